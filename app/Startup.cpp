@@ -1,0 +1,42 @@
+#include "Startup.h"
+
+#include "TfrmMenuFundarelista.h"
+#include "app/core/Session.h"
+#include "app/core/SessionStartup.h"
+#include "app/core/TdmQuv.h"
+#include "platform/db/DbError.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/util/SingleInstance.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int runFundarelista(QApplication& app, const QStringList& arguments) {
+    static fl::SingleInstance instance(QStringLiteral("Fundarelista"), qEnvironmentVariable("FL_LOCK_DIR"));
+    if (!instance.tryAcquire()) {
+        fl::showMessage(nullptr, QStringLiteral("Aplicatia Fundarelista ruleaza deja!"));
+        return 0;
+    }
+    using namespace SessionStartup;
+    dmQuv = new TdmQuv(&app);
+    applyLaunchValues(launchValues(arguments));
+    try {
+        configureConnections(*dmQuv);
+        readCentralConfig(*dmQuv);
+        checkOperator(*dmQuv);
+        frmMenuFundarelista = new TfrmMenuFundarelista(*dmQuv);
+        readOperator(*dmQuv);
+        readCompany(*dmQuv);
+        chooseReportHost(*dmQuv);
+        if (const QString icon = iconPath(*dmQuv); !icon.isEmpty()) app.setWindowIcon(QIcon(icon));
+        readArticleTranslation(*dmQuv);
+        readWorkPoint(*dmQuv);
+        readClosingDate(*dmQuv);
+        writeLoginLog(*dmQuv);
+    } catch (const fl::DbError& e) {
+        fl::showMessage(nullptr, e.message());
+        return 1;
+    }
+    frmMenuFundarelista->show();
+    return app.exec();
+}

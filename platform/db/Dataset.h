@@ -1,0 +1,161 @@
+#pragma once
+#include "Connection.h"
+#include "Decimal.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+class QSqlQuery;
+
+namespace fl {
+
+struct FieldInfo {
+    QString name;
+    int pgType = 0;          // the server's type oid
+    QMetaType type;          // how the value is held here
+    bool isNumeric() const;  // numeric, float: held as decimal text, never double
+    bool isBoolean() const;
+    bool isDate() const;
+    bool isDateTime() const;
+};
+
+// Runs one statement with named parameters; throws DbError with the server's text.
+QSqlQuery runSql(Connection& connection, const QString& sql, const QVariantHash& params);
+
+// A statement that returns no rows to keep (insert, update, a function whose result is not read).
+class SqlCommand {
+public:
+    SqlCommand(Connection* connection, const QStringList& lines) : m_connection(connection), m_lines(lines) {}
+    void setParam(const QString& name, const QVariant& value) { m_params.insert(name.toLower(), value); }
+    int exec();  // rows affected
+    QString sqlText() const;
+
+private:
+    Connection* m_connection;
+    QStringList m_lines;
+    QVariantHash m_params;
+};
+
+// A query's rows held in memory with a current row and an edit buffer, the way the forms use
+// their datasets: open, move, edit or append, post or cancel. Writes go to one table by its key.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit Dataset(Connection* connection, const QString& name = {}, QObject* parent = nullptr);
+
+    Connection* connection() const { return m_connection; }
+    void setConnection(Connection* c);
+
+    void setSql(const QStringList& lines);
+    QStringList sqlLines() const { return m_sqlLines; }
+    QString sqlText() const;
+    QStringList paramNames() const;
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+
+    // The table that post and delete write to, and its key columns.
+    void setUpdateTable(const QString& table, const QStringList& keyFields);
+    QString updateTable() const { return m_updateTable; }
+    QStringList keyFields() const { return m_keyFields; }
+    void setReadOnly(bool ro) { m_readOnly = ro; }
+    bool isReadOnly() const { return m_readOnly || m_updateTable.isEmpty(); }
+
+    void open();
+    void close();
+    // Reads the rows again and keeps the current row by its key (or its position).
+    void requery();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    bool isModified() const { return m_modified; }
+
+    int rowCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    int currentRow() const { return m_current; }
+    // Moving posts nothing: a pending edit must be posted or cancelled first.
+    void setCurrentRow(int row);
+    void first() { setCurrentRow(0); }
+    void last() { setCurrentRow(rowCount() - 1); }
+    void next() { setCurrentRow(m_current + 1); }
+    void prior() { setCurrentRow(m_current - 1); }
+    bool locate(const QString& field, const QVariant& value);
+
+    int fieldCount() const { return int(m_fields.size()); }
+    const FieldInfo& field(int pos) const { return m_fields.at(pos); }
+    int fieldIndex(const QString& name) const;   // first field of that name, -1 when none
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    QStringList fieldNames() const;
+
+    // Current row (the edit buffer while editing). Unknown names throw.
+    QVariant value(const QString& name) const { return value(requireField(name)); }
+    QVariant value(int pos) const;
+    QVariant valueAt(int row, int pos) const;
+    bool isNull(const QString& name) const;
+    QString text(const QString& name) const { return value(name).toString(); }
+    std::optional<Decimal> decimal(const QString& name) const { return Decimal::fromVariant(value(name)); }
+    QVariant originalValue(const QString& name) const;
+
+    void setValue(const QString& name, const QVariant& v) { setValue(requireField(name), v); }
+    void setValue(int pos, const QVariant& v);
+
+    void edit();
+    void append();
+    void post();
+    void cancel();
+    void remove();
+
+    // Hooks in the order the forms rely on; a hook may throw Abort or DbError to stop the action.
+    std::function<void(Dataset&)> onNewRecord;
+    std::function<void(Dataset&)> beforePost;
+    std::function<void(Dataset&)> beforeDelete;
+    std::function<void(Dataset&)> beforeEdit;
+
+signals:
+    void opened();
+    void closed();
+    void rowsReset();
+    void stateChanged(fl::Dataset::State state);
+    void currentRowChanged(int row);
+    void rowChanged(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void fieldChanged(int pos);
+    void afterPost();
+    void afterDelete();
+
+private:
+    using Row = QVector<QVariant>;
+    int requireField(const QString& name) const;
+    void requireOpen() const;
+    void setState(State s);
+    void fill(QSqlQuery& q);
+    bool storeReturned(QSqlQuery& q, Row& into);
+    QStringList tableColumns();
+    QString keyWhere(const Row& original, QVariantList& binds) const;
+
+    Connection* m_connection;
+    QStringList m_sqlLines;
+    QVariantHash m_params;
+    QString m_updateTable;
+    QStringList m_keyFields;
+    QStringList m_tableColumns;
+    bool m_readOnly = false;
+
+    State m_state = State::Inactive;
+    QVector<FieldInfo> m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QVector<Row> m_rows;
+    int m_current = -1;
+    Row m_buffer;     // the row being edited or inserted
+    Row m_original;   // its values before editing
+    bool m_modified = false;
+};
+
+} // namespace fl

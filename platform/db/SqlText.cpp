@@ -1,0 +1,71 @@
+#include "SqlText.h"
+
+namespace fl {
+
+QString joinSqlLines(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
+
+static bool isIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+static bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+PositionalSql toPositional(const QString& sql) {
+    PositionalSql out;
+    const qsizetype n = sql.size();
+    out.text.reserve(n);
+    qsizetype i = 0;
+    auto copyUntil = [&](qsizetype end) {
+        out.text += QStringView(sql).mid(i, end - i);
+        i = end;
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(qMin(j + 1, n));
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            copyUntil(j < 0 ? n : j);
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+            copyUntil(j < 0 ? n : j + 2);
+        } else if (c == QLatin1Char('$') && (next == QLatin1Char('$') || isIdentStart(next))) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentPart(sql[j])) ++j;
+            if (j < n && sql[j] == QLatin1Char('$')) {
+                const QString tag = sql.mid(i, j - i + 1);
+                qsizetype end = sql.indexOf(tag, j + 1);
+                copyUntil(end < 0 ? n : end + tag.size());
+            } else {
+                copyUntil(j);
+            }
+        } else if (c == QLatin1Char(':') && next == QLatin1Char(':')) {
+            copyUntil(i + 2);
+        } else if (c == QLatin1Char(':') && isIdentStart(next)) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentPart(sql[j])) ++j;
+            out.names << sql.mid(i + 1, j - i - 1);
+            out.text += QLatin1Char('?');
+            i = j;
+        } else {
+            out.text += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QStringList parameterNames(const QString& sql) {
+    QStringList names;
+    for (const QString& n : toPositional(sql).names)
+        if (!names.contains(n, Qt::CaseInsensitive)) names << n;
+    return names;
+}
+
+} // namespace fl

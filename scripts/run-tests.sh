@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors and runs every test through ctest
+# (the tests start their own PostgreSQL cluster on 127.0.0.1). Non-zero on any failure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+export FL_BUILD_DIR=${FL_BUILD_DIR:-$root/build-tests}
+bash "$root/scripts/build.sh" -DFL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cd "$FL_BUILD_DIR"
+ctest --output-on-failure --parallel "${FL_TEST_JOBS:-2}" "$@"

@@ -1,0 +1,136 @@
+#include "TestDatabase.h"
+
+#include "app/core/Session.h"
+#include "app/core/SessionStartup.h"
+#include "app/core/TdmQuv.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUuid>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fltest {
+
+namespace {
+[[noreturn]] void fail(const QString& what) {
+    std::fprintf(stderr, "test database: %s\n", what.toLocal8Bit().constData());
+    std::exit(2);
+}
+
+QString env(const char* name, const char* fallback) {
+    const QString v = qEnvironmentVariable(name);
+    return v.isEmpty() ? QString::fromLatin1(fallback) : v;
+}
+} // namespace
+
+TestDatabase& TestDatabase::instance() {
+    static TestDatabase db;
+    return db;
+}
+
+TestDatabase::TestDatabase()
+    : m_host(env("FL_TEST_PGHOST", "127.0.0.1")), m_user(env("FL_TEST_PGUSER", "quv")),
+      m_password(env("FL_TEST_PGPASSWORD", "tavrek")), m_template(env("FL_TEST_TEMPLATE", "fl_template")),
+      m_port(env("FL_TEST_PGPORT", "55433").toInt()) {
+    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+    m_name = QStringLiteral("t_%1_%2").arg(exe.left(30).toLower()).arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    create();
+}
+
+TestDatabase::~TestDatabase() { drop(); }
+
+fl::ConnectionParams TestDatabase::params() const { return {m_host, m_port, m_name, m_user, m_password}; }
+fl::ConnectionParams TestDatabase::centralParams() const {
+    return {m_host, m_port, QStringLiteral("quv_gen"), m_user, m_password};
+}
+
+static QSqlDatabase adminDb(const TestDatabase& t) {
+    const QString cn = QStringLiteral("fltest_admin");
+    QSqlDatabase db = QSqlDatabase::contains(cn) ? QSqlDatabase::database(cn, false)
+                                                 : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cn);
+    if (!db.isOpen()) {
+        db.setHostName(t.host());
+        db.setPort(t.port());
+        db.setUserName(t.user());
+        db.setPassword(t.password());
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.open()) fail(QStringLiteral("cannot reach the test cluster: ") + db.lastError().text());
+    }
+    return db;
+}
+
+void TestDatabase::create() {
+    QSqlDatabase a = adminDb(*this);
+    // copies from one template can collide for a moment when test executables start together
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q(a);
+        if (q.exec(QStringLiteral("create database \"%1\" template \"%2\"").arg(m_name, m_template))) break;
+        if (attempt == 30) fail(q.lastError().text());
+        QThread::msleep(200);
+    }
+}
+
+void TestDatabase::drop() {
+    const QString cn = QStringLiteral("fltest_db");
+    if (QSqlDatabase::contains(cn)) {
+        QSqlDatabase::database(cn, false).close();
+        QSqlDatabase::removeDatabase(cn);
+    }
+    QSqlQuery q(adminDb(*this));
+    q.exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_name));
+}
+
+void TestDatabase::reset() {
+    drop();
+    create();
+}
+
+QSqlDatabase TestDatabase::db() {
+    const QString cn = QStringLiteral("fltest_db");
+    QSqlDatabase db = QSqlDatabase::contains(cn) ? QSqlDatabase::database(cn, false)
+                                                 : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), cn);
+    if (!db.isOpen()) {
+        db.setHostName(m_host);
+        db.setPort(m_port);
+        db.setUserName(m_user);
+        db.setPassword(m_password);
+        db.setDatabaseName(m_name);
+        if (!db.open()) fail(db.lastError().text());
+    }
+    return db;
+}
+
+void TestDatabase::exec(const QString& sql) {
+    QSqlQuery q(db());
+    if (!q.exec(sql)) fail(QStringLiteral("%1\n  in: %2").arg(q.lastError().text(), sql));
+}
+
+QVariant TestDatabase::scalar(const QString& sql) {
+    QSqlQuery q(db());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(sql)) fail(QStringLiteral("%1\n  in: %2").arg(q.lastError().text(), sql));
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void startSession(const QString& operatorCode) {
+    TestDatabase& t = TestDatabase::instance();
+    if (!dmQuv) dmQuv = new TdmQuv(QCoreApplication::instance());
+    SessionStartup::applyLaunchValues({t.host(), t.name(), operatorCode, QString(), QString::number(t.port())});
+    SessionStartup::configureConnections(*dmQuv);
+    dmQuv->pgConQuvGen.setParams(t.centralParams());
+    dmQuv->pgConQuvGenCopie.setParams(t.centralParams());
+    SessionStartup::readOperator(*dmQuv);
+    SessionStartup::readCompany(*dmQuv);
+    SessionStartup::chooseReportHost(*dmQuv);
+    SessionStartup::readArticleTranslation(*dmQuv);
+    SessionStartup::readWorkPoint(*dmQuv);
+    SessionStartup::readClosingDate(*dmQuv);
+    dmQuv->dsEmitentLang.setParam(QStringLiteral("emitent"), vEmitent);
+    vLang = dmQuv->dsEmitentLang.isEmpty() ? QString() : dmQuv->dsEmitentLang.text(QStringLiteral("lang")).left(15);
+}
+
+} // namespace fltest
