@@ -1,0 +1,416 @@
+-- Server functions the program calls. Each function sits in its own block so that the module
+-- that owns its tables can replace it with `create or replace` (same name, arguments and results).
+-- Functions whose tables belong to a later module raise feature_not_supported until then.
+
+-- ---------------------------------------------------------------------------------------------
+-- o_super_login_log_apl: login and logout log kept by the server.
+create or replace function o_super_login_log_apl(putiliz text, paplic text, pactiune text)
+returns boolean
+language plpgsql volatile
+as $$
+begin
+    insert into super_login_log_apl_fn (utiliz, aplic, actiune)
+    values (putiliz, paplic, pactiune);
+    return true;
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_verif_iban: ISO 13616 check. Blanks are ignored and letters may be typed in either case;
+-- the length must be the one registered for the country.
+create or replace function o_verif_iban(piban text)
+returns boolean
+language plpgsql stable parallel safe
+as $$
+declare
+    v_iban     text := upper(regexp_replace(coalesce(piban, ''), '[[:space:]]', '', 'g'));
+    v_lungime  smallint;
+    v_sir      text;
+    v_cod      integer;
+    v_rest     integer := 0;
+begin
+    if v_iban !~ '^[A-Z]{2}[0-9]{2}[A-Z0-9]+$' then
+        return false;
+    end if;
+    select lungime into v_lungime from iban_lungime_tara where tara = left(v_iban, 2);
+    if v_lungime is null or length(v_iban) <> v_lungime then
+        return false;
+    end if;
+    -- country and check digits go to the end; letters count as 10..35; the remainder is
+    -- carried digit by digit so that no big number is built
+    v_sir := substr(v_iban, 5) || left(v_iban, 4);
+    for i in 1 .. length(v_sir) loop
+        v_cod := ascii(substr(v_sir, i, 1));
+        if v_cod between 48 and 57 then
+            v_rest := (v_rest * 10 + v_cod - 48) % 97;
+        else
+            v_rest := (v_rest * 100 + v_cod - 55) % 97;
+        end if;
+    end loop;
+    return v_rest = 1;
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_gen_is_valid_cui: Romanian fiscal code (CUI/CIF). Called once per row on whole partner
+-- lists, so it reads no table. Accepts an "RO" prefix in any case and blanks anywhere.
+create or replace function o_gen_is_valid_cui(pcui text)
+returns boolean
+language plpgsql immutable parallel safe
+as $$
+declare
+    v_cod    text := upper(regexp_replace(coalesce(pcui, ''), '[[:space:]]', '', 'g'));
+    v_cheie  constant text := '753217532';
+    v_n      integer;
+    v_suma   integer := 0;
+    v_control integer;
+begin
+    if left(v_cod, 2) = 'RO' then
+        v_cod := substr(v_cod, 3);
+    end if;
+    if v_cod !~ '^[1-9][0-9]{1,9}$' then
+        return false;
+    end if;
+    v_n := length(v_cod);
+    -- the key is right-aligned on the digits before the control digit
+    for i in 1 .. v_n - 1 loop
+        v_suma := v_suma + (ascii(substr(v_cod, i, 1)) - 48)
+                         * (ascii(substr(v_cheie, 10 - v_n + i, 1)) - 48);
+    end loop;
+    v_control := v_suma * 10 % 11;
+    if v_control = 10 then
+        v_control := 0;
+    end if;
+    return v_control = ascii(substr(v_cod, v_n, 1)) - 48;
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- s_este_cnp: Romanian personal numeric code, SAALLZZJJNNNC.
+-- S: 1/2 born 1900-1999, 3/4 born 1800-1899, 5/6 born 2000-2099; 7/8 foreign residents and
+-- 9 foreigners carry no century, so their date only has to exist in some century (29 February
+-- then needs a year divisible by 4; 00 counts, as 2000 was a leap year).
+-- JJ: counties 01-46, 51, 52, and 70 for codes issued without regard to county.
+-- 47 and 48 were Bucharest's sectors 7 and 8, merged into the others in 1979: those codes were
+-- given only to people born by then, so they are accepted for births up to 1979 and refused
+-- on any later code and on residents' codes.
+create or replace function s_este_cnp(pcnp text)
+returns boolean
+language plpgsql immutable parallel safe
+as $$
+declare
+    v_cnp    text := regexp_replace(coalesce(pcnp, ''), '[[:space:]]', '', 'g');
+    v_cheie  constant text := '279146358279';
+    v_sex    integer;
+    v_an     integer;
+    v_luna   integer;
+    v_zi     integer;
+    v_judet  integer;
+    v_zile   integer;
+    v_suma   integer := 0;
+    v_control integer;
+begin
+    if v_cnp !~ '^[1-9][0-9]{12}$' then
+        return false;
+    end if;
+    v_sex   := ascii(substr(v_cnp, 1, 1)) - 48;
+    v_an    := substr(v_cnp, 2, 2)::integer;
+    v_luna  := substr(v_cnp, 4, 2)::integer;
+    v_zi    := substr(v_cnp, 6, 2)::integer;
+    v_judet := substr(v_cnp, 8, 2)::integer;
+
+    v_an := v_an + case
+        when v_sex in (1, 2) then 1900
+        when v_sex in (3, 4) then 1800
+        else 2000
+    end;
+
+    if v_luna not between 1 and 12 then
+        return false;
+    end if;
+    v_zile := case
+        when v_luna = 2 then
+            case when v_an % 4 = 0 and (v_an % 100 <> 0 or v_an % 400 = 0) then 29 else 28 end
+        when v_luna in (4, 6, 9, 11) then 30
+        else 31
+    end;
+    if v_zi not between 1 and v_zile then
+        return false;
+    end if;
+
+    if not (v_judet between 1 and 46 or v_judet in (51, 52, 70)
+            or (v_judet in (47, 48) and v_sex between 1 and 4 and v_an <= 1979)) then
+        return false;
+    end if;
+    if substr(v_cnp, 10, 3) = '000' then
+        return false;
+    end if;
+
+    for i in 1 .. 12 loop
+        v_suma := v_suma + (ascii(substr(v_cnp, i, 1)) - 48)
+                         * (ascii(substr(v_cheie, i, 1)) - 48);
+    end loop;
+    v_control := v_suma % 11;
+    if v_control = 10 then
+        v_control := 1;
+    end if;
+    return v_control = ascii(substr(v_cnp, 13, 1)) - 48;
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_cui_atribut_fiscal: splits a fiscal code into its fiscal attribute ("RO" or '') and the bare
+-- code, without any blanks. The bare code is what the tax authority is asked about.
+create or replace function o_cui_atribut_fiscal(pcuiatributfiscal text,
+                                                out patributfiscal text, out pcui text)
+language plpgsql immutable parallel safe
+as $$
+declare
+    v_cod text := regexp_replace(pcuiatributfiscal, '[[:space:]]', '', 'g');
+begin
+    if v_cod is null then
+        return;
+    end if;
+    if upper(left(v_cod, 2)) = 'RO' then
+        patributfiscal := 'RO';
+        pcui := substr(v_cod, 3);
+    else
+        patributfiscal := '';
+        pcui := v_cod;
+    end if;
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_gen_generare_cod_bare_firma: next company bar code, EAN-13. config_quv gives the range of
+-- 12-digit bodies (cod_bare_nr_incep .. cod_bare_nr_sf); the check digit is appended. A number
+-- once handed out is not handed out again, even if the article was not saved; codes that
+-- articles already carry are skipped; a changed range starts over from its beginning.
+create or replace function o_gen_generare_cod_bare_firma()
+returns text
+language plpgsql volatile
+as $$
+declare
+    v_incep  bigint;
+    v_sf     bigint;
+    v_nr     bigint;
+    v_corp   text;
+    v_suma   integer;
+    v_cod    text;
+    v_folosit boolean;
+    v_contor_incep bigint;
+    v_contor_sf    bigint;
+    v_articol boolean := to_regclass('articol') is not null;
+begin
+    select cod_bare_nr_incep, cod_bare_nr_sf into v_incep, v_sf from config_quv;
+    if v_incep is null or v_sf is null then
+        raise exception 'Plaja de coduri de bare a firmei nu este configurata (config_quv.cod_bare_nr_incep, cod_bare_nr_sf).';
+    end if;
+    if v_incep < 0 or v_sf > 999999999999 then
+        raise exception 'Plaja de coduri de bare a firmei trebuie sa contina numere de cel mult 12 cifre.';
+    end if;
+
+    -- the counter row serialises concurrent callers
+    insert into cod_bare_firma_contor (nr_incep, nr_sf, ultimul_nr) values (v_incep, v_sf, v_incep - 1)
+    on conflict (cod_bare_firma_contor_id) do nothing;
+    select ultimul_nr, nr_incep, nr_sf into v_nr, v_contor_incep, v_contor_sf
+      from cod_bare_firma_contor for update;
+    if v_contor_incep <> v_incep or v_contor_sf <> v_sf then
+        v_nr := v_incep - 1;
+    end if;
+
+    loop
+        v_nr := greatest(v_nr + 1, v_incep);
+        if v_nr > v_sf then
+            raise exception 'S-a epuizat plaja de coduri de bare a firmei (% - %).', v_incep, v_sf;
+        end if;
+        v_corp := lpad(v_nr::text, 12, '0');
+        v_suma := 0;
+        for i in 1 .. 12 loop
+            v_suma := v_suma + (ascii(substr(v_corp, i, 1)) - 48) * case when i % 2 = 0 then 3 else 1 end;
+        end loop;
+        v_cod := v_corp || ((10 - v_suma % 10) % 10)::text;
+        v_folosit := false;
+        if v_articol then
+            execute 'select exists (select 1 from articol where cod_bare = $1)' into v_folosit using v_cod;
+        end if;
+        exit when not v_folosit;
+    end loop;
+
+    update cod_bare_firma_contor
+       set nr_incep = v_incep, nr_sf = v_sf, ultimul_nr = v_nr, data_actualizare = localtimestamp;
+    return v_cod;
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_genereaza_log_tina: keeps the cash-management service's traffic.
+create or replace function o_genereaza_log_tina(pdata_doc date, ptip_doc text, pnr_doc text,
+                                                ptip_cerere text, pcerere text)
+returns boolean
+language plpgsql volatile
+as $$
+begin
+    insert into log_tina (data_doc, tip_doc, nr_doc, tip_cerere, cerere)
+    values (pdata_doc, ptip_doc, pnr_doc, ptip_cerere, pcerere);
+    return true;
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_curs_bnr: the central bank's published rates (data_curs, moneda, curs_bnr, in this order:
+-- callers insert its rows with `select *`).
+create or replace function o_curs_bnr()
+returns table (data_curs date, moneda varchar(3), curs_bnr numeric(12,4))
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_curs_bnr nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_gen_calc_nr_doc: next document number for a type, operator, warehouse and date.
+create or replace function o_gen_calc_nr_doc(ptip_doc text, pemitent text, pmagazie text,
+                                             pdata_doc date,
+                                             out pserie_nr_doc varchar(15),
+                                             out pserie_doc varchar(5),
+                                             out pnr_doc bigint)
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_gen_calc_nr_doc nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_brelton_import_curse_avion: internal orders from the imported flight schedule.
+create or replace function o_brelton_import_curse_avion(pemitent text)
+returns boolean
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_brelton_import_curse_avion nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_anaf_json_orm: applies a tax-authority answer to the partner and leaves its summary in
+-- temp_anaf_cui.
+create or replace function o_anaf_json_orm(praspunsanaf text, pinsupdpartener boolean)
+returns boolean
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_anaf_json_orm nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_partener_aplic_tva_la_incas_mf_quv: applies a partner's VAT-on-collection status.
+create or replace function o_partener_aplic_tva_la_incas_mf_quv(pcodcci text)
+returns boolean
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_partener_aplic_tva_la_incas_mf_quv nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_fisa_client: builds a partner's ledger into fisa_client; nr is the number of rows.
+create or replace function o_fisa_client(ppartener text, out nr integer)
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_fisa_client nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_corectare_da_nu_persoana_juridica: candidates for the legal-person flag correction of a
+-- period, into corectie_pj.
+create or replace function o_corectare_da_nu_persoana_juridica(pdata_incep date, pdata_sf date)
+returns boolean
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_corectare_da_nu_persoana_juridica nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_import_articol_din_catalog: creates an article from a supplier catalogue row.
+create or replace function o_import_articol_din_catalog(pcodart text)
+returns boolean
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_import_articol_din_catalog nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_gen_actualizare_articol_pret_mon: reprices foreign-currency articles from temp_art.
+create or replace function o_gen_actualizare_articol_pret_mon()
+returns boolean
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_gen_actualizare_articol_pret_mon nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_articol_update_pret: applies temp_update_articole_excel to articles and list prices.
+create or replace function o_articol_update_pret(pemitent text)
+returns boolean
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_articol_update_pret nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_awb_fan_v2_genereaza: JSON body of a Fan Courier waybill, in pjson (a column of that name
+-- only under `select * from`). Weights, amounts and sizes are decimals.
+create or replace function o_awb_fan_v2_genereaza(
+    pclientid text, pservice text, pbank text, pbankaccount text,
+    pparcel integer, penvelopes integer, pweight numeric, pcod numeric,
+    pdeclaredvalue numeric, ppayment text, prefund text, preturnpayment text,
+    pobservation text, pcontent text, plength numeric, pheight numeric,
+    pwidth numeric, pcostcenter text, poptions text, pname text, pcontactperson text,
+    pphone text, pemail text, pcounty text, plocality text, pstreet text, pstreetno text,
+    pzipcode text,
+    out pjson text)
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_awb_fan_v2_genereaza nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_externalizare_aviz_dsv: delivery-order XML for the logistics partner. Errors come back in
+-- perr, as the caller expects.
+create or replace function o_externalizare_aviz_dsv(pdatadoc date, ptipdoc text, pnrdoc text,
+                                                    out aviz_xml_dsv text, out perr text)
+language plpgsql volatile
+as $$
+begin
+    aviz_xml_dsv := null;
+    perr := 'Functia o_externalizare_aviz_dsv nu este inca disponibila.';
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_dsv_preluare_xml_conf_livrare: applies a stored despatch advice of the logistics partner.
+create or replace function o_dsv_preluare_xml_conf_livrare(pdatapreluarefisier text)
+returns boolean
+language plpgsql volatile
+as $$
+begin
+    raise exception 'Functia o_dsv_preluare_xml_conf_livrare nu este inca disponibila.' using errcode = 'feature_not_supported';
+end;
+$$;
