@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "SqlText.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -16,9 +17,16 @@ namespace {
 constexpr int kBool = 16, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700,
               kFloat4 = 700, kFloat8 = 701, kMoney = 790;
 
+// The server's message as the operator should read it: without the severity prefix and the
+// SQLSTATE suffix that the driver adds.
 QString serverText(const QSqlError& e) {
-    const QString t = e.databaseText().trimmed();
-    return t.isEmpty() ? e.text().trimmed() : t;
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty()) t = e.text().trimmed();
+    static const QRegularExpression prefix(QStringLiteral("^(ERROR|FATAL|EROARE|FATALĂ|FATALA):\\s+"));
+    static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)$"));
+    t.remove(prefix);
+    t.remove(state);
+    return t;
 }
 
 QVariant forBinding(const QVariant& v) {
