@@ -1,10 +1,12 @@
 #include "Startup.h"
 
+#include "FormRegistrations.h"
 #include "TfrmMenuFundarelista.h"
 #include "app/core/Session.h"
 #include "app/core/SessionStartup.h"
 #include "app/core/TdmQuv.h"
 #include "platform/db/DbError.h"
+#include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/util/SingleInstance.h"
 
@@ -18,6 +20,7 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
         return 0;
     }
     using namespace SessionStartup;
+    registerAllForms();
     dmQuv = new TdmQuv(&app);
     applyLaunchValues(launchValues(arguments));
     try {
@@ -38,5 +41,7 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
         return 1;
     }
     frmMenuFundarelista->show();
-    return app.exec();
+    const int rc = app.exec();
+    fl::FormRegistry::destroyAll();
+    return rc;
 }
