@@ -34,5 +34,13 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, onTerminate);
         std::signal(SIGINT, onTerminate);
     }
+    // For the start-up benchmark: end as soon as the main window is first on screen.
+    struct QuitWhenShown : QObject {
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Expose && o->isWindowType()) QCoreApplication::exit(0);
+            return false;
+        }
+    } quitWhenShown;
+    if (qEnvironmentVariableIsSet("FL_QUIT_WHEN_SHOWN")) app.installEventFilter(&quitWhenShown);
     return runFundarelista(app, app.arguments().mid(1));
 }
