@@ -6,6 +6,8 @@ namespace fl {
 
 namespace {
 constexpr int kMaxScale = 30;
+// a result past the 128-bit mantissa would otherwise wrap around silently
+constexpr const char* kOverflow = "Numarul depaseste capacitatea de calcul.";
 
 __int128 pow10(int n) {
     __int128 r = 1;
@@ -101,7 +103,9 @@ QString Decimal::toString() const {
 
 Decimal Decimal::rescaledUp(int scale) const {
     if (scale <= m_scale) return *this;
-    return Decimal(m_mant * pow10(scale - m_scale), scale);
+    __int128 m;
+    if (__builtin_mul_overflow(m_mant, pow10(scale - m_scale), &m)) throw std::overflow_error(kOverflow);
+    return Decimal(m, scale);
 }
 
 Decimal Decimal::roundTo(int decimals, bool halfEven) const {
@@ -122,13 +126,17 @@ Decimal Decimal::trimmedTo(int maxScale) const {
 
 Decimal Decimal::operator+(const Decimal& o) const {
     const int s = qMax(m_scale, o.m_scale);
-    return Decimal(rescaledUp(s).m_mant + o.rescaledUp(s).m_mant, s);
+    __int128 m;
+    if (__builtin_add_overflow(rescaledUp(s).m_mant, o.rescaledUp(s).m_mant, &m)) throw std::overflow_error(kOverflow);
+    return Decimal(m, s);
 }
 
 Decimal Decimal::operator-(const Decimal& o) const { return *this + (-o); }
 
 Decimal Decimal::operator*(const Decimal& o) const {
-    return Decimal(m_mant * o.m_mant, m_scale + o.m_scale).trimmedTo(kMaxScale);
+    __int128 m;
+    if (__builtin_mul_overflow(m_mant, o.m_mant, &m)) throw std::overflow_error(kOverflow);
+    return Decimal(m, m_scale + o.m_scale).trimmedTo(kMaxScale);
 }
 
 Decimal Decimal::divide(const Decimal& o, int scale) const {

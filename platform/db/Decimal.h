@@ -29,6 +29,7 @@ public:
     // Ties away from zero, as PostgreSQL's round(numeric) and numeric casts do.
     Decimal roundHalfUp(int decimals) const;
 
+    // Results beyond the 128-bit mantissa throw std::overflow_error.
     Decimal operator+(const Decimal& o) const;
     Decimal operator-(const Decimal& o) const;
     Decimal operator*(const Decimal& o) const;
