@@ -18,7 +18,8 @@ superuser() { if [ "$(id -u)" -eq 0 ]; then echo postgres; else id -un; fi; }
 
 psql_su() { # db, then psql arguments
     local db=$1; shift
-    as_pg "$bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U "$(superuser)" -d "$db" "$@"
+    PGOPTIONS="${PGOPTIONS:-} -c client_min_messages=warning" \
+        as_pg "$bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U "$(superuser)" -d "$db" "$@"
 }
 
 case "$cmd" in
