@@ -201,6 +201,23 @@ private slots:
         QCOMPARE(logOrder(), (QStringList{"row:in", "fn:in", "fn:out", "row:out"}));
     }
 
+    void failedLogoutLogIsShownAndTheProgramStillEnds() {
+        clearLogs();
+        QTemporaryDir lock;
+        QProcess* p = launch(fiveValues(), lock.path());
+        QElapsedTimer timer;
+        timer.start();
+        while (logOrder().size() < 2 && timer.elapsed() < 30000) QTest::qWait(100);
+        auto& t = TestDatabase::instance();
+        t.exec("alter table super_login_log_apl_fn rename to log_fn_away");
+        ::kill(pid_t(p->processId()), SIGTERM);
+        const bool ended = p->waitForFinished(30000);
+        t.exec("alter table log_fn_away rename to super_login_log_apl_fn");
+        QVERIFY(ended);
+        QCOMPARE(p->exitCode(), 0);
+        QVERIFY(p->readAllStandardError().contains("MESSAGE:"));
+    }
+
     void refusedOperatorEndsBeforeAnyLog() {
         clearLogs();
         QTemporaryDir lock;
