@@ -1,0 +1,82 @@
+#pragma once
+// The National Bank of Romania's rate feed on 127.0.0.1: serves the documents it is given by path
+// and records the paths asked for. Paths it was not given answer 404.
+#include <httplib.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace fltest {
+
+class FakeBnrFeed {
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray contentType = "text/xml";
+        QByteArray body;
+    };
+
+    FakeBnrFeed() {
+        m_server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            m_requests << QString::fromStdString(req.path);
+            const auto it = m_answers.find(req.path);
+            if (it == m_answers.end()) {
+                res.status = 404;
+                res.set_content("<html><body>Not Found</body></html>", "text/html");
+                return;
+            }
+            res.status = it->second.status;
+            res.set_content(it->second.body.toStdString(), it->second.contentType.toStdString());
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~FakeBnrFeed() {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    int port() const { return m_port; }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+
+    void serve(const QString& path, const Answer& a) {
+        std::lock_guard lock(m_mutex);
+        m_answers[path.toStdString()] = a;
+    }
+    void serveFile(const QString& path, const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) qFatal("missing feed file %s", qPrintable(file));
+        serve(path, {200, "text/xml", f.readAll()});
+    }
+    void clear() {
+        std::lock_guard lock(m_mutex);
+        m_answers.clear();
+        m_requests.clear();
+    }
+    QStringList requests() {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+    void clearRequests() {
+        std::lock_guard lock(m_mutex);
+        m_requests.clear();
+    }
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::map<std::string, Answer> m_answers;
+    QStringList m_requests;
+    int m_port = 0;
+};
+
+} // namespace fltest
