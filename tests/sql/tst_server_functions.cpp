@@ -359,8 +359,9 @@ void TstServerFunctions::callersStatementsResolve_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantMap>("binds");
     const QDate d(2025, 3, 14);
+    // a day the bank cannot have published yet: the function then reads no feed
     QTest::newRow("o_curs_bnr") << QStringLiteral("select * from o_curs_bnr() where data_curs = :pDataCurs")
-                                << QVariantMap{{"pDataCurs", d}};
+                                << QVariantMap{{"pDataCurs", QDate(2100, 1, 4)}};
     QTest::newRow("o_gen_calc_nr_doc") << QStringLiteral("SELECT * FROM o_gen_calc_nr_doc(:ptip_doc, :pemitent, :pmagazie, :pdata_doc)")
                                        << QVariantMap{{"ptip_doc", "FACT"}, {"pemitent", "QUV"}, {"pmagazie", "M01"}, {"pdata_doc", d}};
     QTest::newRow("o_brelton_import_curse_avion") << QStringLiteral("SELECT * FROM o_brelton_import_curse_avion(:pemitent)")
