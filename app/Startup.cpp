@@ -5,6 +5,7 @@
 #include "app/core/Session.h"
 #include "app/core/SessionStartup.h"
 #include "app/core/TdmQuv.h"
+#include "common/TTraducere.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
@@ -21,6 +22,7 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
     }
     using namespace SessionStartup;
     registerAllForms();
+    installCaptionTranslation();
     dmQuv = new TdmQuv(&app);
     applyLaunchValues(launchValues(arguments));
     try {

@@ -1,27 +1,192 @@
 #include "TfrmMenuFundarelista.h"
 
+#include "MenuDispatch.h"
 #include "app/core/Session.h"
 #include "app/core/SessionStartup.h"
 #include "app/core/TdmQuv.h"
 #include "platform/db/DbError.h"
+#include "platform/forms/CaptionPrefix.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/UnsavedGuards.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QShowEvent>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 TfrmMenuFundarelista::TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent)
-    : QMainWindow(parent), m_dm(dm), m_tree(new QTreeWidget(this)) {
+    : QMainWindow(parent), dsMeniu(&dm.pgConn, QStringLiteral("dsMeniu")), m_dm(dm) {
     setObjectName(QStringLiteral("frmMenuFundarelista"));
-    setWindowTitle(QStringLiteral("Fundarelista"));
-    m_tree->setHeaderHidden(true);
-    setCentralWidget(m_tree);
-    resize(420, 640);
+    setWindowTitle(QStringLiteral("frmMenuFundarelista"));
 
-    dm.dsEmitentLang.setParam(QStringLiteral("emitent"), vEmitent);
-    dm.dsEmitentLang.open();
-    vLang = dm.dsEmitentLang.isEmpty() ? QString() : dm.dsEmitentLang.text(QStringLiteral("lang")).left(15);
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    TreeView1 = new QTreeWidget(client);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setIndentation(19);
+    TreeView1->setMouseTracking(true);
+    TreeView1->setStyleSheet(QStringLiteral("QTreeView { background: #FFFFD9; }"
+                                            "QTreeView::item:hover { color: #0000FF; text-decoration: underline; }"));
+    Label1 = new QLabel(QStringLiteral("QUVw Fundarelista XE v.14.04.2025 12:00"), client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setFixedHeight(16);
+    Label1->setStyleSheet(QStringLiteral("QLabel { background: #EDB712; font-weight: bold; }"));
+    layout->addWidget(TreeView1, 1);
+    layout->addWidget(Label1);
+    setCentralWidget(client);
+    resize(276, 675);
+
+    // Expanding or collapsing selects the node, so the click that follows opens its window.
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* i) { TreeView1->setCurrentItem(i); });
+    connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* i) { TreeView1->setCurrentItem(i); });
+    TreeView1->viewport()->installEventFilter(this);
+
+    dsMeniu.setSql({
+        QStringLiteral("select a.emitent,"),
+        QStringLiteral("a.aplicatie,"),
+        QStringLiteral("coalesce(bb.menuquv_lang, b.menuquv) as nod_1,"),
+        QStringLiteral("b.scv as scv_1,"),
+        QStringLiteral("b.menuquv as id_traducere,"),
+        QStringLiteral("coalesce(cc.menuquv_lang, c.menuquv) as nod_2,"),
+        QStringLiteral("c.scv as scv_2,"),
+        QStringLiteral("c.menuquv as id_traducere,"),
+        QStringLiteral("coalesce(dd.menuquv_lang, d.menuquv) as nod_3,"),
+        QStringLiteral("d.scv as scv_3,"),
+        QStringLiteral("d.menuquv as id_traducere,"),
+        QStringLiteral("coalesce(ee.menuquv_lang, e.menuquv) as nod_4,"),
+        QStringLiteral("e.scv as scv_4,"),
+        QStringLiteral("e.menuquv as id_traducere"),
+        QStringLiteral("from emitent_menuquv a"),
+        QStringLiteral("inner join emitent on a.emitent = emitent.emitent"),
+        QStringLiteral("inner join menuquv b on a.menuquv   = b.menuquv"),
+        QStringLiteral("and a.aplicatie = b.aplicatie  "),
+        QStringLiteral("and b.menuquv_sup is null"),
+        QStringLiteral("left outer join menuquv_lang bb on b.menuquv   = bb.menuquv"),
+        QStringLiteral("and b.aplicatie = bb.aplicatie  "),
+        QStringLiteral("and bb.lang = emitent.lang"),
+        QStringLiteral("left outer join menuquv c on b.menuquv = c.menuquv_sup"),
+        QStringLiteral("and b.aplicatie = c.aplicatie  "),
+        QStringLiteral("left outer join menuquv_lang cc on c.menuquv   = cc.menuquv"),
+        QStringLiteral("and c.aplicatie = cc.aplicatie  "),
+        QStringLiteral("and cc.lang = emitent.lang"),
+        QStringLiteral("left outer join menuquv d on c.menuquv = d.menuquv_sup"),
+        QStringLiteral("and c.aplicatie = d.aplicatie  "),
+        QStringLiteral("left outer join menuquv_lang dd on d.menuquv = dd.menuquv"),
+        QStringLiteral("and d.aplicatie = dd.aplicatie  "),
+        QStringLiteral("and dd.lang = emitent.lang"),
+        QStringLiteral("left outer join menuquv e on d.menuquv = e.menuquv_sup"),
+        QStringLiteral("and d.aplicatie = e.aplicatie  "),
+        QStringLiteral("left outer join menuquv_lang ee on e.menuquv = ee.menuquv"),
+        QStringLiteral("and e.aplicatie = ee.aplicatie"),
+        QStringLiteral("and ee.lang = emitent.lang"),
+        QStringLiteral("where a.emitent = :emitent"),
+        QStringLiteral("and a.aplicatie = 'Fundarelista'"),
+        QStringLiteral("and coalesce(e.menuquv,d.menuquv,c.menuquv,b.menuquv)"),
+        QStringLiteral("in "),
+        QStringLiteral("(select menuquv from emitent_menuquv where emitent=:emitent1)"),
+        QStringLiteral("order by a.emitent,"),
+        QStringLiteral("scv_1,"),
+        QStringLiteral("nod_1,"),
+        QStringLiteral("scv_2,"),
+        QStringLiteral("nod_2,"),
+        QStringLiteral("scv_3,"),
+        QStringLiteral("nod_3,"),
+        QStringLiteral("scv_4,"),
+        QStringLiteral("nod_4"),
+    });
+    dsMeniu.setReadOnly(true);
+
+    // Errors of the build are shown and the window still comes up, as after any failed handler.
+    fl::runAction(this, [this] { FormCreate(); });
+}
+
+void TfrmMenuFundarelista::FormCreate() {
+    move(0, 0);
+    TreeView1->clear();
+
+    m_dm.dsEmitentLang.close();
+    m_dm.dsEmitentLang.setParam(QStringLiteral("emitent"), vEmitent);
+    m_dm.dsEmitentLang.open();
+    vLang = m_dm.dsEmitentLang.isEmpty() ? QString() : m_dm.dsEmitentLang.text(QStringLiteral("lang")).left(15);
+    m_dm.dsEmitentLang.close();
+
+    dsMeniu.close();
+    dsMeniu.setParam(QStringLiteral("emitent"), vEmitent);
+    dsMeniu.setParam(QStringLiteral("emitent1"), vEmitent);
+    dsMeniu.open();
+    if (dsMeniu.isEmpty()) {
+        fl::showMessage(this, QStringLiteral("Nu aveti acordate drepturi detaliate pentru modulul Fundarelista !"));
+        dsMeniu.close();
+        return;
+    }
+    m_menu.build(MenuTree::rowsOf(dsMeniu));
+    dsMeniu.close();
+    fillTree();
+    fl::CaptionPrefix::install(vBazaDate.toUpper());
+}
+
+void TfrmMenuFundarelista::fillTree() {
+    std::function<void(QTreeWidgetItem*, const std::vector<std::unique_ptr<MenuNode>>&)> add =
+        [&](QTreeWidgetItem* parent, const std::vector<std::unique_ptr<MenuNode>>& nodes) {
+            for (const auto& n : nodes) {
+                auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
+                item->setText(0, n->text);
+                item->setData(0, Qt::UserRole, n->id.ID);
+                add(item, n->children);
+            }
+        };
+    add(nullptr, m_menu.roots());
+}
+
+QString TfrmMenuFundarelista::codeOf(const QTreeWidgetItem* item) {
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+void TfrmMenuFundarelista::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!e->spontaneous()) fl::runAction(this, [this] { FormShow(); });
+}
+
+void TfrmMenuFundarelista::FormShow() {
+    if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    if (vBaseUrlServiciuWebAnaf.isEmpty()) {
+        fl::Dataset& ds = m_dm.dsServiciiWebAnaf;
+        ds.close();
+        ds.open();
+        if (!ds.isEmpty() && ds.value(QStringLiteral("nr")).toLongLong() == 1)
+            vBaseUrlServiciuWebAnaf = ds.text(QStringLiteral("base_url_serviciu_web"));
+        ds.close();
+    }
+}
+
+bool TfrmMenuFundarelista::event(QEvent* e) {
+    const bool r = QMainWindow::event(e);
+    if (e->type() == QEvent::WindowActivate) fl::runAction(this, [this] { fl::Form::translateCaptions(this); });
+    return r;
+}
+
+bool TfrmMenuFundarelista::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == TreeView1->viewport() && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        // After the view has handled the release, as the click comes after the selection.
+        QMetaObject::invokeMethod(this, [this] { fl::runAction(this, [this] { TreeView1Click(); }); },
+                                  Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TfrmMenuFundarelista::TreeView1Click() {
+    const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
+    if (selected.isEmpty()) return;
+    MenuDispatch::open(codeOf(selected.first()), this);
 }
 
 void TfrmMenuFundarelista::closeEvent(QCloseEvent* e) {

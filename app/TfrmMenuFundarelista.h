@@ -1,22 +1,43 @@
 #pragma once
+#include "MenuTree.h"
+#include "platform/db/Dataset.h"
+
 #include <QMainWindow>
 
+class QLabel;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TdmQuv;
 
-// The main window: the tree menu of the operator's rights. Closing it ends the program.
+// The main window: the tree menu of the operator's rights, in his language. A click opens the
+// window of the node's untranslated code. Closing it ends the program.
 class TfrmMenuFundarelista : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent = nullptr);
-    QTreeWidget* tree() const { return m_tree; }
+    QTreeWidget* tree() const { return TreeView1; }
+    const MenuTree& menu() const { return m_menu; }
+    // The code of a tree item (its TIDMenu).
+    static QString codeOf(const QTreeWidgetItem* item);
+
+    fl::Dataset dsMeniu;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void FormCreate();
+    void FormShow();
+    void TreeView1Click();
+    void fillTree();
+
     TdmQuv& m_dm;
-    QTreeWidget* m_tree;
+    QTreeWidget* TreeView1;
+    QLabel* Label1;
+    MenuTree m_menu;
     bool m_closing = false;
 };
 

@@ -1,0 +1,149 @@
+#include "TTraducere.h"
+
+#include "app/core/Session.h"
+#include "app/core/TdmQuv.h"
+#include "platform/forms/CaptionColumns.h"
+#include "platform/forms/Form.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+// What a miss adds to the dictionary when learning is on differs per kind of text.
+enum class Learn { Always, NonEmptyCut200 };
+
+class Walk {
+public:
+    Walk(fl::Dataset& ds) : m_ds(ds) {
+        const int lang = ds.fieldIndex(QStringLiteral("lang"));
+        const int den = ds.fieldIndex(QStringLiteral("den"));
+        const int denLang = ds.fieldIndex(QStringLiteral("den_lang"));
+        for (int r = 0; r < ds.rowCount(); ++r) {
+            const QString k = hashKey(ds.valueAt(r, lang).toString(), ds.valueAt(r, den).toString());
+            if (!m_rows.contains(k)) m_rows.insert(k, ds.valueAt(r, denLang).toString());
+        }
+    }
+
+    // The translation of a design text, or the text itself on a miss.
+    QString translate(const QString& text, Learn learn) {
+        const QString den = TTraducere::key(text);
+        auto it = m_rows.constFind(hashKey(vLang, den));
+        if (it != m_rows.constEnd()) return *it;
+        if (vInvatareTraducere) learnText(text.trimmed(), learn);
+        return text;
+    }
+
+    void walk(QWidget* parent) {
+        for (QObject* child : parent->children()) {
+            if (!child->isWidgetType()) continue;
+            auto* w = static_cast<QWidget*>(child);
+            if (w->isWindow()) continue;
+            if (!w->property("flNoTranslation").toBool()) translateWidget(w);
+            if (descendsInto(w)) walk(w);
+        }
+    }
+
+private:
+    static QString hashKey(const QString& lang, const QString& den) { return lang + QChar(0x1f) + den; }
+
+    void learnText(QString text, Learn learn) {
+        if (learn == Learn::NonEmptyCut200) {
+            if (text.isEmpty()) return;
+            text = text.left(200);
+        }
+        const QString den = text.toLower();
+        m_ds.append();
+        m_ds.setValue(QStringLiteral("lang"), vLang);
+        m_ds.setValue(QStringLiteral("den"), den);
+        m_ds.setValue(QStringLiteral("den_lang"), text);
+        m_ds.post();
+        // The next widget with the same text finds the row just added.
+        m_rows.insert(hashKey(vLang, den), text);
+    }
+
+    template <class Get, class Set>
+    void apply(Get get, Set set, Learn learn) {
+        const QString before = get();
+        const QString after = translate(before, learn);
+        if (after != before) set(after);
+    }
+
+    void translateWidget(QWidget* w) {
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) || qobject_cast<QCheckBox*>(w)) {
+            auto* b = static_cast<QAbstractButton*>(w);
+            apply([b] { return b->text(); }, [b](const QString& t) { b->setText(t); }, Learn::Always);
+        } else if (auto* grid = dynamic_cast<fl::CaptionColumns*>(w)) {
+            for (int c = 0; c < grid->captionColumnCount(); ++c)
+                apply([grid, c] { return grid->columnCaption(c); },
+                      [grid, c](const QString& t) { grid->setColumnCaption(c, t); }, Learn::Always);
+        } else if (auto* table = qobject_cast<QTableView*>(w)) {
+            QAbstractItemModel* m = table->model();
+            for (int c = 0; m && c < m->columnCount(); ++c)
+                apply([m, c] { return m->headerData(c, Qt::Horizontal).toString(); },
+                      [m, c](const QString& t) { m->setHeaderData(c, Qt::Horizontal, t); }, Learn::Always);
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            apply([l] { return l->text(); }, [l](const QString& t) { l->setText(t); }, Learn::NonEmptyCut200);
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            apply([g] { return g->title(); }, [g](const QString& t) { g->setTitle(t); }, Learn::Always);
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                apply([tabs, i] { return tabs->tabText(i); }, [tabs, i](const QString& t) { tabs->setTabText(i, t); },
+                      Learn::Always);
+        }
+    }
+
+    // Widgets built of Qt's own parts (scroll arrows, spin buttons, editors) hold nothing of the
+    // window's design.
+    static bool descendsInto(QWidget* w) {
+        return !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                 qobject_cast<QTabBar*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
+                 qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+                 qobject_cast<QCalendarWidget*>(w) || qobject_cast<QLabel*>(w) ||
+                 dynamic_cast<fl::CaptionColumns*>(w));
+    }
+
+    fl::Dataset& m_ds;
+    QHash<QString, QString> m_rows;
+};
+
+} // namespace
+
+void TTraducere::Traducere(QWidget* lclForma) {
+    if (!lclForma) return;
+    fl::Dataset& ds = m_dm.dsTraducerePg;
+    ds.close();
+    ds.open();
+    struct CloseAfter {
+        fl::Dataset& ds;
+        ~CloseAfter() {
+            if (ds.isEditing()) ds.cancel();
+            ds.close();
+        }
+    } closeAfter{ds};
+    Walk walk(ds);
+    walk.walk(lclForma);
+}
+
+void captionTranslationHook(QWidget* window) {
+    if (!dmQuv) return;
+    if (!vTraducere) vTraducere = new TTraducere(*dmQuv);
+    if (!vLang.isEmpty()) vTraducere->Traducere(window);
+}
+
+void installCaptionTranslation() { fl::Form::setCaptionTranslationHook(captionTranslationHook); }
