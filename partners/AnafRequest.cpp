@@ -1,0 +1,52 @@
+#include "AnafRequest.h"
+
+#include "app/core/Session.h"
+#include "app/core/Settings.h"
+#include "platform/net/HttpClient.h"
+
+#include <QRegularExpression>
+
+QByteArray anafRequestBody(const QString& digits, const QDate& date) {
+    QString number = digits;
+    while (number.size() > 1 && number.startsWith(QLatin1Char('0'))) number.remove(0, 1);
+    return QStringLiteral("[{\"cui\":%1, \"data\":\"%2\" }]")
+        .arg(number, date.toString(QStringLiteral("yyyy-MM-dd")))
+        .toUtf8();
+}
+
+int anafTimeoutMs() {
+    const int seconds = Settings::value(QStringLiteral("anaf/timeoutSeconds"), 30).toInt();
+    return (seconds > 0 ? seconds : 30) * 1000;
+}
+
+void proc_VerifANAF(const QString& pCui, QString& pErr, QString& pRaspuns) {
+    pErr.clear();
+    pRaspuns.clear();
+    const QDate today = QDate::currentDate();
+    static const QRegularExpression nonDigit(QStringLiteral("\\D"));
+    const QString digits = QString(pCui).remove(nonDigit);
+    if (digits.size() > 10) {
+        pErr = QStringLiteral("(proc_VerifANAF) - CIF-ul are mai mult de 10 cifre.");
+        return;
+    }
+    if (digits.size() < 2) {
+        pErr = QStringLiteral("(proc_VerifANAF) - Nu exista CIF pentru verificare.");
+        return;
+    }
+
+    fl::HttpRequest request;
+    request.url = QUrl(vBaseUrlServiciuWebAnaf);
+    request.method = "POST";
+    request.body = anafRequestBody(digits, today);
+    request.headers = {{"Content-Type", "application/json"}};
+    request.timeoutMs = anafTimeoutMs();
+    const fl::HttpResponse response = fl::httpSend(request);
+    if (!response.answered()) throw AnafError(response.error);
+
+    const QString body = QString::fromUtf8(response.body);
+    if (response.contentType != "application/json")
+        throw AnafError(QStringLiteral("EROARE - Raspuns ANAF = ") + body);
+    if (response.status != 200 && response.status != 404)
+        throw AnafError(QStringLiteral("EROARE - Raspuns ANAF (HTTP %1) = ").arg(response.status) + body);
+    pRaspuns = body;
+}

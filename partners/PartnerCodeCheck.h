@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/db/Dataset.h"
+
+#include <QVariant>
+
+// Which check a partner's fiscal code gets: "RO" in front means a company code whatever the
+// country; a foreign partner's code is not checked; otherwise the legal-person flag decides.
+enum class CuiCheckKind { Company, Personal, None };
+CuiCheckKind cuiCheckKind(const QVariant& codCci, const QVariant& tara, const QVariant& persoanaJuridica);
+
+// The two server checks (o_gen_is_valid_cui, s_este_cnp) that colour the "CUI" field. The
+// partner list owns them and the edit form uses them through it.
+class PartnerCodeCheck {
+public:
+    explicit PartnerCodeCheck(fl::Connection* connection);
+
+    fl::Dataset dsIs_valid_cui;
+    fl::Dataset dsIs_valid_cnp;
+
+    // True when the code passes its check (black), false when it shows red. The code is sent as
+    // typed, "RO" included; a null code is checked as an empty one.
+    bool isValid(CuiCheckKind kind, const QVariant& codCci);
+    // The whole colour check of a partner row.
+    bool isValid(const QVariant& codCci, const QVariant& tara, const QVariant& persoanaJuridica) {
+        return isValid(cuiCheckKind(codCci, tara, persoanaJuridica), codCci);
+    }
+};

@@ -1,0 +1,110 @@
+-- Demo partners of the demo company: suppliers and clients across the country, a retired one, a
+-- foreign supplier, a private person and one row whose code fails the check (it shows red).
+-- Fiscal codes carry correct check digits; the names are invented.
+
+insert into partener (partener, cod_cci, atribut_fiscal, reg_comert_nr_ord, reg_comert_jud,
+                      reg_comert_nr, reg_comert_data, da_nu_furnizor, da_nu_client,
+                      da_nu_persoana_juridica, da_nu_platitor_tva, da_nu_producator,
+                      tara, localit, adresa, strada, nr_strada, sector, cod_postal_adresa,
+                      telefon, email_adr, web_adr, adr_localitate, adr_judet, adr_cod_iso_judet,
+                      adr_cod_iso_tara, gr_partener, cod_partener, nr_zile_scadenta_default,
+                      moneda_default, data_ins, discontinued, partener_id_ext)
+values
+    ('AGROMEC DOBROGEA SA', 'RO31782209', 'RO', 'J13/1782/2013', 'J13', '1782', date '2013-05-20',
+     true, false, true, true, true, 'RO', 'Constanta', 'Constanta, Bd. Tomis nr. 287',
+     'Bd. Tomis', '287', null, '900407', '0241 612 300', 'office@agromec-demo.ro', null,
+     'Constanta', 'CONSTANTA', 'CT', 'RO', 'FURNIZORI', 'F001', 30, 'RON', date '2016-02-11', false, 1001),
+    ('BIROTICA ARDEALUL SRL', 'RO24187730', 'RO', 'J12/2418/2008', 'J12', '2418', date '2008-09-03',
+     true, true, true, true, false, 'RO', 'Cluj-Napoca', 'Cluj-Napoca, Str. Fabricii nr. 9',
+     'Fabricii', '9', null, '400632', '0264 450 118', 'comenzi@birotica-demo.ro', 'www.birotica-demo.ro',
+     'Cluj-Napoca', 'CLUJ', 'CJ', 'RO', 'FURNIZORI', 'F002', 15, 'RON', date '2016-02-11', false, 1002),
+    ('CARMANGERIA MOLDOVEI SRL', 'RO16640111', 'RO', 'J22/1664/2004', 'J22', '1664', date '2004-06-14',
+     false, true, true, true, false, 'RO', 'Iasi', 'Iasi, Sos. Pacurari nr. 121',
+     'Sos. Pacurari', '121', null, '700544', '0232 210 774', 'contabilitate@carmangeria-demo.ro', null,
+     'Iasi', 'IASI', 'IS', 'RO', 'CLIENTI', 'C001', 30, 'RON', date '2017-03-02', false, 2001),
+    ('DISTRIBUTIE ȘTEFĂNEȘTI SRL', 'RO41873266', 'RO', 'J2019004187033', 'J03', '4187', null,
+     true, true, true, true, false, 'RO', 'Stefanesti', 'Stefanesti, Str. Viilor nr. 3',
+     'Viilor', '3', null, '117715', '0748 112 903', null, null,
+     'Stefanesti', 'ARGES', 'AG', 'RO', 'CLIENTI', 'C002', 45, 'RON', date '2019-11-18', false, 2002),
+    ('ELECTRO VEST TIMIS SRL', 'RO35827400', 'RO', 'J35/3582/2016', 'J35', '3582', date '2016-02-09',
+     true, false, true, true, true, 'RO', 'Timisoara', 'Timisoara, Calea Sagului nr. 64',
+     'Calea Sagului', '64', null, '300517', '0256 293 010', 'vanzari@electrovest-demo.ro', null,
+     'Timisoara', 'TIMIS', 'TM', 'RO', 'FURNIZORI', 'F003', 60, 'RON', date '2018-01-15', false, 1003),
+    ('FARMACIA SFANTA MARIA SRL', '15309226', '', 'J40/1530/2003', 'J40', '1530', date '2003-02-27',
+     false, true, true, false, false, 'RO', 'Bucuresti', 'Bucuresti, Str. Fabrica de Glucoza nr. 5',
+     'Fabrica de Glucoza', '5', '2', '020331', '021 242 10 10', null, null,
+     'Bucuresti', 'MUNICIPIUL BUCURESTI', 'B', 'RO', 'CLIENTI', 'C003', 15, 'RON', date '2020-06-01', false, 2003),
+    ('GRANDIS LOGISTIC SRL', 'RO28391057', 'RO', 'J29/2839/2011', 'J29', '2839', date '2011-04-12',
+     true, true, true, true, false, 'RO', 'Ploiesti', 'Ploiesti, Sos. Vestului nr. 40',
+     'Soseaua Vestului', '40', null, '100298', '0244 510 220', 'dispecerat@grandis-demo.ro', null,
+     'Ploiesti', 'PRAHOVA', 'PH', 'RO', 'FURNIZORI', 'F004', 30, 'RON', date '2016-02-11', false, 1004),
+    ('HORECA CENTRAL BRASOV SRL', 'RO44517638', 'RO', 'J08/4451/2021', 'J08', '4451', date '2021-07-07',
+     false, true, true, true, false, 'RO', 'Brasov', 'Brasov, Str. Lunga nr. 88',
+     'Lunga', '88', null, '500058', '0268 475 300', 'achizitii@horeca-demo.ro', null,
+     'Brasov', 'BRASOV', 'BV', 'RO', 'CLIENTI', 'C004', 7, 'RON', date '2021-09-20', false, 2004),
+    ('IONESCU MARIA', '2850512130212', null, null, null, null, null,
+     false, true, false, false, false, 'RO', 'Constanta', 'Constanta, Str. Mircea cel Batran nr. 40',
+     'Mircea cel Batran', '40', null, '900658', '0722 310 455', 'maria.ionescu@example.ro', null,
+     'Constanta', 'CONSTANTA', 'CT', 'RO', 'PERSOANE FIZICE', 'PF01', 0, 'RON', date '2022-04-11', false, null),
+    ('KRONBERG HANDEL GMBH', 'DE812345678', null, null, null, null, null,
+     true, false, true, false, true, 'DE', null, 'Muenchen, Landsberger Str. 110',
+     'Landsberger Str.', '110', null, null, '+49 89 5512 300', 'export@kronberg-demo.de', null,
+     null, null, null, 'DE', 'FURNIZORI', 'F005', 30, 'EUR', date '2018-05-03', false, 1005),
+    ('LACTATE MUNTENIA SA', 'RO22661933', 'RO', 'J15/2266/2007', 'J15', '2266', date '2007-11-30',
+     true, false, true, true, true, 'RO', 'Targoviste', 'Targoviste, Bd. Independentei nr. 2',
+     'Bd. Independentei', '2', null, '130031', '0245 613 000', 'office@lactate-demo.ro', null,
+     'Targoviste', 'DAMBOVITA', 'DB', 'RO', 'FURNIZORI', 'F006', 21, 'RON', date '2016-02-11', false, 1006),
+    ('MOBILIER NOVA DESIGN SRL', 'RO39077140', 'RO', 'J32/3907/2018', 'J32', '3907', date '2018-03-19',
+     false, true, true, true, false, 'RO', 'Sibiu', 'Sibiu, Calea Dumbravii nr. 17',
+     'Calea Dumbravii', '17', null, '550324', '0269 210 660', null, null,
+     'Sibiu', 'SIBIU', 'SB', 'RO', 'CLIENTI', 'C005', 30, 'RON', date '2019-01-08', false, 2005),
+    ('NORDIC TRANS SRL', '11223342', '', 'J24/1122/1998', 'J24', '1122', null,
+     true, false, true, false, false, 'RO', 'Baia Mare', 'Baia Mare, Bd. Bucuresti nr. 32',
+     'Bd. Bucuresti', '32', null, '430251', '0262 221 144', null, null,
+     'Baia Mare', 'MARAMURES', 'MM', 'RO', 'FURNIZORI', 'F007', 30, 'RON', date '2016-02-11', true, 1007),
+    ('OLTENIA CONSTRUCT SRL', 'RO40028710', 'RO', 'J16/4002/2019', 'J16', '4002', date '2019-01-24',
+     false, true, true, true, false, 'RO', 'Craiova', 'Craiova, Str. Brestei nr. 100',
+     'Brestei', '100', null, '200581', '0251 411 900', 'office@olteniaconstruct-demo.ro', null,
+     'Craiova', 'DOLJ', 'DJ', 'RO', 'CLIENTI', 'C006', 60, 'RON', date '2019-02-01', false, 2006),
+    ('PANIFICATIA BANATULUI SRL', 'RO29713657', 'RO', 'J35/2971/2012', 'J35', '2971', date '2012-10-05',
+     true, true, true, true, true, 'RO', 'Lugoj', 'Lugoj, Str. Timisorii nr. 45',
+     'Timisorii', '45', null, '305500', '0256 352 480', null, null,
+     'Lugoj', 'TIMIS', 'TM', 'RO', 'FURNIZORI', 'F008', 14, 'RON', date '2016-02-11', false, 1008),
+    ('QUADRA SOFTWARE SRL', 'RO33500860', 'RO', 'J40/3350/2014', 'J40', '3350', date '2014-08-14',
+     true, false, true, true, false, 'RO', 'Bucuresti', 'Bucuresti, Bd. Pipera nr. 1',
+     'Bd. Pipera', '1', '1', '014254', '021 300 11 22', 'suport@quadra-demo.ro', 'www.quadra-demo.ro',
+     'Bucuresti', 'MUNICIPIUL BUCURESTI', 'B', 'RO', 'FURNIZORI', 'F009', 30, 'RON', date '2017-05-22', false, 1009),
+    ('ROMTEXTIL ARAD SA', 'RO17992000', 'RO', 'J02/1799/2005', 'J02', '1799', date '2005-09-01',
+     false, true, true, true, false, 'RO', 'Arad', 'Arad, Calea Aurel Vlaicu nr. 10',
+     'Calea Aurel Vlaicu', '10', null, '310141', '0257 250 300', null, null,
+     'Arad', 'ARAD', 'AR', 'RO', 'CLIENTI', 'C007', 30, 'RON', date '2018-10-10', false, 2007),
+    ('SANTIER NAVAL TULCEA SRL', 'RO43670128', 'RO', 'J36/4367/2021', 'J36', '4367', date '2021-02-02',
+     false, true, true, true, false, 'RO', 'Tulcea', 'Tulcea, Str. Isaccei nr. 78',
+     'Isaccei', '78', null, '820163', '0240 534 200', null, null,
+     'Tulcea', 'TULCEA', 'TL', 'RO', 'CLIENTI', 'C008', 45, 'RON', date '2021-03-15', false, 2008),
+    ('TRANSILVANIA AUTO PIESE SRL', 'RO1893858', 'RO', 'J26/1893/1999', 'J26', '1893', null,
+     true, false, true, true, false, 'RO', 'Targu Mures', 'Targu Mures, Str. Gheorghe Doja nr. 61',
+     'Gheorghe Doja', '61', null, '540149', '0265 260 900', null, null,
+     'Targu Mures', 'MURES', 'MS', 'RO', 'FURNIZORI', 'F010', 30, 'RON', date '2016-02-11', false, 1010),
+    ('VITIVINICOLA DEALU MARE SRL', 'RO10123450', 'RO', 'J29/1012/1997', 'J29', '1012', null,
+     true, true, true, true, true, 'RO', 'Urlati', 'Urlati, Str. Valea Mieilor nr. 4',
+     'Valea Mieilor', '4', null, '106300', '0244 271 055', 'comenzi@dealumare-demo.ro', null,
+     'Urlati', 'PRAHOVA', 'PH', 'RO', 'FURNIZORI', 'F011', 30, 'RON', date '2016-02-11', false, 1011);
+
+-- The company's turnover history (VAT on collection not applied), so that the "QUV" check runs.
+insert into eu_cifra_afaceri (data_schimbare_plafon, da_nu_tva_la_incasare, cifra_afaceri)
+select date '2015-01-01', false, 4850000
+ where not exists (select 1 from eu_cifra_afaceri);
+
+-- What the register of VAT on collection said about two partners.
+insert into partener_tva_incasare_mf (cui, data_interogare, status_tva_incasare,
+                                      data_inceput_tva_inc, data_sfarsit_tva_inc,
+                                      data_actualizare_tva_inc, data_publicare_tva_inc, tip_act_tva_inc)
+values
+    ('29713657', date '2025-03-01', true, date '2019-02-01', null, date '2019-01-28', date '2019-01-29', 'Inregistrare'),
+    ('24187730', date '2025-03-01', false, date '2014-01-01', date '2016-12-31', date '2016-12-20', date '2016-12-21', 'Radiere');
+
+insert into partener_cifra_afaceri (partener, data_schimbare_plafon, da_nu_tva_la_incasare, cifra_afaceri)
+values
+    ('BIROTICA ARDEALUL SRL', date '2014-01-01', true, 1950000),
+    ('BIROTICA ARDEALUL SRL', date '2017-01-01', false, 5300000);
