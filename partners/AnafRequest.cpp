@@ -2,7 +2,7 @@
 
 #include "app/core/Session.h"
 #include "app/core/Settings.h"
-#include "platform/net/HttpClient.h"
+#include "platform/net/Http.h"
 
 #include <QRegularExpression>
 
@@ -39,12 +39,16 @@ void proc_VerifANAF(const QString& pCui, QString& pErr, QString& pRaspuns) {
     request.method = "POST";
     request.body = anafRequestBody(digits, today);
     request.headers = {{"Content-Type", "application/json"}};
-    request.timeoutMs = anafTimeoutMs();
-    const fl::HttpResponse response = fl::httpSend(request);
-    if (!response.answered()) throw AnafError(response.error);
+    request.timeouts = {anafTimeoutMs(), anafTimeoutMs()};
+    fl::HttpResponse response;
+    try {
+        response = fl::httpSend(request);
+    } catch (const fl::NetError& e) {
+        throw AnafError(e.message());
+    }
 
     const QString body = QString::fromUtf8(response.body);
-    if (response.contentType != "application/json")
+    if (response.header("Content-Type") != "application/json")
         throw AnafError(QStringLiteral("EROARE - Raspuns ANAF = ") + body);
     if (response.status != 200 && response.status != 404)
         throw AnafError(QStringLiteral("EROARE - Raspuns ANAF (HTTP %1) = ").arg(response.status) + body);

@@ -139,7 +139,7 @@ private slots:
         t.start();
         const QString result = callError(QStringLiteral("18938573"));
         writeTimeout(30);
-        QVERIFY2(result.startsWith(QStringLiteral("RAISED: Serviciul web nu a raspuns in 1 secunde")), qPrintable(result));
+        QVERIFY2(result.startsWith(QStringLiteral("RAISED: Timpul de asteptare a raspunsului de la 127.0.0.1")), qPrintable(result));
         QVERIFY2(t.elapsed() < 3000, "the request waited past its limit");
     }
 
@@ -147,7 +147,7 @@ private slots:
         vBaseUrlServiciuWebAnaf.clear();
         QVERIFY(callError(QStringLiteral("18938573")).startsWith(QStringLiteral("RAISED: ")));
         vBaseUrlServiciuWebAnaf = QStringLiteral("http://127.0.0.1:1/tva");
-        QVERIFY(callError(QStringLiteral("18938573")).startsWith(QStringLiteral("RAISED: Eroare de comunicare")));
+        QVERIFY(callError(QStringLiteral("18938573")).startsWith(QStringLiteral("RAISED: Eroare de comunicatie")));
     }
 
     // --- the edit form's "ANAF" button --------------------------------------------------------
