@@ -310,6 +310,7 @@ void Dataset::cancel() {
     } else {
         emit rowChanged(m_current);
     }
+    emit cancelled();
 }
 
 QStringList Dataset::tableColumns() {
@@ -387,9 +388,15 @@ void Dataset::post() {
     } else if (!names.isEmpty()) {
         QStringList sets;
         for (const QString& n : names) sets << quoteIdent(n) + QLatin1String(" = ?");
+        QString where = keyWhere(m_original, binds);
+        if (m_updateCriteria == UpdateCriteria::KeyAndChanged) {
+            for (const QString& n : names) {
+                where += QLatin1String(" and ") + quoteIdent(n) + QLatin1String(" is not distinct from ?");
+                binds << m_original[fieldIndex(n)];
+            }
+        }
         QString sql = QLatin1String("update ") + quoteIdent(m_updateTable) + QLatin1String(" set ") +
-                      sets.join(QLatin1String(", ")) + QLatin1String(" where ") + keyWhere(m_original, binds) +
-                      QLatin1String(" returning *");
+                      sets.join(QLatin1String(", ")) + QLatin1String(" where ") + where + QLatin1String(" returning *");
         QSqlQuery q = runPositional(db, sql, binds);
         if (!storeReturned(q, stored))
             throw DbError(tr("Randul nu a mai fost gasit in tabela %1: a fost modificat sau sters intre timp. "

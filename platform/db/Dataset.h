@@ -64,6 +64,10 @@ public:
     void setUpdateTable(const QString& table, const QStringList& keyFields);
     QString updateTable() const { return m_updateTable; }
     QStringList keyFields() const { return m_keyFields; }
+    // Optimistic locking: with KeyAndChanged an update also requires the changed columns to hold
+    // the values read, so a row another operator changed in those columns meanwhile is an error.
+    enum class UpdateCriteria { Key, KeyAndChanged };
+    void setUpdateCriteria(UpdateCriteria c) { m_updateCriteria = c; }
     void setReadOnly(bool ro) { m_readOnly = ro; }
     bool isReadOnly() const { return m_readOnly || m_updateTable.isEmpty(); }
 
@@ -129,6 +133,7 @@ signals:
     void fieldChanged(int pos);
     void afterPost();
     void afterDelete();
+    void cancelled();   // a pending edit or insert was dropped
 
 private:
     using Row = QVector<QVariant>;
@@ -147,6 +152,7 @@ private:
     QStringList m_keyFields;
     QStringList m_tableColumns;
     bool m_readOnly = false;
+    UpdateCriteria m_updateCriteria = UpdateCriteria::Key;
 
     State m_state = State::Inactive;
     QVector<FieldInfo> m_fields;

@@ -1,0 +1,272 @@
+#include "DbControls.h"
+
+#include "MessageBox.h"
+
+#include <QDateTime>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+
+namespace fl {
+
+namespace {
+constexpr int kInt2 = 21, kInt4 = 23, kInt8 = 20;
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+const QString kDateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+
+bool isInteger(const FieldInfo& f) { return f.pgType == kInt2 || f.pgType == kInt4 || f.pgType == kInt8; }
+
+// Keeps the editors of one field in step with the dataset's row.
+template <class Editor>
+void follow(Dataset* ds, Editor* editor) {
+    QObject::connect(ds, &Dataset::opened, editor, &Editor::refresh);
+    QObject::connect(ds, &Dataset::closed, editor, &Editor::refresh);
+    QObject::connect(ds, &Dataset::rowsReset, editor, &Editor::refresh);
+    QObject::connect(ds, &Dataset::currentRowChanged, editor, &Editor::refresh);
+    QObject::connect(ds, &Dataset::rowChanged, editor, &Editor::refresh);
+    QObject::connect(ds, &Dataset::stateChanged, editor, &Editor::refresh);
+}
+} // namespace
+
+std::optional<QVariant> parseFieldText(const FieldInfo& field, const QString& text) {
+    // an emptied editor stores null; blanks stay in texts only
+    if (text.trimmed().isEmpty() && (text.isEmpty() || field.isNumeric() || isInteger(field) || field.isDate() ||
+                                     field.isDateTime()))
+        return QVariant();
+    if (field.isNumeric()) {
+        QString t = text.trimmed();
+        // operators type the Romanian decimal comma as often as the point
+        if (!t.contains(QLatin1Char('.'))) t.replace(QLatin1Char(','), QLatin1Char('.'));
+        const auto d = Decimal::parse(t);
+        if (!d) return std::nullopt;
+        return QVariant(d->toString());
+    }
+    if (isInteger(field)) {
+        bool ok = false;
+        const qlonglong v = text.trimmed().toLongLong(&ok);
+        if (!ok) return std::nullopt;
+        if (field.pgType == kInt4 && (v < INT_MIN || v > INT_MAX)) return std::nullopt;
+        if (field.pgType == kInt2 && (v < SHRT_MIN || v > SHRT_MAX)) return std::nullopt;
+        return field.pgType == kInt8 ? QVariant(v) : QVariant(int(v));
+    }
+    if (field.isDate()) {
+        QDate d = QDate::fromString(text.trimmed(), kDateFormat);
+        if (!d.isValid()) d = QDate::fromString(text.trimmed(), Qt::ISODate);
+        if (!d.isValid()) return std::nullopt;
+        return QVariant(d);
+    }
+    if (field.isDateTime()) {
+        QDateTime d = QDateTime::fromString(text.trimmed(), kDateTimeFormat);
+        if (!d.isValid()) d = QDateTime::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy HH:mm"));
+        if (!d.isValid()) d = QDateTime(QDate::fromString(text.trimmed(), kDateFormat), QTime(0, 0));
+        if (!d.isValid()) d = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+        if (!d.isValid()) return std::nullopt;
+        return QVariant(d);
+    }
+    return QVariant(text);
+}
+
+QString fieldDisplayText(const FieldInfo& field, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    if (field.isDate()) return value.toDate().toString(kDateFormat);
+    if (field.isDateTime()) return value.toDateTime().toString(kDateTimeFormat);
+    if (field.isNumeric()) {
+        const auto d = Decimal::fromVariant(value);
+        return d ? d->toString() : value.toString();
+    }
+    return value.toString();
+}
+
+// ---------------------------------------------------------------------------------------------
+DbEdit::DbEdit(Dataset* dataset, const QString& field, QWidget* parent)
+    : QLineEdit(parent), m_dataset(dataset), m_field(field) {
+    setObjectName(QStringLiteral("ed_") + field);
+    follow(dataset, this);
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
+    refresh();
+}
+
+void DbEdit::refresh() {
+    if (m_writing) return;
+    const bool open = m_dataset && m_dataset->isOpen() && m_dataset->hasField(m_field);
+    const bool hasRow = open && (m_dataset->currentRow() >= 0);
+    setReadOnly(!open || m_dataset->isReadOnly());
+    m_invalid = false;
+    setStyleSheet({});
+    if (!hasRow) {
+        setText({});
+        return;
+    }
+    const int pos = m_dataset->fieldIndex(m_field);
+    const QString t = fieldDisplayText(m_dataset->field(pos), m_dataset->value(pos));
+    if (t != text()) setText(t);
+}
+
+void DbEdit::onTextEdited(const QString& text) {
+    if (!m_dataset || !m_dataset->isOpen()) return;
+    m_dirty = true;
+    const int pos = m_dataset->fieldIndex(m_field);
+    const auto v = parseFieldText(m_dataset->field(pos), text);
+    m_invalid = !v.has_value();
+    setStyleSheet(m_invalid ? QStringLiteral("QLineEdit { color: red; }") : QString());
+    if (m_invalid) return;
+    m_writing = true;
+    const bool ok = runAction(this, [&] { m_dataset->setValue(pos, *v); });
+    m_writing = false;
+    if (!ok) refresh();
+}
+
+void DbEdit::leave() {
+    if (!m_dirty) return;
+    m_dirty = false;
+    if (m_invalid) {
+        const QString bad = text();
+        refresh();
+        showWarning(this, QStringLiteral("Valoarea \"%1\" nu este corecta pentru campul %2.").arg(bad, m_field));
+        return;
+    }
+    emit fieldExit();
+}
+
+void DbEdit::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    leave();
+}
+
+void DbEdit::keyPressEvent(QKeyEvent* e) {
+    QLineEdit::keyPressEvent(e);
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) leave();
+}
+
+// ---------------------------------------------------------------------------------------------
+DbCheckBox::DbCheckBox(Dataset* dataset, const QString& field, const QString& caption, QWidget* parent)
+    : QCheckBox(caption, parent), m_dataset(dataset), m_field(field) {
+    setObjectName(QStringLiteral("chk_") + field);
+    follow(dataset, this);
+    connect(this, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!m_dataset || !m_dataset->isOpen()) return;
+        m_writing = true;
+        const bool ok = runAction(this, [&] { m_dataset->setValue(m_field, checked); });
+        m_writing = false;
+        if (!ok) refresh();
+    });
+    refresh();
+}
+
+void DbCheckBox::refresh() {
+    if (m_writing) return;
+    const bool open = m_dataset && m_dataset->isOpen() && m_dataset->hasField(m_field);
+    setEnabled(open && !m_dataset->isReadOnly());
+    setChecked(open && m_dataset->currentRow() >= 0 && m_dataset->value(m_field).toBool());
+}
+
+// ---------------------------------------------------------------------------------------------
+DbComboBox::DbComboBox(Dataset* dataset, const QString& field, const QStringList& items, QWidget* parent)
+    : QComboBox(parent), m_dataset(dataset), m_field(field) {
+    setObjectName(QStringLiteral("cb_") + field);
+    addItem(QString());
+    addItems(items);
+    follow(dataset, this);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!m_dataset || !m_dataset->isOpen()) return;
+        m_writing = true;
+        const bool ok = runAction(this, [&] {
+            m_dataset->setValue(m_field, index <= 0 ? QVariant() : QVariant(itemText(index)));
+        });
+        m_writing = false;
+        if (!ok) refresh();
+    });
+    refresh();
+}
+
+void DbComboBox::refresh() {
+    if (m_writing) return;
+    const bool open = m_dataset && m_dataset->isOpen() && m_dataset->hasField(m_field);
+    setEnabled(open && !m_dataset->isReadOnly());
+    const QString v = open && m_dataset->currentRow() >= 0 ? m_dataset->text(m_field) : QString();
+    int i = findText(v);
+    if (i < 0) {
+        // a stored value outside the list is still shown as it is
+        addItem(v);
+        i = count() - 1;
+    }
+    setCurrentIndex(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+DbNavigator::DbNavigator(Dataset* dataset, QWidget* parent) : QFrame(parent), m_dataset(dataset) {
+    setObjectName(QStringLiteral("DBNavigator1"));
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(1);
+    struct Spec { const char* text; const char* hint; };
+    static const Spec specs[ButtonCount] = {
+        {"|<", "Prima inregistrare"}, {"<", "Inregistrarea anterioara"}, {">", "Inregistrarea urmatoare"},
+        {">|", "Ultima inregistrare"}, {"+", "Adaugare"}, {"-", "Stergere"}, {"\u25B2", "Modificare"},
+        {"\u2713", "Salvare"}, {"\u2717", "Anulare"}, {"\u21BB", "Refresh"}};
+    for (int b = 0; b < ButtonCount; ++b) {
+        auto* t = new QToolButton(this);
+        t->setText(QString::fromUtf8(specs[b].text));
+        t->setToolTip(QString::fromLatin1(specs[b].hint));
+        t->setObjectName(QStringLiteral("nav_") + QString::fromLatin1(specs[b].hint).section(QLatin1Char(' '), 0, 0));
+        t->setMinimumWidth(28);
+        connect(t, &QToolButton::clicked, this, [this, b] { run(Button(b)); });
+        lay->addWidget(t);
+        m_buttons[b] = t;
+    }
+    lay->addStretch();
+    for (auto sig : {&Dataset::opened, &Dataset::closed, &Dataset::rowsReset})
+        connect(dataset, sig, this, &DbNavigator::updateButtons);
+    connect(dataset, &Dataset::stateChanged, this, &DbNavigator::updateButtons);
+    connect(dataset, &Dataset::currentRowChanged, this, &DbNavigator::updateButtons);
+    updateButtons();
+}
+
+void DbNavigator::run(Button b) {
+    if (!m_dataset) return;
+    // a button press does not take the focus: the editor being typed in has already written its value
+    runAction(window(), [&] {
+        Dataset& ds = *m_dataset;
+        switch (b) {
+        case First: ds.first(); break;
+        case Prior: ds.prior(); break;
+        case Next: ds.next(); break;
+        case Last: ds.last(); break;
+        case Insert: ds.append(); break;
+        case Delete:
+            if (!m_deleteQuestion.isEmpty() &&
+                askQuestion(window(), m_deleteQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+                return;
+            ds.remove();
+            break;
+        case Edit: ds.edit(); break;
+        case Post: ds.post(); break;
+        case Cancel: ds.cancel(); break;
+        case Refresh:
+            if (ds.isEditing()) ds.post();
+            ds.requery();
+            break;
+        case ButtonCount: break;
+        }
+    });
+    updateButtons();
+}
+
+void DbNavigator::updateButtons() {
+    const bool open = m_dataset && m_dataset->isOpen();
+    const bool editing = open && m_dataset->isEditing();
+    const bool writable = open && !m_dataset->isReadOnly();
+    const int row = open ? m_dataset->currentRow() : -1, rows = open ? m_dataset->rowCount() : 0;
+    m_buttons[First]->setEnabled(open && !editing && row > 0);
+    m_buttons[Prior]->setEnabled(open && !editing && row > 0);
+    m_buttons[Next]->setEnabled(open && !editing && row >= 0 && row < rows - 1);
+    m_buttons[Last]->setEnabled(open && !editing && row >= 0 && row < rows - 1);
+    m_buttons[Insert]->setEnabled(writable);
+    m_buttons[Delete]->setEnabled(writable && row >= 0);
+    m_buttons[Edit]->setEnabled(writable && !editing && row >= 0);
+    m_buttons[Post]->setEnabled(editing);
+    m_buttons[Cancel]->setEnabled(editing);
+    m_buttons[Refresh]->setEnabled(open);
+}
+
+} // namespace fl
