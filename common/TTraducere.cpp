@@ -67,6 +67,7 @@ private:
             if (text.isEmpty()) return;
             text = text.left(200);
         }
+        if (text.isNull()) text = QString::fromLatin1("");  // an empty caption is a text, not NULL
         const QString den = text.toLower();
         m_ds.append();
         m_ds.setValue(QStringLiteral("lang"), vLang);
@@ -98,7 +99,13 @@ private:
                 apply([m, c] { return m->headerData(c, Qt::Horizontal).toString(); },
                       [m, c](const QString& t) { m->setHeaderData(c, Qt::Horizontal, t); }, Learn::Always);
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            apply([l] { return l->text(); }, [l](const QString& t) { l->setText(t); }, Learn::NonEmptyCut200);
+            // A text from the dictionary is shown as typed, never as markup.
+            apply([l] { return l->text(); },
+                  [l](const QString& t) {
+                      l->setTextFormat(Qt::PlainText);
+                      l->setText(t);
+                  },
+                  Learn::NonEmptyCut200);
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             apply([g] { return g->title(); }, [g](const QString& t) { g->setTitle(t); }, Learn::Always);
         } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {

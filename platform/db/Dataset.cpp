@@ -64,8 +64,12 @@ bool FieldInfo::isDateTime() const { return pgType == kTimestamp || pgType == kT
 
 QSqlQuery runSql(Connection& connection, const QString& sql, const QVariantHash& params) {
     const PositionalSql p = toPositional(sql);
+    // Names match without regard to case, as the datasets' parameters do: a caller's ":pRand"
+    // must not quietly bind NULL.
+    QVariantHash lowered;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) lowered.insert(it.key().toLower(), it.value());
     QVariantList values;
-    for (const QString& n : p.names) values << params.value(n.toLower());
+    for (const QString& n : p.names) values << lowered.value(n.toLower());
     return runPositional(connection.database(), p.text, values);
 }
 
