@@ -135,7 +135,7 @@ QString ArticolFormaData::copiere() {
         // a copy never repeats an identifier: the server numbers it, the bar code is its own
         dsArticol.setValue(QStringLiteral("articol_id"), QVariant());
         dsArticol.setValue(kCodBare, QVariant());
-        dsArticol.setValue(QStringLiteral("cod_art"), QString());
+        dsArticol.setValue(QStringLiteral("cod_art"), QStringLiteral(""));
         dsArticol.setValue(QStringLiteral("emitent"), currentOperator());
         dsArticol.setValue(QStringLiteral("data_ins"), now());
     } catch (...) {
