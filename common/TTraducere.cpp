@@ -17,7 +17,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -49,9 +51,14 @@ public:
         return text;
     }
 
-    void walk(QWidget* parent) {
+    void walk(QObject* parent) {
         for (QObject* child : parent->children()) {
-            if (!child->isWidgetType()) continue;
+            if (!child->isWidgetType()) {
+                // Grid columns are objects of their own with a "caption" (a model's children).
+                translateCaptionObject(child);
+                walk(child);
+                continue;
+            }
             auto* w = static_cast<QWidget*>(child);
             if (w->isWindow()) continue;
             if (!w->property("flNoTranslation").toBool()) translateWidget(w);
@@ -85,6 +92,14 @@ private:
         if (after != before) set(after);
     }
 
+    void translateCaptionObject(QObject* o) {
+        const QMetaObject* m = o->metaObject();
+        const int p = m->indexOfProperty("caption");
+        if (p < 0 || m->property(p).metaType() != QMetaType::fromType<QString>() || !m->property(p).isWritable()) return;
+        apply([o] { return o->property("caption").toString(); },
+              [o](const QString& t) { o->setProperty("caption", t); }, Learn::Always);
+    }
+
     void translateWidget(QWidget* w) {
         if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w) || qobject_cast<QCheckBox*>(w)) {
             auto* b = static_cast<QAbstractButton*>(w);
@@ -93,9 +108,10 @@ private:
             for (int c = 0; c < grid->captionColumnCount(); ++c)
                 apply([grid, c] { return grid->columnCaption(c); },
                       [grid, c](const QString& t) { grid->setColumnCaption(c, t); }, Learn::Always);
-        } else if (auto* table = qobject_cast<QTableView*>(w)) {
+        } else if (auto* table = qobject_cast<QTableView*>(w);
+                   table && qobject_cast<QStandardItemModel*>(table->model())) {
             QAbstractItemModel* m = table->model();
-            for (int c = 0; m && c < m->columnCount(); ++c)
+            for (int c = 0; c < m->columnCount(); ++c)
                 apply([m, c] { return m->headerData(c, Qt::Horizontal).toString(); },
                       [m, c](const QString& t) { m->setHeaderData(c, Qt::Horizontal, t); }, Learn::Always);
         } else if (auto* l = qobject_cast<QLabel*>(w)) {

@@ -4,8 +4,10 @@
 //
 // What is translated, in the order the window's widgets are walked: the text of every kind of
 // button (QPushButton, QToolButton; QRadioButton is not one), QLabel, QGroupBox titles, QCheckBox,
-// the tab captions of a QTabWidget, and grid column captions (fl::CaptionColumns, or the
-// horizontal header of a QTableView's model). Other widgets keep their text; so does a widget
+// the tab captions of a QTabWidget, and grid column captions: objects (not widgets) with a
+// writable QString property "caption" among the window's children (a grid's column objects),
+// widgets that implement fl::CaptionColumns, and the horizontal header of a QTableView over a
+// QStandardItemModel. Other widgets keep their text; so does a widget
 // with the property "flNoTranslation" set true (a group box used as a radio group). Widgets that
 // are windows of their own are not part of the window.
 #include <QString>

@@ -35,6 +35,19 @@ public:
     void setColumnCaption(int c, const QString& t) override { captions[c] = t; }
 };
 
+// A grid column as the data grid keeps it: an object with a caption, child of the grid's model.
+class Column : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+public:
+    Column(const QString& c, QObject* parent) : QObject(parent), m_caption(c) {}
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& c) { m_caption = c; }
+
+private:
+    QString m_caption;
+};
+
 // A window with one widget of every kind the translator meets.
 class Sample : public fl::Form {
 public:
@@ -56,6 +69,8 @@ public:
     QTableView* table = new QTableView(this);
     QStandardItemModel model{0, 2};
     Grid* grid = new Grid;
+    QObject* columnModel = new QObject(this);
+    Column* column = new Column(QStringLiteral("Tara"), columnModel);
 
     Sample() {
         setWindowTitle(QStringLiteral("Judet"));
@@ -115,6 +130,7 @@ private slots:
         QCOMPARE(s.model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("County"));
         QCOMPARE(s.model.headerData(1, Qt::Horizontal).toString(), QStringLiteral(" Area "));  // as stored
         QCOMPARE(s.grid->captions, (QStringList{"Currency", "Currency name"}));
+        QCOMPARE(s.column->caption(), QStringLiteral("Country"));
         // Other kinds keep their text, and so does the window caption.
         QCOMPARE(s.radio->text(), QStringLiteral("Banca"));
         QCOMPARE(s.radioGroup->title(), QStringLiteral("Tara"));
@@ -182,7 +198,7 @@ private slots:
         QCOMPARE(dictionaryRows("lang = 'DE' and length(den) = 200"), 1);
         QCOMPARE(longLabel->text().size(), 250);
         // Tab captions and grid column captions are learned like buttons.
-        QCOMPARE(dictionaryRows("lang = 'DE' and den in ('puncte lucru', 'grid', 'zona', 'denumire moneda')"), 4);
+        QCOMPARE(dictionaryRows("lang = 'DE' and den in ('puncte lucru', 'grid', 'zona', 'denumire moneda', 'tara')"), 5);
         // The radio button, edit and combo texts are never learned.
         QCOMPARE(dictionaryRows("lang = 'DE' and den = 'banca'"), 0);
         const int learned = dictionaryRows("lang = 'DE'");
