@@ -85,7 +85,7 @@ QStringList TfrmProcedures::splitLines(const QByteArray& bytes) {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         text = utf8.decode(bytes);
         if (utf8.hasError()) {
-            const QString codePage = Settings::text(QStringLiteral("FisiereText/CodificareImplicita"),
+            const QString codePage = Settings::text(QStringLiteral("files/text_encoding"),
                                                     QStringLiteral("Windows-1250"));
             QStringDecoder fallback(codePage.toLatin1().constData());
             if (!fallback.isValid()) throw fl::DbError(QStringLiteral("Codificarea %1 nu este cunoscuta.").arg(codePage));
