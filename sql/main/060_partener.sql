@@ -144,6 +144,32 @@ create table partener_tva_incasare_mf (
 );
 
 -- ---------------------------------------------------------------------------------------------
+-- o_gen_is_valid_cui, same answers as the core's version, rewritten for partner lists that check
+-- every row: no regular expressions, no loop, and a low cost so that a list query stays a plain
+-- one (at the default cost of 100 the planner sends lists to parallel workers, which is slower).
+create or replace function o_gen_is_valid_cui(pcui text)
+returns boolean
+language plpgsql immutable parallel safe cost 10
+as $$
+declare
+    v text := translate(upper(coalesce(pcui, '')), E' \t\n\r\v\f\u00a0', '');
+    n bigint;
+begin
+    if left(v, 2) = 'RO' then
+        v := substr(v, 3);
+    end if;
+    if length(v) not between 2 and 10 or left(v, 1) = '0' or ltrim(v, '0123456789') <> '' then
+        return false;
+    end if;
+    -- key 753217532 right-aligned on the digits before the control digit
+    n := v::bigint;
+    return ((n / 1000000000 % 10 * 7 + n / 100000000 % 10 * 5 + n / 10000000 % 10 * 3 + n / 1000000 % 10 * 2
+             + n / 100000 % 10 + n / 10000 % 10 * 7 + n / 1000 % 10 * 5 + n / 100 % 10 * 3 + n / 10 % 10 * 2)
+            * 10 % 11 % 10) = n % 10;
+end;
+$$;
+
+-- ---------------------------------------------------------------------------------------------
 -- Helpers of o_anaf_json_orm.
 
 -- Names and addresses without diacritics: Romanian letters in both spellings (comma below and

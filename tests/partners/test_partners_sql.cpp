@@ -3,6 +3,7 @@
 #include "FakeAnaf.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,6 +15,7 @@ fltest::TestDatabase& tdb() { return fltest::TestDatabase::instance(); }
 // Runs one statement with bound values; returns the error text, empty on success.
 QString run(QSqlDatabase db, const QString& sql, const QVariantList& binds = {}) {
     QSqlQuery q(db);
+    if (binds.isEmpty()) return q.exec(sql) ? QString() : q.lastError().databaseText();  // DDL cannot be prepared
     q.prepare(sql);
     for (const QVariant& v : binds) q.addBindValue(v);
     return q.exec() ? QString() : q.lastError().databaseText();
@@ -208,6 +210,32 @@ private slots:
         QVERIFY(tdb().scalar(QStringLiteral("select o_anaf_data('') is null and o_anaf_data(' ') is null")).toBool());
         QCOMPARE(tdb().scalar(QStringLiteral("select o_anaf_data('2024-02-29')")).toDate(), QDate(2024, 2, 29));
         QCOMPARE(tdb().scalar(QStringLiteral("select o_anaf_data('01.03.2024')")).toDate(), QDate(2024, 3, 1));
+    }
+
+    // The partner module's faster o_gen_is_valid_cui answers as the core's version does.
+    void fiscalCodeCheckMatchesTheCoreVersion() {
+        QFile f(qEnvironmentVariable("FL_SOURCE_DIR") + QStringLiteral("/sql/main/020_core_functions.sql"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString all = QString::fromUtf8(f.readAll());
+        const int from = all.indexOf(QStringLiteral("create or replace function o_gen_is_valid_cui("));
+        const int to = all.indexOf(QStringLiteral("$$;"), from);
+        QVERIFY(from >= 0 && to > from);
+        QString ref = all.mid(from, to + 3 - from);
+        ref.replace(QStringLiteral("function o_gen_is_valid_cui("), QStringLiteral("function pg_temp.cui_ref("));
+        QSqlDatabase db = tdb().db();
+        QSqlQuery create(db);
+        QVERIFY2(create.exec(ref), qPrintable(create.lastError().text()));
+        QCOMPARE(run(db, QStringLiteral(
+                     "create temporary table cui_cases as "
+                     "select (array['', 'RO', 'ro ', ' RO-'])[1 + i % 4] || (i * 7919 % 100000000)::text as c "
+                     "from generate_series(0, 40000) i "
+                     "union all select unnest(array[null, '', 'RO', 'ro 1893 8573', E'18938573\\t', '0018938573', "
+                     "'18938573x', '12345678901', '1', '10', '19', 'RORO18938573', 'R O18938573', '１８９３８５７３', "
+                     "'RO 14399840', '14399841', '9999999999', '1000000000'])")), QString());
+        QCOMPARE(tdb().scalar(QStringLiteral("select count(*) filter (where o_gen_is_valid_cui(c)) > 3000 from cui_cases")).toBool(), true);
+        QCOMPARE(tdb().scalar(QStringLiteral("select string_agg(coalesce(c, 'NULL'), ', ') from cui_cases "
+                                             "where o_gen_is_valid_cui(c) is distinct from pg_temp.cui_ref(c)")).toString(),
+                 QString());
     }
 
     // --- VAT on collection ("QUV") ---------------------------------------------------------------
