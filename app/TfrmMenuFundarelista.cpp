@@ -169,7 +169,8 @@ void TfrmMenuFundarelista::FormShow() {
 
 bool TfrmMenuFundarelista::event(QEvent* e) {
     const bool r = QMainWindow::event(e);
-    if (e->type() == QEvent::WindowActivate) fl::runAction(this, [this] { fl::Form::translateCaptions(this); });
+    if (e->type() == QEvent::WindowActivate)
+        fl::Form::runActivation(this, m_skipActivation, [this] { fl::Form::translateCaptions(this); });
     return r;
 }
 

@@ -39,6 +39,7 @@ private:
     QLabel* Label1;
     MenuTree m_menu;
     bool m_closing = false;
+    bool m_skipActivation = false;
 };
 
 inline TfrmMenuFundarelista* frmMenuFundarelista = nullptr;

@@ -27,6 +27,14 @@ void Form::translateCaptions(QWidget* window) {
     if (window && translationHook()) translationHook()(window);
 }
 
+void Form::runActivation(QWidget* window, bool& skipNext, const std::function<void()>& handler) {
+    if (skipNext) {
+        skipNext = false;
+        return;
+    }
+    if (!runAction(window, handler)) skipNext = true;
+}
+
 void Form::ensureCreated() {
     if (m_created) return;
     m_created = true;
@@ -69,7 +77,7 @@ void Form::showEvent(QShowEvent* e) {
 bool Form::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {
         const bool r = QDialog::event(e);
-        runAction(this, [this] {
+        runActivation(this, m_skipActivation, [this] {
             if (m_translationMode == TranslationMode::OnActivate) translateCaptions(this);
             formActivate();
         });

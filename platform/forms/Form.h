@@ -70,6 +70,10 @@ public:
     // Runs the hook on a window (any widget, the main window included); nothing without a hook.
     static void translateCaptions(QWidget* window);
 
+    // Runs an activation handler. When it fails, its error box hands the activation back to the
+    // window as it closes; that one activation is let pass, or the box would come back forever.
+    static void runActivation(QWidget* window, bool& skipNext, const std::function<void()>& handler);
+
 protected:
     virtual void formCreate() {}
     virtual void formShow() {}
@@ -90,6 +94,7 @@ private:
     bool m_created = false;
     bool m_modal = false;
     bool m_closeAgreed = false;
+    bool m_skipActivation = false;
     TranslationMode m_translationMode = TranslationMode::OnActivate;
 };
 

@@ -185,6 +185,34 @@ private slots:
         f->close();
     }
 
+    void failingActivationDoesNotComeBackForever() {
+        struct Failing : fl::Form {
+            int runs = 0;
+            void formActivate() override {
+                ++runs;
+                throw fl::DbError(QStringLiteral("relation \"den_frm_lang\" does not exist"));
+            }
+        };
+        fl::FormRegistry::registerForm(QStringLiteral("frmFailsOnActivate"), [] { return new Failing; });
+        auto* f = static_cast<Failing*>(fl::FormRegistry::show(QStringLiteral("frmFailsOnActivate")));
+        QTRY_VERIFY(f->isActiveWindow());
+        QCOMPARE(f->runs, 1);
+        QWidget other;
+        auto reactivate = [&] {
+            other.show();
+            other.activateWindow();
+            QTRY_VERIFY(other.isActiveWindow());
+            f->activateWindow();
+            QTRY_VERIFY(f->isActiveWindow());
+        };
+        reactivate();  // the activation the error box hands back
+        QCOMPARE(f->runs, 1);
+        reactivate();  // the operator's next one runs again
+        QCOMPARE(f->runs, 2);
+        QCOMPARE(m_messages.size(), 2);
+        f->close();
+    }
+
     void captionPrefixOnce_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("expected");
