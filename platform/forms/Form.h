@@ -20,7 +20,8 @@
 // Order: formCreate once; then per show: formShow, then activation (translation hook, then
 // formActivate); each later activation runs the hook and formActivate again; each close request
 // (title-bar button, close(), "Ok" of a pick) runs formClose and hides the window when it agrees.
-// Nothing is deleted on close: the same instance serves the next show.
+// Nothing is deleted on close: the same instance serves the next show. Escape closes nothing
+// (it belongs to the grid's editing); Enter presses the default button (setDefault(true)).
 //
 // Picks: a caller runs `fl::FormRegistry::showModal("frmJudet")` (or `form->showModal()`); the
 // picker's "Ok" button calls `pickOk()`, which closes a modal window with ModalResult::Ok (through
