@@ -99,13 +99,18 @@ void DbEdit::refresh() {
     }
     const int pos = m_dataset->fieldIndex(m_field);
     const QString t = fieldDisplayText(m_dataset->field(pos), m_dataset->value(pos));
-    if (t != text()) setText(t);
+    if (t != text()) {
+        setText(t);
+        // a long value shows from its start, as it reads
+        if (!hasFocus()) setCursorPosition(0);
+    }
 }
 
 void DbEdit::onTextEdited(const QString& text) {
     if (!m_dataset || !m_dataset->isOpen()) return;
-    m_dirty = true;
     const int pos = m_dataset->fieldIndex(m_field);
+    if (!m_dirty && m_dataset->currentRow() >= 0) m_entryValue = m_dataset->value(pos);
+    m_dirty = true;
     const auto v = parseFieldText(m_dataset->field(pos), text);
     m_invalid = !v.has_value();
     setStyleSheet(m_invalid ? QStringLiteral("QLineEdit { color: red; }") : QString());
@@ -121,6 +126,8 @@ void DbEdit::leave() {
     m_dirty = false;
     if (m_invalid) {
         const QString bad = text();
+        // the value the field had before this round of typing, not a valid prefix of the bad text
+        if (m_dataset && m_dataset->isEditing()) runAction(this, [&] { m_dataset->setValue(m_field, m_entryValue); });
         refresh();
         showWarning(this, QStringLiteral("Valoarea \"%1\" nu este corecta pentru campul %2.").arg(bad, m_field));
         return;

@@ -46,6 +46,7 @@ private:
     bool m_writing = false;
     bool m_invalid = false;
     bool m_dirty = false;   // typed since the last exit
+    QVariant m_entryValue;  // the field's value when this round of typing began
 };
 
 class DbCheckBox : public QCheckBox {

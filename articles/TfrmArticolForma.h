@@ -1,0 +1,70 @@
+#pragma once
+// The article edit form: one article on one screen of editors, with its lookups, price
+// calculation, copy, company bar code, catalogue import, picture, colour swatch and satellites.
+#include "articles/ArticolFormaData.h"
+#include "platform/forms/Form.h"
+
+#include <QHash>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace fl {
+class DbEdit;
+class DbNavigator;
+}
+
+class TfrmArticolForma : public fl::Form {
+    Q_OBJECT
+public:
+    explicit TfrmArticolForma(QWidget* parent = nullptr);
+    ~TfrmArticolForma() override;
+
+    articles::ArticolFormaData& data() { return *m_data; }
+    // The open article, for the windows that follow it.
+    fl::Dataset& dsArticol() { return m_data->dsArticol; }
+
+    // Widgets by what the operator sees, for the windows and tests that drive the form.
+    QPushButton* button(const QString& caption) const { return m_buttons.value(caption); }
+    QPushButton* lookupButton(const QString& besideLabel) const { return m_lookupButtons.value(besideLabel); }
+    fl::DbEdit* editor(const QString& column) const { return m_editors.value(column); }
+    QFrame* colourSwatch() const { return m_swatch; }
+    QWidget* picturePanel() const { return m_pnlImage; }
+    QLabel* pictureLabel() const { return m_dspImage; }
+    QGroupBox* pricesGroup() const { return m_grpPreturi; }
+    fl::DbNavigator* navigator() const { return m_navigator; }
+
+    // The swatch colour of a colour code: the code's colour, else the window's own.
+    void repaintSwatch();
+    // "Afiseaza": shows the picture panel and loads the article's picture.
+    void afiseaza();
+
+protected:
+    void formCreate() override;
+    void formShow() override;
+    bool formClose() override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildUi();
+    void runLookup(int index);
+    void openSatellite(int index);
+    void preluareDinCatalog();
+    void query();
+    void applyPricePolicy();
+    QPushButton* addButton(QWidget* parent, const QString& caption, std::function<void()> action);
+
+    articles::ArticolFormaData* m_data;
+    QHash<QString, fl::DbEdit*> m_editors;
+    QHash<QString, QPushButton*> m_buttons;
+    QHash<QString, QPushButton*> m_lookupButtons;
+    QList<QWidget*> m_pricePolicyWidgets;
+    QGroupBox* m_grpPreturi = nullptr;
+    QFrame* m_swatch = nullptr;
+    QWidget* m_pnlImage = nullptr;
+    QLabel* m_dspImage = nullptr;
+    fl::DbNavigator* m_navigator = nullptr;
+};
