@@ -22,6 +22,11 @@ ReportPrinter::ReportPrinter()
       m_pdfFolder(Settings::text(QStringLiteral("report/pdf_folder"), QString())),
       m_invoiceFolder(Settings::text(QStringLiteral("report/invoice_export_folder"), QDir::homePath() + QStringLiteral("/ExpFacturi"))) {}
 
+ReportPrinter& ReportPrinter::shared() {
+    static ReportPrinter printer;
+    return printer;
+}
+
 QString ReportPrinter::pdfFolder() const { return fl::privateFolder(m_pdfFolder); }
 
 QString ReportPrinter::shellMessage(int code) {

@@ -22,6 +22,9 @@ public:
 
     ReportPrinter();
 
+    // The program's one print family, as the shared procedures form holds it.
+    static ReportPrinter& shared();
+
     QuvWebReport HTTPRIO1;
     QuvWebReport HTTPRIOPrintDoc;
 

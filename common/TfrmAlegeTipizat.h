@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/db/Dataset.h"
+#include "platform/forms/Form.h"
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// The print-template chooser: holds the query of the active templates of one form type
+// (table raport_tipizate). Callers borrow its dataset: they set pTipizat and pMoneda, refresh
+// it and read the rows; with several rows they show the window modally and take the current
+// row after "Ok".
+class TfrmAlegeTipizat : public fl::Form {
+    Q_OBJECT
+public:
+    explicit TfrmAlegeTipizat(QWidget* parent = nullptr);
+
+    // The single instance `frmAlegeTipizat`, created on first use.
+    static TfrmAlegeTipizat* frmAlegeTipizat();
+
+    fl::Dataset dsTipizat;
+
+    // The borrowed-dataset protocol: the two parameters, then refresh (or open).
+    void selectTemplates(const QString& tipizat, bool moneda);
+
+    QTableView* grid() const { return m_grid; }
+    QPushButton* okButton() const { return m_ok; }
+
+private:
+    void updateInfo();
+    QTableView* m_grid;
+    QLabel* m_info;
+    QPushButton* m_ok;
+};
