@@ -1,11 +1,13 @@
 #include "FormRegistrations.h"
 
 #include "articles/ArticleEditForms.h"
+#include "nomenclatures/NomenclatureForms.h"
 
 // Each subsystem library exposes one registration function, declared in its own header, e.g.
 //   nomenclatures/NomenclatureForms.h: void registerNomenclatureForms();
 // and its call goes below. An explicit call rather than static registration objects: the linker
 // drops objects of a static library that nothing references.
 void registerAllForms() {
+    registerNomenclatureForms();
     registerArticleEditForms();
 }

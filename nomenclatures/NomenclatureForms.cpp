@@ -1,0 +1,7 @@
+#include "NomenclatureForms.h"
+
+#include "GeographyMembers.h"
+
+void registerNomenclatureForms() {
+    registerGeographyMembers();
+}
