@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -152,6 +153,35 @@ private:
     DataGrid* m_grid;
 };
 
+// The column header; with the filter row on, it grows by one line that holds the row's editors.
+class FilterHeader : public QHeaderView {
+public:
+    explicit FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    void setFilterRow(GridFilterRow* r) { m_row = r; }
+    int extra() const { return m_row && !m_row->isHidden() ? m_row->sizeHint().height() : 0; }
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        s.rheight() += extra();
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
+        QHeaderView::paintSection(p, rect.adjusted(0, 0, 0, -extra()), logicalIndex);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QHeaderView::resizeEvent(e);
+        if (m_row && !m_row->isHidden()) {
+            const int h = extra();
+            m_row->setGeometry(0, viewport()->height() - h, viewport()->width(), h);
+            m_row->relayout();
+        }
+    }
+
+private:
+    GridFilterRow* m_row = nullptr;
+};
+
 // The row indicator: the current row's arrow, and the edit or insert mark while it is edited.
 class IndicatorHeader : public QHeaderView {
 public:
@@ -216,21 +246,6 @@ QString styleFor(const GridStyleSheet::Element& e) {
 
 GridTableView::GridTableView(DataGrid* grid) : QTableView(grid), m_grid(grid) {}
 
-void GridTableView::updateGeometries() {
-    QTableView::updateGeometries();
-    if (!m_filterRow || !m_filterRow->isVisible()) {
-        if (m_filterRow) m_filterRow->hide();
-        return;
-    }
-    const int h = m_filterRow->sizeHint().height();
-    const QRect vg = viewport()->geometry();
-    const int left = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
-    const int top = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
-    setViewportMargins(left, top + h, 0, 0);
-    m_filterRow->setGeometry(vg.left(), vg.top(), vg.width(), h);
-    static_cast<GridFilterRow*>(m_filterRow)->relayout();
-}
-
 void GridTableView::keyPressEvent(QKeyEvent* e) {
     GridModel* model = m_grid->model();
     Dataset* ds = m_grid->dataset();
@@ -266,7 +281,7 @@ void GridTableView::keyPressEvent(QKeyEvent* e) {
             m_grid->insertRow();
             return;
         }
-        if (e->key() == Qt::Key_Insert && ds && !ds->isReadOnly() && m_grid->navigator()->button(GridNavigator::Insert)->isVisible()) {
+        if (e->key() == Qt::Key_Insert && ds && !ds->isReadOnly() && m_grid->navigator()->button(GridNavigator::Insert)->isHidden() == false) {
             m_grid->insertRow();
             return;
         }
@@ -316,6 +331,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::
     m_view->setModel(m_model);
     m_view->setItemDelegate(new GridDelegate(this));
     m_view->setVerticalHeader(new IndicatorHeader(this));
+    auto* header = new FilterHeader(m_view);
+    m_view->setHorizontalHeader(header);
     m_view->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_style->font).height() + 6);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -340,9 +357,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::
 
     m_groupBox = new GridGroupByBox(this);
     m_filterRowWidget = new GridFilterRow(this);
-    m_filterRowWidget->setParent(m_view);
+    m_filterRowWidget->setParent(header->viewport());
     m_filterRowWidget->hide();
-    m_view->setFilterRow(m_filterRowWidget);
+    header->setFilterRow(m_filterRowWidget);
     m_footer = new GridFooter(this);
     m_footer->hide();
     m_filterPanel = new GridFilterPanel(this);
@@ -372,14 +389,18 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::
     connect(hh, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (GridColumn* c = m_model->visibleColumn(section)) c->width = size;
         m_footer->update();
-        if (m_filterRowWidget->isVisible()) m_filterRowWidget->relayout();
+        if (!m_filterRowWidget->isHidden()) m_filterRowWidget->relayout();
     });
     connect(hh, &QHeaderView::customContextMenuRequested, this, &DataGrid::headerMenu);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         m_footer->update();
-        if (m_filterRowWidget->isVisible()) m_filterRowWidget->relayout();
+        if (!m_filterRowWidget->isHidden()) m_filterRowWidget->relayout();
     });
     connect(m_model, &GridModel::currentChanged, this, &DataGrid::syncCurrent);
+    connect(m_model, &GridModel::datasetStateChanged, this, [this] {
+        m_navigator->updateState();
+        m_view->verticalHeader()->viewport()->update();
+    });
     connect(m_model, &GridModel::layoutRebuilt, this, [this] {
         applySpans();
         applyWidths();
@@ -387,7 +408,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::
         m_filterPanel->updateText();
         m_navigator->updateState();
         m_footer->update();
-        if (m_filterRowWidget->isVisible()) m_filterRowWidget->relayout();
+        if (!m_filterRowWidget->isHidden()) m_filterRowWidget->relayout();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { m_navigator->updateState(); m_footer->update(); });
@@ -405,7 +426,14 @@ void DataGrid::applyWidths() {
     for (int s = 0; s < m_model->columnCount(); ++s) {
         GridColumn* c = m_model->visibleColumn(s);
         if (!c) continue;
-        if (c->width <= 0) c->width = qMax(60, QFontMetrics(hh->font()).horizontalAdvance(c->caption()) + 16);
+        if (c->width <= 0) {
+            // fitted once to the caption and the first rows, then kept as the operator sizes it
+            if (m_model->visibleDatasetRows().isEmpty()) {
+                hh->resizeSection(s, qMax(60, QFontMetrics(hh->font()).horizontalAdvance(c->caption()) + 16));
+                continue;
+            }
+            bestFit(c, false);
+        }
         hh->blockSignals(true);
         hh->resizeSection(s, c->width);
         hh->blockSignals(false);
@@ -527,21 +555,22 @@ void DataGrid::clickColumnButton(const QString& field) {
     m_view->verticalHeader()->viewport()->update();
 }
 
-void DataGrid::bestFit(GridColumn* c) {
+void DataGrid::bestFit(GridColumn* c, bool apply) {
     if (!c) return;
     const QFontMetrics fm(m_style->font);
     int w = QFontMetrics(m_view->horizontalHeader()->font()).horizontalAdvance(c->caption()) + 16;
     const QVector<int>& rows = m_model->visibleDatasetRows();
     const int n = qMin(int(rows.size()), 2000);  // enough rows to judge, quick on big tables
     for (int i = 0; i < n; ++i) w = qMax(w, fm.horizontalAdvance(m_model->cellText(rows[i], c)) + 10);
-    c->width = w;
-    applyWidths();
+    c->width = qBound(40, w, 400);
+    if (apply) applyWidths();
 }
 
 void DataGrid::setFilterRowVisible(bool on) {
     m_filterRowWidget->setVisible(on);
-    if (!on) m_view->setViewportMargins(m_view->verticalHeader()->width(), m_view->horizontalHeader()->height(), 0, 0);
-    m_view->setFilterRow(m_filterRowWidget);
+    QHeaderView* hh = m_view->horizontalHeader();
+    hh->updateGeometry();
+    m_view->relayout();  // the header's height comes from its size hint
     m_filterRowWidget->relayout();
 }
 bool DataGrid::isFilterRowVisible() const { return !m_filterRowWidget->isHidden(); }
@@ -842,7 +871,10 @@ GridGroupByBox::GridGroupByBox(DataGrid* grid) : QFrame(grid), m_grid(grid) {
 }
 
 void GridGroupByBox::updateItems() {
-    for (QToolButton* b : findChildren<QToolButton*>()) b->deleteLater();
+    for (QToolButton* b : findChildren<QToolButton*>()) {
+        b->hide();  // the clicked chip may be the sender: it goes later
+        b->deleteLater();
+    }
     const QStringList groups = m_grid->model()->groupFields();
     m_hint->setVisible(groups.isEmpty());
     int at = 0;
@@ -867,6 +899,8 @@ GridFilterRow::GridFilterRow(DataGrid* grid) : QWidget(grid), m_grid(grid) {
     setObjectName(QStringLiteral("filterRow"));
     setAutoFillBackground(true);
 }
+
+QSize GridFilterRow::sizeHint() const { return {100, QFontMetrics(m_grid->styleSheet().font).height() + 8}; }
 
 QLineEdit* GridFilterRow::editorFor(const QString& field) const { return m_edits.value(field.toLower()); }
 
@@ -904,6 +938,8 @@ void GridFilterRow::relayout() {
     GridModel* m = m_grid->model();
     QHeaderView* hh = m_grid->view()->horizontalHeader();
     QSet<QString> seen;
+    const int top = hh->viewport()->height() - height();
+    if (geometry().top() != top || width() != hh->viewport()->width()) setGeometry(0, top, hh->viewport()->width(), height());
     for (int s = 0; s < m->columnCount(); ++s) {
         const GridColumn* c = m->visibleColumn(s);
         if (!c) continue;

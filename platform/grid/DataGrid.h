@@ -49,10 +49,9 @@ class GridTableView : public QTableView {
     Q_OBJECT
 public:
     explicit GridTableView(DataGrid* grid);
-    void setFilterRow(QWidget* w) { m_filterRow = w; updateGeometries(); }
+    void relayout() { updateGeometries(); }
 
 protected:
-    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -61,7 +60,6 @@ protected:
 private:
     friend class DataGrid;
     DataGrid* m_grid;
-    QWidget* m_filterRow = nullptr;
 };
 
 // The data-aware grid (the program's cxGrid): a table over one dataset with the StandardQuv look,
@@ -113,7 +111,7 @@ public:
     // Clicks the lookup button of a column on the current row.
     void clickColumnButton(const QString& field);
     // Sizes a column to its widest text (the header popup's best fit).
-    void bestFit(GridColumn* c);
+    void bestFit(GridColumn* c, bool apply = true);
 
     // Puts the text of an open cell editor into the row (before a post, a close or a pick).
     void commitEditor();
@@ -181,6 +179,7 @@ class GridFilterRow : public QWidget {
     Q_OBJECT
 public:
     explicit GridFilterRow(DataGrid* grid);
+    QSize sizeHint() const override;
     void relayout();
     QLineEdit* editorFor(const QString& field) const;
     void setText(const QString& field, const QString& text);

@@ -37,6 +37,7 @@ void GridModel::setDataset(Dataset* ds) {
         connect(ds, &Dataset::stateChanged, this, [this] {
             const int r = displayRowOf(m_ds->currentRow());
             if (r >= 0) emit headerDataChanged(Qt::Vertical, r, r);
+            emit datasetStateChanged();
         });
         connect(ds, &Dataset::currentRowChanged, this, [this](int row) { emit currentChanged(displayRowOf(row)); });
     }
@@ -299,7 +300,16 @@ void GridModel::rebuild() {
     rebuildDisplay();
     endResetModel();
     emit layoutRebuilt();
-    if (m_ds) emit currentChanged(displayRowOf(m_ds->currentRow()));
+    if (!m_ds) return;
+    // a current row the filter hid gives way to the first row shown
+    if (m_ds->isOpen() && !m_ds->isEditing() && displayRowOf(m_ds->currentRow()) < 0 && !m_view.isEmpty()) {
+        for (int d : m_display)
+            if (d >= 0) {
+                m_ds->setCurrentRow(d);
+                break;
+            }
+    }
+    emit currentChanged(displayRowOf(m_ds->currentRow()));
 }
 
 QString GridModel::groupKey(int level, int dsRow) const { return cellText(dsRow, column(m_groups[level])); }

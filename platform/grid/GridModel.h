@@ -124,6 +124,8 @@ signals:
     // The current dataset row moved (the grid follows it).
     void currentChanged(int displayRow);
     void layoutRebuilt();
+    // browse, edit or insert changed (the navigator and the indicator follow)
+    void datasetStateChanged();
     void error(const QString& text);
 
 private:

@@ -1,0 +1,107 @@
+// Every nomenclature member of the program against the schema: its table and key, the fields its
+// columns, filter box and lookups name, and the pick lists it opens.
+#include "app/FormRegistrations.h"
+#include "app/core/TdmQuv.h"
+#include "common/nomenclature/NomenclatureDescriptor.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+#include "platform/forms/FormRegistry.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using fl::nom::Descriptor;
+
+namespace {
+QStringList primaryKey(const QString& table) {
+    QSqlQuery q(fltest::TestDatabase::instance().db());
+    q.prepare("select a.attname::text from pg_index i join pg_attribute a on a.attrelid = i.indrelid "
+              "and a.attnum = any(i.indkey) where i.indrelid = ?::regclass and i.indisprimary "
+              "order by array_position(i.indkey, a.attnum)");
+    q.addBindValue(table);
+    QStringList out;
+    if (q.exec())
+        while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+const Descriptor* memberByInstance(const QString& name) {
+    for (const Descriptor* d : fl::nom::members())
+        if (d->instanceName() == name) return d;
+    return nullptr;
+}
+
+fl::Connection& connectionOf(const Descriptor& d) {
+    switch (d.connection) {
+    case fl::nom::Conn::PgConQuvGen: return dmQuv->pgConQuvGen;
+    case fl::nom::Conn::PgConnGrid: return dmQuv->pgConnGrid;
+    case fl::nom::Conn::ConQuv: return dmQuv->conQuv;
+    case fl::nom::Conn::PgConn: break;
+    }
+    return dmQuv->pgConn;
+}
+} // namespace
+
+class TestDescriptors : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        fltest::startSession();
+        registerAllForms();
+        QVERIFY(!fl::nom::members().isEmpty());
+    }
+
+    void everyMemberMatchesTheSchema() {
+        QSet<QString> names;
+        for (const Descriptor* d : fl::nom::members()) {
+            const QString who = d->form;
+            QVERIFY2(d->form.startsWith("Tfrm") || d->form.startsWith("Tfrm_"), qPrintable(who));
+            QVERIFY2(!names.contains(d->instanceName()), qPrintable(who + ": registered twice"));
+            names.insert(d->instanceName());
+            QVERIFY2(fl::FormRegistry::isRegistered(d->instanceName()), qPrintable(who));
+            // the table and its key
+            QVERIFY2(!d->table.isEmpty(), qPrintable(who));
+            if (!d->readOnly) {
+                const QStringList pk = primaryKey(d->table);
+                QVERIFY2(!pk.isEmpty(), qPrintable(who + ": table " + d->table + " has no primary key"));
+                QCOMPARE(QStringList(d->key), pk);
+            }
+            // the fields the query returns
+            fl::Dataset ds(&connectionOf(*d), d->datasetObjectName());
+            ds.setSql(d->sqlLines());
+            try {
+                ds.open();
+            } catch (const fl::DbError& e) {
+                QFAIL(qPrintable(who + ": " + e.message()));
+            }
+            auto has = [&](const QString& f) { return ds.hasField(f); };
+            for (const fl::nom::Column& c : d->columns) QVERIFY2(has(c.field), qPrintable(who + ": column " + c.field));
+            for (const QString& f : d->filterBox.fields) QVERIFY2(has(f), qPrintable(who + ": filter box " + f));
+            if (d->creation == fl::nom::Creation::H) QVERIFY2(has("discontinued"), qPrintable(who + ": H without discontinued"));
+            if (d->newRow & fl::nom::NewRow::D) QVERIFY2(has("discontinued"), qPrintable(who + ": D"));
+            if (d->newRow & fl::nom::NewRow::W) QVERIFY2(has("eu_punct_lucru"), qPrintable(who + ": W"));
+            if (d->newRow & fl::nom::NewRow::E) QVERIFY2(has("emitent"), qPrintable(who + ": E"));
+            for (const fl::nom::Lookup& l : d->lookups) {
+                QVERIFY2(has(l.field), qPrintable(who + ": lookup " + l.field));
+                QVERIFY2(fl::FormRegistry::isRegistered(l.picker) || !l.sourceForm.isEmpty(),
+                         qPrintable(who + ": picker " + l.picker + " is not registered"));
+                const Descriptor* p = memberByInstance(l.picker);
+                if (!p || !l.resultProperty.isEmpty() || !l.sourceForm.isEmpty()) continue;
+                fl::Dataset pds(&connectionOf(*p), p->datasetObjectName());
+                pds.setSql(p->sqlLines());
+                pds.open();
+                QVector<QPair<QString, QString>> copy = l.copy;
+                if (copy.isEmpty()) copy.push_back({l.field, l.field});
+                for (const auto& [to, from] : copy) {
+                    QVERIFY2(has(to), qPrintable(who + ": copies into " + to));
+                    QVERIFY2(pds.hasField(from), qPrintable(who + ": copies " + from + " from " + l.picker));
+                }
+                if (!l.stampField.isEmpty()) QVERIFY2(has(l.stampField), qPrintable(who + ": stamp " + l.stampField));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestDescriptors)
+#include "tst_descriptors.moc"
