@@ -77,9 +77,21 @@ QString fieldDisplayText(const FieldInfo& field, const QVariant& value) {
     return value.toString();
 }
 
+bool FieldLink::hasValue() const {
+    return dataset && dataset->isOpen() && dataset->hasField(field) && dataset->currentRow() >= 0;
+}
+
+bool FieldLink::write(QWidget* editor, const QVariant& value) {
+    if (!dataset || !dataset->isOpen()) return false;
+    writing = true;
+    const bool ok = runAction(editor, [&] { dataset->setValue(field, value); });
+    writing = false;
+    return ok;
+}
+
 // ---------------------------------------------------------------------------------------------
 DbEdit::DbEdit(Dataset* dataset, const QString& field, QWidget* parent)
-    : QLineEdit(parent), m_dataset(dataset), m_field(field) {
+    : QLineEdit(parent), m_link{dataset, field} {
     setObjectName(QStringLiteral("ed_") + field);
     follow(dataset, this);
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
@@ -87,18 +99,17 @@ DbEdit::DbEdit(Dataset* dataset, const QString& field, QWidget* parent)
 }
 
 void DbEdit::refresh() {
-    if (m_writing) return;
-    const bool open = m_dataset && m_dataset->isOpen() && m_dataset->hasField(m_field);
-    const bool hasRow = open && (m_dataset->currentRow() >= 0);
-    setReadOnly(!open || m_dataset->isReadOnly());
+    if (m_link.writing) return;
+    setReadOnly(!m_link.writable());
     m_invalid = false;
     setStyleSheet({});
-    if (!hasRow) {
+    if (!m_link.hasValue()) {
         setText({});
         return;
     }
-    const int pos = m_dataset->fieldIndex(m_field);
-    const QString t = fieldDisplayText(m_dataset->field(pos), m_dataset->value(pos));
+    const Dataset& ds = *m_link.dataset;
+    const int pos = ds.fieldIndex(m_link.field);
+    const QString t = fieldDisplayText(ds.field(pos), ds.value(pos));
     if (t != text()) {
         setText(t);
         // a long value shows from its start, as it reads
@@ -107,18 +118,16 @@ void DbEdit::refresh() {
 }
 
 void DbEdit::onTextEdited(const QString& text) {
-    if (!m_dataset || !m_dataset->isOpen()) return;
-    const int pos = m_dataset->fieldIndex(m_field);
-    if (!m_dirty && m_dataset->currentRow() >= 0) m_entryValue = m_dataset->value(pos);
+    if (!m_link.dataset || !m_link.dataset->isOpen()) return;
+    const Dataset& ds = *m_link.dataset;
+    const int pos = ds.fieldIndex(m_link.field);
+    if (!m_dirty && ds.currentRow() >= 0) m_entryValue = ds.value(pos);
     m_dirty = true;
-    const auto v = parseFieldText(m_dataset->field(pos), text);
+    const auto v = parseFieldText(ds.field(pos), text);
     m_invalid = !v.has_value();
     setStyleSheet(m_invalid ? QStringLiteral("QLineEdit { color: red; }") : QString());
     if (m_invalid) return;
-    m_writing = true;
-    const bool ok = runAction(this, [&] { m_dataset->setValue(pos, *v); });
-    m_writing = false;
-    if (!ok) refresh();
+    if (!m_link.write(this, *v)) refresh();
 }
 
 void DbEdit::leave() {
@@ -127,9 +136,9 @@ void DbEdit::leave() {
     if (m_invalid) {
         const QString bad = text();
         // the value the field had before this round of typing, not a valid prefix of the bad text
-        if (m_dataset && m_dataset->isEditing()) runAction(this, [&] { m_dataset->setValue(m_field, m_entryValue); });
+        if (m_link.dataset && m_link.dataset->isEditing()) m_link.write(this, m_entryValue);
         refresh();
-        showWarning(this, QStringLiteral("Valoarea \"%1\" nu este corecta pentru campul %2.").arg(bad, m_field));
+        showWarning(this, QStringLiteral("Valoarea \"%1\" nu este corecta pentru campul %2.").arg(bad, m_link.field));
         return;
     }
     emit fieldExit();
@@ -147,50 +156,38 @@ void DbEdit::keyPressEvent(QKeyEvent* e) {
 
 // ---------------------------------------------------------------------------------------------
 DbCheckBox::DbCheckBox(Dataset* dataset, const QString& field, const QString& caption, QWidget* parent)
-    : QCheckBox(caption, parent), m_dataset(dataset), m_field(field) {
+    : QCheckBox(caption, parent), m_link{dataset, field} {
     setObjectName(QStringLiteral("chk_") + field);
     follow(dataset, this);
     connect(this, &QCheckBox::clicked, this, [this](bool checked) {
-        if (!m_dataset || !m_dataset->isOpen()) return;
-        m_writing = true;
-        const bool ok = runAction(this, [&] { m_dataset->setValue(m_field, checked); });
-        m_writing = false;
-        if (!ok) refresh();
+        if (!m_link.write(this, checked)) refresh();
     });
     refresh();
 }
 
 void DbCheckBox::refresh() {
-    if (m_writing) return;
-    const bool open = m_dataset && m_dataset->isOpen() && m_dataset->hasField(m_field);
-    setEnabled(open && !m_dataset->isReadOnly());
-    setChecked(open && m_dataset->currentRow() >= 0 && m_dataset->value(m_field).toBool());
+    if (m_link.writing) return;
+    setEnabled(m_link.writable());
+    setChecked(m_link.hasValue() && m_link.dataset->value(m_link.field).toBool());
 }
 
 // ---------------------------------------------------------------------------------------------
 DbComboBox::DbComboBox(Dataset* dataset, const QString& field, const QStringList& items, QWidget* parent)
-    : QComboBox(parent), m_dataset(dataset), m_field(field) {
+    : QComboBox(parent), m_link{dataset, field} {
     setObjectName(QStringLiteral("cb_") + field);
     addItem(QString());
     addItems(items);
     follow(dataset, this);
     connect(this, &QComboBox::activated, this, [this](int index) {
-        if (!m_dataset || !m_dataset->isOpen()) return;
-        m_writing = true;
-        const bool ok = runAction(this, [&] {
-            m_dataset->setValue(m_field, index <= 0 ? QVariant() : QVariant(itemText(index)));
-        });
-        m_writing = false;
-        if (!ok) refresh();
+        if (!m_link.write(this, index <= 0 ? QVariant() : QVariant(itemText(index)))) refresh();
     });
     refresh();
 }
 
 void DbComboBox::refresh() {
-    if (m_writing) return;
-    const bool open = m_dataset && m_dataset->isOpen() && m_dataset->hasField(m_field);
-    setEnabled(open && !m_dataset->isReadOnly());
-    const QString v = open && m_dataset->currentRow() >= 0 ? m_dataset->text(m_field) : QString();
+    if (m_link.writing) return;
+    setEnabled(m_link.writable());
+    const QString v = m_link.hasValue() ? m_link.dataset->text(m_link.field) : QString();
     int i = findText(v);
     if (i < 0) {
         // a stored value outside the list is still shown as it is

@@ -21,12 +21,25 @@ namespace fl {
 std::optional<QVariant> parseFieldText(const FieldInfo& field, const QString& text);
 QString fieldDisplayText(const FieldInfo& field, const QVariant& value);
 
+// What every editor holds: its dataset and field, and whether it is writing (so that the
+// dataset's change signal does not echo back into the editor being typed in).
+struct FieldLink {
+    QPointer<Dataset> dataset;
+    QString field;
+    bool writing = false;
+    // open, with the field, on a row
+    bool hasValue() const;
+    bool writable() const { return dataset && dataset->isOpen() && !dataset->isReadOnly(); }
+    // Writes a value, showing a refusal of the dataset; false when refused.
+    bool write(QWidget* editor, const QVariant& value);
+};
+
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:
     DbEdit(Dataset* dataset, const QString& field, QWidget* parent = nullptr);
-    Dataset* dataset() const { return m_dataset; }
-    QString fieldName() const { return m_field; }
+    Dataset* dataset() const { return m_link.dataset; }
+    QString fieldName() const { return m_link.field; }
     // Shows the stored value again (after the row moved or was changed in code).
     void refresh();
 
@@ -41,9 +54,7 @@ protected:
 private:
     void onTextEdited(const QString& text);
     void leave();
-    QPointer<Dataset> m_dataset;
-    QString m_field;
-    bool m_writing = false;
+    FieldLink m_link;
     bool m_invalid = false;
     bool m_dirty = false;   // typed since the last exit
     QVariant m_entryValue;  // the field's value when this round of typing began
@@ -53,13 +64,11 @@ class DbCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     DbCheckBox(Dataset* dataset, const QString& field, const QString& caption, QWidget* parent = nullptr);
-    QString fieldName() const { return m_field; }
+    QString fieldName() const { return m_link.field; }
     void refresh();
 
 private:
-    QPointer<Dataset> m_dataset;
-    QString m_field;
-    bool m_writing = false;
+    FieldLink m_link;
 };
 
 // A drop-down list of fixed texts; the empty first entry stands for null.
@@ -67,13 +76,11 @@ class DbComboBox : public QComboBox {
     Q_OBJECT
 public:
     DbComboBox(Dataset* dataset, const QString& field, const QStringList& items, QWidget* parent = nullptr);
-    QString fieldName() const { return m_field; }
+    QString fieldName() const { return m_link.field; }
     void refresh();
 
 private:
-    QPointer<Dataset> m_dataset;
-    QString m_field;
-    bool m_writing = false;
+    FieldLink m_link;
 };
 
 // The navigator of a record form: first, prior, next, last, append, delete, edit, post, cancel,
