@@ -1,6 +1,7 @@
 #include "FormRegistrations.h"
 
 #include "articles/ArticleEditForms.h"
+#include "articles/ArticleForms.h"
 #include "nomenclatures/NomenclatureForms.h"
 
 // Each subsystem library exposes one registration function, declared in its own header, e.g.
@@ -10,4 +11,5 @@
 void registerAllForms() {
     registerNomenclatureForms();
     registerArticleEditForms();
+    registerArticleForms();
 }

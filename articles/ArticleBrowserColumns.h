@@ -1,0 +1,21 @@
+#pragma once
+// The article browser's grid columns, in order, with their captions.
+#include <QString>
+#include <QVector>
+
+namespace articles {
+
+struct BrowserColumn {
+    QString field;
+    QString caption;
+    bool visible = true;
+};
+
+const QVector<BrowserColumn>& browserColumns();
+
+// Columns hidden from an operator without the price-policy right.
+bool isPriceColumn(const QString& field);
+// Columns the query joins in; never written.
+bool isJoinedColumn(const QString& field);
+
+} // namespace articles

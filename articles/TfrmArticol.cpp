@@ -1,0 +1,405 @@
+#include "TfrmArticol.h"
+
+#include "ArticleBrowserColumns.h"
+#include "app/core/Session.h"
+#include "app/core/TdmQuv.h"
+#include "common/nomenclature/NomenclatureForm.h"
+#include "platform/db/DbError.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridLayout.h"
+#include "services/ReportPrinter.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+using articles::ArticleState;
+
+namespace {
+
+const QString kLayoutName = QStringLiteral("ArticolCautare");
+
+// The hourglass while the database works, restored on every way out.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The label that opens the tools menu.
+class MenuLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> clicked;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && clicked) clicked();
+        QLabel::mouseReleaseEvent(e);
+    }
+};
+
+fl::Dataset* datasetOf(fl::Form* form, const QString& name) {
+    return form ? form->findChild<fl::Dataset*>(name) : nullptr;
+}
+
+} // namespace
+
+TfrmArticol::TfrmArticol(QWidget* parent) : fl::Form(parent), dsArticol(&dmQuv->pgConn, QStringLiteral("dsArticol"), this) {
+    setObjectName(QStringLiteral("frmArticol"));
+    setWindowTitle(QStringLiteral("Articole"));
+    dsArticol.setUpdateTable(QStringLiteral("articol"), {QStringLiteral("articol")});
+    dsArticol.setReadOnly(true);
+    buildUi();
+    buildToolsMenu();
+}
+
+TfrmArticol::~TfrmArticol() = default;
+
+void TfrmArticol::buildUi() {
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+
+    auto* top = new QHBoxLayout;
+    auto* box = new QGroupBox(QStringLiteral(" Articol "), this);
+    box->setObjectName(QStringLiteral("cxGroupBox1"));
+    auto* bl = new QHBoxLayout(box);
+    m_criteriu = new QComboBox(box);
+    m_criteriu->setObjectName(QStringLiteral("cxComboBox_Criteriu"));
+    m_criteriu->addItems(articles::searchCriteria());
+    m_cauta = new QComboBox(box);
+    m_cauta->setObjectName(QStringLiteral("cxComboBox_Cauta"));
+    m_cauta->addItems(articles::searchPositions());
+    m_text = new QLineEdit(box);
+    m_text->setObjectName(QStringLiteral("cxTextEdit1"));
+    m_text->setMinimumWidth(260);
+    auto* cauta = new QPushButton(QStringLiteral("Cauta"), box);
+    cauta->setObjectName(QStringLiteral("cxButton_Cauta"));
+    cauta->setDefault(true);
+    bl->addWidget(m_criteriu);
+    bl->addWidget(m_cauta);
+    bl->addWidget(m_text, 1);
+    bl->addWidget(cauta);
+    top->addWidget(box, 1);
+
+    auto* produse = new QGroupBox(QStringLiteral(" Produse "), this);
+    produse->setObjectName(QStringLiteral("cxRadioGroup1"));
+    auto* pl = new QHBoxLayout(produse);
+    m_produse = new QButtonGroup(this);
+    const char* states[] = {"active", "inactive", "toate"};
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(QLatin1String(states[i]), produse);
+        m_produse->addButton(r, i);
+        pl->addWidget(r);
+    }
+    m_produse->button(0)->setChecked(true);
+    top->addWidget(produse);
+    lay->addLayout(top);
+
+    m_grid = new fl::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("cxGrid1"));
+    m_grid->model()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    m_grid->setDataset(&dsArticol);
+    for (const articles::BrowserColumn& c : articles::browserColumns()) {
+        fl::GridColumn* col = m_grid->addColumn(c.field, c.caption);
+        col->setObjectName(QStringLiteral("cxGrid1DBTableView1") + c.field);
+        col->visible = c.visible;
+        col->readOnly = articles::isJoinedColumn(c.field) || c.field == QLatin1String("da_nu_contact_alimentar");
+    }
+    const std::pair<const char*, int> widths[] = {{"articol", 280}, {"cod_bare", 110}, {"cod_ean", 110}, {"cod_nc", 80},
+                                                  {"cod_la_producator", 110}, {"articol_lang", 240}, {"producator", 180}};
+    for (const auto& [field, width] : widths) m_grid->column(QLatin1String(field))->width = width;
+    fl::GridColumn* sgr = m_grid->column(QStringLiteral("articol_gar_sgr"));
+    sgr->editor = fl::GridColumn::Editor::ButtonEdit;
+    connect(sgr, &fl::GridColumn::buttonClicked, this, [this] { m_grid->guarded([this] { pickGuaranteeArticle(); }); });
+    m_grid->filter().setCaseInsensitive(true);
+    m_grid->setFilterRowVisible(true);
+    m_grid->setGroupByBoxVisible(false);
+    m_grid->setAppendingAllowed(false);
+    m_grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (auto b : {fl::GridNavigator::Insert, fl::GridNavigator::Delete, fl::GridNavigator::Edit})
+        m_grid->navigator()->setButtonVisible(b, false);
+    lay->addWidget(m_grid, 1);
+
+    auto* bottom = new QHBoxLayout;
+    m_toolsLabel = new MenuLabel(QStringLiteral(" Meniu Alte Functiuni"), this);
+    m_toolsLabel->setObjectName(QStringLiteral("Label1"));
+    m_toolsLabel->setCursor(Qt::PointingHandCursor);
+    m_toolsLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; background: silver; padding: 3px; }"));
+    static_cast<MenuLabel*>(m_toolsLabel)->clicked = [this] {
+        m_tools->popup(QPoint(frameGeometry().left() + 500, m_toolsLabel->mapToGlobal(QPoint(0, 0)).y()));
+    };
+    bottom->addWidget(m_toolsLabel);
+    bottom->addStretch(1);
+    struct Btn {
+        const char* caption;
+        const char* name;
+        void (TfrmArticol::*run)();
+    };
+    const Btn buttons[] = {{"PersonalizareCautare", "cxButton3", &TfrmArticol::personalizareCautare},
+                           {"PrintCodBare", "cxButton5", &TfrmArticol::printCodBare},
+                           {"ActualizarePersonalizata", "cxButton4", &TfrmArticol::actualizarePersonalizata},
+                           {"ActualizareDetaliata", "cxButton2", &TfrmArticol::actualizareDetaliata},
+                           {"Ok", "cxButton1", &TfrmArticol::ok}};
+    for (const Btn& b : buttons) {
+        auto* w = new QPushButton(QLatin1String(b.caption), this);
+        w->setObjectName(QLatin1String(b.name));
+        w->setAutoDefault(false);
+        const auto run = b.run;
+        connect(w, &QPushButton::clicked, this, [this, run] { fl::runAction(this, [this, run] { (this->*run)(); }); });
+        bottom->addWidget(w);
+    }
+    lay->addLayout(bottom);
+
+    connect(cauta, &QPushButton::clicked, this, [this] {
+        fl::runAction(this, [this] {
+            search();
+            focusFilterRow();
+        });
+    });
+    connect(m_text, &QLineEdit::returnPressed, this, [this] { fl::runAction(this, [this] { search(); }); });
+    resize(1100, 640);
+}
+
+void TfrmArticol::buildToolsMenu() {
+    m_tools = new QMenu(this);
+    m_tools->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [this](const QString& caption, const QString& form, std::function<void()> run) {
+        QAction* a = m_tools->addAction(caption);
+        a->setProperty("form", form);
+        connect(a, &QAction::triggered, this, [this, run] { fl::runAction(this, run); });
+    };
+    const auto articolParam = [this](const QString& param) {
+        return [this, param](fl::Form& f) {
+            fl::Dataset* ds = f.findChild<fl::Dataset*>();
+            if (!ds) return;
+            ds->close();
+            ds->setParam(param, currentArticol());
+            ds->open();
+        };
+    };
+    add(QStringLiteral("Stoc Curent"), QStringLiteral("frmEd_Stoc_Curent"), [this] {
+        openTool(QStringLiteral("frmEd_Stoc_Curent"), false, [this](fl::Form& f) {
+            fl::Dataset* ds = datasetOf(&f, QStringLiteral("dsview_stoc_curent_map"));
+            if (!ds) return;
+            ds->close();
+            ds->setSql({QStringLiteral(
+                "select partener_punct_lucru.partener as custodie, partener_punct_lucru.partener_punct_lucru as custodie_pl, "
+                "view_stoc_curent_map.magazie_sursa, view_stoc_curent_map.cod_art, view_stoc_curent_map.articol, "
+                "view_stoc_curent_map.cant_sold, articol.pret_amanunt, cast((pret_vanz_lei - pret) / nullif(pret_vanz_lei,0)*100 "
+                "as numeric(18,0)) as rabat, view_stoc_curent_map.pret, cast(view_stoc_curent_map.cant_sold * "
+                "view_stoc_curent_map.pret as numeric(18,0)) as val, articol.isbn_carte, articol.um, "
+                "view_stoc_curent_map.grupa_articol  from view_stoc_curent_map left outer join partener_punct_lucru on "
+                "view_stoc_curent_map.magazie_sursa = partener_punct_lucru.magazie_pl left outer join articol on "
+                "view_stoc_curent_map.articol = articol.articol where view_stoc_curent_map.articol = :pArticol order by "
+                "partener_punct_lucru.partener, partener_punct_lucru.partener_punct_lucru, view_stoc_curent_map.magazie_sursa, "
+                "view_stoc_curent_map.articol ")});
+            ds->setParam(QStringLiteral("pArticol"), currentArticol());
+            ds->open();
+        });
+    });
+    add(QStringLiteral("SituatieTitlu"), QStringLiteral("frmEd_SituatieTitlu_art"),
+        [this, articolParam] { openTool(QStringLiteral("frmEd_SituatieTitlu_art"), true, articolParam(QStringLiteral("particol"))); });
+    add(QStringLiteral("FisaMagTitlu"), QStringLiteral("frmEd_FisaMag_art"),
+        [this, articolParam] { openTool(QStringLiteral("frmEd_FisaMag_art"), true, articolParam(QStringLiteral("particol"))); });
+    add(QStringLiteral("ActualizarePreturiLaCurs"), QStringLiteral("frmarticol_act_pret"), [this] {
+        if (!vDaNuAccesLaPoliticaPret) {
+            fl::showMessage(this, QStringLiteral("Nu aveti drepturi pe politica de pret!"));
+            return;
+        }
+        openTool(QStringLiteral("frmarticol_act_pret"), true);
+    });
+    add(QStringLiteral("VizualizareIntrari"), QStringLiteral("frmArticolIntrari"),
+        [this] { openTool(QStringLiteral("frmArticolIntrari"), true); });
+    add(QStringLiteral("VizualizareIstoricModificarePreturiVanzare"), QStringLiteral("frmArticol_Istoric_Pret"),
+        [this] { openTool(QStringLiteral("frmArticol_Istoric_Pret"), true); });
+    add(QStringLiteral("ExportGrid"), QStringLiteral("frm_Export_Grid"), [this] {
+        openTool(QStringLiteral("frm_Export_Grid"), true,
+                 [this](fl::Form& f) { f.setProperty("ExpGrid", QVariant::fromValue<QObject*>(m_grid)); });
+    });
+    const std::pair<const char*, const char*> plain[] = {
+        {"Articole cu grupa_articol care nu e frunza", "frmArticoleCuGrupa_articolNonFrunza"},
+        {"Actualizare CANA (medicamente)", "frmActualizareCana"},
+        {"Listare etichete si coduri bare pentru articole cu coduri bare", "frmListareArticol_etichete_cod_bare"},
+        {"Articole Detalii Animale", "frmArticoleDetaliiAnimale"},
+        {"Actualizare cod la producator", "frmImportExcelCodLaProducator"},
+        {"Articole \u2013 Ultima aparitie in QUV", "frmExtragereArtUltimaApar"}};
+    for (const auto& [caption, form] : plain) {
+        const QString name = QLatin1String(form);
+        const bool modal = name == QLatin1String("frmListareArticol_etichete_cod_bare");
+        add(QString::fromUtf8(caption), name, [this, name, modal] { openTool(name, modal); });
+    }
+    m_tools->addAction(QStringLiteral("&Help"));
+    // entries whose windows are not part of the program yet stay greyed
+    connect(m_tools, &QMenu::aboutToShow, this, [this] {
+        for (QAction* a : m_tools->actions()) {
+            const QString form = a->property("form").toString();
+            if (!form.isEmpty()) a->setEnabled(fl::FormRegistry::isRegistered(form));
+        }
+    });
+}
+
+void TfrmArticol::openTool(const QString& form, bool modal, const std::function<void(fl::Form&)>& prepare) {
+    fl::Form* f = fl::FormRegistry::instance(form);
+    if (!f) return;
+    if (prepare) prepare(*f);
+    if (modal) f->showModal();
+    else f->showNonModal();
+}
+
+ArticleState TfrmArticol::state() const { return ArticleState(m_produse->checkedId()); }
+void TfrmArticol::setState(ArticleState s) { m_produse->button(int(s))->setChecked(true); }
+
+QString TfrmArticol::currentArticol() const {
+    if (!dsArticol.isOpen() || dsArticol.currentRow() < 0) return {};
+    return dsArticol.text(QStringLiteral("articol"));
+}
+
+void TfrmArticol::search() {
+    BusyCursor busy;
+    dsArticol.close();
+    const auto q = articles::buildArticleSearch({m_criteriu->currentText(), m_cauta->currentText(), m_text->text(), state(), vLangEmitent});
+    dsArticol.setSql(q.sql);
+    for (auto it = q.params.begin(); it != q.params.end(); ++it) dsArticol.setParam(it.key(), it.value());
+    dsArticol.setReadOnly(!vDaNuAdaugareArticol);
+    dsArticol.open();
+}
+
+void TfrmArticol::focusFilterRow() {
+    const auto& cols = m_grid->model()->columns();
+    if (cols.size() < 2 || !m_grid->filterRow()) return;
+    if (QLineEdit* e = m_grid->filterRow()->editorFor(cols[1]->field())) {
+        m_grid->setFocus();
+        e->setFocus();
+    }
+}
+
+void TfrmArticol::applyRights() {
+    dsArticol.setReadOnly(!vDaNuAdaugareArticol);
+    for (fl::GridColumn* c : m_grid->model()->columns()) {
+        if (articles::isPriceColumn(c->field()) && !vDaNuAccesLaPoliticaPret)
+            m_grid->model()->setColumnVisible(c, false);
+    }
+}
+
+void TfrmArticol::formShow() {
+    setState(ArticleState::Active);
+    m_text->setFocus();
+    m_text->selectAll();
+    fl::GridColumn* lang = m_grid->column(QStringLiteral("articol_lang"));
+    if (vDaNuTraducereArticol) {
+        m_criteriu->setCurrentText(QStringLiteral("articol_lang"));
+    } else if (m_criteriu->currentText().isEmpty()) {
+        m_criteriu->setCurrentText(QStringLiteral("articol"));
+    }
+    fl::runAction(this, [this] { restoreSavedLayout(); });
+    if (lang) m_grid->model()->setColumnVisible(lang, vDaNuTraducereArticol);
+    applyRights();
+    focusFilterRow();
+}
+
+void TfrmArticol::restoreSavedLayout() {
+    fl::Form* styles = fl::FormRegistry::instance(QStringLiteral("frmGridStyle"));
+    fl::Dataset* ds = datasetOf(styles, QStringLiteral("dsStyleUser"));
+    if (!ds) return;
+    styles->setProperty("v_grid_name", kLayoutName);
+    ds->close();
+    ds->setParam(QStringLiteral("pGrid"), kLayoutName);
+    ds->setParam(QStringLiteral("pGrid1"), kLayoutName);
+    ds->setParam(QStringLiteral("pUser"), vEmitent);
+    ds->setParam(QStringLiteral("pUser1"), vEmitent);
+    ds->open();
+    if (ds->isEmpty()) return;
+    const QByteArray bytes = ds->value(QStringLiteral("grid_style_bytea")).toByteArray();
+    if (bytes.isEmpty()) return;
+    BusyCursor busy;
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/temp.ini");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw fl::DbError(QStringLiteral("Fisierul %1 nu poate fi scris.").arg(QDir::toNativeSeparators(file)));
+    f.close();
+    try {
+        fl::GridLayout::readIni(file).applyTo(*m_grid->model(), fl::StoreFilter | fl::StoreSummary);
+    } catch (const fl::LayoutError& e) {
+        throw fl::DbError(e.message());
+    }
+}
+
+void TfrmArticol::personalizareCautare() {
+    fl::Form* styles = fl::FormRegistry::instance(QStringLiteral("frmGridStyle"));
+    if (!styles) return;
+    styles->setProperty("v_grid_name", kLayoutName);
+    styles->setProperty("v_grid", QVariant::fromValue<QObject*>(m_grid));
+    styles->showNonModal();
+}
+
+void TfrmArticol::pickGuaranteeArticle() {
+    const fl::nom::Lookup l{.field = QStringLiteral("articol_gar_sgr"), .picker = QStringLiteral("frmGarantiiSGR"),
+                            .copy = {{QStringLiteral("articol_gar_sgr"), QStringLiteral("articol")}}};
+    fl::nom::pick(l, dsArticol, this);
+}
+
+void TfrmArticol::actualizareDetaliata() {
+    BusyCursor busy;
+    fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolForma"));
+    fl::Dataset* ds = datasetOf(form, QStringLiteral("dsArticol"));
+    if (!ds) return;
+    ds->close();
+    ds->setParam(QStringLiteral("pArticol"), currentArticol());
+    ds->setReadOnly(!vDaNuAdaugareArticol);
+    ds->open();
+    form->showModal();
+}
+
+void TfrmArticol::actualizarePersonalizata() {
+    fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolUpdate"));
+    fl::Dataset* ds = datasetOf(form, QStringLiteral("dsArticolUpdate"));
+    if (!ds) return;
+    ds->close();
+    ds->setParam(QStringLiteral("pArticol"), currentArticol());
+    form->showModal();
+}
+
+void TfrmArticol::ok() {
+    {
+        BusyCursor busy;
+        fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolForma"));
+        if (fl::Dataset* ds = datasetOf(form, QStringLiteral("dsArticol"))) {
+            ds->close();
+            ds->setParam(QStringLiteral("pArticol"), currentArticol());
+            ds->open();
+        }
+    }
+    pickOk();
+}
+
+void TfrmArticol::printCodBare() {
+    fl::Form* alege = fl::FormRegistry::instance(QStringLiteral("frmAlegeTipizat"));
+    fl::Dataset* t = datasetOf(alege, QStringLiteral("dsTipizat"));
+    if (!t) return;
+    t->setParam(QStringLiteral("pTipizat"), QStringLiteral("CodBareArt"));
+    t->setParam(QStringLiteral("pMoneda"), false);
+    if (t->isOpen()) t->requery();
+    else t->open();
+    if (t->rowCount() != 1)
+        throw fl::DbError(QStringLiteral("In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele CodBareArt"));
+    BusyCursor busy;
+    const QString report = t->text(QStringLiteral("r_java_service"));
+    if (!m_printer) m_printer = std::make_unique<ReportPrinter>();
+    // the service's own errors come back as text and are not shown here
+    m_printer->printRaportDoiParam(report, ReportPrinter::whereArticol(currentArticol()), report, report,
+                                   QStringLiteral("Open"), 1);
+}

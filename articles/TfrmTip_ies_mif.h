@@ -1,0 +1,31 @@
+#pragma once
+// Fixed-asset exit types: the one article pick list on plain controls, with a record label.
+#include "platform/db/Dataset.h"
+#include "platform/forms/Form.h"
+
+class QLabel;
+class QPushButton;
+
+namespace fl {
+class DataGrid;
+}
+
+class TfrmTip_ies_mif : public fl::Form {
+    Q_OBJECT
+public:
+    explicit TfrmTip_ies_mif(QWidget* parent = nullptr);
+
+    fl::Dataset dsTip_ies_mif;
+    fl::DataGrid* grid() const { return m_grid; }
+    QLabel* recordLabel() const { return m_label; }
+
+protected:
+    void formShow() override;
+
+private:
+    void openOrRefresh();
+    void updateLabel();
+
+    fl::DataGrid* m_grid;
+    QLabel* m_label;
+};

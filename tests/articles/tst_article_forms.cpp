@@ -1,0 +1,423 @@
+// The article pick lists and the article browser driven through their real windows (offscreen):
+// every descriptor against the schema, the members' own behaviours and the browser's search.
+#include "app/core/Session.h"
+#include "app/core/TdmQuv.h"
+#include "articles/ArticleBrowserColumns.h"
+#include "articles/ArticleForms.h"
+#include "articles/ArticlePickLists.h"
+#include "articles/ArticlePickRules.h"
+#include "articles/TfrmArticol.h"
+#include "articles/TfrmTip_ies_mif.h"
+#include "common/nomenclature/NomenclatureForm.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+
+using fl::nom::NomenclatureForm;
+
+namespace {
+
+// The article edit form is another part's window; this stand-in carries what the article windows
+// use of it: its dataset dsArticol on one article.
+class FakeArticolForma : public fl::Form {
+public:
+    FakeArticolForma() : dsArticol(&dmQuv->pgConn, QStringLiteral("dsArticol"), this) {
+        setObjectName(QStringLiteral("frmArticolForma"));
+        dsArticol.setSql({QStringLiteral("select * from articol where articol = :pArticol order by articol")});
+        dsArticol.setUpdateTable(QStringLiteral("articol"), {QStringLiteral("articol")});
+    }
+    fl::Dataset dsArticol;
+    int shown = 0;
+
+protected:
+    void formShow() override {
+        ++shown;
+        QTimer::singleShot(0, this, [this] { reject(); });
+    }
+};
+
+// The accounts list of another part, on a small table of its own.
+const fl::nom::Descriptor kFakeConta{
+    .form = "TfrmConta", .caption = "frmConta", .table = "conta", .key = {"conts", "conta"},
+    .columns = {{.field = "conts"}, {.field = "conta"}},
+};
+
+NomenclatureForm* member(const QString& name) { return qobject_cast<NomenclatureForm*>(fl::FormRegistry::instance(name)); }
+
+QStringList column(const fl::Dataset& ds, const QString& field) {
+    QStringList out;
+    for (int r = 0; r < ds.rowCount(); ++r) out << ds.valueAt(r, ds.fieldIndex(field)).toString();
+    return out;
+}
+
+// Picks a row in a modal picker as soon as it shows, and presses its "Ok".
+void pickWhenShown(const QString& picker, const QString& field, const QVariant& value) {
+    QTimer::singleShot(0, [=] {
+        auto* f = member(picker);
+        QVERIFY(f && f->isVisible());
+        QVERIFY(f->dataset().locate(field, value));
+        f->okButton()->click();
+    });
+}
+
+QStringList tableColumns(fl::Connection& c, const QString& table) {
+    QSqlQuery q = fl::runSql(c, QStringLiteral("select attname::text from pg_attribute where attrelid = :t::regclass "
+                                               "and attnum > 0 and not attisdropped"),
+                             {{QStringLiteral("t"), table}});
+    QStringList out;
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+QStringList primaryKey(fl::Connection& c, const QString& table) {
+    QSqlQuery q = fl::runSql(c, QStringLiteral("select a.attname::text from pg_index i join pg_attribute a on "
+                                               "a.attrelid = i.indrelid and a.attnum = any(i.indkey) where "
+                                               "i.indrelid = :t::regclass and i.indisprimary order by a.attnum"),
+                             {{QStringLiteral("t"), table}});
+    QStringList out;
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+class TstArticleForms : public QObject {
+    Q_OBJECT
+    QStringList m_messages;
+
+    fl::Connection& connectionOf(const fl::nom::Descriptor& d) {
+        return d.connection == fl::nom::Conn::PgConQuvGen ? dmQuv->pgConQuvGen : dmQuv->pgConn;
+    }
+
+private slots:
+    void initTestCase() {
+        fltest::startSession();
+        fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
+        auto& db = fltest::TestDatabase::instance();
+        db.exec(QStringLiteral("create table conta (conts varchar(7), conta varchar(25), primary key (conts, conta));"
+                               "insert into conta values ('371','371'), ('607','607.01'), ('707','707.02'), ('446','446.09')"));
+        registerArticleForms();
+        if (!fl::FormRegistry::isRegistered(QStringLiteral("frmConta"))) fl::nom::registerMember(kFakeConta);
+        if (!fl::FormRegistry::isRegistered(QStringLiteral("frmArticolForma")))
+            fl::FormRegistry::registerForm(QStringLiteral("frmArticolForma"), [] { return new FakeArticolForma; });
+    }
+    void init() { m_messages.clear(); }
+
+    // Every member against the schema: its table, every shown column, its key, its pickers.
+    void descriptorsMatchSchema() {
+        const auto& lists = articles::articlePickLists();
+        QCOMPARE(lists.size() + 1, 31);  // and TfrmTip_ies_mif on plain controls
+        for (const fl::nom::Descriptor* d : lists) {
+            fl::Connection& c = connectionOf(*d);
+            const QStringList columns = tableColumns(c, d->table);
+            QVERIFY2(!columns.isEmpty(), qPrintable(d->form + ": no table " + d->table));
+            auto* f = member(d->instanceName());
+            QVERIFY2(f, qPrintable(d->form));
+            f->dataset().open();
+            for (const fl::nom::Column& col : d->columns)
+                QVERIFY2(f->dataset().hasField(col.field), qPrintable(d->form + ": no column " + col.field));
+            for (const QString& k : d->key) QVERIFY2(columns.contains(k), qPrintable(d->form + ": no key " + k));
+            if (!d->table.startsWith(QLatin1String("view_"))) QCOMPARE(primaryKey(c, d->table), d->key);
+            for (const fl::nom::Lookup& l : d->lookups) {
+                QVERIFY2(f->dataset().hasField(l.field), qPrintable(d->form + ": lookup on " + l.field));
+                for (const auto& [to, from] : l.copy) QVERIFY(f->dataset().hasField(to));
+            }
+            f->dataset().close();
+        }
+        // pickers of this register are registered under the names the descriptors use
+        for (const char* name : {"frmGrupa_articol_sup", "frmActivitate_sup", "frmcaen", "frmUm", "frmSaftTaxe",
+                                 "frmGrupa_articol", "frmTip_ies_mif", "frmArticol"})
+            QVERIFY2(fl::FormRegistry::isRegistered(QLatin1String(name)), name);
+        auto& db = fltest::TestDatabase::instance();
+        for (const articles::BrowserColumn& c : articles::browserColumns())
+            if (!articles::isJoinedColumn(c.field))
+                QVERIFY2(db.scalar(QStringLiteral("select count(*) from information_schema.columns where table_name = 'articol' "
+                                                  "and column_name = '%1'").arg(c.field)).toInt() == 1,
+                         qPrintable(c.field));
+    }
+
+    void colourPreviewFollowsTheRow() {
+        auto* f = member(QStringLiteral("frmCuloare"));
+        f->showNonModal();
+        auto* panel = f->findChild<QFrame*>(QStringLiteral("Panel1"));
+        QVERIFY(panel);
+        fl::Dataset& ds = f->dataset();
+        const QColor face = f->palette().color(QPalette::Window);
+        const struct {
+            const char* code;
+            QColor colour;
+        } cases[] = {{"FF8000", QColor(255, 128, 0)}, {"0000FF", QColor(0, 0, 255)}, {"   ", face}, {"8B4513", QColor(0x8B, 0x45, 0x13)}};
+        for (const auto& c : cases) {
+            QVERIFY(ds.locate(QStringLiteral("cod_culoare"), QLatin1String(c.code)));
+            QCOMPARE(panel->palette().color(QPalette::Window), c.colour);
+        }
+        f->close();
+    }
+
+    void componentPickerCarriesTheOpenArticle() {
+        auto* forma = static_cast<FakeArticolForma*>(fl::FormRegistry::instance(QStringLiteral("frmArticolForma")));
+        forma->dsArticol.close();
+        forma->dsArticol.setParam(QStringLiteral("pArticol"), QStringLiteral("Bere Ursus Premium doza 0,5L"));
+        forma->dsArticol.open();
+        auto& db = fltest::TestDatabase::instance();
+        db.exec(QStringLiteral("update articol set proc_subventie = 1.5, data_aparitie = date '2024-05-06', "
+                               "conts_chelt = '607', conta_chelt = '607.01' where articol = 'Bere Ursus Premium doza 0,5L'"));
+        forma->dsArticol.requery();
+        auto* f = member(QStringLiteral("frmArticolC"));
+        f->dataset().open();
+        f->dataset().append();
+        for (const QString& c : articles::componentCarriedColumns())
+            QVERIFY2(f->dataset().value(c) == forma->dsArticol.value(c), qPrintable(c));
+        QVERIFY(f->dataset().isNull(QStringLiteral("brand")));         // nothing else
+        QVERIFY(f->dataset().isNull(QStringLiteral("discontinued")));  // the database's default
+        f->dataset().setValue(QStringLiteral("articol"), QStringLiteral("Bax Ursus 6 doze"));
+        f->dataset().post();
+        QCOMPARE(db.scalar(QStringLiteral("select um || '|' || proc_tva || '|' || conta_chelt || '|' || data_aparitie || '|' "
+                                          "|| discontinued from articol where articol = 'Bax Ursus 6 doze'")).toString(),
+                 QStringLiteral("BUC|19|607.01|2024-05-06|false"));
+        // with no article open in the edit form nothing is carried
+        forma->dsArticol.close();
+        f->dataset().append();
+        QVERIFY(f->dataset().isNull(QStringLiteral("um")));
+        f->dataset().cancel();
+    }
+
+    void accountPairLookups_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("conts");
+        QTest::addColumn<QString>("conta");
+        QTest::newRow("posting group, expense") << "frmGr_art_contare" << "conts_chelt" << "conts_chelt" << "conta_chelt";
+        QTest::newRow("posting group, sales") << "frmGr_art_contare" << "conts_vanz" << "conts_vanz" << "conta_vanz";
+        QTest::newRow("excise, synthetic button") << "frmAcciza" << "conts" << "conts" << "conta";
+        QTest::newRow("excise, analytic button") << "frmAcciza" << "conta" << "conts" << "conta";
+    }
+    void accountPairLookups() {
+        QFETCH(QString, form);
+        QFETCH(QString, button);
+        QFETCH(QString, conts);
+        QFETCH(QString, conta);
+        auto* f = member(form);
+        f->showNonModal();
+        fl::Dataset& ds = f->dataset();
+        ds.first();
+        pickWhenShown(QStringLiteral("frmConta"), QStringLiteral("conta"), QStringLiteral("707.02"));
+        f->runLookup(button);
+        QVERIFY(ds.isEditing());  // left in edit, never posted
+        QCOMPARE(ds.text(conts), QStringLiteral("707"));
+        QCOMPARE(ds.text(conta), QStringLiteral("707.02"));
+        ds.cancel();
+        f->close();
+    }
+
+    void greenTaxValuesFollowTheTax() {
+        auto* f = member(QStringLiteral("frmTaxa_verde"));
+        f->showNonModal();
+        auto* val = f->findChild<fl::Dataset*>(QStringLiteral("dsTaxa_verde_val"));
+        QVERIFY(val);
+        QVERIFY(f->dataset().locate(QStringLiteral("taxa_verde"), QStringLiteral("ECHIP-ILUMINAT")));
+        QCOMPARE(column(*val, QStringLiteral("data_aplicare")), (QStringList{"2023-01-01", "2025-01-01"}));
+        QVERIFY(f->dataset().locate(QStringLiteral("taxa_verde"), QStringLiteral("ELECTRO-MARI")));
+        QCOMPARE(val->rowCount(), 1);
+        val->append();
+        QCOMPARE(val->text(QStringLiteral("taxa_verde")), QStringLiteral("ELECTRO-MARI"));
+        val->setValue(QStringLiteral("data_aplicare"), QDate(2026, 1, 1));
+        val->setValue(QStringLiteral("val_taxa_verde"), QStringLiteral("22.50"));
+        val->post();
+        QCOMPARE(fltest::TestDatabase::instance().scalar(QStringLiteral(
+                     "select count(*) from taxa_verde_val where taxa_verde = 'ELECTRO-MARI'")).toInt(), 2);
+        f->close();
+    }
+
+    void companyCodeIsChecked() {
+        auto* f = member(QStringLiteral("frmEu_caen"));
+        f->showNonModal();
+        fl::Dataset& ds = f->dataset();
+        QCOMPARE(ds.text(QStringLiteral("descriere")).isEmpty(), false);
+        ds.append();
+        QCOMPARE(ds.text(QStringLiteral("cod_cci")), QStringLiteral("14938570"));  // the company's
+        ds.setValue(QStringLiteral("cod_cci"), QStringLiteral("RO14938570"));
+        QCOMPARE(m_messages, QStringList{articles::kEuCaenCodCciMessage});
+        QCOMPARE(ds.text(QStringLiteral("cod_cci")), QStringLiteral("14938570"));  // the old value stays
+        ds.setValue(QStringLiteral("cod_caen"), QStringLiteral("4634"));
+        ds.post();
+        // an existing row: the change is refused too
+        m_messages.clear();
+        ds.first();
+        ds.setValue(QStringLiteral("cod_cci"), QStringLiteral("12345678"));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(ds.text(QStringLiteral("cod_cci")), QStringLiteral("14938570"));
+        ds.cancel();
+        f->close();
+    }
+
+    void exciseIds() {
+        auto* f = member(QStringLiteral("frmAcciza"));
+        f->showNonModal();
+        fl::Dataset& ds = f->dataset();
+        ds.append();
+        QCOMPARE(ds.value(QStringLiteral("acciza_id")).toLongLong(), 7LL);  // demo ids 1..6
+        QCOMPARE(ds.value(QStringLiteral("discontinued")).toBool(), false);
+        ds.cancel();
+        f->close();
+        fltest::TestDatabase::instance().exec(QStringLiteral("update articol set acciza_id = null; delete from acciza"));
+        f->showNonModal();  // Q: read again
+        QCOMPARE(f->dataset().rowCount(), 0);
+        for (int id = 1; id <= 10; ++id) {
+            f->dataset().append();
+            QCOMPARE(f->dataset().value(QStringLiteral("acciza_id")).toLongLong(), qlonglong(id));
+            f->dataset().setValue(QStringLiteral("den_acciza"), QStringLiteral("Acciza %1").arg(id));
+            f->dataset().post();
+        }
+        f->close();
+    }
+
+    void exitTypesRecordLabel() {
+        auto* f = qobject_cast<TfrmTip_ies_mif*>(fl::FormRegistry::instance(QStringLiteral("frmTip_ies_mif")));
+        f->showNonModal();
+        QCOMPARE(f->dsTip_ies_mif.rowCount(), 12);
+        f->dsTip_ies_mif.setCurrentRow(2);
+        QCOMPARE(f->recordLabel()->text(), QStringLiteral("Inreg.3  din 12"));
+        f->close();
+    }
+
+    void retiredGroupsAndActivitiesNeverLoad() {
+        for (const auto& [form, field, retired] :
+             {std::tuple{"frmGrupa_articol", "grupa_articol", "Papetarie"}, std::tuple{"frmActivitate", "activitate", "Import direct"}}) {
+            auto* f = member(QLatin1String(form));
+            f->showNonModal();
+            f->grid()->filter().clear();
+            QVERIFY(!column(f->dataset(), QLatin1String(field)).contains(QLatin1String(retired)));
+            QVERIFY(f->dataset().rowCount() > 3);
+            f->close();
+        }
+    }
+
+    void untouchedCommissionRowIsAChange() {
+        auto* f = member(QStringLiteral("frmComis_vandabilitate_articol"));
+        f->showNonModal();
+        f->dataset().append();
+        QVERIFY(f->dataset().isModified());
+        QCOMPARE(f->dataset().value(QStringLiteral("discontinued")).toBool(), false);
+        f->dataset().cancel();
+        f->close();
+    }
+
+    // ---- the browser ----
+
+    void browserSearchThroughTheWindow() {
+        vDaNuAdaugareArticol = false;
+        vDaNuAccesLaPoliticaPret = false;
+        vDaNuTraducereArticol = false;
+        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        f->showNonModal();
+        QVERIFY(!f->dsArticol.isOpen());  // opens empty
+        QCOMPARE(f->criterionCombo()->currentText(), QStringLiteral("articol"));
+        QVERIFY(!f->grid()->column(QStringLiteral("articol_lang"))->visible);
+        QVERIFY(!f->grid()->column(QStringLiteral("pret_vanz_lei"))->visible);  // no price-policy right
+        QVERIFY(!f->grid()->column(QStringLiteral("curs_de_schimb"))->visible);
+        QVERIFY(f->grid()->column(QStringLiteral("cod_bare"))->visible);
+        f->positionCombo()->setCurrentText(QStringLiteral("Mijloc"));
+        f->searchText()->setText(QStringLiteral("sgr"));
+        QTest::keyClick(f->searchText(), Qt::Key_Return);
+        QCOMPARE(column(f->dsArticol, QStringLiteral("articol")),
+                 (QStringList{"Garantie SGR Doza", "Garantie SGR PET", "Garantie SGR Sticla"}));
+        QVERIFY(f->dsArticol.isReadOnly());
+        f->setState(articles::ArticleState::Inactive);
+        f->searchText()->setText(QStringLiteral("retras"));
+        f->findChild<QPushButton*>(QStringLiteral("cxButton_Cauta"))->click();
+        QCOMPARE(f->dsArticol.rowCount(), 2);
+        // "Ok" and the detailed update load the current article into the edit form
+        auto* forma = static_cast<FakeArticolForma*>(fl::FormRegistry::instance(QStringLiteral("frmArticolForma")));
+        f->actualizareDetaliata();
+        QCOMPARE(forma->dsArticol.param(QStringLiteral("pArticol")).toString(), f->currentArticol());
+        QVERIFY(forma->dsArticol.isReadOnly());
+        QCOMPARE(forma->dsArticol.rowCount(), 1);
+        f->close();
+    }
+
+    void browserWithRightsAndTranslation() {
+        vDaNuAdaugareArticol = true;
+        vDaNuAccesLaPoliticaPret = true;
+        vDaNuTraducereArticol = true;
+        vLangEmitent = QStringLiteral("EN");
+        fl::FormRegistry::destroyAll();  // rights are read at start-up: a new run
+        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        f->showNonModal();
+        QCOMPARE(f->state(), articles::ArticleState::Active);  // every show starts on the active ones
+        QCOMPARE(f->criterionCombo()->currentText(), QStringLiteral("articol_lang"));
+        QVERIFY(f->grid()->column(QStringLiteral("articol_lang"))->visible);
+        QVERIFY(f->grid()->column(QStringLiteral("pret_vanz_lei"))->visible);
+        f->positionCombo()->setCurrentText(QStringLiteral("Mijloc"));
+        f->searchText()->setText(QStringLiteral("milk"));
+        f->search();
+        QCOMPARE(column(f->dsArticol, QStringLiteral("articol")),
+                 (QStringList{"Ciocolata Poiana cu lapte 90g", "Lapte UHT Zuzu 3,5% 1L", "Lapte praf ABC Junior 400g"}));
+        QVERIFY(!f->dsArticol.isReadOnly());
+        f->dsArticol.setValue(QStringLiteral("den_scurta"), QStringLiteral("Lapte praf ABC"));
+        f->dsArticol.post();
+        auto* forma = static_cast<FakeArticolForma*>(fl::FormRegistry::instance(QStringLiteral("frmArticolForma")));
+        f->actualizareDetaliata();
+        QVERIFY(!forma->dsArticol.isReadOnly());
+        QCOMPARE(forma->dsArticol.text(QStringLiteral("den_scurta")), f->dsArticol.text(QStringLiteral("den_scurta")));
+        f->close();
+        vDaNuTraducereArticol = false;
+    }
+
+    void browserEditFormBeforeAnySearch() {
+        fl::FormRegistry::destroyAll();
+        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        f->actualizareDetaliata();
+        auto* forma = static_cast<FakeArticolForma*>(fl::FormRegistry::instance(QStringLiteral("frmArticolForma")));
+        QCOMPARE(forma->dsArticol.param(QStringLiteral("pArticol")).toString(), QString());
+        QCOMPARE(forma->dsArticol.rowCount(), 0);
+    }
+
+    void browserToolWithoutPriceRight() {
+        vDaNuAccesLaPoliticaPret = false;
+        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        for (QAction* a : f->toolsMenu()->actions())
+            if (a->text() == QLatin1String("ActualizarePreturiLaCurs")) a->trigger();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Nu aveti drepturi pe politica de pret!")});
+    }
+
+    // With FL_RENDER_DIR set, the windows are drawn to PNG files there for a look at them.
+    void renders() {
+        const QString dir = qEnvironmentVariable("FL_RENDER_DIR");
+        if (dir.isEmpty()) QSKIP("FL_RENDER_DIR not set");
+        vDaNuAccesLaPoliticaPret = true;
+        vDaNuTraducereArticol = false;
+        fl::FormRegistry::destroyAll();
+        auto* b = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        b->showNonModal();
+        b->positionCombo()->setCurrentText(QStringLiteral("Mijloc"));
+        b->searchText()->setText(QStringLiteral("a"));
+        b->search();
+        QTest::qWait(50);
+        QVERIFY(b->grab().save(dir + QStringLiteral("/frmArticol.png")));
+        for (const char* name : {"frmCuloare", "frmTaxa_verde", "frmEu_caen", "frmAcciza", "frmGrupa_articol_LookUp",
+                                 "frmUm", "frmSaftTaxe", "frmTip_ies_mif", "frmGr_art_contare"}) {
+            fl::Form* f = fl::FormRegistry::instance(QLatin1String(name));
+            f->showNonModal();
+            if (auto* n = qobject_cast<NomenclatureForm*>(f); n && n->dataset().rowCount() > 3) n->dataset().setCurrentRow(3);
+            QTest::qWait(50);
+            QVERIFY(f->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+            f->close();
+        }
+    }
+};
+
+QTEST_MAIN(TstArticleForms)
+#include "tst_article_forms.moc"
