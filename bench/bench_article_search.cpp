@@ -3,13 +3,19 @@
 // the project's search indexes and, as the reference, without them.
 // Usage: bench_article_search HOST DATABASE OPERATOR PASSWORD PORT [articles]
 // Works in a copy of DATABASE ("<database>_bench_articol"), dropped at the end.
+#include "app/core/Session.h"
 #include "app/core/Settings.h"
+#include "app/core/TdmQuv.h"
 #include "articles/ArticleSearch.h"
+#include "articles/TfrmArticol.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <algorithm>
@@ -117,10 +123,29 @@ Timing timeSearch(fl::Connection& c, const articles::ArticleSearchRequest& r, in
     return out;
 }
 
+// From the search to the rows drawn in the browser's grid (the window is drawn off screen).
+double timeGridShow(TfrmArticol& f, const articles::ArticleSearchRequest& r, int runs) {
+    f.criterionCombo()->setCurrentText(r.criterion);
+    f.positionCombo()->setCurrentText(r.position);
+    f.searchText()->setText(r.text);
+    f.setState(r.state);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f.search();
+        QCoreApplication::processEvents();
+        f.grid()->grab();
+        times.push_back(msSince(t));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList a = app.arguments().mid(1);
     if (a.size() < 5) {
         std::fprintf(stderr, "usage: bench_article_search HOST DATABASE OPERATOR PASSWORD PORT [articles]\n");
@@ -180,6 +205,23 @@ int main(int argc, char** argv) {
             std::printf("  %-38s %5d rows: %7.1f ms with the indexes, %7.1f ms without (ratio %.1f)\n", cases[i].what,
                         w.rows, w.medianMs, without[i].medianMs, without[i].medianMs / w.medianMs);
         }
+
+        // the same searches through the article browser, to the grid drawn
+        dmQuv = new TdmQuv(&app);
+        dmQuv->pgConn.setParams(p);
+        vLangEmitent = QStringLiteral("EN");
+        vDaNuAccesLaPoliticaPret = true;
+        {
+            TfrmArticol browser;
+            browser.resize(1280, 800);
+            browser.show();
+            QCoreApplication::processEvents();
+            std::printf("the same searches from \"Cauta\" to the rows drawn in the grid (target < 200 ms):\n");
+            for (const Case& k : cases)
+                std::printf("  %-38s %7.1f ms\n", k.what, timeGridShow(browser, k.request, runs));
+            browser.hide();
+        }
+        dmQuv->pgConn.close();
         c.close();
         exec(admin, QStringLiteral("drop database if exists \"%1\" with (force)").arg(benchDb));
     } catch (const fl::DbError& e) {
