@@ -155,8 +155,9 @@ void createGroupEditorButton(NomenclatureForm& f) {
     b->setObjectName(QStringLiteral("cxButton1"));
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, &f, [&f] { fl::runAction(&f, [] { fl::FormRegistry::showModal(QStringLiteral("frmGrupa_articol")); }); });
-    auto* bottom = qobject_cast<QBoxLayout*>(f.okButton()->parentWidget()->layout()->itemAt(f.layout()->count() - 1)->layout());
-    if (bottom) bottom->insertWidget(0, b);
+    // the template's last row holds "Ok"
+    auto* lay = qobject_cast<QBoxLayout*>(f.layout());
+    if (auto* bottom = qobject_cast<QBoxLayout*>(lay->itemAt(lay->count() - 1)->layout())) bottom->insertWidget(0, b);
 }
 
 // ---- the members --------------------------------------------------------------------------------

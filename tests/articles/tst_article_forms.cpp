@@ -48,6 +48,17 @@ protected:
     }
 };
 
+// The print-template chooser of another part: its dataset of active templates by name.
+class FakeAlegeTipizat : public fl::Form {
+public:
+    FakeAlegeTipizat() : dsTipizat(&dmQuv->pgConn, QStringLiteral("dsTipizat"), this) {
+        setObjectName(QStringLiteral("frmAlegeTipizat"));
+        dsTipizat.setSql({QStringLiteral("select * from raport_tipizate where tipizat = :pTipizat and da_nu_valuta = :pMoneda "
+                                         "and not discontinued")});
+    }
+    fl::Dataset dsTipizat;
+};
+
 // The accounts list of another part, on a small table of its own.
 const fl::nom::Descriptor kFakeConta{
     .form = "TfrmConta", .caption = "frmConta", .table = "conta", .key = {"conts", "conta"},
@@ -112,6 +123,8 @@ private slots:
         if (!fl::FormRegistry::isRegistered(QStringLiteral("frmConta"))) fl::nom::registerMember(kFakeConta);
         if (!fl::FormRegistry::isRegistered(QStringLiteral("frmArticolForma")))
             fl::FormRegistry::registerForm(QStringLiteral("frmArticolForma"), [] { return new FakeArticolForma; });
+        if (!fl::FormRegistry::isRegistered(QStringLiteral("frmAlegeTipizat")))
+            fl::FormRegistry::registerForm(QStringLiteral("frmAlegeTipizat"), [] { return new FakeAlegeTipizat; });
     }
     void init() { m_messages.clear(); }
 
@@ -383,6 +396,37 @@ private slots:
         auto* forma = static_cast<FakeArticolForma*>(fl::FormRegistry::instance(QStringLiteral("frmArticolForma")));
         QCOMPARE(forma->dsArticol.param(QStringLiteral("pArticol")).toString(), QString());
         QCOMPARE(forma->dsArticol.rowCount(), 0);
+    }
+
+    void browserAsPicker() {
+        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        f->criterionCombo()->setCurrentText(QStringLiteral("cod_art"));
+        f->positionCombo()->setCurrentText(QStringLiteral("Inceput"));
+        f->searchText()->setText(QStringLiteral("WHS"));
+        auto* forma = static_cast<FakeArticolForma*>(fl::FormRegistry::instance(QStringLiteral("frmArticolForma")));
+        const int shownBefore = forma->shown;
+        QTimer::singleShot(0, f, [f] {
+            f->search();
+            f->findChild<QPushButton*>(QStringLiteral("cxButton1"))->click();  // "Ok"
+        });
+        QCOMPARE(f->showModal(), int(fl::ModalResult::Ok));
+        QCOMPARE(forma->dsArticol.rowCount(), 1);
+        QCOMPARE(forma->dsArticol.text(QStringLiteral("articol")), QStringLiteral("Whisky Jack Daniel's 0,7L"));
+        QCOMPARE(forma->shown, shownBefore);  // the chosen article is only loaded, the form is not shown
+    }
+
+    void barcodePrintNeedsOneTemplate() {
+        auto& db = fltest::TestDatabase::instance();
+        db.exec(QStringLiteral("insert into raport_tipizate (raport, tipizat, r_java_service) values "
+                               "('CodBare', 'CodBareArt', 'CodBareArticol'), ('CodBare2', 'CodBareArt', 'CodBareArticol2')"));
+        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        QVERIFY(!fl::runAction(f, [f] { f->printCodBare(); }));
+        QCOMPARE(m_messages,
+                 QStringList{QStringLiteral("In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele CodBareArt")});
+        m_messages.clear();
+        db.exec(QStringLiteral("delete from raport_tipizate where tipizat = 'CodBareArt'"));
+        QVERIFY(!fl::runAction(f, [f] { f->printCodBare(); }));
+        QCOMPARE(m_messages.size(), 1);
     }
 
     void browserToolWithoutPriceRight() {
