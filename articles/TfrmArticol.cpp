@@ -3,6 +3,7 @@
 #include "ArticleBrowserColumns.h"
 #include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
+#include "common/TfrmAlegeTipizat.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/FormRegistry.h"
@@ -66,8 +67,6 @@ TfrmArticol::TfrmArticol(QWidget* parent) : fl::Form(parent), dsArticol(&dmQuv->
     buildUi();
     buildToolsMenu();
 }
-
-TfrmArticol::~TfrmArticol() = default;
 
 void TfrmArticol::buildUi() {
     auto* lay = new QVBoxLayout(this);
@@ -387,19 +386,13 @@ void TfrmArticol::ok() {
 }
 
 void TfrmArticol::printCodBare() {
-    fl::Form* alege = fl::FormRegistry::instance(QStringLiteral("frmAlegeTipizat"));
-    fl::Dataset* t = datasetOf(alege, QStringLiteral("dsTipizat"));
-    if (!t) return;
-    t->setParam(QStringLiteral("pTipizat"), QStringLiteral("CodBareArt"));
-    t->setParam(QStringLiteral("pMoneda"), false);
-    if (t->isOpen()) t->requery();
-    else t->open();
-    if (t->rowCount() != 1)
+    fl::Dataset& t = TfrmAlegeTipizat::frmAlegeTipizat()->dsTipizat;
+    TfrmAlegeTipizat::frmAlegeTipizat()->selectTemplates(QStringLiteral("CodBareArt"), false);
+    if (t.rowCount() != 1)
         throw fl::DbError(QStringLiteral("In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele CodBareArt"));
     BusyCursor busy;
-    const QString report = t->text(QStringLiteral("r_java_service"));
-    if (!m_printer) m_printer = std::make_unique<ReportPrinter>();
+    const QString report = t.text(QStringLiteral("r_java_service"));
     // the service's own errors come back as text and are not shown here
-    m_printer->printRaportDoiParam(report, ReportPrinter::whereArticol(currentArticol()), report, report,
-                                   QStringLiteral("Open"), 1);
+    ReportPrinter::shared().printRaportDoiParam(report, ReportPrinter::whereArticol(currentArticol()), report, report,
+                                                QStringLiteral("Open"), 1);
 }

@@ -5,15 +5,12 @@
 #include "platform/db/Dataset.h"
 #include "platform/forms/Form.h"
 
-#include <memory>
-
 class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class ReportPrinter;
 
 namespace fl {
 class DataGrid;
@@ -23,7 +20,6 @@ class TfrmArticol : public fl::Form {
     Q_OBJECT
 public:
     explicit TfrmArticol(QWidget* parent = nullptr);
-    ~TfrmArticol() override;
 
     fl::Dataset dsArticol;
 
@@ -66,5 +62,4 @@ private:
     QButtonGroup* m_produse = nullptr;
     QMenu* m_tools = nullptr;
     QLabel* m_toolsLabel = nullptr;
-    std::unique_ptr<ReportPrinter> m_printer;
 };

@@ -3,10 +3,12 @@
 #include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "articles/ArticleBrowserColumns.h"
+#include "articles/ArticleEditForms.h"
 #include "articles/ArticleForms.h"
 #include "articles/ArticlePickLists.h"
 #include "articles/ArticlePickRules.h"
 #include "articles/TfrmArticol.h"
+#include "articles/TfrmArticolForma.h"
 #include "articles/TfrmTip_ies_mif.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "platform/forms/FormRegistry.h"
@@ -29,35 +31,18 @@ using fl::nom::NomenclatureForm;
 
 namespace {
 
-// The article edit form is another part's window; this stand-in carries what the article windows
-// use of it: its dataset dsArticol on one article.
-class FakeArticolForma : public fl::Form {
-public:
-    FakeArticolForma() : dsArticol(&dmQuv->pgConn, QStringLiteral("dsArticol"), this) {
-        setObjectName(QStringLiteral("frmArticolForma"));
-        dsArticol.setSql({QStringLiteral("select * from articol where articol = :pArticol order by articol")});
-        dsArticol.setUpdateTable(QStringLiteral("articol"), {QStringLiteral("articol")});
-    }
-    fl::Dataset dsArticol;
-    int shown = 0;
-
-protected:
-    void formShow() override {
-        ++shown;
-        QTimer::singleShot(0, this, [this] { reject(); });
-    }
-};
-
-// The print-template chooser of another part: its dataset of active templates by name.
-class FakeAlegeTipizat : public fl::Form {
-public:
-    FakeAlegeTipizat() : dsTipizat(&dmQuv->pgConn, QStringLiteral("dsTipizat"), this) {
-        setObjectName(QStringLiteral("frmAlegeTipizat"));
-        dsTipizat.setSql({QStringLiteral("select * from raport_tipizate where tipizat = :pTipizat and da_nu_valuta = :pMoneda "
-                                         "and not discontinued")});
-    }
-    fl::Dataset dsTipizat;
-};
+// The article edit form, shown modally by the browser: closed as soon as it shows.
+fl::Dataset& openArticle() {
+    return fl::FormRegistry::instance<TfrmArticolForma>(QStringLiteral("frmArticolForma"))->dsArticol();
+}
+void closeModalWhenShown(int* shown = nullptr) {
+    QTimer::singleShot(0, [shown] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            if (shown) ++*shown;
+            w->close();
+        }
+    });
+}
 
 // The accounts list of another part, on a small table of its own.
 const fl::nom::Descriptor kFakeConta{
@@ -121,10 +106,7 @@ private slots:
                                "insert into conta values ('371','371'), ('607','607.01'), ('707','707.02'), ('446','446.09')"));
         registerArticleForms();
         if (!fl::FormRegistry::isRegistered(QStringLiteral("frmConta"))) fl::nom::registerMember(kFakeConta);
-        if (!fl::FormRegistry::isRegistered(QStringLiteral("frmArticolForma")))
-            fl::FormRegistry::registerForm(QStringLiteral("frmArticolForma"), [] { return new FakeArticolForma; });
-        if (!fl::FormRegistry::isRegistered(QStringLiteral("frmAlegeTipizat")))
-            fl::FormRegistry::registerForm(QStringLiteral("frmAlegeTipizat"), [] { return new FakeAlegeTipizat; });
+        registerArticleEditForms();
     }
     void init() { m_messages.clear(); }
 
@@ -180,19 +162,19 @@ private slots:
     }
 
     void componentPickerCarriesTheOpenArticle() {
-        auto* forma = static_cast<FakeArticolForma*>(fl::FormRegistry::instance(QStringLiteral("frmArticolForma")));
-        forma->dsArticol.close();
-        forma->dsArticol.setParam(QStringLiteral("pArticol"), QStringLiteral("Bere Ursus Premium doza 0,5L"));
-        forma->dsArticol.open();
+        fl::Dataset& open = openArticle();
+        open.close();
+        open.setParam(QStringLiteral("pArticol"), QStringLiteral("Bere Ursus Premium doza 0,5L"));
+        open.open();
         auto& db = fltest::TestDatabase::instance();
         db.exec(QStringLiteral("update articol set proc_subventie = 1.5, data_aparitie = date '2024-05-06', "
                                "conts_chelt = '607', conta_chelt = '607.01' where articol = 'Bere Ursus Premium doza 0,5L'"));
-        forma->dsArticol.requery();
+        open.requery();
         auto* f = member(QStringLiteral("frmArticolC"));
         f->dataset().open();
         f->dataset().append();
         for (const QString& c : articles::componentCarriedColumns())
-            QVERIFY2(f->dataset().value(c) == forma->dsArticol.value(c), qPrintable(c));
+            QVERIFY2(f->dataset().value(c) == open.value(c), qPrintable(c));
         QVERIFY(f->dataset().isNull(QStringLiteral("brand")));         // nothing else
         QVERIFY(f->dataset().isNull(QStringLiteral("discontinued")));  // the database's default
         f->dataset().setValue(QStringLiteral("articol"), QStringLiteral("Bax Ursus 6 doze"));
@@ -201,7 +183,7 @@ private slots:
                                           "|| discontinued from articol where articol = 'Bax Ursus 6 doze'")).toString(),
                  QStringLiteral("BUC|19|607.01|2024-05-06|false"));
         // with no article open in the edit form nothing is carried
-        forma->dsArticol.close();
+        open.close();
         f->dataset().append();
         QVERIFY(f->dataset().isNull(QStringLiteral("um")));
         f->dataset().cancel();
@@ -353,11 +335,13 @@ private slots:
         f->findChild<QPushButton*>(QStringLiteral("cxButton_Cauta"))->click();
         QCOMPARE(f->dsArticol.rowCount(), 2);
         // "Ok" and the detailed update load the current article into the edit form
-        auto* forma = static_cast<FakeArticolForma*>(fl::FormRegistry::instance(QStringLiteral("frmArticolForma")));
+        int shown = 0;
+        closeModalWhenShown(&shown);
         f->actualizareDetaliata();
-        QCOMPARE(forma->dsArticol.param(QStringLiteral("pArticol")).toString(), f->currentArticol());
-        QVERIFY(forma->dsArticol.isReadOnly());
-        QCOMPARE(forma->dsArticol.rowCount(), 1);
+        QCOMPARE(shown, 1);
+        QCOMPARE(openArticle().param(QStringLiteral("pArticol")).toString(), f->currentArticol());
+        QVERIFY(openArticle().isReadOnly());
+        QCOMPARE(openArticle().rowCount(), 1);
         f->close();
     }
 
@@ -381,10 +365,10 @@ private slots:
         QVERIFY(!f->dsArticol.isReadOnly());
         f->dsArticol.setValue(QStringLiteral("den_scurta"), QStringLiteral("Lapte praf ABC"));
         f->dsArticol.post();
-        auto* forma = static_cast<FakeArticolForma*>(fl::FormRegistry::instance(QStringLiteral("frmArticolForma")));
+        closeModalWhenShown();
         f->actualizareDetaliata();
-        QVERIFY(!forma->dsArticol.isReadOnly());
-        QCOMPARE(forma->dsArticol.text(QStringLiteral("den_scurta")), f->dsArticol.text(QStringLiteral("den_scurta")));
+        QVERIFY(!openArticle().isReadOnly());
+        QCOMPARE(openArticle().text(QStringLiteral("den_scurta")), f->dsArticol.text(QStringLiteral("den_scurta")));
         f->close();
         vDaNuTraducereArticol = false;
     }
@@ -392,10 +376,10 @@ private slots:
     void browserEditFormBeforeAnySearch() {
         fl::FormRegistry::destroyAll();
         auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        closeModalWhenShown();
         f->actualizareDetaliata();
-        auto* forma = static_cast<FakeArticolForma*>(fl::FormRegistry::instance(QStringLiteral("frmArticolForma")));
-        QCOMPARE(forma->dsArticol.param(QStringLiteral("pArticol")).toString(), QString());
-        QCOMPARE(forma->dsArticol.rowCount(), 0);
+        QCOMPARE(openArticle().param(QStringLiteral("pArticol")).toString(), QString());
+        QCOMPARE(openArticle().rowCount(), 0);
     }
 
     void browserAsPicker() {
@@ -403,22 +387,22 @@ private slots:
         f->criterionCombo()->setCurrentText(QStringLiteral("cod_art"));
         f->positionCombo()->setCurrentText(QStringLiteral("Inceput"));
         f->searchText()->setText(QStringLiteral("WHS"));
-        auto* forma = static_cast<FakeArticolForma*>(fl::FormRegistry::instance(QStringLiteral("frmArticolForma")));
-        const int shownBefore = forma->shown;
         QTimer::singleShot(0, f, [f] {
             f->search();
             f->findChild<QPushButton*>(QStringLiteral("cxButton1"))->click();  // "Ok"
         });
         QCOMPARE(f->showModal(), int(fl::ModalResult::Ok));
-        QCOMPARE(forma->dsArticol.rowCount(), 1);
-        QCOMPARE(forma->dsArticol.text(QStringLiteral("articol")), QStringLiteral("Whisky Jack Daniel's 0,7L"));
-        QCOMPARE(forma->shown, shownBefore);  // the chosen article is only loaded, the form is not shown
+        QCOMPARE(openArticle().rowCount(), 1);
+        QCOMPARE(openArticle().text(QStringLiteral("articol")), QStringLiteral("Whisky Jack Daniel's 0,7L"));
+        // the chosen article is only loaded; the edit form is not shown
+        QVERIFY(!fl::FormRegistry::existing(QStringLiteral("frmArticolForma"))->isVisible());
     }
 
     void barcodePrintNeedsOneTemplate() {
         auto& db = fltest::TestDatabase::instance();
+        // the demo holds one; a second makes the choice ambiguous
         db.exec(QStringLiteral("insert into raport_tipizate (raport, tipizat, r_java_service) values "
-                               "('CodBare', 'CodBareArt', 'CodBareArticol'), ('CodBare2', 'CodBareArt', 'CodBareArticol2')"));
+                               "('CodBare2', 'CodBareArt', 'CodBareArticol2')"));
         auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         QVERIFY(!fl::runAction(f, [f] { f->printCodBare(); }));
         QCOMPARE(m_messages,
