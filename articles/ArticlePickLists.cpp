@@ -397,7 +397,7 @@ const Descriptor kSaftTaxe{
     .form = "TfrmSaftTaxe", .caption = "frmSaftTaxe", .table = "saft_taxe", .key = {"cod_imp"},
     .sql = {"select * from saft_taxe order by cod_imp ;"}, .connection = Conn::PgConQuvGen, .readOnly = true,
     .columns = {{.field = "cod_imp"}, {.field = "denumire"}, {.field = "tax_description"}, {.field = "categorie_buget"}},
-    .creation = Creation::None, .showing = Showing::R, .closing = Closing::None, .activation = Activation::N, .ci = true, .fr = true,
+    .creation = Creation::None, .showing = Showing::O, .closing = Closing::None, .activation = Activation::N, .ci = true, .fr = true,
     .exportPair = true,
     .hooks = {.create = [](NomenclatureForm& f) {
         f.grid()->setFooterVisible(true);

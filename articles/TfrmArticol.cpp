@@ -4,6 +4,7 @@
 #include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/TfrmAlegeTipizat.h"
+#include "common/export/Tfrm_Export_Grid.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/FormRegistry.h"
@@ -225,9 +226,10 @@ void TfrmArticol::buildToolsMenu() {
         [this] { openTool(QStringLiteral("frmArticolIntrari"), true); });
     add(QStringLiteral("VizualizareIstoricModificarePreturiVanzare"), QStringLiteral("frmArticol_Istoric_Pret"),
         [this] { openTool(QStringLiteral("frmArticol_Istoric_Pret"), true); });
-    add(QStringLiteral("ExportGrid"), QStringLiteral("frm_Export_Grid"), [this] {
-        openTool(QStringLiteral("frm_Export_Grid"), true,
-                 [this](fl::Form& f) { f.setProperty("ExpGrid", QVariant::fromValue<QObject*>(m_grid)); });
+    add(QStringLiteral("ExportGrid"), QString(), [this] {
+        Tfrm_Export_Grid& e = Tfrm_Export_Grid::instance();
+        e.ExpGrid = m_grid;
+        e.showModal();
     });
     const std::pair<const char*, const char*> plain[] = {
         {"Articole cu grupa_articol care nu e frunza", "frmArticoleCuGrupa_articolNonFrunza"},

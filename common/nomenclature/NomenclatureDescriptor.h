@@ -65,6 +65,7 @@ enum class Showing {
     R,      // open when closed, else re-read (a pending row is posted when changed, else dropped)
     RF,     // R, then the focus goes to the filter box's text edit
     Q,      // close and open again, with the member's SQL set again
+    O,      // open when closed; an open list is not re-read
 };
 
 // Closing code (FormClose), the unsaved-changes guard.

@@ -250,6 +250,12 @@ void NomenclatureForm::formShow() {
         if (m_d.hooks.beforeOpen) m_d.hooks.beforeOpen(*this);
         m_ds.open();
         break;
+    case Showing::O:
+        if (!m_ds.isOpen()) {
+            if (m_d.hooks.beforeOpen) m_d.hooks.beforeOpen(*this);
+            m_ds.open();
+        }
+        break;
     }
     if (m_d.hooks.show) m_d.hooks.show(*this);
 }

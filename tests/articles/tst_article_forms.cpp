@@ -300,6 +300,21 @@ private slots:
         }
     }
 
+    void saftListIsReadOnceAndKept() {
+        auto* f = member(QStringLiteral("frmSaftTaxe"));
+        int reads = 0;
+        connect(&f->dataset(), &fl::Dataset::rowsReset, this, [&reads] { ++reads; });
+        f->showNonModal();
+        QCOMPARE(reads, 1);
+        QCOMPARE(f->dataset().rowCount(), 8);
+        f->close();
+        f->showNonModal();  // an open list is not read again
+        QCOMPARE(reads, 1);
+        QVERIFY(f->dataset().isReadOnly());
+        f->close();
+        disconnect(&f->dataset(), nullptr, this, nullptr);
+    }
+
     void untouchedCommissionRowIsAChange() {
         auto* f = member(QStringLiteral("frmComis_vandabilitate_articol"));
         f->showNonModal();
