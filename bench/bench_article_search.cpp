@@ -3,20 +3,16 @@
 // the project's search indexes and, as the reference, without them.
 // Usage: bench_article_search HOST DATABASE OPERATOR PASSWORD PORT [articles]
 // Works in a copy of DATABASE ("<database>_bench_articol"), dropped at the end.
+#include "BenchSupport.h"
 #include "app/core/Session.h"
-#include "app/core/Settings.h"
 #include "app/core/TdmQuv.h"
 #include "articles/ArticleSearch.h"
 #include "articles/TfrmArticol.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
@@ -90,37 +86,18 @@ const QStringList kIndexes{
     QStringLiteral("create index articol_lang_articol_lang_trgm on articol_lang using gin (articol_lang gin_trgm_ops)"),
 };
 
-void exec(fl::Connection& c, const QString& sql, const QVariantHash& params = {}) { fl::runSql(c, sql, params); }
-
-double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+using bench::exec;
+using bench::msSince;
+using bench::Timing;
 
 struct Case {
     const char* what;
     articles::ArticleSearchRequest request;
 };
 
-struct Timing {
-    double medianMs = 0;
-    int rows = 0;
-};
-
 Timing timeSearch(fl::Connection& c, const articles::ArticleSearchRequest& r, int runs) {
     const auto q = articles::buildArticleSearch(r);
-    std::vector<double> times;
-    Timing out;
-    for (int i = 0; i < runs; ++i) {
-        fl::Dataset ds(&c, QStringLiteral("dsArticol"));
-        ds.setSql(q.sql);
-        for (auto it = q.params.begin(); it != q.params.end(); ++it) ds.setParam(it.key(), it.value());
-        QElapsedTimer t;
-        t.start();
-        ds.open();
-        times.push_back(msSince(t));
-        out.rows = ds.rowCount();
-    }
-    std::sort(times.begin(), times.end());
-    out.medianMs = times[times.size() / 2];
-    return out;
+    return bench::timeQuery(c, q.sql, q.params, runs);
 }
 
 // From the search to the rows drawn in the browser's grid (the window is drawn off screen).
@@ -152,19 +129,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int articles = a.size() > 5 ? a[5].toInt() : 500000;
-    const QString benchDb = a[1] + QStringLiteral("_bench_articol");
-    fl::ConnectionParams p{a[0], a[4].toInt(), QStringLiteral("postgres"), Settings::databaseUser(),
-                           Settings::databasePassword()};
     try {
-        fl::Connection admin(QStringLiteral("admin"));
-        admin.setParams(p);
-        exec(admin, QStringLiteral("set client_min_messages = warning"));
-        exec(admin, QStringLiteral("drop database if exists \"%1\" with (force)").arg(benchDb));
-        exec(admin, QStringLiteral("create database \"%1\" template \"%2\"").arg(benchDb, a[1]));
-
-        p.database = benchDb;
-        fl::Connection c(QStringLiteral("bench"));
-        c.setParams(p);
+        bench::DatabaseCopy copy(a, QStringLiteral("bench_articol"));
+        fl::Connection& c = copy.connection();
         QElapsedTimer t;
         t.start();
         exec(c, QStringLiteral("delete from articol"));
@@ -208,7 +175,7 @@ int main(int argc, char** argv) {
 
         // the same searches through the article browser, to the grid drawn
         dmQuv = new TdmQuv(&app);
-        dmQuv->pgConn.setParams(p);
+        dmQuv->pgConn.setParams(copy.params());
         vLangEmitent = QStringLiteral("EN");
         vDaNuAccesLaPoliticaPret = true;
         {
@@ -222,8 +189,6 @@ int main(int argc, char** argv) {
             browser.hide();
         }
         dmQuv->pgConn.close();
-        c.close();
-        exec(admin, QStringLiteral("drop database if exists \"%1\" with (force)").arg(benchDb));
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_article_search: %s\n", qPrintable(e.message()));
         return 1;

@@ -5,14 +5,10 @@
 // without that column.
 // Usage: bench_partner_search HOST DATABASE OPERATOR PASSWORD PORT [partners]
 // Works in a copy of DATABASE ("<database>_bench_partener"), dropped at the end.
-#include "app/core/Settings.h"
+#include "BenchSupport.h"
 #include "partners/PartnerSearch.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
@@ -78,31 +74,10 @@ const QStringList kIndexes{
     QStringLiteral("create index partener_cod_cci on partener (cod_cci)"),
 };
 
-void exec(fl::Connection& c, const QString& sql, const QVariantHash& params = {}) { fl::runSql(c, sql, params); }
-double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
-struct Timing {
-    double medianMs = 0;
-    int rows = 0;
-};
-
-Timing timeQuery(fl::Connection& c, const QStringList& sql, const QVariantHash& params, int runs) {
-    std::vector<double> times;
-    Timing out;
-    for (int i = 0; i < runs; ++i) {
-        fl::Dataset ds(&c, QStringLiteral("dsPartener"));
-        ds.setSql(sql);
-        for (auto it = params.begin(); it != params.end(); ++it) ds.setParam(it.key(), it.value());
-        QElapsedTimer t;
-        t.start();
-        ds.open();
-        times.push_back(msSince(t));
-        out.rows = ds.rowCount();
-    }
-    std::sort(times.begin(), times.end());
-    out.medianMs = times[times.size() / 2];
-    return out;
-}
+using bench::exec;
+using bench::msSince;
+using bench::timeQuery;
+using bench::Timing;
 
 Timing timeSearch(fl::Connection& c, const PartnerSearch& s, int runs) { return timeQuery(c, s.sql(), s.params(), runs); }
 
@@ -116,19 +91,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int partners = a.size() > 5 ? a[5].toInt() : 1000000;
-    const QString benchDb = a[1] + QStringLiteral("_bench_partener");
-    fl::ConnectionParams p{a[0], a[4].toInt(), QStringLiteral("postgres"), Settings::databaseUser(),
-                           Settings::databasePassword()};
     try {
-        fl::Connection admin(QStringLiteral("admin"));
-        admin.setParams(p);
-        exec(admin, QStringLiteral("set client_min_messages = warning"));
-        exec(admin, QStringLiteral("drop database if exists \"%1\" with (force)").arg(benchDb));
-        exec(admin, QStringLiteral("create database \"%1\" template \"%2\"").arg(benchDb, a[1]));
-
-        p.database = benchDb;
-        fl::Connection c(QStringLiteral("bench"));
-        c.setParams(p);
+        bench::DatabaseCopy copy(a, QStringLiteral("bench_partener"));
+        fl::Connection& c = copy.connection();
         QElapsedTimer t;
         t.start();
         exec(c, QStringLiteral("delete from partener"));
@@ -182,8 +147,6 @@ int main(int argc, char** argv) {
         const Timing tc = timeQuery(c, checked, none, runs);
         std::printf("list of %d partners: %7.1f ms with o_gen_is_valid_cui per row, %7.1f ms without (ratio %.2f, target <= 2)\n",
                     tc.rows, tc.medianMs, tp.medianMs, tc.medianMs / tp.medianMs);
-        c.close();
-        exec(admin, QStringLiteral("drop database if exists \"%1\" with (force)").arg(benchDb));
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_partner_search: %s\n", qPrintable(e.message()));
         return 1;

@@ -1,0 +1,77 @@
+#pragma once
+// What the database benchmarks share: a private copy of the demo database, statements and the
+// median time of a query from its open to its rows held by a dataset.
+#include "app/core/Settings.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <algorithm>
+#include <vector>
+
+namespace bench {
+
+inline void exec(fl::Connection& c, const QString& sql, const QVariantHash& params = {}) { fl::runSql(c, sql, params); }
+inline double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+struct Timing {
+    double medianMs = 0;
+    int rows = 0;
+};
+
+inline Timing timeQuery(fl::Connection& c, const QStringList& sql, const QVariantHash& params, int runs) {
+    std::vector<double> times;
+    Timing out;
+    for (int i = 0; i < runs; ++i) {
+        fl::Dataset ds(&c);
+        ds.setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it) ds.setParam(it.key(), it.value());
+        QElapsedTimer t;
+        t.start();
+        ds.open();
+        times.push_back(msSince(t));
+        out.rows = ds.rowCount();
+    }
+    std::sort(times.begin(), times.end());
+    out.medianMs = times[times.size() / 2];
+    return out;
+}
+
+// "<database>_<suffix>", copied from the database the arguments name (HOST DATABASE OPERATOR
+// PASSWORD PORT) and dropped again when the benchmark ends, so the demo stays as it was.
+class DatabaseCopy {
+public:
+    DatabaseCopy(const QStringList& args, const QString& suffix)
+        : m_params{args.value(0), args.value(4).toInt(), QStringLiteral("postgres"), Settings::databaseUser(),
+                   Settings::databasePassword()},
+          m_name(args.value(1) + QLatin1Char('_') + suffix) {
+        m_admin.setParams(m_params);
+        exec(m_admin, QStringLiteral("set client_min_messages = warning"));
+        exec(m_admin, QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_name));
+        exec(m_admin, QStringLiteral("create database \"%1\" template \"%2\"").arg(m_name, args.value(1)));
+        m_params.database = m_name;
+        m_connection.setParams(m_params);
+    }
+    ~DatabaseCopy() {
+        m_connection.close();
+        try {
+            exec(m_admin, QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_name));
+        } catch (const fl::DbError&) {
+        }
+    }
+    DatabaseCopy(const DatabaseCopy&) = delete;
+    DatabaseCopy& operator=(const DatabaseCopy&) = delete;
+
+    fl::Connection& connection() { return m_connection; }
+    const fl::ConnectionParams& params() const { return m_params; }
+
+private:
+    fl::ConnectionParams m_params;
+    QString m_name;
+    fl::Connection m_admin{QStringLiteral("benchAdmin")};
+    fl::Connection m_connection{QStringLiteral("bench")};
+};
+
+} // namespace bench
