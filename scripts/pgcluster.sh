@@ -33,7 +33,6 @@ start)
             --auth-local=trust --auth-host=scram-sha-256 >/dev/null
         cat >> "$dir/postgresql.conf" <<CONF
 listen_addresses = '127.0.0.1'
-port = $port
 unix_socket_directories = '$dir'
 fsync = off
 synchronous_commit = off
@@ -47,7 +46,8 @@ CONF
         [ "$(id -u)" -eq 0 ] && chown postgres: "$dir/pg_hba.conf"
     fi
     if ! as_pg "$bin/pg_ctl" -D "$dir" status >/dev/null 2>&1; then
-        as_pg "$bin/pg_ctl" -D "$dir" -l "$dir/server.log" -w -t 60 start >/dev/null
+        # the port is given at each start, so a folder kept from an earlier run can move
+        as_pg "$bin/pg_ctl" -D "$dir" -l "$dir/server.log" -o "-p $port" -w -t 60 start >/dev/null
     fi
     pw=${FL_DB_PASSWORD:-tavrek}
     user=${FL_DB_USER:-quv}

@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "MessageBox.h"
+#include "UnsavedGuards.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@ Form::Form(QWidget* parent) : QDialog(parent) {
     // A window of its own (minimise, maximise), not a dialog decoration, even when shown modally.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
+    UnsavedGuards::add(this, [this] { return pendingEditsMessage(); });
 }
 
 void Form::setCaptionTranslationHook(std::function<void(QWidget*)> hook) { translationHook() = std::move(hook); }

@@ -80,6 +80,9 @@ protected:
     virtual void formShow() {}
     virtual void formActivate() {}
     virtual bool formClose() { return true; }
+    // The guard message while the window holds an unposted row, else empty. Closing the main
+    // window asks every window first, so that no edit is dropped at the end of the run.
+    virtual QString pendingEditsMessage() const { return {}; }
 
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

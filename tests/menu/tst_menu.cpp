@@ -295,6 +295,22 @@ private slots:
         QCOMPARE(w.tree()->topLevelItemCount(), 0);
         QVERIFY(!fl::CaptionPrefix::isInstalled());
     }
+
+    void closingIsRefusedWhileAWindowHoldsAnUnpostedRow() {
+        struct Editing : fl::Form {
+            QString pending = QStringLiteral("Apasati Commit sau RollBack..");
+            QString pendingEditsMessage() const override { return pending; }
+        } editing;
+        auto w = openMenu(QStringLiteral("QUV"));
+        w->show();
+        const int logRows = TestDatabase::instance().scalar("select count(*) from super_login_log_apl").toInt();
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Apasati Commit sau RollBack..")});
+        // nothing of the shut-down ran
+        QCOMPARE(TestDatabase::instance().scalar("select count(*) from super_login_log_apl").toInt(), logRows);
+        QVERIFY(dmQuv->pgConn.isOpen());
+    }
 };
 
 QTEST_MAIN(TestMenu)
