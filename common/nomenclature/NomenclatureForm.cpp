@@ -34,13 +34,6 @@ QStringList Descriptor::sqlLines() const {
 }
 
 namespace {
-// The shared unsaved-changes check (VerificareDs): a row in edit or insert keeps the window open.
-bool verificareDs(const fl::Dataset& ds, QWidget* parent) {
-    if (!ds.isEditing()) return true;
-    fl::showMessage(parent, QStringLiteral("Tastati Commit sau RollBack.."));
-    return false;
-}
-
 QVector<const Descriptor*>& catalogue() {
     static QVector<const Descriptor*> c;
     return c;
@@ -264,27 +257,29 @@ void NomenclatureForm::formActivate() {
     if (m_d.hooks.activate) m_d.hooks.activate(*this);
 }
 
-bool NomenclatureForm::formClose() {
-    m_grid->commitEditor();
+QString NomenclatureForm::pendingEditsMessage() const {
     switch (m_d.closing) {
+    case Closing::B:
+        return m_ds.isModified() ? QStringLiteral("Tastati Commit sau RollBack...") : QString();
+    case Closing::C:
+        return m_ds.isEditing() ? QStringLiteral("Tastati Commit sau RollBack..") : QString();
     case Closing::A:
     case Closing::AK:
-        if (m_ds.isEditing()) {
-            fl::showMessage(this, QStringLiteral("Apasati Commit sau RollBack.."));
-            return false;
-        }
-        break;
-    case Closing::B:
-        if (m_ds.isModified()) {
-            fl::showMessage(this, QStringLiteral("Tastati Commit sau RollBack..."));
-            return false;
-        }
-        break;
-    case Closing::C:
-        if (!verificareDs(m_ds, this)) return false;
-        break;
+    // a window without a guard may hide with its row pending, but the end of the run must not
+    // drop it
     case Closing::K:
-    case Closing::None: break;
+    case Closing::None:
+        return m_ds.isEditing() ? QStringLiteral("Apasati Commit sau RollBack..") : QString();
+    }
+    return {};
+}
+
+bool NomenclatureForm::formClose() {
+    m_grid->commitEditor();
+    const bool guarded = m_d.closing != Closing::K && m_d.closing != Closing::None;
+    if (const QString refusal = pendingEditsMessage(); guarded && !refusal.isEmpty()) {
+        fl::showMessage(this, refusal);
+        return false;
     }
     if (m_d.hooks.close && !m_d.hooks.close(*this)) return false;
     if (m_d.closing == Closing::AK || m_d.closing == Closing::K) m_ds.close();

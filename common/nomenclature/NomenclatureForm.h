@@ -41,6 +41,7 @@ protected:
     void formShow() override;
     void formActivate() override;
     bool formClose() override;
+    QString pendingEditsMessage() const override;
 
 private:
     void buildUi();

@@ -6,6 +6,7 @@
 #include "nomenclatures/NomenclatureForms.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/UnsavedGuards.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/support/TestDatabase.h"
 
@@ -172,7 +173,10 @@ private slots:
         j->close();
         QCOMPARE(lastMessage(), QStringLiteral("Apasati Commit sau RollBack.."));
         QVERIFY(j->isVisible());
+        // closing the program is refused the same way
+        QCOMPARE(fl::UnsavedGuards::firstRefusal(), QStringLiteral("Apasati Commit sau RollBack.."));
         j->grid()->navigator()->button(fl::GridNavigator::Post)->click();
+        QCOMPARE(fl::UnsavedGuards::firstRefusal(), QString());
         QVERIFY(!j->dataset().isEditing());
         QCOMPARE(fltest::TestDatabase::instance().scalar("select cod_judet from judet where judet = 'clisura'").toString(),
                  QStringLiteral("CS"));
@@ -325,6 +329,8 @@ private slots:
         NomenclatureForm* z = form("frmZona");
         QVERIFY(!z->isVisible());
         QCOMPARE(z->dataset().state(), fl::Dataset::State::Insert);
+        // the window may hide with it, but the end of the run must not drop the typed row
+        QCOMPARE(fl::UnsavedGuards::firstRefusal(), QStringLiteral("Apasati Commit sau RollBack.."));
         QCOMPARE(fltest::TestDatabase::instance().scalar("select count(*) from zona where zona = 'Prut'").toInt(), 0);
         whenModal("frmZona", [](NomenclatureForm* zz) {
             QVERIFY(goTo(zz, "zona", "Prut"));
