@@ -3,6 +3,7 @@
 #include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "articles/ArticlePickRules.h"
+#include "articles/labels/ArticleLabelButtons.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/DbControls.h"
 #include "platform/forms/FormRegistry.h"
@@ -429,10 +430,11 @@ void TfrmArticolForma::buildUi() {
     bottom->addWidget(addButton(this, QStringLiteral("Preluare din catalog"), [this] { preluareDinCatalog(); }));
     bottom->addWidget(addButton(this, QStringLiteral("Query"), [this] { query(); }));
     bottom->addWidget(addButton(this, QStringLiteral("Afiseaza"), [this] { afiseaza(); }));
-    for (const char* p : {"PrintCodB", "PrintEticheta", "Print Cod_bare", "Print Eticheta"})
-        bottom->addWidget(addButton(this, QString::fromLatin1(p), [this] {
-            fl::showMessage(this, QStringLiteral("Tiparirea etichetelor nu este inca disponibila."));
-        }));
+    // the web label prints the name as typed, also before the row is saved
+    for (const char* p : {"PrintCodB", "PrintEticheta"})
+        bottom->addWidget(addButton(this, QString::fromLatin1(p), [this] { printEtichetaWeb(this, editor(QStringLiteral("articol"))->text()); }));
+    bottom->addWidget(addButton(this, QStringLiteral("Print Cod_bare"), [this] { printCodBareLocal(this, labelArticleFrom(dsArticol())); }));
+    bottom->addWidget(addButton(this, QStringLiteral("Print Eticheta"), [this] { printEtichetaLocal(this, labelArticleFrom(dsArticol())); }));
     bottom->addStretch();
     root->addLayout(bottom);
     auto* sat = new QHBoxLayout;

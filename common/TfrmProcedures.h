@@ -3,6 +3,7 @@
 // instance is created by the first caller (TfrmProcedures::instance()) and kept.
 #include "platform/db/Dataset.h"
 #include "platform/forms/Form.h"
+#include "services/ReportPrinter.h"
 
 #include <QStringList>
 
@@ -38,6 +39,52 @@ public:
     // is read as such, anything else in the fallback code page (a setting, Windows-1250).
     static QStringList readTextLines(const QString& fileName);
     static QStringList splitLines(const QByteArray& bytes);
+
+    // The print family (ReportPrinter): the report service renders the document, the PDF goes to
+    // the user's private folder and is opened or printed. Empty on success, else the message.
+    ReportPrinter& printing() { return ReportPrinter::shared(); }
+    QString printDoc(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc, bool pDaNuMarcheazaListarea,
+                     const QString& pRptNume) {
+        return printing().printDoc(pDataDoc, pTipDoc, pNrDoc, pDaNuMarcheazaListarea, pRptNume);
+    }
+    QString printDocNume(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc, bool pDaNuMarcheazaListarea,
+                         const QString& pRptNume, const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
+        return printing().printDocNume(pDataDoc, pTipDoc, pNrDoc, pDaNuMarcheazaListarea, pRptNume, pFileName, pPrintOpen, pNrExemplare);
+    }
+    QString printDocNumeDuplex(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc, bool pDaNuMarcheazaListarea,
+                               const QString& pRptNume, const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
+        return printing().printDocNumeDuplex(pDataDoc, pTipDoc, pNrDoc, pDaNuMarcheazaListarea, pRptNume, pFileName, pPrintOpen, pNrExemplare);
+    }
+    QString printDocNumeSlv(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc, bool pDaNuMarcheazaListarea,
+                            const QString& pRptNume, const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
+        return printing().printDocNumeSlv(pDataDoc, pTipDoc, pNrDoc, pDaNuMarcheazaListarea, pRptNume, pFileName, pPrintOpen, pNrExemplare);
+    }
+    QString printFoaieParcurs(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume) {
+        return printing().printFoaieParcurs(pDataDoc, pNrDoc, pRptNume);
+    }
+    QString printDocFaraTip(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume) {
+        return printing().printDocFaraTip(pDataDoc, pNrDoc, pRptNume);
+    }
+    QString printRaportUnParam(const QString& pNrDoc, const QString& pRptNume, const QString& pFileName,
+                               const QString& pPrintOpen, int pNrExemplare) {
+        return printing().printRaportUnParam(pNrDoc, pRptNume, pFileName, pPrintOpen, pNrExemplare);
+    }
+    QString printRaportDoiParam(const QString& pTitluRaport, const QString& pWhere, const QString& pRptNume,
+                                const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
+        return printing().printRaportDoiParam(pTitluRaport, pWhere, pRptNume, pFileName, pPrintOpen, pNrExemplare);
+    }
+    QString printConfInstPlata(const QDate& pData, const QString& pNumeLista, const QString& pPartener, const QString& pWhere,
+                               const QString& pRptNume, const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
+        return printing().printConfInstPlata(pData, pNumeLista, pPartener, pWhere, pRptNume, pFileName, pPrintOpen, pNrExemplare);
+    }
+    QString printRaportDataList(const QDate& pDataIncep, const QDate& pDataSf, const QDate& pDataIncepFin, const QDate& pDataSfFin,
+                                const QDate& pDataIncepBal, const QDate& pDataSfBal, const QString& pMonedaRaportare,
+                                double pCursRaportare, const QString& pTitluRaport, const QString& pWhere, const QString& pRptNume,
+                                const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
+        return printing().printRaportDataList(pDataIncep, pDataSf, pDataIncepFin, pDataSfFin, pDataIncepBal, pDataSfBal,
+                                              pMonedaRaportare, pCursRaportare, pTitluRaport, pWhere, pRptNume, pFileName,
+                                              pPrintOpen, pNrExemplare);
+    }
 
     fl::Dataset dsRaportTipizate;
     fl::Dataset dsRaportTipizateLike;

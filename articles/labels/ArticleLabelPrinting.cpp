@@ -46,7 +46,7 @@ std::optional<LocalLabelPrint> ArticleLabelPrinting::printLocal(const QString& r
     print.rows = fillLabelRows(kind, article, parseCopies(*answer));
     const QByteArray pdf = renderLabels(report, print.rows);
     if (pdf.isEmpty()) return print;  // no copies: nothing to print
-    print.pdfFile = fl::privateFolder(m_pdfFolder) + QLatin1Char('/') + fl::cleanFileName(report) + QStringLiteral(".pdf");
+    print.pdfFile = m_printer.pdfFolder() + QLatin1Char('/') + fl::cleanFileName(report) + QStringLiteral(".pdf");
     fl::writeWholeFile(print.pdfFile, pdf);
     const int code = m_shell(QStringLiteral("open"), print.pdfFile, {});
     if (code <= 32) print.shellMessage = ReportPrinter::shellMessage(code);

@@ -43,8 +43,8 @@ public:
     using Shell = std::function<int(const QString& verb, const QString& file, const fl::ShellOptions& options)>;
 
     ArticleLabelPrinting(fl::Dataset& templates, LabelPrintPrompts& prompts, ReportPrinter& printer);
+    // The PDFs go to the print family's folder.
     void setShell(Shell shell) { m_shell = std::move(shell); }
-    void setPdfFolder(const QString& folder) { m_pdfFolder = folder; }
 
     // "Print Cod_bare": the report of the COD_B templates (none: "Cod_Bare"; several: the
     // operator's choice), n copies asked. nullopt when the operator cancelled.
@@ -67,5 +67,4 @@ private:
     LabelPrintPrompts& m_prompts;
     ReportPrinter& m_printer;
     Shell m_shell;
-    QString m_pdfFolder;
 };

@@ -56,7 +56,6 @@ class TestArticleLabels : public QObject {
 
     std::unique_ptr<ArticleLabelPrinting> printing() {
         auto p = std::make_unique<ArticleLabelPrinting>(m_chooser->dsTipizat, m_prompts, *m_printer);
-        p->setPdfFolder(m_dir.filePath(QStringLiteral("pdf")));
         p->setShell([this](const QString& verb, const QString& file, const fl::ShellOptions&) {
             m_opened.append({verb, file});
             return fl::kShellSuccess;
