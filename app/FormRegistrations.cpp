@@ -3,6 +3,7 @@
 #include "articles/ArticleEditForms.h"
 #include "articles/ArticleForms.h"
 #include "nomenclatures/NomenclatureForms.h"
+#include "partners/PartnerForms.h"
 
 // Each subsystem library exposes one registration function, declared in its own header, e.g.
 //   nomenclatures/NomenclatureForms.h: void registerNomenclatureForms();
@@ -12,4 +13,5 @@ void registerAllForms() {
     registerNomenclatureForms();
     registerArticleEditForms();
     registerArticleForms();
+    registerPartnerForms();
 }

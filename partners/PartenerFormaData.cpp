@@ -15,10 +15,10 @@ QString PartenerFormaData::refusedRightText() {
     return QStringLiteral("Nu aveti dreptul de a adauga sau modifica parteneri.");
 }
 
-PartenerFormaData::PartenerFormaData(fl::Connection* connection)
-    : dsPartener(connection, QStringLiteral("dsPartener")),
-      dsVerifExistsPartener(connection, QStringLiteral("dsVerifExistsPartener")),
-      PgStoredProc_o_cui_atribut_fiscal(connection, QStringLiteral("PgStoredProc_o_cui_atribut_fiscal")),
+PartenerFormaData::PartenerFormaData(fl::Connection* connection, QObject* owner)
+    : dsPartener(connection, QStringLiteral("dsPartener"), owner),
+      dsVerifExistsPartener(connection, QStringLiteral("dsVerifExistsPartener"), owner),
+      PgStoredProc_o_cui_atribut_fiscal(connection, QStringLiteral("PgStoredProc_o_cui_atribut_fiscal"), owner),
       PgStoredProcPartenerAplicTvaLaIncasMfQuv(
           connection, {QStringLiteral("SELECT * FROM o_partener_aplic_tva_la_incas_mf_quv(:pcodcci::text)")}) {
     dsPartener.setSql({QStringLiteral("select * from partener"), QStringLiteral("where partener= :ppartener")});

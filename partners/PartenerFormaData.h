@@ -8,7 +8,9 @@
 // "ANAF" request and the "QUV" VAT-on-collection check.
 class PartenerFormaData {
 public:
-    explicit PartenerFormaData(fl::Connection* connection);
+    // The datasets become children of `owner` (by their names), so that other windows find
+    // frmPartenerForma.dsPartener as the partner picker protocol expects.
+    explicit PartenerFormaData(fl::Connection* connection, QObject* owner = nullptr);
 
     fl::Dataset dsPartener;                    // one partner, by name (:ppartener)
     fl::Dataset dsVerifExistsPartener;         // a partner already holds this code?

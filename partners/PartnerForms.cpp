@@ -1,0 +1,7 @@
+#include "PartnerForms.h"
+
+#include "TfrmPartenerForma.h"
+
+void registerPartnerForms() {
+    registerPartenerFormaForms();
+}

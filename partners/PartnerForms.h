@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the partner register's windows with fl::FormRegistry (start-up calls it once).
+void registerPartnerForms();

@@ -1,0 +1,81 @@
+#pragma once
+#include "PartenerFormaData.h"
+#include "PartnerCodeCheck.h"
+#include "platform/forms/Form.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace fl {
+class DbEdit;
+class DbNavigator;
+}
+
+// The partner edit form: one row of `partener`, where partners are added. The partner list opens
+// it on a partner (or on none, to add one); the partner picker leaves its choice in dsPartener.
+class TfrmPartenerForma : public fl::Form {
+    Q_OBJECT
+public:
+    explicit TfrmPartenerForma(QWidget* parent = nullptr);
+
+    PartenerFormaData& data() { return m_data; }
+    fl::Dataset& dsPartener() { return m_data.dsPartener; }
+    PartnerCodeCheck& codeCheck() { return m_check; }
+
+    fl::DbEdit* editor(const QString& field) const { return m_editors.value(field); }
+    QPushButton* button(const QString& caption) const;
+    fl::DbNavigator* navigator() const { return m_navigator; }
+
+    // The fiscal-code colour check of the current row; true when the code shows black.
+    bool verificaCui();
+    bool cuiShownRed() const;
+
+    // Actions of the window's buttons and links, callable from code and tests.
+    void anafClick();
+    void quvClick();
+    void pickFor(const QString& field);
+    void openDetail(const QString& caption);
+    void mailClick();
+    void openLink(const QString& key);
+
+    // The visitor account of the trade registry's portal, named in the links' hint.
+    static QString visitorHint();
+    // "mailto:" + address, or empty when the address would add headers or recipients.
+    static QString mailtoUrl(const QString& address);
+
+protected:
+    void formCreate() override;
+    void formShow() override;
+    bool formClose() override;
+
+private:
+    struct Pick {
+        QString picker;
+        QVector<QPair<QString, QString>> copy;   // {partner field, picker field}
+        std::function<void(fl::Form&)> before = {};
+        std::function<void(fl::Form&)> after = {};   // after the picker closed, whatever the result
+    };
+    void buildUi();
+    fl::DbEdit* addEdit(QGridLayout* grid, int row, int col, const QString& caption, const QString& field,
+                        const QString& pickKey = {}, int span = 1);
+    QGroupBox* kindsBox();
+    void addLink(QGridLayout* grid, int row, int col, const QString& caption, const QString& key);
+    QString currentPartner() const;
+
+    PartenerFormaData m_data;
+    PartnerCodeCheck m_check;
+    QHash<QString, fl::DbEdit*> m_editors;
+    QHash<QString, Pick> m_picks;
+    QHash<QString, QPushButton*> m_buttons;
+    fl::DbNavigator* m_navigator = nullptr;
+};
+
+// The form's registry name and the names of its satellite windows.
+void registerPartenerFormaForms();
