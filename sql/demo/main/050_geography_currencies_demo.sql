@@ -41,8 +41,8 @@ insert into siruta (cod_siruta, denumire_localitate, mediu, cod_judet, den_loc_s
     (130918, 'BLEJOI',               'rural', '29', 'BLEJOI'),
     (130927, 'PLOIESTIORI',          'rural', '29', 'BLEJOI');
 
--- Reference list: Romanian localities, one whose county is typed in capitals, and foreign ones
--- whose "county" is in no county list.
+-- Reference list: Romanian localities, one whose county is typed in capitals, one in a county that
+-- no longer exists, and foreign ones whose "county" is in no county list.
 insert into localitate_judet_tara (localitate, judet, cod_postal_localitate, cod_iso_tara) values
     ('Bucuresti Sectorul 3', 'Bucuresti', '030671', 'RO'),
     ('Cluj-Napoca',          'Cluj',      '400114', 'RO'),
@@ -54,7 +54,8 @@ insert into localitate_judet_tara (localitate, judet, cod_postal_localitate, cod
     ('Brasov',               'Brasov',    '500001', 'RO'),
     ('Chisinau',             'Chisinau',  'MD-2001', 'MD'),
     ('Szeged',               'Csongrad-Csanad', '6720', 'HU'),
-    ('Ruse',                 'Ruse',      '7000',   'BG');
+    ('Ruse',                 'Ruse',      '7000',   'BG'),
+    ('Baneasa',              'Ilfov Agricol', '077015', 'RO');
 
 insert into moneda (moneda, den_moneda, lim_sup_reg_inc_pl, discontinued) values
     ('RON', 'Leu romanesc',         1.00, false),

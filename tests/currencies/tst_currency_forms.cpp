@@ -1,0 +1,205 @@
+// The currency, rate and bank windows driven through their widgets on the offscreen platform.
+#include "FakeBnrFeed.h"
+#include "app/core/TdmQuv.h"
+#include "common/nomenclature/NomenclatureForm.h"
+#include "nomenclatures/currencies/CurrencyMembers.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/forms/MessageBox.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using fl::nom::NomenclatureForm;
+using fltest::TestDatabase;
+
+namespace {
+
+NomenclatureForm* form(const QString& name) {
+    return qobject_cast<NomenclatureForm*>(fl::FormRegistry::instance(name));
+}
+
+// The values of one field in the order the grid shows the rows.
+QStringList shown(NomenclatureForm* f, const QString& field) {
+    QStringList out;
+    const fl::Dataset& ds = f->dataset();
+    const int pos = ds.fieldIndex(field);
+    for (int row : f->grid()->model()->visibleDatasetRows()) out << ds.valueAt(row, pos).toString();
+    return out;
+}
+
+// Presses "Ok" of the modal window that opens next.
+void okOnNextModal(const QString& objectName, const QString& okName = QStringLiteral("cxButton1")) {
+    QTimer::singleShot(0, [=] {
+        QWidget* w = QApplication::activeModalWidget();
+        QVERIFY(w && w->objectName() == objectName);
+        w->findChild<QPushButton*>(okName)->click();
+    });
+}
+
+// Saves a look at the window when FL_RENDER_DIR is set.
+void render(QWidget* w) {
+    const QString dir = qEnvironmentVariable("FL_RENDER_DIR");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    w->grab().save(dir + QLatin1Char('/') + w->objectName() + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class TestCurrencyForms : public QObject {
+    Q_OBJECT
+
+    TestDatabase& db = TestDatabase::instance();
+    fltest::FakeBnrFeed feed;
+    QStringList messages;
+
+private slots:
+    void initTestCase() {
+        fltest::startSession();
+        fl::nom::registerCurrencyMembers();
+        fl::setMessageSink([this](const QString& kind, const QString& text) { messages << kind + ": " + text; });
+        db.exec(QStringLiteral("update config_curs_bnr set url_curs_bnr = '%1', timeout_secunde = 5")
+                    .arg(feed.url(QStringLiteral("/nbrfxrates.xml"))));
+    }
+    void init() { messages.clear(); }
+    void cleanupTestCase() { fl::FormRegistry::destroyAll(); }
+
+    void currencyListHidesRetiredAndSetsTheRateDayOnEveryShow() {
+        NomenclatureForm* f = form("frmMoneda");
+        fl::FormRegistry::show("frmMoneda");
+        QCOMPARE(f->windowTitle(), QStringLiteral("Moneda"));
+        QVERIFY(!shown(f, "moneda").contains("BGN"));
+        QVERIFY(shown(f, "moneda").contains("EUR"));
+        auto* day = f->findChild<QDateEdit*>("cxDataCurs");
+        QVERIFY(day);
+        QCOMPARE(day->date(), QDate::currentDate());
+        QVERIFY(f->findChild<QPushButton*>("cxButton3"));  // its "Ok"
+        render(f);
+        day->setDate(QDate(2025, 1, 8));
+        f->close();
+        fl::FormRegistry::show("frmMoneda");
+        QCOMPARE(day->date(), QDate::currentDate());
+        f->close();
+    }
+
+    // "Curs" opens the one-currency window with its parameter; oldest day first on screen
+    // although the query orders the newest first; nothing in it can be edited.
+    void rateWindowOfOneCurrency() {
+        NomenclatureForm* m = form("frmMoneda");
+        fl::FormRegistry::show("frmMoneda");
+        QVERIFY(m->dataset().locate("moneda", "USD"));
+        m->findChild<QPushButton*>("cxButton2")->click();
+        NomenclatureForm* c = form("frmCurs");
+        QVERIFY(c->isVisible());
+        QCOMPARE(c->dataset().param("moneda").toString(), QStringLiteral("USD"));
+        const QStringList days = shown(c, "data_curs");
+        QCOMPARE(days.size(), 9);
+        QCOMPARE(shown(c, "moneda"), QStringList(9, "USD"));
+        QCOMPARE(days.first(), QDate(2026, 11, 26).toString(Qt::ISODate));
+        QCOMPARE(days.last(), QDate(2026, 12, 10).toString(Qt::ISODate));
+        QCOMPARE(c->dataset().valueAt(0, c->dataset().fieldIndex("data_curs")).toDate(), QDate(2026, 12, 10));
+        fl::GridNavigator* nav = c->grid()->navigator();
+        for (auto b : {fl::GridNavigator::Insert, fl::GridNavigator::Delete, fl::GridNavigator::Edit,
+                       fl::GridNavigator::Post, fl::GridNavigator::Cancel})
+            QVERIFY2(!nav->button(b)->isVisible(), qPrintable(QString::number(b)));
+        QVERIFY(nav->button(fl::GridNavigator::Refresh)->isVisible());
+        QVERIFY(!nav->button(fl::GridNavigator::Refresh)->isEnabled());
+        QVERIFY_THROWS_EXCEPTION(std::exception, c->dataset().edit());
+        render(c);
+        // another currency while the window is open: it follows from its next showing
+        QVERIFY(m->dataset().locate("moneda", "EUR"));
+        m->findChild<QPushButton*>("cxButton2")->click();
+        QCOMPARE(shown(c, "moneda").value(0), QStringLiteral("USD"));
+        c->close();
+        m->findChild<QPushButton*>("cxButton2")->click();
+        QCOMPARE(shown(c, "moneda").value(0), QStringLiteral("EUR"));
+        c->close();
+        m->close();
+    }
+
+    void fetchButton() {
+        feed.clear();
+        feed.serveFile("/nbrfxrates.xml", FL_BNR_FEED_DIR "/nbrfxrates.xml");
+        NomenclatureForm* m = form("frmMoneda");
+        fl::FormRegistry::show("frmMoneda");
+        auto* day = m->findChild<QDateEdit*>("cxDataCurs");
+        auto* fetch = m->findChild<QPushButton*>("cxButton4");
+        QCOMPARE(fetch->text(), QStringLiteral("PreluareCursBNR"));
+
+        day->setDate(QDate(2026, 12, 11));
+        fetch->click();
+        QCOMPARE(messages, QStringList{"MESSAGE: S-au actualizat cursurile valutare pentru data 11.12.2026"});
+        QCOMPARE(db.scalar("select count(*) from curs where data_curs = date '2026-12-11'").toInt(), 8);
+
+        messages.clear();
+        fetch->click();  // stored already: nothing, silently
+        QCOMPARE(messages, QStringList{});
+        QCOMPARE(db.scalar("select count(*) from curs where data_curs = date '2026-12-11'").toInt(), 8);
+
+        day->clear();
+        QCOMPARE(day->text().trimmed(), QString());
+        fetch->click();
+        QCOMPARE(messages, QStringList{"ERROR: Data curs trebuie completata."});
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        m->close();
+    }
+
+    void allRatesNewestFirstWithCurrencyLookup() {
+        NomenclatureForm* f = form("frmCurs_Monede");
+        fl::FormRegistry::show("frmCurs_Monede");
+        const QStringList days = shown(f, "data_curs");
+        QVERIFY(!days.isEmpty());
+        QVERIFY(days.first() >= days.last());
+        QVERIFY(f->exportPair());
+        render(f);
+        // a new row gets its currency from the currency list; the row stays unposted
+        f->grid()->insertRow();
+        f->dataset().setValue("data_curs", QDate(2026, 12, 14));
+        QVERIFY(form("frmMoneda")->dataset().locate("moneda", "CHF"));
+        okOnNextModal("frmMoneda", "cxButton3");
+        f->runLookup("moneda");
+        QCOMPARE(f->dataset().state(), fl::Dataset::State::Insert);
+        QCOMPARE(f->dataset().text("moneda"), QStringLiteral("CHF"));
+        f->close();
+        QCOMPARE(messages, QStringList{"MESSAGE: Apasati Commit sau RollBack.."});
+        QVERIFY(f->isVisible());
+        f->dataset().post();
+        f->close();
+        QVERIFY(!f->isVisible());
+        QCOMPARE(db.scalar("select count(*) from curs where data_curs = date '2026-12-14' and moneda = 'CHF'").toInt(), 1);
+    }
+
+    void bankSearchBoxAndLookups() {
+        NomenclatureForm* f = form("frmBanca");
+        fl::FormRegistry::show("frmBanca");
+        QCOMPARE(f->filterBox()->title(), QStringLiteral(" Caut Banca "));
+        QVERIFY(!f->filterCombo());
+        QVERIFY(!shown(f, "banca").contains("OTP Bank"));  // retired
+        QTest::keyClicks(f->filterEdit(), "b");
+        QCOMPARE(shown(f, "banca"), (QStringList{"BCR", "BRD - Groupe Societe Generale", "Banca Transilvania"}));
+        QTest::keyClicks(f->filterEdit(), "r");
+        QCOMPARE(shown(f, "banca"), (QStringList{"BRD - Groupe Societe Generale"}));
+        render(f);
+        f->filterEdit()->clear();
+        QVERIFY(f->dataset().locate("banca", "CEC Bank"));
+        NomenclatureForm* central = form("frmBanca_centrala");
+        fl::FormRegistry::instance("frmBanca_centrala");
+        okOnNextModal("frmBanca_centrala");
+        QTimer::singleShot(0, [central] { render(central); });
+        f->runLookup("banca_centrala");
+        QCOMPARE(central->windowTitle(), QStringLiteral("frmBancaCentrala"));
+        QCOMPARE(shown(central, "banca_centrala").first(), QStringLiteral("Banca Nationala a Moldovei"));
+        QCOMPARE(f->dataset().state(), fl::Dataset::State::Edit);
+        QCOMPARE(f->dataset().text("banca_centrala"), QStringLiteral("Banca Nationala a Moldovei"));
+        f->dataset().cancel();
+        f->close();
+    }
+};
+
+QTEST_MAIN(TestCurrencyForms)
+#include "tst_currency_forms.moc"
