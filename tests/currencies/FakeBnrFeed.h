@@ -1,6 +1,7 @@
 #pragma once
 // The National Bank of Romania's rate feed on 127.0.0.1: serves the documents it is given by path
-// and records the paths asked for. Paths it was not given answer 404.
+// and records the paths asked for. Paths it was not given answer 404. Given a certificate and its
+// key (PEM files), it speaks HTTPS.
 #include <httplib.h>
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -22,8 +24,14 @@ public:
         QByteArray body;
     };
 
-    FakeBnrFeed() {
-        m_server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    explicit FakeBnrFeed(const QString& certFile = {}, const QString& keyFile = {}) {
+        if (certFile.isEmpty())
+            m_server = std::make_unique<httplib::Server>();
+        else
+            m_server = std::make_unique<httplib::SSLServer>(certFile.toLocal8Bit().constData(),
+                                                            keyFile.toLocal8Bit().constData());
+        m_https = !certFile.isEmpty();
+        m_server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(m_mutex);
             m_requests << QString::fromStdString(req.path);
             const auto it = m_answers.find(req.path);
@@ -35,17 +43,19 @@ public:
             res.status = it->second.status;
             res.set_content(it->second.body.toStdString(), it->second.contentType.toStdString());
         });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server->listen_after_bind(); });
+        while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~FakeBnrFeed() {
-        m_server.stop();
+        m_server->stop();
         m_thread.join();
     }
 
     int port() const { return m_port; }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+    QString url(const QString& path) const {
+        return QStringLiteral("%1://127.0.0.1:%2%3").arg(m_https ? "https" : "http").arg(m_port).arg(path);
+    }
 
     void serve(const QString& path, const Answer& a) {
         std::lock_guard lock(m_mutex);
@@ -71,12 +81,13 @@ public:
     }
 
 private:
-    httplib::Server m_server;
+    std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     std::mutex m_mutex;
     std::map<std::string, Answer> m_answers;
     QStringList m_requests;
     int m_port = 0;
+    bool m_https = false;
 };
 
 } // namespace fltest

@@ -5,7 +5,9 @@
 #include "nomenclatures/currencies/PreluareCursBnr.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QProcess>
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -197,6 +199,24 @@ private slots:
         QVERIFY(ratesOf(QDate(2026, 12, 11), &got).isEmpty());
         QVERIFY2(got.contains("Cursul BNR nu poate fi citit de la http://127.0.0.1:9/nbrfxrates.xml"), qPrintable(got));
         db.exec(QStringLiteral("update config_curs_bnr set url_curs_bnr = '%1'").arg(feed.url("/nbrfxrates.xml")));
+    }
+
+    // The feed's certificate is checked: a self-signed one is refused before any request is sent.
+    void untrustedCertificateIsRefused() {
+        QTemporaryDir dir;
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                                  "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", dir.filePath("key.pem"),
+                                  "-out", dir.filePath("cert.pem")});
+        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) QSKIP("openssl cannot make a test certificate");
+        FakeBnrFeed tls(dir.filePath("cert.pem"), dir.filePath("key.pem"));
+        tls.serve("/nbrfxrates.xml", {200, "text/xml", feedFile("nbrfxrates.xml")});
+        db.exec(QStringLiteral("update config_curs_bnr set url_curs_bnr = '%1'").arg(tls.url("/nbrfxrates.xml")));
+        QString got;
+        QVERIFY(ratesOf(QDate(2026, 12, 11), &got).isEmpty());
+        db.exec(QStringLiteral("update config_curs_bnr set url_curs_bnr = '%1'").arg(feed.url("/nbrfxrates.xml")));
+        QVERIFY2(got.contains("CERTIFICATE_VERIFY_FAILED"), qPrintable(got));
+        QCOMPARE(tls.requests(), QStringList{});
     }
 
     // "PreluareCursBNR": the insert of the currency list.
