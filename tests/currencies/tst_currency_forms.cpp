@@ -5,6 +5,7 @@
 #include "nomenclatures/currencies/CurrencyMembers.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
+#include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDateEdit>
@@ -16,40 +17,11 @@
 
 using fl::nom::NomenclatureForm;
 using fltest::TestDatabase;
+using fltest::nomenclatureForm;
+using fltest::okOnNextModal;
+using fltest::renderWindow;
+using fltest::shownValues;
 
-namespace {
-
-NomenclatureForm* form(const QString& name) {
-    return qobject_cast<NomenclatureForm*>(fl::FormRegistry::instance(name));
-}
-
-// The values of one field in the order the grid shows the rows.
-QStringList shown(NomenclatureForm* f, const QString& field) {
-    QStringList out;
-    const fl::Dataset& ds = f->dataset();
-    const int pos = ds.fieldIndex(field);
-    for (int row : f->grid()->model()->visibleDatasetRows()) out << ds.valueAt(row, pos).toString();
-    return out;
-}
-
-// Presses "Ok" of the modal window that opens next.
-void okOnNextModal(const QString& objectName, const QString& okName = QStringLiteral("cxButton1")) {
-    QTimer::singleShot(0, [=] {
-        QWidget* w = QApplication::activeModalWidget();
-        QVERIFY(w && w->objectName() == objectName);
-        w->findChild<QPushButton*>(okName)->click();
-    });
-}
-
-// Saves a look at the window when FL_RENDER_DIR is set.
-void render(QWidget* w) {
-    const QString dir = qEnvironmentVariable("FL_RENDER_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + w->objectName() + QStringLiteral(".png"));
-}
-
-} // namespace
 
 class TestCurrencyForms : public QObject {
     Q_OBJECT
@@ -70,16 +42,16 @@ private slots:
     void cleanupTestCase() { fl::FormRegistry::destroyAll(); }
 
     void currencyListHidesRetiredAndSetsTheRateDayOnEveryShow() {
-        NomenclatureForm* f = form("frmMoneda");
+        NomenclatureForm* f = nomenclatureForm("frmMoneda");
         fl::FormRegistry::show("frmMoneda");
         QCOMPARE(f->windowTitle(), QStringLiteral("Moneda"));
-        QVERIFY(!shown(f, "moneda").contains("BGN"));
-        QVERIFY(shown(f, "moneda").contains("EUR"));
+        QVERIFY(!shownValues(f, "moneda").contains("BGN"));
+        QVERIFY(shownValues(f, "moneda").contains("EUR"));
         auto* day = f->findChild<QDateEdit*>("cxDataCurs");
         QVERIFY(day);
         QCOMPARE(day->date(), QDate::currentDate());
         QVERIFY(f->findChild<QPushButton*>("cxButton3"));  // its "Ok"
-        render(f);
+        renderWindow(f);
         day->setDate(QDate(2025, 1, 8));
         f->close();
         fl::FormRegistry::show("frmMoneda");
@@ -90,16 +62,16 @@ private slots:
     // "Curs" opens the one-currency window with its parameter; oldest day first on screen
     // although the query orders the newest first; nothing in it can be edited.
     void rateWindowOfOneCurrency() {
-        NomenclatureForm* m = form("frmMoneda");
+        NomenclatureForm* m = nomenclatureForm("frmMoneda");
         fl::FormRegistry::show("frmMoneda");
         QVERIFY(m->dataset().locate("moneda", "USD"));
         m->findChild<QPushButton*>("cxButton2")->click();
-        NomenclatureForm* c = form("frmCurs");
+        NomenclatureForm* c = nomenclatureForm("frmCurs");
         QVERIFY(c->isVisible());
         QCOMPARE(c->dataset().param("moneda").toString(), QStringLiteral("USD"));
-        const QStringList days = shown(c, "data_curs");
+        const QStringList days = shownValues(c, "data_curs");
         QCOMPARE(days.size(), 9);
-        QCOMPARE(shown(c, "moneda"), QStringList(9, "USD"));
+        QCOMPARE(shownValues(c, "moneda"), QStringList(9, "USD"));
         QCOMPARE(days.first(), QDate(2026, 11, 26).toString(Qt::ISODate));
         QCOMPARE(days.last(), QDate(2026, 12, 10).toString(Qt::ISODate));
         QCOMPARE(c->dataset().valueAt(0, c->dataset().fieldIndex("data_curs")).toDate(), QDate(2026, 12, 10));
@@ -110,14 +82,14 @@ private slots:
         QVERIFY(nav->button(fl::GridNavigator::Refresh)->isVisible());
         QVERIFY(!nav->button(fl::GridNavigator::Refresh)->isEnabled());
         QVERIFY_THROWS_EXCEPTION(std::exception, c->dataset().edit());
-        render(c);
+        renderWindow(c);
         // another currency while the window is open: it follows from its next showing
         QVERIFY(m->dataset().locate("moneda", "EUR"));
         m->findChild<QPushButton*>("cxButton2")->click();
-        QCOMPARE(shown(c, "moneda").value(0), QStringLiteral("USD"));
+        QCOMPARE(shownValues(c, "moneda").value(0), QStringLiteral("USD"));
         c->close();
         m->findChild<QPushButton*>("cxButton2")->click();
-        QCOMPARE(shown(c, "moneda").value(0), QStringLiteral("EUR"));
+        QCOMPARE(shownValues(c, "moneda").value(0), QStringLiteral("EUR"));
         c->close();
         m->close();
     }
@@ -125,7 +97,7 @@ private slots:
     void fetchButton() {
         feed.clear();
         feed.serveFile("/nbrfxrates.xml", FL_BNR_FEED_DIR "/nbrfxrates.xml");
-        NomenclatureForm* m = form("frmMoneda");
+        NomenclatureForm* m = nomenclatureForm("frmMoneda");
         fl::FormRegistry::show("frmMoneda");
         auto* day = m->findChild<QDateEdit*>("cxDataCurs");
         auto* fetch = m->findChild<QPushButton*>("cxButton4");
@@ -150,17 +122,17 @@ private slots:
     }
 
     void allRatesNewestFirstWithCurrencyLookup() {
-        NomenclatureForm* f = form("frmCurs_Monede");
+        NomenclatureForm* f = nomenclatureForm("frmCurs_Monede");
         fl::FormRegistry::show("frmCurs_Monede");
-        const QStringList days = shown(f, "data_curs");
+        const QStringList days = shownValues(f, "data_curs");
         QVERIFY(!days.isEmpty());
         QVERIFY(days.first() >= days.last());
         QVERIFY(f->exportPair());
-        render(f);
+        renderWindow(f);
         // a new row gets its currency from the currency list; the row stays unposted
         f->grid()->insertRow();
         f->dataset().setValue("data_curs", QDate(2026, 12, 14));
-        QVERIFY(form("frmMoneda")->dataset().locate("moneda", "CHF"));
+        QVERIFY(nomenclatureForm("frmMoneda")->dataset().locate("moneda", "CHF"));
         okOnNextModal("frmMoneda", "cxButton3");
         f->runLookup("moneda");
         QCOMPARE(f->dataset().state(), fl::Dataset::State::Insert);
@@ -175,25 +147,25 @@ private slots:
     }
 
     void bankSearchBoxAndLookups() {
-        NomenclatureForm* f = form("frmBanca");
+        NomenclatureForm* f = nomenclatureForm("frmBanca");
         fl::FormRegistry::show("frmBanca");
         QCOMPARE(f->filterBox()->title(), QStringLiteral(" Caut Banca "));
         QVERIFY(!f->filterCombo());
-        QVERIFY(!shown(f, "banca").contains("OTP Bank"));  // retired
+        QVERIFY(!shownValues(f, "banca").contains("OTP Bank"));  // retired
         QTest::keyClicks(f->filterEdit(), "b");
-        QCOMPARE(shown(f, "banca"), (QStringList{"BCR", "BRD - Groupe Societe Generale", "Banca Transilvania"}));
+        QCOMPARE(shownValues(f, "banca"), (QStringList{"BCR", "BRD - Groupe Societe Generale", "Banca Transilvania"}));
         QTest::keyClicks(f->filterEdit(), "r");
-        QCOMPARE(shown(f, "banca"), (QStringList{"BRD - Groupe Societe Generale"}));
-        render(f);
+        QCOMPARE(shownValues(f, "banca"), (QStringList{"BRD - Groupe Societe Generale"}));
+        renderWindow(f);
         f->filterEdit()->clear();
         QVERIFY(f->dataset().locate("banca", "CEC Bank"));
-        NomenclatureForm* central = form("frmBanca_centrala");
+        NomenclatureForm* central = nomenclatureForm("frmBanca_centrala");
         fl::FormRegistry::instance("frmBanca_centrala");
         okOnNextModal("frmBanca_centrala");
-        QTimer::singleShot(0, [central] { render(central); });
+        QTimer::singleShot(0, [central] { renderWindow(central); });
         f->runLookup("banca_centrala");
         QCOMPARE(central->windowTitle(), QStringLiteral("frmBancaCentrala"));
-        QCOMPARE(shown(central, "banca_centrala").first(), QStringLiteral("Banca Nationala a Moldovei"));
+        QCOMPARE(shownValues(central, "banca_centrala").first(), QStringLiteral("Banca Nationala a Moldovei"));
         QCOMPARE(f->dataset().state(), fl::Dataset::State::Edit);
         QCOMPARE(f->dataset().text("banca_centrala"), QStringLiteral("Banca Nationala a Moldovei"));
         f->dataset().cancel();

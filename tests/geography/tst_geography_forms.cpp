@@ -5,6 +5,7 @@
 #include "nomenclatures/geography/WebLinks.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
+#include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 #include "app/core/TdmQuv.h"
 
@@ -18,41 +19,18 @@
 
 using fl::nom::NomenclatureForm;
 using fltest::TestDatabase;
+using fltest::nomenclatureForm;
+using fltest::okOnNextModal;
+using fltest::renderWindow;
+using fltest::shownValues;
 
 namespace {
-
-NomenclatureForm* form(const QString& name) {
-    return qobject_cast<NomenclatureForm*>(fl::FormRegistry::instance(name));
-}
-
-QStringList shown(NomenclatureForm* f, const QString& field) {
-    QStringList out;
-    const fl::Dataset& ds = f->dataset();
-    const int pos = ds.fieldIndex(field);
-    for (int row : f->grid()->model()->visibleDatasetRows()) out << ds.valueAt(row, pos).toString();
-    return out;
-}
 
 QString cell(NomenclatureForm* f, const QString& keyField, const QString& key, const QString& field) {
     const fl::Dataset& ds = f->dataset();
     for (int r = 0; r < ds.rowCount(); ++r)
         if (ds.valueAt(r, ds.fieldIndex(keyField)).toString() == key) return ds.valueAt(r, ds.fieldIndex(field)).toString();
     return QStringLiteral("<no row>");
-}
-
-void okOnNextModal(const QString& objectName) {
-    QTimer::singleShot(0, [=] {
-        QWidget* w = QApplication::activeModalWidget();
-        QVERIFY(w && w->objectName() == objectName);
-        w->findChild<QPushButton*>(QStringLiteral("cxButton1"))->click();
-    });
-}
-
-void render(QWidget* w) {
-    const QString dir = qEnvironmentVariable("FL_RENDER_DIR");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + w->objectName() + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -81,11 +59,11 @@ private slots:
 
     // The country list refuses to close over an unposted edit with the shared check's text.
     void countryListGuard() {
-        NomenclatureForm* f = form("frmTara");
+        NomenclatureForm* f = nomenclatureForm("frmTara");
         fl::FormRegistry::show("frmTara");
-        QVERIFY(!shown(f, "tara").contains("YUG"));
+        QVERIFY(!shownValues(f, "tara").contains("YUG"));
         QVERIFY(f->filterEdit()->hasFocus() || !QApplication::focusWidget());
-        render(f);
+        renderWindow(f);
         QVERIFY(f->dataset().locate("tara", "MDA"));
         f->dataset().edit();
         f->dataset().setValue("den_tara", "Republica Moldova ");
@@ -98,7 +76,7 @@ private slots:
     }
 
     void countryListLinks() {
-        NomenclatureForm* f = form("frmTara");
+        NomenclatureForm* f = nomenclatureForm("frmTara");
         fl::FormRegistry::show("frmTara");
         auto* help = f->findChild<QLabel*>("lblHelp");
         auto* iso = f->findChild<QLabel*>("lblCodificareIso");
@@ -122,19 +100,19 @@ private slots:
     }
 
     void sirutaIsPickOnlyAndFiltersByNameOrCode() {
-        NomenclatureForm* f = form("frmSIRUTA");
+        NomenclatureForm* f = nomenclatureForm("frmSIRUTA");
         fl::FormRegistry::show("frmSIRUTA");
         fl::GridNavigator* nav = f->grid()->navigator();
         for (auto b : {fl::GridNavigator::Insert, fl::GridNavigator::Delete, fl::GridNavigator::Edit,
                        fl::GridNavigator::Post, fl::GridNavigator::SaveBookmark, fl::GridNavigator::GotoBookmark})
             QVERIFY2(!nav->button(b)->isVisible(), qPrintable(QString::number(b)));
         QTest::keyClicks(f->filterEdit(), "flo");
-        QCOMPARE(shown(f, "denumire_localitate"), QStringList{"FLORESTI"});
+        QCOMPARE(shownValues(f, "denumire_localitate"), QStringList{"FLORESTI"});
         f->filterCombo()->setCurrentText("cod_siruta");
         QVERIFY(f->filterEdit()->text().isEmpty());
         QTest::keyClicks(f->filterEdit(), "549");
-        QCOMPARE(shown(f, "cod_siruta"), QStringList{"54975"});
-        render(f);
+        QCOMPARE(shownValues(f, "cod_siruta"), QStringList{"54975"});
+        renderWindow(f);
         f->close();
     }
 
@@ -144,7 +122,7 @@ private slots:
         eu.setSql({"select * from eu"});
         eu.setUpdateTable("eu", {"eu_id"});
         eu.open();
-        NomenclatureForm* s = form("frmSIRUTA");
+        NomenclatureForm* s = nomenclatureForm("frmSIRUTA");
         s->filterEdit()->clear();  // the window keeps the filter of its last use
         QVERIFY(s->dataset().locate("cod_siruta", 130534));
         okOnNextModal("frmSIRUTA");
@@ -160,7 +138,7 @@ private slots:
     // Each row gets the code of an active county of the same name in any case; a county that is
     // retired or missing gives no code.
     void referenceListCountyCodes() {
-        NomenclatureForm* f = form("frmlocalitate_judet_tara");
+        NomenclatureForm* f = nomenclatureForm("frmlocalitate_judet_tara");
         fl::FormRegistry::show("frmlocalitate_judet_tara");
         QCOMPARE(f->windowTitle(), QStringLiteral("frmlocalitate_judet_tara"));
         QCOMPARE(cell(f, "localitate", "Cluj-Napoca", "cod_judet"), QStringLiteral("CJ"));
@@ -169,7 +147,7 @@ private slots:
         QCOMPARE(cell(f, "localitate", "Baneasa", "cod_judet"), QString());
         QCOMPARE(cell(f, "localitate", "Baneasa", "judet"), QStringLiteral("Ilfov Agricol"));
         QVERIFY_THROWS_EXCEPTION(std::exception, f->dataset().edit());
-        render(f);
+        renderWindow(f);
         f->close();
     }
 };
