@@ -1,4 +1,4 @@
-#include "GeographyMembers.h"
+#include "CountryAndLocalityMembers.h"
 
 namespace fl::nom {
 

@@ -1,4 +1,4 @@
-#include "GeographyMembers.h"
+#include "CountryAndLocalityMembers.h"
 #include "WebLinks.h"
 #include "common/nomenclature/NomenclatureForm.h"
 

@@ -1,4 +1,4 @@
-#include "GeographyMembers.h"
+#include "CountryAndLocalityMembers.h"
 #include "common/nomenclature/NomenclatureForm.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 // The country list, the SIRUTA register and the locality reference list, driven through their
 // widgets on the offscreen platform.
 #include "common/nomenclature/NomenclatureForm.h"
-#include "nomenclatures/geography/GeographyMembers.h"
+#include "nomenclatures/geography/CountryAndLocalityMembers.h"
 #include "nomenclatures/geography/WebLinks.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
@@ -47,7 +47,7 @@ private slots:
     void initTestCase() {
         qputenv("FUNDARELISTA_SETTINGS", settingsDir.filePath("fundarelista.ini").toLocal8Bit());
         fltest::startSession();
-        fl::nom::registerGeographyMembers();
+        fl::nom::registerCountryAndLocalityMembers();
         fl::setMessageSink([this](const QString& kind, const QString& text) { messages << kind + ": " + text; });
         fl::nom::setWebPageOpener([this](const QUrl& u) { opened << u; });
     }

@@ -1,8 +1,8 @@
-#include "GeographyMembers.h"
+#include "CountryAndLocalityMembers.h"
 
 namespace fl::nom {
 
-void registerGeographyMembers() {
+void registerCountryAndLocalityMembers() {
     registerMember(TfrmTara());
     registerMember(TfrmSIRUTA());
     registerMember(Tfrmlocalitate_judet_tara());

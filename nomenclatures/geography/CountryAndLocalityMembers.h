@@ -1,13 +1,13 @@
 #pragma once
 #include "common/nomenclature/NomenclatureDescriptor.h"
 
-// Geography members: countries, the SIRUTA register and the locality reference list.
+// Countries, the SIRUTA register and the locality reference list.
 namespace fl::nom {
 
 const Descriptor& TfrmTara();
 const Descriptor& TfrmSIRUTA();
 const Descriptor& Tfrmlocalitate_judet_tara();
 
-void registerGeographyMembers();
+void registerCountryAndLocalityMembers();
 
 } // namespace fl::nom
