@@ -12,4 +12,8 @@ const Descriptor& TfrmBanca_centrala();
 
 void registerCurrencyMembers();
 
+class NomenclatureForm;
+// New-record hook of the bank lists: the new row starts in its first cell.
+void startInFirstCell(NomenclatureForm& form, fl::Dataset& ds);
+
 } // namespace fl::nom

@@ -30,7 +30,8 @@ const Descriptor& TfrmBanca() {
         .lookups = {{.field = QStringLiteral("banca_centrala"), .picker = QStringLiteral("frmBanca_centrala")},
                     {.field = QStringLiteral("localit"), .picker = QStringLiteral("frmLocalitate")}},
         .size = {860, 480},
-        .hooks = {.create = [](NomenclatureForm& f) { f.filterBox()->setTitle(QStringLiteral(" Caut Banca ")); }},
+        .hooks = {.create = [](NomenclatureForm& f) { f.filterBox()->setTitle(QStringLiteral(" Caut Banca ")); },
+                  .newRecord = startInFirstCell},
     };
     return d;
 }

@@ -169,6 +169,12 @@ private slots:
         QCOMPARE(f->dataset().state(), fl::Dataset::State::Edit);
         QCOMPARE(f->dataset().text("banca_centrala"), QStringLiteral("Banca Nationala a Moldovei"));
         f->dataset().cancel();
+        // a new bank starts in its first cell, wherever the cursor was
+        f->grid()->focusColumn("cod_bic");
+        f->grid()->insertRow();
+        QTRY_COMPARE(f->grid()->view()->currentIndex().column(), 0);
+        QCOMPARE(f->dataset().state(), fl::Dataset::State::Insert);
+        f->dataset().cancel();
         f->close();
     }
 };
