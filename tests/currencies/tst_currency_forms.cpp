@@ -1,5 +1,6 @@
 // The currency, rate and bank windows driven through their widgets on the offscreen platform.
 #include "FakeBnrFeed.h"
+#include "app/FormRegistrations.h"
 #include "app/core/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "nomenclatures/currencies/CurrencyMembers.h"
@@ -33,7 +34,7 @@ class TestCurrencyForms : public QObject {
 private slots:
     void initTestCase() {
         fltest::startSession();
-        fl::nom::registerCurrencyMembers();
+        registerAllForms();
         fl::setMessageSink([this](const QString& kind, const QString& text) { messages << kind + ": " + text; });
         db.exec(QStringLiteral("update config_curs_bnr set url_curs_bnr = '%1', timeout_secunde = 5")
                     .arg(feed.url(QStringLiteral("/nbrfxrates.xml"))));
@@ -167,6 +168,14 @@ private slots:
         QCOMPARE(central->windowTitle(), QStringLiteral("frmBancaCentrala"));
         QCOMPARE(shownValues(central, "banca_centrala").first(), QStringLiteral("Banca Nationala a Moldovei"));
         QCOMPARE(f->dataset().state(), fl::Dataset::State::Edit);
+        QCOMPARE(f->dataset().text("banca_centrala"), QStringLiteral("Banca Nationala a Moldovei"));
+        // the locality comes from the locality list
+        NomenclatureForm* loc = nomenclatureForm("frmLocalitate");
+        loc->dataset().open();
+        QVERIFY(loc->dataset().locate("localit", "Ploiesti"));
+        okOnNextModal("frmLocalitate");
+        f->runLookup("localit");
+        QCOMPARE(f->dataset().text("localit"), QStringLiteral("Ploiesti"));
         QCOMPARE(f->dataset().text("banca_centrala"), QStringLiteral("Banca Nationala a Moldovei"));
         f->dataset().cancel();
         // a new bank starts in its first cell, wherever the cursor was

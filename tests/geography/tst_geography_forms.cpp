@@ -7,6 +7,7 @@
 #include "platform/forms/MessageBox.h"
 #include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
+#include "app/FormRegistrations.h"
 #include "app/core/TdmQuv.h"
 
 #include <QComboBox>
@@ -47,7 +48,7 @@ private slots:
     void initTestCase() {
         qputenv("FUNDARELISTA_SETTINGS", settingsDir.filePath("fundarelista.ini").toLocal8Bit());
         fltest::startSession();
-        fl::nom::registerCountryAndLocalityMembers();
+        registerAllForms();
         fl::setMessageSink([this](const QString& kind, const QString& text) { messages << kind + ": " + text; });
         fl::nom::setWebPageOpener([this](const QUrl& u) { opened << u; });
     }

@@ -105,4 +105,4 @@ insert into banca (banca, da_nu_trezorerie, swift, cod_bic, cod_bnr, localit, ba
     ('Trezoreria Sector 3',      true,  'TREZROBU', 'TREZROBU',    'TREZ', 'Bucuresti',   'Trezoreria Statului',        false),
     ('Trezoreria Cluj-Napoca',   true,  'TREZROBU', 'TREZROBU',    'TREZ', 'Cluj-Napoca', 'Trezoreria Statului',        false),
     ('OTP Bank',                 false, 'OTPVROBU', 'OTPVROBU',    'OTPV', 'Bucuresti',   'Banca Nationala a Romaniei', true),
-    ('Moldova Agroindbank',      false, 'AGRNMD2X', 'AGRNMD2X',    null,   'Chisinau',    'Banca Nationala a Moldovei', false);
+    ('Moldova Agroindbank',      false, 'AGRNMD2X', 'AGRNMD2X',    null,   null,          'Banca Nationala a Moldovei', false);
