@@ -133,6 +133,7 @@ struct Lookup {
 struct FilterBox {
     QStringList fields = {};
     bool textOnly = false;
+    QString caption = {};              // the group box's caption; empty: " Filtru "
     bool enabled() const { return !fields.isEmpty(); }
 };
 
@@ -173,6 +174,13 @@ struct Descriptor {
     bool groupByBox = true;
     bool enterMovesToNextCell = false;
     bool bookmarkButtons = true;       // the navigator's save and recall position buttons
+    // read-only grids: no Cancel button, Refresh shown disabled, no appending after the last row
+    bool cancelButton = true;
+    bool refreshEnabled = true;
+    bool appending = true;
+    bool newRowInFirstCell = false;    // a new row starts in its first cell
+    bool rowsGrowToText = false;       // rows grow in height to show long texts
+    QString gridSortField = {};        // the grid's own ascending sort, whatever the query's order
     // 5. Filter box
     FilterBox filterBox = {};
     // 6. Lookups

@@ -10,6 +10,10 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -34,6 +38,22 @@ QStringList Descriptor::sqlLines() const {
 }
 
 namespace {
+// Rows grow to show long texts. Only the rows in sight are measured, so a long list stays quick.
+void growRowsInSight(QTableView* v) {
+    v->setWordWrap(true);
+    auto fit = [v] {
+        const int first = v->rowAt(0);
+        if (first < 0) return;
+        int last = v->rowAt(v->viewport()->height());
+        if (last < 0) last = v->model()->rowCount() - 1;
+        for (int r = first; r <= last; ++r) v->resizeRowToContents(r);
+    };
+    QObject::connect(v->verticalScrollBar(), &QScrollBar::valueChanged, v, fit);
+    QObject::connect(v->model(), &QAbstractItemModel::modelReset, v, fit, Qt::QueuedConnection);
+    QObject::connect(v->model(), &QAbstractItemModel::layoutChanged, v, fit, Qt::QueuedConnection);
+    QObject::connect(v->horizontalHeader(), &QHeaderView::sectionResized, v, fit);
+}
+
 QVector<const Descriptor*>& catalogue() {
     static QVector<const Descriptor*> c;
     return c;
@@ -67,6 +87,10 @@ NomenclatureForm::NomenclatureForm(const Descriptor& d, QWidget* parent)
         if (m_d.newRow & NewRow::W) ds.setValue(QStringLiteral("eu_punct_lucru"), vEuPunctLucru);
         if (m_d.newRow & NewRow::E) ds.setValue(QStringLiteral("emitent"), vEmitent);
         if (m_d.hooks.newRecord) m_d.hooks.newRecord(*this, ds);
+        if (m_d.newRowInFirstCell && !m_d.columns.isEmpty()) {
+            // after the grid has shown the new row
+            QTimer::singleShot(0, this, [this] { m_grid->focusColumn(m_d.columns.first().field); });
+        }
     };
     if (d.hooks.beforePost) m_ds.beforePost = [this](fl::Dataset& ds) { m_d.hooks.beforePost(*this, ds); };
     if (d.hooks.beforeDelete) m_ds.beforeDelete = [this](fl::Dataset& ds) { m_d.hooks.beforeDelete(*this, ds); };
@@ -88,7 +112,7 @@ void NomenclatureForm::buildUi() {
     lay->setContentsMargins(4, 4, 4, 4);
     lay->setSpacing(4);
     if (m_d.filterBox.enabled()) {
-        m_filterBox = new QGroupBox(QStringLiteral(" Filtru "), this);
+        m_filterBox = new QGroupBox(m_d.filterBox.caption.isEmpty() ? QStringLiteral(" Filtru ") : m_d.filterBox.caption, this);
         m_filterBox->setObjectName(QStringLiteral("cxGroupBox1"));
         auto* fl = new QHBoxLayout(m_filterBox);
         fl->setContentsMargins(6, 2, 6, 4);
@@ -149,6 +173,11 @@ void NomenclatureForm::buildUi() {
     m_grid->setGoToNextCellOnEnter(m_d.enterMovesToNextCell);
     m_grid->navigator()->setButtonVisible(fl::GridNavigator::SaveBookmark, m_d.bookmarkButtons);
     m_grid->navigator()->setButtonVisible(fl::GridNavigator::GotoBookmark, m_d.bookmarkButtons);
+    m_grid->navigator()->setButtonVisible(fl::GridNavigator::Cancel, m_d.cancelButton);
+    if (!m_d.refreshEnabled) m_grid->navigator()->button(fl::GridNavigator::Refresh)->setEnabled(false);
+    m_grid->setAppendingAllowed(m_d.appending);
+    if (!m_d.gridSortField.isEmpty()) m_grid->model()->setSortColumns({{m_d.gridSortField, Qt::AscendingOrder}});
+    if (m_d.rowsGrowToText) growRowsInSight(m_grid->view());
     lay->addWidget(m_grid, 1);
 
     auto* bottom = new QHBoxLayout;

@@ -12,8 +12,4 @@ const Descriptor& TfrmBanca_centrala();
 
 void registerCurrencyMembers();
 
-class NomenclatureForm;
-// New-record hook of the bank lists: the new row starts in its first cell.
-void startInFirstCell(NomenclatureForm& form, fl::Dataset& ds);
-
 } // namespace fl::nom

@@ -1,7 +1,4 @@
 #include "CurrencyMembers.h"
-#include "common/nomenclature/NomenclatureForm.h"
-
-#include <QGroupBox>
 
 namespace fl::nom {
 
@@ -26,12 +23,11 @@ const Descriptor& TfrmBanca() {
         .ci = true,
         .fr = true,
         .enterMovesToNextCell = true,
-        .filterBox = {.fields = {QStringLiteral("banca")}, .textOnly = true},
+        .newRowInFirstCell = true,
+        .filterBox = {.fields = {QStringLiteral("banca")}, .textOnly = true, .caption = QStringLiteral(" Caut Banca ")},
         .lookups = {{.field = QStringLiteral("banca_centrala"), .picker = QStringLiteral("frmBanca_centrala")},
                     {.field = QStringLiteral("localit"), .picker = QStringLiteral("frmLocalitate")}},
         .size = {860, 480},
-        .hooks = {.create = [](NomenclatureForm& f) { f.filterBox()->setTitle(QStringLiteral(" Caut Banca ")); },
-                  .newRecord = startInFirstCell},
     };
     return d;
 }

@@ -20,7 +20,7 @@ const Descriptor& TfrmBanca_centrala() {
         .fr = true,
         .groupByBox = false,
         .enterMovesToNextCell = true,
-        .hooks = {.newRecord = startInFirstCell},
+        .newRowInFirstCell = true,
     };
     return d;
 }

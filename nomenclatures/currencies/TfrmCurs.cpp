@@ -1,21 +1,6 @@
 #include "CurrencyMembers.h"
-#include "common/nomenclature/NomenclatureForm.h"
-
-#include <QToolButton>
 
 namespace fl::nom {
-
-namespace {
-// Read-only: no editing buttons, Refresh shown but disabled, no appending; oldest day first,
-// whatever order the query gives.
-void readOnlyGrid(NomenclatureForm& f) {
-    fl::DataGrid* g = f.grid();
-    g->setAppendingAllowed(false);
-    g->navigator()->setButtonVisible(fl::GridNavigator::Cancel, false);
-    g->navigator()->button(fl::GridNavigator::Refresh)->setEnabled(false);
-    g->model()->setSortColumns({{QStringLiteral("data_curs"), Qt::AscendingOrder}});
-}
-} // namespace
 
 // The rates of one currency, opened by "Curs" of the currency list with its parameter.
 const Descriptor& TfrmCurs() {
@@ -39,8 +24,11 @@ const Descriptor& TfrmCurs() {
         .fr = true,
         .ro = true,
         .enterMovesToNextCell = true,
+        .cancelButton = false,
+        .refreshEnabled = false,
+        .appending = false,
+        .gridSortField = QStringLiteral("data_curs"),  // oldest day first, whatever the query's order
         .filterBox = {.fields = {QStringLiteral("data_curs"), QStringLiteral("moneda")}},
-        .hooks = {.create = readOnlyGrid},
     };
     return d;
 }

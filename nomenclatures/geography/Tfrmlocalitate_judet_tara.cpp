@@ -1,29 +1,6 @@
 #include "CountryAndLocalityMembers.h"
-#include "common/nomenclature/NomenclatureForm.h"
-
-#include <QHeaderView>
-#include <QScrollBar>
 
 namespace fl::nom {
-
-namespace {
-// Rows grow to show long texts. Only the rows in sight are measured, so a long list stays quick.
-void growRowsInSight(NomenclatureForm& f) {
-    QTableView* v = f.grid()->view();
-    v->setWordWrap(true);
-    auto fit = [v] {
-        const int first = v->rowAt(0);
-        if (first < 0) return;
-        int last = v->rowAt(v->viewport()->height());
-        if (last < 0) last = v->model()->rowCount() - 1;
-        for (int r = first; r <= last; ++r) v->resizeRowToContents(r);
-    };
-    QObject::connect(v->verticalScrollBar(), &QScrollBar::valueChanged, v, fit);
-    QObject::connect(v->model(), &QAbstractItemModel::modelReset, v, fit, Qt::QueuedConnection);
-    QObject::connect(v->model(), &QAbstractItemModel::layoutChanged, v, fit, Qt::QueuedConnection);
-    QObject::connect(v->horizontalHeader(), &QHeaderView::sectionResized, v, fit);
-}
-} // namespace
 
 // Read-only reference list, pick-only. The address lookups of partners take the locality, the
 // country code, the county code and the county from its current row.
@@ -51,8 +28,8 @@ const Descriptor& Tfrmlocalitate_judet_tara() {
         .ci = true,
         .fr = true,
         .enterMovesToNextCell = true,
+        .rowsGrowToText = true,
         .size = {760, 480},
-        .hooks = {.create = growRowsInSight},
     };
     return d;
 }

@@ -148,6 +148,7 @@ private slots:
         QCOMPARE(cell(f, "localitate", "Baneasa", "cod_judet"), QString());
         QCOMPARE(cell(f, "localitate", "Baneasa", "judet"), QStringLiteral("Ilfov Agricol"));
         QVERIFY_THROWS_EXCEPTION(std::exception, f->dataset().edit());
+        QVERIFY(f->grid()->view()->wordWrap());  // rows grow to show long texts
         renderWindow(f);
         f->close();
     }
