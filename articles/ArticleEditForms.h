@@ -1,3 +1,3 @@
 #pragma once
-// Registers the article edit form with the form registry.
+// Registers the article edit form and the suppliers' catalogue it imports from.
 void registerArticleEditForms();

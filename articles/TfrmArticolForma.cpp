@@ -4,6 +4,7 @@
 #include "app/core/TdmQuv.h"
 #include "articles/ArticlePickRules.h"
 #include "articles/labels/ArticleLabelButtons.h"
+#include "common/nomenclature/NomenclatureForm.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/DbControls.h"
 #include "platform/forms/FormRegistry.h"
@@ -146,52 +147,71 @@ const CheckSpec kChecks[] = {
     {"risc_evaziune_fiscala_etransport", "RiscEvazFiscala-eTran"}, {"discontinued", "Disc"},
 };
 
-// A lookup button: the label it stands beside, the pick list, and the {article column, picked
-// column} pairs it copies.
-struct LookupSpec {
-    const char* beside;
-    const char* picker;
-    QVector<QPair<QString, QString>> copy;
-    const char* sourceForm = nullptr;      // the partner picker hands its choice through this form
-    const char* sourceDataset = nullptr;
-};
-
-QVector<QPair<QString, QString>> same(const char* column) { return {{QString::fromLatin1(column), QString::fromLatin1(column)}}; }
-QVector<QPair<QString, QString>> account(const char* s, const char* a) {
+// The lookup buttons, by the label they stand beside: the pick list and the {article column,
+// picked column} pairs they copy.
+using Pairs = QVector<QPair<QString, QString>>;
+Pairs same(const char* column) { return {{QString::fromLatin1(column), QString::fromLatin1(column)}}; }
+Pairs account(const char* s, const char* a) {
     return {{QString::fromLatin1(s), QStringLiteral("conts")},
             {QString::fromLatin1(a), QStringLiteral("conta")},
             {QStringLiteral("gr_chelt_ven_postc"), QStringLiteral("gr_chelt_ven_postc")}};
 }
 
+struct LookupSpec {
+    const char* beside;
+    fl::nom::Lookup lookup;
+};
+
+fl::nom::Lookup lookupOf(const char* picker, Pairs copy) {
+    return {.field = copy.first().first, .picker = QString::fromLatin1(picker), .copy = std::move(copy)};
+}
+
 const QVector<LookupSpec>& lookups() {
     static const QVector<LookupSpec> l = {
-        {"UM", "frmUm", same("um")},
-        {"UMC", "frmUm", {{"um_coresp", "um"}}},
-        {"UMC2", "frmUm", {{"um_coresp2", "um"}}},
-        {"%TVA", "frmTVA", same("proc_tva")},
-        {"Poz_tarifara", "frmTarif_Vamal", same("poz_tarifara")},
-        {"Acciza", "frmAcciza", same("acciza_id")},
-        {"Mon", "frmMoneda", same("moneda")},
-        {"Gr_articol_pret", "frmGrArticolPret", same("gr_articol_pret")},
-        {"Comis_vandabilitate", "frmComis_vandabilitate_articol", same("comis_vandabilitate_art")},
-        {"Magazie implicita", "frmMagazie", {{"magazie_implicita_lansare", "magazie"}}},
-        {"Producator", "frmPartener", {{"producator", "partener"}}, "frmPartenerForma", "dsPartener"},
-        {"Brand", "frmBrand", same("brand")},
-        {"Grupa_articol", "frmGrupa_articol_LookUp", same("grupa_articol")},
-        {"Gr_Chelt_Ven_Postc", "frmGr_Chelt_Ven_Postc", same("gr_chelt_ven_postc")},
-        {"Cod Culoare", "frmCuloare", same("cod_culoare")},
-        {"Tip_tratare_tva", "frmTip_tratare_tva", same("tip_tratare_tva")},
-        {"Tip_deductibilitate", "frmTip_deductibilitate", same("tip_deductibilitate")},
-        {"Taxa_verde", "frmTaxa_verde", same("taxa_verde")},
-        {"Activitate", "frmActivitate", same("activitate")},
-        {"Cod_gr_articol_394", "frmGr_articol_394", same("cod_gr_articol_394")},
-        {"CumpProdServ", "frmConta", account("conts_cump", "conta_cump")},
-        {"ChScadStoc", "frmConta", account("conts_chelt", "conta_chelt")},
-        {"VenitVinz", "frmConta", account("conts_venit", "conta_venit")},
-        {"GrArtContare", "frmGr_art_contare", same("gr_art_contare")},
-        {"Cod CPV", "frmCodCPV", same("cod_cpv")},
-        {"CodEu_caen", "frmEu_caen", same("cod_caen")},
-        {"Cod NC", "frmCodNC", same("cod_nc")},
+        {"UM", lookupOf("frmUm", same("um"))},
+        {"UMC", lookupOf("frmUm", {{"um_coresp", "um"}})},
+        {"UMC2", lookupOf("frmUm", {{"um_coresp2", "um"}})},
+        {"%TVA", lookupOf("frmTVA", same("proc_tva"))},
+        {"Poz_tarifara", lookupOf("frmTarif_Vamal", same("poz_tarifara"))},
+        {"Acciza", lookupOf("frmAcciza", same("acciza_id"))},
+        {"Mon", [] {
+             auto l = lookupOf("frmMoneda", same("moneda"));
+             // the currency list is opened first when it was closed
+             l.prepare = [](fl::Form& picker) {
+                 if (auto* nf = qobject_cast<fl::nom::NomenclatureForm*>(&picker); nf && !nf->dataset().isOpen())
+                     nf->dataset().open();
+             };
+             return l;
+         }()},
+        {"Gr_articol_pret", lookupOf("frmGrArticolPret", same("gr_articol_pret"))},
+        {"Comis_vandabilitate", lookupOf("frmComis_vandabilitate_articol", same("comis_vandabilitate_art"))},
+        {"Magazie implicita", lookupOf("frmMagazie", {{"magazie_implicita_lansare", "magazie"}})},
+        {"Producator", [] {
+             // the partner picker hands its choice through the partner form's dataset
+             auto l = lookupOf("frmPartener", {{"producator", "partener"}});
+             l.sourceForm = QStringLiteral("frmPartenerForma");
+             l.sourceDataset = QStringLiteral("dsPartener");
+             l.prepare = [](fl::Form& picker) {
+                 if (auto* src = picker.findChild<QLabel*>(QStringLiteral("lblSourceForm"))) src->setText(QStringLiteral("producator"));
+             };
+             return l;
+         }()},
+        {"Brand", lookupOf("frmBrand", same("brand"))},
+        {"Grupa_articol", lookupOf("frmGrupa_articol_LookUp", same("grupa_articol"))},
+        {"Gr_Chelt_Ven_Postc", lookupOf("frmGr_Chelt_Ven_Postc", same("gr_chelt_ven_postc"))},
+        {"Cod Culoare", lookupOf("frmCuloare", same("cod_culoare"))},
+        {"Tip_tratare_tva", lookupOf("frmTip_tratare_tva", same("tip_tratare_tva"))},
+        {"Tip_deductibilitate", lookupOf("frmTip_deductibilitate", same("tip_deductibilitate"))},
+        {"Taxa_verde", lookupOf("frmTaxa_verde", same("taxa_verde"))},
+        {"Activitate", lookupOf("frmActivitate", same("activitate"))},
+        {"Cod_gr_articol_394", lookupOf("frmGr_articol_394", same("cod_gr_articol_394"))},
+        {"CumpProdServ", lookupOf("frmConta", account("conts_cump", "conta_cump"))},
+        {"ChScadStoc", lookupOf("frmConta", account("conts_chelt", "conta_chelt"))},
+        {"VenitVinz", lookupOf("frmConta", account("conts_venit", "conta_venit"))},
+        {"GrArtContare", lookupOf("frmGr_art_contare", same("gr_art_contare"))},
+        {"Cod CPV", lookupOf("frmCodCPV", same("cod_cpv"))},
+        {"CodEu_caen", lookupOf("frmEu_caen", same("cod_caen"))},
+        {"Cod NC", lookupOf("frmCodNC", same("cod_nc"))},
     };
     return l;
 }
@@ -342,7 +362,7 @@ void TfrmArticolForma::buildUi() {
             auto* b = new QPushButton(QStringLiteral("..."), groups.value(f.group));
             b->setObjectName(QStringLiteral("lkp_") + column);
             b->setFixedWidth(24);
-            b->setToolTip(QString::fromLatin1(lookups()[li].picker).mid(3));
+            b->setToolTip(lookups()[li].lookup.picker.mid(3));
             connect(b, &QPushButton::clicked, this, [this, li] { fl::runAction(this, [&] { runLookup(li); }); });
             g->addWidget(b, row, col + 2);
             m_lookupButtons.insert(label, b);
@@ -489,27 +509,7 @@ void TfrmArticolForma::repaintSwatch() {
 }
 
 void TfrmArticolForma::runLookup(int index) {
-    const LookupSpec& l = lookups()[index];
-    fl::Form* picker = fl::FormRegistry::instance(QString::fromLatin1(l.picker));
-    if (!picker) {
-        fl::showMessage(this, QStringLiteral("Lista %1 nu este disponibila.").arg(QString::fromLatin1(l.picker)));
-        return;
-    }
-    if (l.sourceForm) {
-        // the partner list says for whom it picks
-        if (auto* src = picker->findChild<QLabel*>(QStringLiteral("lblSourceForm"))) src->setText(QStringLiteral("producator"));
-    } else if (fl::Dataset* list = datasetOf(picker, nullptr); list && !list->isOpen()) {
-        list->open();
-    }
-    if (picker->showModal() != fl::ModalResult::Ok) return;
-    fl::Dataset* source = l.sourceForm ? datasetOf(fl::FormRegistry::instance(QString::fromLatin1(l.sourceForm)), l.sourceDataset)
-                                       : datasetOf(picker, nullptr);
-    if (!source || !source->isOpen() || source->currentRow() < 0) return;
-    QVector<QVariant> values;
-    for (const auto& [to, from] : l.copy) values << source->value(from);
-    fl::Dataset& ds = m_data->dsArticol;
-    ds.edit();
-    for (int i = 0; i < l.copy.size(); ++i) ds.setValue(l.copy[i].first, values[i]);
+    fl::nom::pick(lookups()[index].lookup, m_data->dsArticol, this);
 }
 
 void TfrmArticolForma::openSatellite(int index) {
@@ -548,7 +548,8 @@ void TfrmArticolForma::preluareDinCatalog() {
         return;
     }
     if (catalog->showModal() != fl::ModalResult::Ok) return;
-    fl::Dataset* row = datasetOf(catalog, "dsCatalog_pret_furn");
+    auto* nf = qobject_cast<fl::nom::NomenclatureForm*>(catalog);
+    fl::Dataset* row = nf ? &nf->dataset() : datasetOf(catalog, "dsCatalog_pret_furn");
     if (!row || !row->isOpen() || row->currentRow() < 0) {
         fl::showMessage(this, QStringLiteral("Alegeti un rand din catalog."));
         return;

@@ -82,7 +82,8 @@ begin
         end if;
     end if;
 
-    v_pret := c.pret * (100 - coalesce(c.discount, 0)) / 100;
+    -- dividing by 100 is exact; trailing zeros of the division are not part of the price
+    v_pret := trim_scale(c.pret * (100 - coalesce(c.discount, 0)) / 100);
     v_lei := c.moneda is null or upper(trim(c.moneda)) in ('LEI', 'RON', '');
 
     insert into articol (articol, detaliu_articol, um, grupa_articol, greutate_neta, greutate_bruta,

@@ -5,6 +5,7 @@
 #include "app/core/TdmQuv.h"
 #include "articles/ArticleEditForms.h"
 #include "articles/TfrmArticolForma.h"
+#include "common/nomenclature/NomenclatureForm.h"
 #include "platform/forms/DbControls.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
@@ -245,26 +246,46 @@ private slots:
 
     void catalogueImport() {
         TestDatabase& t = TestDatabase::instance();
-        const QStringList catalogSql{QStringLiteral("select * from catalog_pret_furn where cod_art = 'HK-PRL-3L'")};
-        fl::FormRegistry::registerForm(QStringLiteral("frmCatalog_pret_furn"), [=] {
-            auto* f = new FakePicker(QStringLiteral("frmCatalog_pret_furn"), catalogSql, true);
-            f->ds.setObjectName(QStringLiteral("dsCatalog_pret_furn"));
-            return f;
-        });
+        // the catalogue dialog: stand on a row, then "Ok" or a plain close
+        auto answer = [](const QString& codArt, bool ok) {
+            QTimer::singleShot(50, [=] {
+                auto* cat = fl::FormRegistry::instance<fl::nom::NomenclatureForm>(QStringLiteral("frmCatalog_pret_furn"));
+                QVERIFY(cat && cat->isVisible());
+                cat->grab().save(QStringLiteral("/tmp/articolforma_catalog.png"));
+                QVERIFY(cat->dataset().locate(QStringLiteral("cod_art"), codArt));
+                if (ok) cat->okButton()->click();
+                else cat->close();
+            });
+        };
         openOn(kUnt);
         vDaNuAdaugareArticol = false;
         m_form->button(QStringLiteral("Preluare din catalog"))->click();
         QCOMPARE(m_messages, QStringList{QStringLiteral("Nu aveti drept de adaugare articole!")});
         vDaNuAdaugareArticol = true;
+
         m_messages.clear();
+        answer(QStringLiteral("DG-MA-014"), false);
+        m_form->button(QStringLiteral("Preluare din catalog"))->click();
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(t.scalar("select count(*) from articol where articol = 'Malai extra 1kg'").toInt(), 0);
+
+        answer(QStringLiteral("DG-MA-014"), true);
         m_form->button(QStringLiteral("Preluare din catalog"))->click();
         QCOMPARE(m_messages, QStringList{QStringLiteral("Articolul a fost preluat cu succes!")});
-        QCOMPARE(t.scalar("select count(*) from articol where articol = 'Detergent Persil lichid 3L'").toInt(), 1);
+        QCOMPARE(t.scalar("select pret_intrare_lei::text from articol where articol = 'Malai extra 1kg'").toString(), QStringLiteral("2.9"));
+
         // the second time the server refuses: its reason, and no success
         m_messages.clear();
+        answer(QStringLiteral("DG-MA-014"), true);
         m_form->button(QStringLiteral("Preluare din catalog"))->click();
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.first().contains(QLatin1String("exista deja")), qPrintable(m_messages.first()));
+
+        // a code two suppliers share: the row's own supplier decides
+        m_messages.clear();
+        answer(QStringLiteral("DG-FA-001"), true);
+        m_form->button(QStringLiteral("Preluare din catalog"))->click();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Articolul a fost preluat cu succes!")});
     }
 
     void picture() {
