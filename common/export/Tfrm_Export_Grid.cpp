@@ -159,6 +159,7 @@ void Tfrm_Export_Grid::cxButton1Click() {
         throw fl::Abort{};
     }
     sFileName = target;
+    m_busy = false;  // the export is over: the window may close
     done(fl::ModalResult::Ok);
     fl::showMessage(this, QStringLiteral(" Export reusit in ") + sFileName);
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
+#include "common/TfrmProcedures.h"
 #include "common/export/GridExportPair.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/FormRegistry.h"
@@ -306,7 +307,10 @@ QString NomenclatureForm::pendingEditsMessage() const {
 bool NomenclatureForm::formClose() {
     m_grid->commitEditor();
     const bool guarded = m_d.closing != Closing::K && m_d.closing != Closing::None;
-    if (const QString refusal = pendingEditsMessage(); guarded && !refusal.isEmpty()) {
+    if (m_d.closing == Closing::C) {
+        // the shared check; its silent abort keeps the window open
+        TfrmProcedures::instance().VerificareDs(m_ds);
+    } else if (const QString refusal = pendingEditsMessage(); guarded && !refusal.isEmpty()) {
         fl::showMessage(this, refusal);
         return false;
     }

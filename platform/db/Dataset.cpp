@@ -341,6 +341,10 @@ QString Dataset::keyWhere(const Row& original, QVariantList& binds) const {
             binds << v;
         }
     }
+    if (!m_writeColumn.isEmpty() && m_writeValue) {
+        parts << quoteIdent(m_writeColumn) + QLatin1String(" = ?");
+        binds << m_writeValue();
+    }
     return parts.join(QLatin1String(" and "));
 }
 

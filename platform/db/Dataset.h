@@ -68,6 +68,13 @@ public:
     // the values read, so a row another operator changed in those columns meanwhile is an error.
     enum class UpdateCriteria { Key, KeyAndChanged };
     void setUpdateCriteria(UpdateCriteria c) { m_updateCriteria = c; }
+    // A condition every update and delete also requires beside the key: `column` must hold the
+    // value `value` gives at the time of writing (an owner column: the statements themselves leave
+    // other operators' rows alone). A row that fails it is a zero-row write, an error.
+    void setWriteCondition(const QString& column, std::function<QVariant()> value) {
+        m_writeColumn = column;
+        m_writeValue = std::move(value);
+    }
     void setReadOnly(bool ro) { m_readOnly = ro; }
     bool isReadOnly() const { return m_readOnly || m_updateTable.isEmpty(); }
 
@@ -150,6 +157,8 @@ private:
     QVariantHash m_params;
     QString m_updateTable;
     QStringList m_keyFields;
+    QString m_writeColumn;
+    std::function<QVariant()> m_writeValue;
     QStringList m_tableColumns;
     bool m_readOnly = false;
     UpdateCriteria m_updateCriteria = UpdateCriteria::Key;

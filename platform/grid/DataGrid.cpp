@@ -387,7 +387,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::
         m_model->moveColumn(from, to);
     });
     connect(hh, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (GridColumn* c = m_model->visibleColumn(section)) c->width = size;
+        // the operator's drag is kept; the view's own resizes on a reset are not
+        if (QApplication::mouseButtons() != Qt::NoButton)
+            if (GridColumn* c = m_model->visibleColumn(section)) c->width = size;
         m_footer->update();
         if (!m_filterRowWidget->isHidden()) m_filterRowWidget->relayout();
     });
@@ -562,6 +564,7 @@ void DataGrid::bestFit(GridColumn* c, bool apply) {
     const QVector<int>& rows = m_model->visibleDatasetRows();
     const int n = qMin(int(rows.size()), 2000);  // enough rows to judge, quick on big tables
     for (int i = 0; i < n; ++i) w = qMax(w, fm.horizontalAdvance(m_model->cellText(rows[i], c)) + 10);
+    w = qMax(w, fm.horizontalAdvance(m_model->summaryText(c)) + 10);
     c->width = qBound(40, w, 400);
     if (apply) applyWidths();
 }
@@ -983,7 +986,11 @@ void GridFooter::paintEvent(QPaintEvent*) {
         const QRect r(x0 + hh->sectionViewportPosition(s), 1, hh->sectionSize(s), height() - 2);
         p.drawRect(r.adjusted(0, 0, -1, -1));
         const QString t = m->summaryText(c);
-        if (!t.isEmpty()) p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignRight, t);
+        if (t.isEmpty()) continue;
+        const QRect tr = r.adjusted(3, 0, -3, 0);
+        // the number matters most: a narrow column loses the label first
+        p.drawText(tr, Qt::AlignVCenter | Qt::AlignRight, p.fontMetrics().elidedText(t, Qt::ElideLeft, tr.width()));
+        p.setPen(st.footer.text);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "GridModel.h"
 #include "GridStyleSheet.h"
+#include "platform/forms/CaptionColumns.h"
 
 #include <QFrame>
 #include <QHash>
@@ -66,10 +67,17 @@ private:
 // row indicator, navigator, check boxes for Booleans, lookup cells with an ellipsis button, the
 // filter (items under an AND root, panel, filter row, case flag), sorting from the header,
 // grouping through the group-by box, footer totals and the header popup menu.
-class DataGrid : public QWidget {
+class DataGrid : public QWidget, public CaptionColumns {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);
+
+    // the caption translator's view of the columns: all of them, hidden ones included
+    int captionColumnCount() const override { return int(m_model->columns().size()); }
+    QString columnCaption(int column) const override { return m_model->columns().value(column)->caption(); }
+    void setColumnCaption(int column, const QString& caption) override {
+        if (GridColumn* c = m_model->columns().value(column)) c->setCaption(caption);
+    }
 
     GridModel* model() const { return m_model; }
     void setDataset(Dataset* ds) { m_model->setDataset(ds); }

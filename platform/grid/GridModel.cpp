@@ -624,16 +624,16 @@ QString GridModel::summaryText(const GridColumn* c) const {
             anyText = true;
         }
     }
+    // the value alone: the column says what it is, the footer's menu which total it is
     QString out;
     switch (c->summary) {
-    case SummaryKind::Count: out = QStringLiteral("Nr: %1").arg(count); break;
-    case SummaryKind::Sum: out = QStringLiteral("Suma: %1").arg(sum ? sum->toString() : QStringLiteral("0")); break;
+    case SummaryKind::Count: out = QString::number(count); break;
+    case SummaryKind::Sum: out = sum ? sum->toString() : QStringLiteral("0"); break;
     case SummaryKind::Average:
-        out = QStringLiteral("Medie: %1")
-                  .arg(sum && count ? sum->divide(Decimal::fromInt(count), 4).toString() : QStringLiteral("0"));
+        out = sum && count ? sum->divide(Decimal::fromInt(count), 4).toString() : QStringLiteral("0");
         break;
-    case SummaryKind::Min: out = QStringLiteral("Min: %1").arg(mn ? mn->toString() : tmin); break;
-    case SummaryKind::Max: out = QStringLiteral("Max: %1").arg(mx ? mx->toString() : tmax); break;
+    case SummaryKind::Min: out = mn ? mn->toString() : tmin; break;
+    case SummaryKind::Max: out = mx ? mx->toString() : tmax; break;
     case SummaryKind::None: break;
     }
     m_summaryCache.insert(c, out);
