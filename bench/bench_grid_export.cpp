@@ -1,0 +1,173 @@
+// Grid export of 100,000 rows by 20 columns (texts with diacritics, numbers, dates): xlsx against
+// a bare libxlsxwriter constant-memory program writing the same cells, and csv against
+// PostgreSQL's own COPY TO of the same rows; with the memory the export adds to the process.
+// Usage: bench_grid_export HOST DATABASE OPERATOR PASSWORD PORT [rows]
+// Works in a copy of DATABASE ("<database>_bench_export"), dropped at the end.
+#include "BenchSupport.h"
+#include "common/export/GridExporters.h"
+#include "platform/grid/GridModel.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <xlsxwriter.h>
+
+namespace {
+
+long statusKb(const char* key) {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+void resetPeak() {
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+const char* kTable = R"SQL(
+create table t_export as
+select i as id,
+       'Societatea Comercială Ștefănescu ' || i as c01, 'Str. Mărășești nr. ' || (i % 300) as c02,
+       (array['București','Iași','Constanța','Brașov','Timișoara','Cluj-Napoca'])[1 + i % 6] as c03,
+       'Țară ' || (i % 50) as c04, 'Produs îngrijire ' || (i % 997) as c05, md5(i::text) as c06,
+       'Observații: livrare în ' || (i % 30) || ' zile' as c07, 'RO' || (10000000 + i) as c08,
+       round((i % 100000) / 7.0, 2)::numeric(14,2) as n01, round(i * 1.19, 2)::numeric(14,2) as n02,
+       (i % 1000)::numeric(14,2) as n03, round(i / 3.0, 4)::numeric(16,4) as n04,
+       round((i % 777) * 0.19, 2)::numeric(14,2) as n05, (i * 2)::numeric(14,0) as n06,
+       date '2020-01-01' + (i % 1500) as d01, date '2021-06-30' + (i % 400) as d02,
+       date '2019-03-15' + (i % 2000) as d03, date '2024-12-31' - (i % 365) as d04,
+       i % 9973 as i01
+  from generate_series(1, :n) as i
+)SQL";
+
+QString columnsList() {
+    QStringList c{"id"};
+    for (int i = 1; i <= 8; ++i) c << QString("c%1").arg(i, 2, 10, QChar('0'));
+    for (int i = 1; i <= 6; ++i) c << QString("n%1").arg(i, 2, 10, QChar('0'));
+    for (int i = 1; i <= 4; ++i) c << QString("d%1").arg(i, 2, 10, QChar('0'));
+    c << "i01";
+    return c.join(',');
+}
+
+// The floor: libxlsxwriter in constant-memory mode writing the same cells from memory.
+double bareXlsx(const fl::Dataset& ds, const QString& path) {
+    struct Cell {
+        int kind;  // 0 string, 1 number, 2 date
+        QByteArray s;
+        double d = 0;
+        lxw_datetime dt{};
+    };
+    std::vector<std::vector<Cell>> rows(ds.rowCount());
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        rows[r].resize(ds.fieldCount());
+        for (int c = 0; c < ds.fieldCount(); ++c) {
+            const QVariant v = ds.valueAt(r, c);
+            Cell& x = rows[r][c];
+            if (v.typeId() == QMetaType::QDate) {
+                const QDate d = v.toDate();
+                x.kind = 2;
+                x.dt = {d.year(), d.month(), d.day(), 0, 0, 0};
+            } else if (ds.field(c).isNumeric() || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                x.kind = 1;
+                x.d = v.toString().toDouble();
+            } else {
+                x.kind = 0;
+                x.s = v.toString().toUtf8();
+            }
+        }
+    }
+    QElapsedTimer t;
+    t.start();
+    lxw_workbook_options o{};
+    o.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &o);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Grid");
+    lxw_format* df = workbook_add_format(wb);
+    format_set_num_format(df, "dd.mm.yyyy");
+    for (int c = 0; c < ds.fieldCount(); ++c) worksheet_write_string(ws, 0, lxw_col_t(c), ds.field(c).name.toUtf8().constData(), nullptr);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const Cell& x = rows[r][c];
+            if (x.kind == 0) worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), x.s.constData(), nullptr);
+            else if (x.kind == 1) worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), x.d, nullptr);
+            else worksheet_write_datetime(ws, lxw_row_t(r + 1), lxw_col_t(c), const_cast<lxw_datetime*>(&x.dt), df);
+        }
+    workbook_close(wb);
+    return bench::msSince(t);
+}
+
+double pgCopy(const fl::ConnectionParams& p, const QString& path) {
+    const QByteArray conninfo = QString("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                                    .arg(p.host).arg(p.port).arg(p.database, p.user, p.password).toUtf8();
+    PGconn* c = PQconnectdb(conninfo.constData());
+    QElapsedTimer t;
+    t.start();
+    const QByteArray sql = QString("copy (select %1 from t_export order by id) to stdout "
+                                   "(format csv, delimiter E'\\t', force_quote *, header)").arg(columnsList()).toUtf8();
+    PGresult* r = PQexec(c, sql.constData());
+    PQclear(r);
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    char* buf = nullptr;
+    int n;
+    while ((n = PQgetCopyData(c, &buf, 0)) > 0) {
+        out.write(buf, n);
+        PQfreemem(buf);
+    }
+    PQclear(PQgetResult(c));
+    out.close();
+    const double ms = bench::msSince(t);
+    PQfinish(c);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 5) {
+        std::fprintf(stderr, "usage: bench_grid_export HOST DATABASE OPERATOR PASSWORD PORT [rows]\n");
+        return 2;
+    }
+    const int n = args.value(5, "100000").toInt();
+    try {
+        bench::DatabaseCopy db(args, QStringLiteral("bench_export"));
+        bench::exec(db.connection(), kTable, {{"n", n}});
+        fl::Dataset ds(&db.connection());
+        ds.setSql({QString("select %1 from t_export order by id").arg(columnsList())});
+        ds.open();
+        fl::GridModel model;
+        model.setDataset(&ds);
+        for (const QString& f : columnsList().split(',')) model.addColumn(f);
+        QTemporaryDir dir;
+        std::printf("grid export, %d rows x %d columns\n", ds.rowCount(), ds.fieldCount());
+
+        const double bare = bareXlsx(ds, dir.filePath("bare.xlsx"));
+        const long before = statusKb("VmRSS:");
+        resetPeak();
+        QElapsedTimer t;
+        t.start();
+        fl::exportGrid(fl::GridExportSnapshot::take(model, true), fl::ExportFormat::Xlsx, dir.filePath("grid.xlsx"));
+        const double ours = bench::msSince(t);
+        const long added = statusKb("VmHWM:") - before;
+        std::printf("  xlsx: %.0f ms; bare libxlsxwriter (constant memory) %.0f ms; ratio %.2f (target <= 1.5)\n", ours,
+                    bare, ours / bare);
+        std::printf("  xlsx: memory added during the export %.1f MB (target < 100 MB)\n", added / 1024.0);
+
+        const double copy = pgCopy(db.params(), dir.filePath("copy.csv"));
+        t.restart();
+        fl::exportGrid(fl::GridExportSnapshot::take(model, true), fl::ExportFormat::Csv, dir.filePath("grid.csv"));
+        const double csv = bench::msSince(t);
+        std::printf("  csv: %.0f ms; PostgreSQL COPY TO %.0f ms; ratio %.2f (target <= 2)\n", csv, copy, csv / copy);
+    } catch (const fl::DbError& e) {
+        std::fprintf(stderr, "bench_grid_export: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,104 @@
+// A nomenclature window over 200,000 rows by 10 columns: opening it (query, rows held, grid built
+// and painted), filtering by a filter-box text and sorting by a column, each timed, with the
+// whole process's memory at the end.
+// Usage: bench_nomenclature HOST DATABASE OPERATOR PASSWORD PORT [rows]
+// Works in a copy of DATABASE ("<database>_bench_nom"), dropped at the end.
+#include "BenchSupport.h"
+#include "app/core/TdmQuv.h"
+#include "common/nomenclature/NomenclatureForm.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <cstdio>
+
+namespace {
+long statusKb(const char* key) {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+const char* kTable = R"SQL(
+create table t_nom as
+select 'Denumire ' || (array['Alba','Brașov','Călărași','Iași','Țăndărei','Ştefăneşti'])[1 + i % 6] || ' ' || i as nume,
+       'C' || lpad(i::text, 7, '0') as cod, md5(i::text) as descriere,
+       (array['București','Iași','Constanța','Brașov'])[1 + i % 4] as localit,
+       round((i % 10007) / 3.0, 2)::numeric(14,2) as pret, (i % 97)::numeric(5,0) as cantitate,
+       date '2020-01-01' + (i % 1500) as data_ins, 'QUV' as emitent, i % 11 = 0 as discontinued,
+       i as nr
+  from generate_series(1, :n) as i;
+alter table t_nom add primary key (nume)
+)SQL";
+
+const fl::nom::Descriptor& benchMember() {
+    using namespace fl::nom;
+    static const Descriptor d{
+        .form = "TfrmBenchNom",
+        .caption = "Bench",
+        .table = "t_nom",
+        .key = {"nume"},
+        .columns = {{.field = "nume"}, {.field = "cod"}, {.field = "descriere"}, {.field = "localit"},
+                    {.field = "pret"}, {.field = "cantitate"}, {.field = "data_ins"}, {.field = "emitent"},
+                    {.field = "nr"}, {.field = "discontinued"}},
+        .creation = Creation::H,
+        .showing = Showing::RF,
+        .closing = Closing::A,
+        .ci = true,
+        .filterBox = {.fields = {"nume", "localit"}},
+    };
+    return d;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 5) {
+        std::fprintf(stderr, "usage: bench_nomenclature HOST DATABASE OPERATOR PASSWORD PORT [rows]\n");
+        return 2;
+    }
+    const int n = args.value(5, "200000").toInt();
+    try {
+        bench::DatabaseCopy db(args, QStringLiteral("bench_nom"));
+        bench::exec(db.connection(), kTable, {{"n", n}});
+        dmQuv = new TdmQuv(&app);
+        dmQuv->pgConn.setParams(db.params());
+        dmQuv->pgConn.database();  // connected before the clock starts, as a running program is
+        std::printf("nomenclature window, %d rows x 10 columns\n", n);
+        auto* f = new fl::nom::NomenclatureForm(benchMember());
+        f->ensureCreated();
+        QElapsedTimer t;
+        t.start();
+        f->show();
+        QApplication::processEvents();
+        f->grab();
+        std::printf("  open: %.0f ms (target < 1000), %d rows shown\n", bench::msSince(t),
+                    int(f->grid()->model()->visibleDatasetRows().size()));
+        t.restart();
+        f->filterEdit()->setText(QStringLiteral("denumire ța"));
+        QApplication::processEvents();
+        f->grab();
+        std::printf("  filter box \"denumire ța\": %.0f ms (target < 1000), %d rows shown\n", bench::msSince(t),
+                    int(f->grid()->model()->visibleDatasetRows().size()));
+        f->filterEdit()->setText(QString());
+        t.restart();
+        f->grid()->model()->sortByColumn(QStringLiteral("descriere"));
+        QApplication::processEvents();
+        f->grab();
+        std::printf("  sort by a text column: %.0f ms (target < 1000)\n", bench::msSince(t));
+        t.restart();
+        f->grid()->model()->sortByColumn(QStringLiteral("pret"));
+        QApplication::processEvents();
+        std::printf("  sort by a number column: %.0f ms (target < 1000)\n", bench::msSince(t));
+        std::printf("  process memory: %.0f MB resident, peak %.0f MB (target < 400 MB)\n", statusKb("VmRSS:") / 1024.0,
+                    statusKb("VmHWM:") / 1024.0);
+        delete f;
+    } catch (const fl::DbError& e) {
+        std::fprintf(stderr, "bench_nomenclature: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
