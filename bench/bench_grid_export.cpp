@@ -42,7 +42,7 @@ select i as id,
        date '2020-01-01' + (i % 1500) as d01, date '2021-06-30' + (i % 400) as d02,
        date '2019-03-15' + (i % 2000) as d03, date '2024-12-31' - (i % 365) as d04,
        i % 9973 as i01
-  from generate_series(1, :n) as i
+  from generate_series(1, %1) as i
 )SQL";
 
 QString columnsList() {
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     const int n = args.value(5, "100000").toInt();
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_export"));
-        bench::exec(db.connection(), kTable, {{"n", n}});
+        bench::exec(db.connection(), QString::fromUtf8(kTable).arg(n));  // a number: CREATE TABLE AS takes no parameter
         fl::Dataset ds(&db.connection());
         ds.setSql({QString("select %1 from t_export order by id").arg(columnsList())});
         ds.open();

@@ -29,7 +29,7 @@ select 'Denumire ' || (array['Alba','Brașov','Călărași','Iași','Țăndărei
        round((i % 10007) / 3.0, 2)::numeric(14,2) as pret, (i % 97)::numeric(5,0) as cantitate,
        date '2020-01-01' + (i % 1500) as data_ins, 'QUV' as emitent, i % 11 = 0 as discontinued,
        i as nr
-  from generate_series(1, :n) as i;
+  from generate_series(1, %1) as i;
 alter table t_nom add primary key (nume)
 )SQL";
 
@@ -63,11 +63,15 @@ int main(int argc, char** argv) {
     const int n = args.value(5, "200000").toInt();
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_nom"));
-        bench::exec(db.connection(), kTable, {{"n", n}});
+        bench::exec(db.connection(), QString::fromUtf8(kTable).arg(n));  // a number: CREATE TABLE AS takes no parameter
         dmQuv = new TdmQuv(&app);
         dmQuv->pgConn.setParams(db.params());
         dmQuv->pgConn.database();  // connected before the clock starts, as a running program is
         std::printf("nomenclature window, %d rows x 10 columns\n", n);
+        {
+            const bench::Timing q = bench::timeQuery(dmQuv->pgConn, {"select * from t_nom order by nume"}, {}, 3);
+            std::printf("  reference: the query alone, rows held by a dataset: %.0f ms\n", q.medianMs);
+        }
         auto* f = new fl::nom::NomenclatureForm(benchMember());
         f->ensureCreated();
         QElapsedTimer t;
@@ -78,10 +82,10 @@ int main(int argc, char** argv) {
         std::printf("  open: %.0f ms (target < 1000), %d rows shown\n", bench::msSince(t),
                     int(f->grid()->model()->visibleDatasetRows().size()));
         t.restart();
-        f->filterEdit()->setText(QStringLiteral("denumire ța"));
+        f->filterEdit()->setText(QStringLiteral("denumire ță"));
         QApplication::processEvents();
         f->grab();
-        std::printf("  filter box \"denumire ța\": %.0f ms (target < 1000), %d rows shown\n", bench::msSince(t),
+        std::printf("  filter box \"denumire ță\": %.0f ms (target < 1000), %d rows shown\n", bench::msSince(t),
                     int(f->grid()->model()->visibleDatasetRows().size()));
         f->filterEdit()->setText(QString());
         t.restart();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
+#include <charconv>
 #include <xlsxwriter.h>
 
 namespace fl {
@@ -306,29 +307,54 @@ void writeXlsx(const GridExportSnapshot& s, const QString& path, const std::atom
             case 2: err = worksheet_write_boolean(ws, r, lxw_col_t(i), v.toBool(), nullptr); break;
             case 1:
             case 5: {
-                const QString t = v.toString();
-                int digits = 0;
-                for (QChar ch : t) digits += ch.isDigit();
-                bool ok = false;
-                const double d = t.toDouble(&ok);
-                if (ok && digits <= 15) {
-                    err = worksheet_write_number(ws, r, lxw_col_t(i), d, nullptr);
+                // numbers keep their digits: beyond 15 significant digits a double would change them
+                double d = 0;
+                if (v.typeId() == QMetaType::QString) {
+                    const QString t = v.toString();
+                    char buf[64];
+                    int len = 0, digits = 0;
+                    bool plain = t.size() < qsizetype(sizeof buf);
+                    for (qsizetype k = 0; plain && k < t.size(); ++k) {
+                        const char16_t ch = t[k].unicode();
+                        digits += ch >= u'0' && ch <= u'9';
+                        plain = ch < 128;
+                        buf[len++] = char(ch);
+                    }
+                    const auto res = plain && digits <= 15 ? std::from_chars(buf, buf + len, d) : std::from_chars_result{};
+                    if (plain && digits <= 15 && res.ec == std::errc() && res.ptr == buf + len) {
+                        err = worksheet_write_number(ws, r, lxw_col_t(i), d, nullptr);
+                    } else {
+                        utf8 = t.toUtf8();
+                        err = worksheet_write_string(ws, r, lxw_col_t(i), utf8.constData(), nullptr);
+                    }
                 } else {
-                    utf8 = t.toUtf8();
-                    err = worksheet_write_string(ws, r, lxw_col_t(i), utf8.constData(), nullptr);
+                    const qlonglong n = v.toLongLong();
+                    if (qAbs(n) < 1000000000000000LL) {
+                        err = worksheet_write_number(ws, r, lxw_col_t(i), double(n), nullptr);
+                    } else {
+                        utf8 = QByteArray::number(n);
+                        err = worksheet_write_string(ws, r, lxw_col_t(i), utf8.constData(), nullptr);
+                    }
                 }
                 break;
             }
             case 3:
             case 4: {
-                const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-                lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
-                               dt.time().second() + dt.time().msec() / 1000.0};
+                lxw_datetime x{};
+                if (v.typeId() == QMetaType::QDate) {
+                    const QDate dd = v.toDate();
+                    x = {dd.year(), dd.month(), dd.day(), 0, 0, 0};
+                } else {
+                    const QDateTime dt = v.toDateTime();
+                    x = {dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
+                         dt.time().second() + dt.time().msec() / 1000.0};
+                }
                 err = worksheet_write_datetime(ws, r, lxw_col_t(i), &x, kind[i] == 3 ? dateFmt : dateTimeFmt);
                 break;
             }
             default: {
-                utf8 = v.toString().left(32767).toUtf8();
+                const QString t = v.toString();
+                utf8 = (t.size() > 32767 ? t.left(32767) : t).toUtf8();
                 err = worksheet_write_string(ws, r, lxw_col_t(i), utf8.constData(), nullptr);
             }
             }
