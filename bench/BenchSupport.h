@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <algorithm>
 #include <vector>
@@ -15,6 +16,15 @@ namespace bench {
 
 inline void exec(fl::Connection& c, const QString& sql, const QVariantHash& params = {}) { fl::runSql(c, sql, params); }
 inline double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// A figure of /proc/self/status in kB ("VmRSS:", "VmHWM:"), 0 when it cannot be read.
+inline long statusKb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
 
 struct Timing {
     double medianMs = 0;

@@ -17,13 +17,6 @@
 
 namespace {
 
-long statusKb(const char* key) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 void resetPeak() {
     QFile f("/proc/self/clear_refs");
     if (f.open(QIODevice::WriteOnly)) f.write("5");
@@ -149,13 +142,13 @@ int main(int argc, char** argv) {
         std::printf("grid export, %d rows x %d columns\n", ds.rowCount(), ds.fieldCount());
 
         const double bare = bareXlsx(ds, dir.filePath("bare.xlsx"));
-        const long before = statusKb("VmRSS:");
+        const long before = bench::statusKb("VmRSS:");
         resetPeak();
         QElapsedTimer t;
         t.start();
         fl::exportGrid(fl::GridExportSnapshot::take(model, true), fl::ExportFormat::Xlsx, dir.filePath("grid.xlsx"));
         const double ours = bench::msSince(t);
-        const long added = statusKb("VmHWM:") - before;
+        const long added = bench::statusKb("VmHWM:") - before;
         std::printf("  xlsx: %.0f ms; bare libxlsxwriter (constant memory) %.0f ms; ratio %.2f (target <= 1.5)\n", ours,
                     bare, ours / bare);
         std::printf("  xlsx: memory added during the export %.1f MB (target < 100 MB)\n", added / 1024.0);

@@ -13,13 +13,6 @@
 #include <cstdio>
 
 namespace {
-long statusKb(const char* key) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 const char* kTable = R"SQL(
 create table t_nom as
@@ -97,8 +90,8 @@ int main(int argc, char** argv) {
         f->grid()->model()->sortByColumn(QStringLiteral("pret"));
         QApplication::processEvents();
         std::printf("  sort by a number column: %.0f ms (target < 1000)\n", bench::msSince(t));
-        std::printf("  process memory: %.0f MB resident, peak %.0f MB (target < 400 MB)\n", statusKb("VmRSS:") / 1024.0,
-                    statusKb("VmHWM:") / 1024.0);
+        std::printf("  process memory: %.0f MB resident, peak %.0f MB (target < 400 MB)\n", bench::statusKb("VmRSS:") / 1024.0,
+                    bench::statusKb("VmHWM:") / 1024.0);
         delete f;
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_nomenclature: %s\n", qPrintable(e.message()));
