@@ -5,19 +5,17 @@
 #include "app/core/TdmQuv.h"
 #include "common/TfrmAlegeTipizat.h"
 #include "common/export/Tfrm_Export_Grid.h"
+#include "common/layouts/TfrmGridStyle.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/GridLayout.h"
 #include "services/ReportPrinter.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 using articles::ArticleState;
@@ -313,38 +310,15 @@ void TfrmArticol::formShow() {
 }
 
 void TfrmArticol::restoreSavedLayout() {
-    fl::Form* styles = fl::FormRegistry::instance(QStringLiteral("frmGridStyle"));
-    fl::Dataset* ds = datasetOf(styles, QStringLiteral("dsStyleUser"));
-    if (!ds) return;
-    styles->setProperty("v_grid_name", kLayoutName);
-    ds->close();
-    ds->setParam(QStringLiteral("pGrid"), kLayoutName);
-    ds->setParam(QStringLiteral("pGrid1"), kLayoutName);
-    ds->setParam(QStringLiteral("pUser"), vEmitent);
-    ds->setParam(QStringLiteral("pUser1"), vEmitent);
-    ds->open();
-    if (ds->isEmpty()) return;
-    const QByteArray bytes = ds->value(QStringLiteral("grid_style_bytea")).toByteArray();
-    if (bytes.isEmpty()) return;
     BusyCursor busy;
-    const QString file = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/temp.ini");
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw fl::DbError(QStringLiteral("Fisierul %1 nu poate fi scris.").arg(QDir::toNativeSeparators(file)));
-    f.close();
-    try {
-        fl::GridLayout::readIni(file).applyTo(*m_grid->model(), fl::StoreFilter | fl::StoreSummary);
-    } catch (const fl::LayoutError& e) {
-        throw fl::DbError(e.message());
-    }
+    TfrmGridStyle::applyDefaultLayout(*m_grid, kLayoutName);
 }
 
 void TfrmArticol::personalizareCautare() {
-    fl::Form* styles = fl::FormRegistry::instance(QStringLiteral("frmGridStyle"));
-    if (!styles) return;
-    styles->setProperty("v_grid_name", kLayoutName);
-    styles->setProperty("v_grid", QVariant::fromValue<QObject*>(m_grid));
-    styles->showNonModal();
+    TfrmGridStyle& styles = TfrmGridStyle::instance();
+    styles.v_grid_name = kLayoutName;
+    styles.v_grid = m_grid;
+    styles.showNonModal();
 }
 
 void TfrmArticol::pickGuaranteeArticle() {

@@ -14,16 +14,19 @@
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridLayout.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -426,6 +429,34 @@ private slots:
         db.exec(QStringLiteral("delete from raport_tipizate where tipizat = 'CodBareArt'"));
         QVERIFY(!fl::runAction(f, [f] { f->printCodBare(); }));
         QCOMPARE(m_messages.size(), 1);
+    }
+
+    void browserRestoresTheSavedLayout() {
+        vDaNuAccesLaPoliticaPret = false;
+        fl::FormRegistry::destroyAll();
+        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        // the operator's layout: "CodBare" hidden, every price column shown
+        fl::GridModel& m = *f->grid()->model();
+        for (fl::GridColumn* c : m.columns()) m.setColumnVisible(c, c->field() != QLatin1String("cod_bare"));
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("layout.ini"));
+        fl::GridLayout::capture(m, fl::StoreFilter | fl::StoreSummary).writeIni(ini);
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QSqlQuery q(fltest::TestDatabase::instance().db());
+        q.prepare(QStringLiteral("insert into grid_style (grid_name, style_name, emitent, grid_style_bytea) values "
+                                 "('ArticolCautare', 'fara cod bare', 'QUV', ?)"));
+        q.addBindValue(file.readAll());
+        QVERIFY(q.exec());
+        fl::FormRegistry::destroyAll();
+        f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        f->showNonModal();
+        QVERIFY(!f->grid()->column(QStringLiteral("cod_bare"))->visible);
+        QVERIFY(f->grid()->column(QStringLiteral("cod_art"))->visible);
+        // the layout does not show prices to an operator without the price-policy right
+        QVERIFY(!f->grid()->column(QStringLiteral("pret_vanz_lei"))->visible);
+        QVERIFY(!f->grid()->column(QStringLiteral("proc_adaos"))->visible);
+        f->close();
     }
 
     void browserToolWithoutPriceRight() {
