@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         std::printf("grid export, %d rows x %d columns\n", ds.rowCount(), ds.fieldCount());
 
-        const double bare = bareXlsx(ds, dir.filePath("bare.xlsx"));
+        // ours first: the reference's own arrays would raise the peak the figure is read from
         const long before = bench::statusKb("VmRSS:");
         resetPeak();
         QElapsedTimer t;
@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
         fl::exportGrid(fl::GridExportSnapshot::take(model, true), fl::ExportFormat::Xlsx, dir.filePath("grid.xlsx"));
         const double ours = bench::msSince(t);
         const long added = bench::statusKb("VmHWM:") - before;
+        const double bare = bareXlsx(ds, dir.filePath("bare.xlsx"));
         std::printf("  xlsx: %.0f ms; bare libxlsxwriter (constant memory) %.0f ms; ratio %.2f (target <= 1.5)\n", ours,
                     bare, ours / bare);
         std::printf("  xlsx: memory added during the export %.1f MB (target < 100 MB)\n", added / 1024.0);
