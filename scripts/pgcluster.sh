@@ -45,6 +45,10 @@ CONF
         printf 'local all all trust\nhost all all 127.0.0.1/32 scram-sha-256\n' > "$dir/pg_hba.conf"
         [ "$(id -u)" -eq 0 ] && chown postgres: "$dir/pg_hba.conf"
     fi
+    # a cluster left running from an interrupted run may listen on another port
+    if as_pg "$bin/pg_ctl" -D "$dir" status >/dev/null 2>&1 && [ "$(sed -n 4p "$dir/postmaster.pid")" != "$port" ]; then
+        as_pg "$bin/pg_ctl" -D "$dir" -m fast -w stop >/dev/null
+    fi
     if ! as_pg "$bin/pg_ctl" -D "$dir" status >/dev/null 2>&1; then
         # the port is given at each start, so a folder kept from an earlier run can move
         as_pg "$bin/pg_ctl" -D "$dir" -l "$dir/server.log" -o "-p $port" -w -t 60 start >/dev/null

@@ -5,6 +5,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 export FL_BUILD_DIR=${FL_BUILD_DIR:-$root/build-tests}
-bash "$root/scripts/build.sh" -DFL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# the tests' private cluster takes the first free port from 55433 on
+port=${FL_TEST_PGPORT:-}
+if [ -z "$port" ]; then
+    port=55433
+    while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+fi
+bash "$root/scripts/build.sh" -DFL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFL_TEST_PGPORT="$port"
 cd "$FL_BUILD_DIR"
 ctest --output-on-failure --parallel "${FL_TEST_JOBS:-2}" "$@"
