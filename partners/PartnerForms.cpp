@@ -2,6 +2,9 @@
 
 #include "TfrmPartenerForma.h"
 
+void registerPartenerList();
+
 void registerPartnerForms() {
     registerPartenerFormaForms();
+    registerPartenerList();
 }

@@ -368,6 +368,8 @@ void TfrmPartenerForma::buildUi() {
     m_navigator = new fl::DbNavigator(&m_data.dsPartener);
     m_navigator->setDeleteQuestion(QStringLiteral("Stergeti partenerul?"));
     root->addWidget(m_navigator);
+    // Enter in a text box belongs to that box (search, leave the field), never to a button
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     resize(1180, 760);
 }
 
