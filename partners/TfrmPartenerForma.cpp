@@ -470,10 +470,10 @@ void TfrmPartenerForma::pickFor(const QString& field) {
 
 void TfrmPartenerForma::openDetail(const QString& caption) {
     fl::runAction(this, [this, caption] {
-        const DetailSpec* spec = nullptr;
+        const DetailSpec* detail = nullptr;
         for (const DetailSpec& d : kDetails)
-            if (caption == QLatin1String(d.caption)) spec = &d;
-        if (!spec) return;
+            if (caption == QLatin1String(d.caption)) detail = &d;
+        if (!detail) return;
         const bool needsPartner = caption != QLatin1String("Entitati Publice");
         if (needsPartner && m_data.dsPartener.state() == fl::Dataset::State::Insert) {
             fl::showMessage(this, QStringLiteral("Salvati intai partenerul nou (Commit), apoi adaugati-i detaliile."));
@@ -484,22 +484,22 @@ void TfrmPartenerForma::openDetail(const QString& caption) {
             fl::showMessage(this, QStringLiteral("Alegeti intai un partener."));
             return;
         }
-        fl::Form* f = fl::FormRegistry::instance(QString::fromLatin1(spec->form));
+        fl::Form* f = fl::FormRegistry::instance(QString::fromLatin1(detail->form));
         if (!f) {
-            fl::showMessage(this, QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(QString::fromLatin1(spec->form)));
+            fl::showMessage(this, QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(QString::fromLatin1(detail->form)));
             return;
         }
         // every show gets the partner anew: a detail window never keeps an earlier one
-        if (spec->dataset) {
-            if (auto* ds = f->findChild<fl::Dataset*>(QString::fromLatin1(spec->dataset))) {
+        if (detail->dataset) {
+            if (auto* ds = f->findChild<fl::Dataset*>(QString::fromLatin1(detail->dataset))) {
                 ds->close();
                 ds->setParam(QStringLiteral("partener"), partner);
             }
         }
         f->setProperty("vPartener", partner);
-        if (spec->property)
-            f->setProperty(spec->property, spec->value ? QVariant(QString::fromLatin1(spec->value)) : QVariant(partner));
-        if (spec->modal) f->showModal();
+        if (detail->property)
+            f->setProperty(detail->property, detail->value ? QVariant(QString::fromLatin1(detail->value)) : QVariant(partner));
+        if (detail->modal) f->showModal();
         else f->showNonModal();
     });
 }

@@ -203,16 +203,16 @@ DbNavigator::DbNavigator(Dataset* dataset, QWidget* parent) : QFrame(parent), m_
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(1);
-    struct Spec { const char* text; const char* hint; };
-    static const Spec specs[ButtonCount] = {
+    struct ButtonText { const char* text; const char* hint; };
+    static const ButtonText texts[ButtonCount] = {
         {"|<", "Prima inregistrare"}, {"<", "Inregistrarea anterioara"}, {">", "Inregistrarea urmatoare"},
         {">|", "Ultima inregistrare"}, {"+", "Adaugare"}, {"-", "Stergere"}, {"\u25B2", "Modificare"},
         {"\u2713", "Salvare"}, {"\u2717", "Anulare"}, {"\u21BB", "Refresh"}};
     for (int b = 0; b < ButtonCount; ++b) {
         auto* t = new QToolButton(this);
-        t->setText(QString::fromUtf8(specs[b].text));
-        t->setToolTip(QString::fromLatin1(specs[b].hint));
-        t->setObjectName(QStringLiteral("nav_") + QString::fromLatin1(specs[b].hint).section(QLatin1Char(' '), 0, 0));
+        t->setText(QString::fromUtf8(texts[b].text));
+        t->setToolTip(QString::fromLatin1(texts[b].hint));
+        t->setObjectName(QStringLiteral("nav_") + QString::fromLatin1(texts[b].hint).section(QLatin1Char(' '), 0, 0));
         t->setMinimumWidth(28);
         connect(t, &QToolButton::clicked, this, [this, b] { run(Button(b)); });
         lay->addWidget(t);

@@ -16,8 +16,8 @@ const QDate kToday(2026, 12, 13);
 const QDate kOldDate(2020, 1, 31);
 
 // "name=value;name=value" into a row; "null" leaves a field null, "today" is kToday.
-ArticlePrices parseRow(const QString& spec, ArticlePrices row = {}) {
-    for (const QString& item : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+ArticlePrices parseRow(const QString& cells, ArticlePrices row = {}) {
+    for (const QString& item : cells.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = item.section(QLatin1Char('='), 0, 0).trimmed();
         const QString text = item.section(QLatin1Char('='), 1).trimmed();
         const bool null = text == QLatin1String("null");
