@@ -11,6 +11,7 @@
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/forms/SmallWidgets.h"
 #include "services/ReportPrinter.h"
 
 #include <QApplication>
@@ -31,25 +32,6 @@ using articles::ArticleState;
 namespace {
 
 const QString kLayoutName = QStringLiteral("ArticolCautare");
-
-// The hourglass while the database works, restored on every way out.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-// The label that opens the tools menu.
-class MenuLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> clicked;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && clicked) clicked();
-        QLabel::mouseReleaseEvent(e);
-    }
-};
 
 fl::Dataset* datasetOf(fl::Form* form, const QString& name) {
     return form ? form->findChild<fl::Dataset*>(name) : nullptr;
@@ -132,11 +114,11 @@ void TfrmArticol::buildUi() {
     lay->addWidget(m_grid, 1);
 
     auto* bottom = new QHBoxLayout;
-    m_toolsLabel = new MenuLabel(QStringLiteral(" Meniu Alte Functiuni"), this);
+    m_toolsLabel = new fl::ClickLabel(QStringLiteral(" Meniu Alte Functiuni"), this);
     m_toolsLabel->setObjectName(QStringLiteral("Label1"));
     m_toolsLabel->setCursor(Qt::PointingHandCursor);
     m_toolsLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; background: silver; padding: 3px; }"));
-    static_cast<MenuLabel*>(m_toolsLabel)->clicked = [this] {
+    static_cast<fl::ClickLabel*>(m_toolsLabel)->clicked = [this] {
         m_tools->popup(QPoint(frameGeometry().left() + 500, m_toolsLabel->mapToGlobal(QPoint(0, 0)).y()));
     };
     bottom->addWidget(m_toolsLabel);
@@ -267,7 +249,7 @@ QString TfrmArticol::currentArticol() const {
 }
 
 void TfrmArticol::search() {
-    BusyCursor busy;
+    fl::BusyCursor busy;
     dsArticol.close();
     const auto q = articles::buildArticleSearch({m_criteriu->currentText(), m_cauta->currentText(), m_text->text(), state(), vLangEmitent});
     dsArticol.setSql(q.sql);
@@ -310,7 +292,7 @@ void TfrmArticol::formShow() {
 }
 
 void TfrmArticol::restoreSavedLayout() {
-    BusyCursor busy;
+    fl::BusyCursor busy;
     TfrmGridStyle::applyDefaultLayout(*m_grid, kLayoutName);
 }
 
@@ -328,7 +310,7 @@ void TfrmArticol::pickGuaranteeArticle() {
 }
 
 void TfrmArticol::actualizareDetaliata() {
-    BusyCursor busy;
+    fl::BusyCursor busy;
     fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolForma"));
     fl::Dataset* ds = datasetOf(form, QStringLiteral("dsArticol"));
     if (!ds) return;
@@ -350,7 +332,7 @@ void TfrmArticol::actualizarePersonalizata() {
 
 void TfrmArticol::ok() {
     {
-        BusyCursor busy;
+        fl::BusyCursor busy;
         fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolForma"));
         if (fl::Dataset* ds = datasetOf(form, QStringLiteral("dsArticol"))) {
             ds->close();
@@ -366,7 +348,7 @@ void TfrmArticol::printCodBare() {
     TfrmAlegeTipizat::frmAlegeTipizat()->selectTemplates(QStringLiteral("CodBareArt"), false);
     if (t.rowCount() != 1)
         throw fl::DbError(QStringLiteral("In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele CodBareArt"));
-    BusyCursor busy;
+    fl::BusyCursor busy;
     const QString report = t.text(QStringLiteral("r_java_service"));
     // the service's own errors come back as text and are not shown here
     ReportPrinter::shared().printRaportDoiParam(report, ReportPrinter::whereArticol(currentArticol()), report, report,

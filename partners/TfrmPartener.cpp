@@ -7,6 +7,7 @@
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/forms/SmallWidgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -23,23 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-class ClickLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> clicked;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && clicked) clicked();
-        QLabel::mouseReleaseEvent(e);
-    }
-};
 
 QToolButton* magnifier(QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -154,7 +138,7 @@ void TfrmPartener::buildUi() {
     m_lblSourceForm->setTextFormat(Qt::PlainText);
     m_lblSourceForm->setMinimumWidth(80);
     bottom->addWidget(m_lblSourceForm);
-    auto* menuLabel = new ClickLabel(QStringLiteral(" Meniu Alte Functiuni"), this);
+    auto* menuLabel = new fl::ClickLabel(QStringLiteral(" Meniu Alte Functiuni"), this);
     menuLabel->setObjectName(QStringLiteral("Label1"));
     menuLabel->setCursor(Qt::PointingHandCursor);
     menuLabel->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; background: silver; padding: 3px; }"));
@@ -265,7 +249,7 @@ QString TfrmPartener::focusedPartner() const {
 }
 
 void TfrmPartener::cauta() {
-    BusyCursor busy;
+    fl::BusyCursor busy;
     dsPartener.close();
     const PartnerSearch s = currentSearch();
     dsPartener.setSql(s.sql());
@@ -278,7 +262,7 @@ void TfrmPartener::cauta() {
 }
 
 void TfrmPartener::filtreaza() {
-    BusyCursor busy;
+    fl::BusyCursor busy;
     const QString pattern = partnerFilterPattern(m_filtru->text());
     fl::GridFilter& f = m_grid->filter();
     fl::GridFilter::Guard g(f);
@@ -289,13 +273,13 @@ void TfrmPartener::filtreaza() {
 }
 
 void TfrmPartener::query() {
-    BusyCursor busy;
+    fl::BusyCursor busy;
     if (dsPartener.isOpen()) dsPartener.requery();
     else dsPartener.open();
 }
 
 void TfrmPartener::detaliuAdaugare() {
-    BusyCursor busy;
+    fl::BusyCursor busy;
     QApplication::processEvents();
     auto* forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
     if (!forma) return;
@@ -310,7 +294,7 @@ void TfrmPartener::ok() {
     const QString partner = focusedPartner();
     bool loaded = false;
     {
-        BusyCursor busy;
+        fl::BusyCursor busy;
         QApplication::processEvents();
         // reopening runs the edit form's row check (the fiscal-code colour)
         loaded = fl::runAction(this, [&] {
