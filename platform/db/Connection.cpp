@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "ErrorText.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -36,6 +37,8 @@ void Connection::setParams(const ConnectionParams& p) {
     QString opts = QStringLiteral("connect_timeout=%1").arg(p.connectTimeoutSeconds);
     static const QStringList modes{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"};
     if (modes.contains(p.sslMode)) opts += QStringLiteral(";sslmode=") + p.sslMode;
+    if (p.commandTimeoutSeconds > 0)
+        opts += QStringLiteral(";options='-c statement_timeout=%1'").arg(qint64(p.commandTimeoutSeconds) * 1000);
     db.setConnectOptions(opts);
 }
 
@@ -45,7 +48,7 @@ QSqlDatabase Connection::database() {
         if (!db.open()) {
             const QSqlError e = db.lastError();
             throw DbError(tr("Conexiunea %1 la baza de date %2 a esuat: %3")
-                              .arg(name(), m_params.database, e.databaseText().isEmpty() ? e.text() : e.databaseText()),
+                              .arg(name(), m_params.database, serverErrorText(e)),
                           e.nativeErrorCode());
         }
         emit connected();
@@ -60,8 +63,8 @@ void Connection::close() {
     if (db.isOpen()) db.close();
 }
 
-Transaction::Transaction(Connection& c) : m_db(c.database()) {
-    if (!m_db.transaction()) throw DbError(m_db.lastError().databaseText());
+Transaction::Transaction(Connection& c) : m_db(c.database()), m_timeoutSeconds(c.params().commandTimeoutSeconds) {
+    if (!m_db.transaction()) throw statementError(m_db.lastError(), m_timeoutSeconds);
 }
 
 Transaction::~Transaction() {
@@ -69,7 +72,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    if (!m_db.commit()) throw DbError(m_db.lastError().databaseText());
+    if (!m_db.commit()) throw statementError(m_db.lastError(), m_timeoutSeconds);
     m_done = true;
 }
 

@@ -13,6 +13,8 @@ struct ConnectionParams {
     QString password;
     QString sslMode = QStringLiteral("prefer");
     int connectTimeoutSeconds = 30;
+    // A statement that runs longer is stopped by the server; 0 leaves it unbounded.
+    int commandTimeoutSeconds = 120;
 };
 
 // A named database connection that connects on first use, as the forms' datasets expect:
@@ -51,6 +53,7 @@ public:
 
 private:
     QSqlDatabase m_db;
+    int m_timeoutSeconds = 0;
     bool m_done = false;
 };
 

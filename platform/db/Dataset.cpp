@@ -1,9 +1,11 @@
 #include "Dataset.h"
 
+#include "ColumnLimits.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "SqlText.h"
 
-#include <QRegularExpression>
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -17,34 +19,41 @@ namespace {
 constexpr int kBool = 16, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700,
               kFloat4 = 700, kFloat8 = 701, kMoney = 790;
 
-// The server's message as the operator should read it: without the severity prefix and the
-// SQLSTATE suffix that the driver adds.
-QString serverText(const QSqlError& e) {
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty()) t = e.text().trimmed();
-    static const QRegularExpression prefix(QStringLiteral("^(ERROR|FATAL|EROARE|FATALĂ|FATALA):\\s+"));
-    static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)$"));
-    t.remove(prefix);
-    t.remove(state);
-    return t;
+// The workstation's wall-clock time with its offset from UTC: a timestamp column keeps the time
+// as the operator saw it (the server ignores the offset there) and a timestamptz column the right
+// instant, whatever the server's TimeZone. QtSql would send the UTC time instead.
+QString dateTimeText(const QDateTime& dt) {
+    const QDateTime local = dt.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    const int a = qAbs(offset);
+    QString text = QLocale::c().toString(local, QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+                   (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+                   QStringLiteral("%1:%2").arg(a / 3600, 2, 10, QLatin1Char('0')).arg(a % 3600 / 60, 2, 10, QLatin1Char('0'));
+    if (a % 60) text += QStringLiteral(":%1").arg(a % 60, 2, 10, QLatin1Char('0'));
+    return text;
 }
 
 QVariant forBinding(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
+    if (v.typeId() == QMetaType::QDateTime && !v.isNull()) {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? QVariant(dateTimeText(dt)) : QVariant(QMetaType::fromType<QString>());
+    }
     return v;
 }
 
-QSqlQuery runPositional(QSqlDatabase db, const QString& text, const QVariantList& values) {
-    QSqlQuery q(db);
+QSqlQuery runPositional(Connection& connection, const QString& text, const QVariantList& values) {
+    QSqlQuery q(connection.database());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const int limit = connection.params().commandTimeoutSeconds;
     if (values.isEmpty()) {
-        if (!q.exec(text)) throw DbError(serverText(q.lastError()), q.lastError().nativeErrorCode());
+        if (!q.exec(text)) throw statementError(q.lastError(), limit);
         return q;
     }
-    if (!q.prepare(text)) throw DbError(serverText(q.lastError()), q.lastError().nativeErrorCode());
+    if (!q.prepare(text)) throw statementError(q.lastError(), limit);
     for (const QVariant& v : values) q.addBindValue(forBinding(v));
-    if (!q.exec()) throw DbError(serverText(q.lastError()), q.lastError().nativeErrorCode());
+    if (!q.exec()) throw statementError(q.lastError(), limit);
     return q;
 }
 
@@ -70,7 +79,7 @@ QSqlQuery runSql(Connection& connection, const QString& sql, const QVariantHash&
     for (auto it = params.cbegin(); it != params.cend(); ++it) lowered.insert(it.key().toLower(), it.value());
     QVariantList values;
     for (const QString& n : p.names) values << lowered.value(n.toLower());
-    return runPositional(connection.database(), p.text, values);
+    return runPositional(connection, p.text, values);
 }
 
 QString SqlCommand::sqlText() const { return joinSqlLines(m_lines); }
@@ -120,22 +129,28 @@ void Dataset::open() {
 }
 
 void Dataset::fill(QSqlQuery& q) {
-    m_fields.clear();
-    m_fieldIndex.clear();
-    m_rows.clear();
+    // read into the side first: rows arrive one by one, and a statement stopped halfway (by the
+    // time limit) must leave the rows shown before as they were
+    QVector<FieldInfo> fields;
+    QHash<QString, int> fieldIndex;
+    QVector<Row> rows;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
-        m_fields.push_back(FieldInfo{f.name(), f.typeID(), f.metaType()});
+        fields.push_back(fieldInfoOf(f));
         const QString key = f.name().toLower();
-        if (!m_fieldIndex.contains(key)) m_fieldIndex.insert(key, i);
+        if (!fieldIndex.contains(key)) fieldIndex.insert(key, i);
     }
     const int n = rec.count();
     while (q.next()) {
         Row r(n);
         for (int i = 0; i < n; ++i) r[i] = q.value(i);
-        m_rows.push_back(std::move(r));
+        rows.push_back(std::move(r));
     }
+    if (q.lastError().isValid()) throw statementError(q.lastError(), m_connection->params().commandTimeoutSeconds);
+    m_fields.swap(fields);
+    m_fieldIndex.swap(fieldIndex);
+    m_rows.swap(rows);
 }
 
 void Dataset::close() {
@@ -251,6 +266,8 @@ QVariant Dataset::originalValue(const QString& name) const {
 void Dataset::setValue(int pos, const QVariant& v) {
     requireOpen();
     if (pos < 0 || pos >= m_fields.size()) throw DbError(tr("Camp inexistent."));
+    // refused before anything changes: no edit begins for a value the column cannot hold
+    if (const QString why = valueRefusal(m_fields[pos], v); !why.isEmpty()) throw DbError(why);
     if (!isEditing()) edit();
     const QVariant& old = m_buffer[pos];
     const bool same = (old.isNull() && v.isNull()) || (!old.isNull() && !v.isNull() && old == v);
@@ -372,10 +389,11 @@ void Dataset::post() {
         const bool changed = !(m_buffer[i].isNull() && m_original[i].isNull()) && m_buffer[i] != m_original[i];
         if (!changed || !columns.contains(m_fields[i].name)) continue;
         if (names.contains(m_fields[i].name)) continue;
+        // whatever filled the buffer, nothing the column cannot hold is sent
+        if (const QString why = valueRefusal(m_fields[i], m_buffer[i]); !why.isEmpty()) throw DbError(why);
         names << m_fields[i].name;
         binds << m_buffer[i];
     }
-    QSqlDatabase db = m_connection->database();
     Row stored = m_buffer;
     if (m_state == State::Insert) {
         QString sql = QLatin1String("insert into ") + quoteIdent(m_updateTable);
@@ -391,7 +409,7 @@ void Dataset::post() {
                    marks.join(QLatin1Char(',')) + QLatin1Char(')');
         }
         sql += QLatin1String(" returning *");
-        QSqlQuery q = runPositional(db, sql, binds);
+        QSqlQuery q = runPositional(*m_connection, sql, binds);
         storeReturned(q, stored);
     } else if (!names.isEmpty()) {
         QStringList sets;
@@ -405,7 +423,7 @@ void Dataset::post() {
         }
         QString sql = QLatin1String("update ") + quoteIdent(m_updateTable) + QLatin1String(" set ") +
                       sets.join(QLatin1String(", ")) + QLatin1String(" where ") + where + QLatin1String(" returning *");
-        QSqlQuery q = runPositional(db, sql, binds);
+        QSqlQuery q = runPositional(*m_connection, sql, binds);
         if (!storeReturned(q, stored))
             throw DbError(tr("Randul nu a mai fost gasit in tabela %1: a fost modificat sau sters intre timp. "
                              "Reincarcati datele.")
@@ -433,7 +451,7 @@ void Dataset::remove() {
     QVariantList binds;
     const QString sql = QLatin1String("delete from ") + quoteIdent(m_updateTable) + QLatin1String(" where ") +
                         keyWhere(m_rows[m_current], binds);
-    QSqlQuery q = runPositional(m_connection->database(), sql, binds);
+    QSqlQuery q = runPositional(*m_connection, sql, binds);
     if (q.numRowsAffected() == 0)
         throw DbError(tr("Randul nu a mai fost gasit in tabela %1: a fost modificat sau sters intre timp. "
                          "Reincarcati datele.")

@@ -18,6 +18,10 @@ struct FieldInfo {
     QString name;
     int pgType = 0;          // the server's type oid
     QMetaType type;          // how the value is held here
+    int length = -1;         // characters of varchar(n) and char(n); -1 when not bounded
+    int precision = -1;      // digits of numeric(p,s); -1 when not bounded
+    int scale = -1;          // decimals of numeric(p,s)
+    int maxTextLength() const { return length; }
     bool isNumeric() const;  // numeric, float: held as decimal text, never double
     bool isBoolean() const;
     bool isDate() const;

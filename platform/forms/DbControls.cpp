@@ -1,6 +1,7 @@
 #include "DbControls.h"
 
 #include "MessageBox.h"
+#include "platform/db/ColumnLimits.h"
 
 #include <QDateTime>
 #include <QFocusEvent>
@@ -13,6 +14,7 @@ namespace {
 constexpr int kInt2 = 21, kInt4 = 23, kInt8 = 20;
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 const QString kDateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+constexpr int kNoLimit = 32767;  // QLineEdit's own default
 
 bool isInteger(const FieldInfo& f) { return f.pgType == kInt2 || f.pgType == kInt4 || f.pgType == kInt8; }
 
@@ -45,9 +47,8 @@ std::optional<QVariant> parseFieldText(const FieldInfo& field, const QString& te
         bool ok = false;
         const qlonglong v = text.trimmed().toLongLong(&ok);
         if (!ok) return std::nullopt;
-        if (field.pgType == kInt4 && (v < INT_MIN || v > INT_MAX)) return std::nullopt;
-        if (field.pgType == kInt2 && (v < SHRT_MIN || v > SHRT_MAX)) return std::nullopt;
-        return field.pgType == kInt8 ? QVariant(v) : QVariant(int(v));
+        // a number past the column's range stays whole, for the refusal to name it
+        return field.pgType == kInt8 || v < INT_MIN || v > INT_MAX ? QVariant(v) : QVariant(int(v));
     }
     if (field.isDate()) {
         QDate d = QDate::fromString(text.trimmed(), kDateFormat);
@@ -102,7 +103,13 @@ void DbEdit::refresh() {
     if (m_link.writing) return;
     setReadOnly(!m_link.writable());
     m_invalid = false;
+    m_refusal.clear();
     setStyleSheet({});
+    if (m_link.dataset && m_link.dataset->isOpen() && m_link.dataset->hasField(m_link.field)) {
+        // no more than the column holds can be typed
+        const int most = m_link.dataset->field(m_link.dataset->fieldIndex(m_link.field)).maxTextLength();
+        setMaxLength(most > 0 ? most : kNoLimit);
+    }
     if (!m_link.hasValue()) {
         setText({});
         return;
@@ -124,7 +131,9 @@ void DbEdit::onTextEdited(const QString& text) {
     if (!m_dirty && ds.currentRow() >= 0) m_entryValue = ds.value(pos);
     m_dirty = true;
     const auto v = parseFieldText(ds.field(pos), text);
-    m_invalid = !v.has_value();
+    // a number the column cannot hold is refused like a malformed one, with its own reason
+    m_refusal = v ? valueRefusal(ds.field(pos), *v) : QString();
+    m_invalid = !v.has_value() || !m_refusal.isEmpty();
     setStyleSheet(m_invalid ? QStringLiteral("QLineEdit { color: red; }") : QString());
     if (m_invalid) return;
     if (!m_link.write(this, *v)) refresh();
@@ -136,9 +145,12 @@ void DbEdit::leave() {
     if (m_invalid) {
         const QString bad = text();
         // the value the field had before this round of typing, not a valid prefix of the bad text
+        const QString why = m_refusal.isEmpty()
+                                ? QStringLiteral("Valoarea \"%1\" nu este corecta pentru campul %2.").arg(bad, m_link.field)
+                                : m_refusal;
         if (m_link.dataset && m_link.dataset->isEditing()) m_link.write(this, m_entryValue);
         refresh();
-        showWarning(this, QStringLiteral("Valoarea \"%1\" nu este corecta pentru campul %2.").arg(bad, m_link.field));
+        showWarning(this, why);
         return;
     }
     emit fieldExit();

@@ -56,6 +56,7 @@ private:
     void leave();
     FieldLink m_link;
     bool m_invalid = false;
+    QString m_refusal;      // why the valid-looking text does not fit the column
     bool m_dirty = false;   // typed since the last exit
     QVariant m_entryValue;  // the field's value when this round of typing began
 };

@@ -133,6 +133,10 @@ public:
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
             le->setFont(m_grid->styleSheet().font);
             const GridColumn* col = m_grid->model()->visibleColumn(index.column());
+            // no more than the column holds can be typed
+            if (const int pos = m_grid->model()->fieldPos(col); pos >= 0)
+                if (const int most = m_grid->model()->dataset()->field(pos).maxTextLength(); most > 0)
+                    le->setMaxLength(most);
             if (col && col->editor == GridColumn::Editor::ButtonEdit) {
                 QAction* a = le->addAction(QIcon(), QLineEdit::TrailingPosition);
                 a->setText(QStringLiteral("…"));

@@ -93,9 +93,11 @@ private slots:
             QVERIFY2(e.message().contains(QStringLiteral("t_judet_pkey")), qPrintable(e.message()));
         }
         QCOMPARE(ds->state(), Dataset::State::Insert);
-        ds->setValue(QStringLiteral("cod"), QStringLiteral("ABC"));  // too long for varchar(2)
+        // too long for varchar(2): refused here, and the row stays to be mended
+        QVERIFY_THROWS_EXCEPTION(fl::DbError, ds->setValue(QStringLiteral("cod"), QStringLiteral("ABC")));
         ds->setValue(QStringLiteral("judet"), QStringLiteral("Bihor"));
-        QVERIFY_THROWS_EXCEPTION(fl::DbError, ds->post());
+        ds->post();
+        QCOMPARE(ds->state(), Dataset::State::Browse);
 
         Dataset bad(m_conn, QStringLiteral("bad"));
         bad.setSql({QStringLiteral("select * from no_such_table")});
