@@ -19,8 +19,8 @@ struct Column {
     int width;
 };
 const Column kColumns[] = {
-    {"den_raport", "DenumireRaport", true, 220}, {"raport", "Raport", false, 110},   {"tipizat", "Tipizat", false, 90},
-    {"da_nu_valuta", "Valuta", false, 55},       {"da_nu_email", "Email", false, 55}, {"discontinued", "Inactiv", true, 55},
+    {"den_raport", "DenumireRaport", true, 190}, {"raport", "Raport", false, 100},   {"tipizat", "Tipizat", false, 80},
+    {"da_nu_valuta", "Valuta", false, 70},       {"da_nu_email", "Email", false, 70}, {"discontinued", "Inactiv", true, 70},
     {"raport_tipizate_id", "", false, 0},        {"cod_tipizat", "", false, 0},        {"producator_tipizat", "", false, 0},
     {"lot_producator", "", false, 0},            {"destinatie_raport", "", false, 0},  {"baza_legala", "", false, 0},
     {"data_ins", "", false, 0},                  {"r_java_service", "", false, 0},     {"da_nu_r_java_service", "", false, 0},

@@ -138,7 +138,8 @@ private slots:
     // its column headers in the operator's language.
     void templateChooserTranslatedWithNavigator() {
         db.exec("insert into den_frm_lang (lang, den, den_lang) values ('EN', 'denumireraport', 'Report name'),"
-                " ('EN', 'tipizat', 'Form type'), ('EN', 'valuta', 'Foreign currency') on conflict do nothing");
+                " ('EN', 'tipizat', 'Form type'), ('EN', 'valuta', 'Currency')"
+                " on conflict (lang, den) do update set den_lang = excluded.den_lang");
         const QString before = vLang;
         vLang = QStringLiteral("EN");
         installCaptionTranslation();
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(model->columnCount(), 6);
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Report name"));
         QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Form type"));
-        QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Foreign currency"));
+        QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Currency"));
         fl::GridNavigator* nav = t->dataGrid()->navigator();
         QVERIFY(nav->button(fl::GridNavigator::Insert)->isHidden());
         QVERIFY(nav->button(fl::GridNavigator::Delete)->isHidden());
