@@ -15,7 +15,7 @@ const QVector<BrowserColumn>& browserColumns() {
         {QStringLiteral("cod_la_producator"), QStringLiteral("CodLaProducator1")},
         {QStringLiteral("da_nu_contact_alimentar"), QStringLiteral("DaNuContactAlimentar")},
         {QStringLiteral("da_nu_stocabil"), QStringLiteral("Stoc")},
-        {QStringLiteral("pret_vanz_lei"), QStringLiteral("PretVanzLei")},
+        {QStringLiteral("pret_vanz_lei"), QStringLiteral("PretVanzLei"), true, QStringLiteral("#,##0.####")},
         {QStringLiteral("conts_cump"), QStringLiteral("ContsCump")},
         {QStringLiteral("conta_cump"), QStringLiteral("ContaCump")},
         {QStringLiteral("conts_chelt"), QStringLiteral("ContsChelt")},

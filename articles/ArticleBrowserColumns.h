@@ -9,6 +9,7 @@ struct BrowserColumn {
     QString field;
     QString caption;
     bool visible = true;
+    QString displayFormat{};   // of a number column; empty: as stored
 };
 
 const QVector<BrowserColumn>& browserColumns();

@@ -96,6 +96,7 @@ void TfrmArticol::buildUi() {
         fl::GridColumn* col = m_grid->addColumn(c.field, c.caption);
         col->setObjectName(QStringLiteral("cxGrid1DBTableView1") + c.field);
         col->visible = c.visible;
+        col->format = fl::DisplayFormat(c.displayFormat);
         col->readOnly = articles::isJoinedColumn(c.field) || c.field == QLatin1String("da_nu_contact_alimentar");
     }
     const std::pair<const char*, int> widths[] = {{"articol", 280}, {"cod_bare", 110}, {"cod_ean", 110}, {"cod_nc", 80},

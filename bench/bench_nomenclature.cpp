@@ -1,13 +1,16 @@
 // A nomenclature window over 200,000 rows by 10 columns: opening it (query, rows held, grid built
-// and painted), filtering by a filter-box text and sorting by a column, each timed, with the
-// whole process's memory at the end.
+// and painted), filtering by a filter-box text, by a day as shown ("10.12" in a date column), by
+// a formatted number in the filter row and by a header filter's day, and sorting by a column,
+// each timed, with the whole process's memory at the end.
 // Usage: bench_nomenclature HOST DATABASE OPERATOR PASSWORD PORT [rows]
 // Works in a copy of DATABASE ("<database>_bench_nom"), dropped at the end.
 #include "BenchSupport.h"
 #include "app/core/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
+#include "platform/grid/DataGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <cstdio>
@@ -40,7 +43,7 @@ const fl::nom::Descriptor& benchMember() {
         .showing = Showing::RF,
         .closing = Closing::A,
         .ci = true,
-        .filterBox = {.fields = {"nume", "localit"}},
+        .filterBox = {.fields = {"nume", "localit", "data_ins"}},
     };
     return d;
 }
@@ -81,6 +84,31 @@ int main(int argc, char** argv) {
         std::printf("  filter box \"denumire ță\": %.0f ms (target < 1000), %d rows shown\n", bench::msSince(t),
                     int(f->grid()->model()->visibleDatasetRows().size()));
         f->filterEdit()->setText(QString());
+        auto timed = [&](const char* what, const std::function<void()>& step) {
+            t.restart();
+            step();
+            QApplication::processEvents();
+            f->grab();
+            std::printf("  %s: %.0f ms (target < 1000), %d rows shown\n", what, bench::msSince(t),
+                        int(f->grid()->model()->visibleDatasetRows().size()));
+        };
+        fl::DataGrid* g = f->grid();
+        QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));  // "1.234,33"
+        g->column(QStringLiteral("pret"))->format = fl::DisplayFormat(QStringLiteral("#,##0.####"));
+        f->filterCombo()->setCurrentText(QStringLiteral("data_ins"));
+        timed("filter box on a date column, \"10.12\"", [&] { f->filterEdit()->setText(QStringLiteral("10.12")); });
+        f->filterEdit()->setText(QString());
+        f->filterCombo()->setCurrentText(QStringLiteral("nume"));
+        g->setFilterRowVisible(true);
+        timed("filter row on a formatted number, \"1.2\"", [&] { g->filterRow()->setText(QStringLiteral("pret"), QStringLiteral("1.2")); });
+        g->filterRow()->setText(QStringLiteral("pret"), QString());
+        QStringList days;
+        timed("header filter's list of a date column", [&] { days = g->headerFilterValues(QStringLiteral("data_ins")); });
+        std::printf("    %d days listed\n", int(days.size()));
+        timed("header filter on a day", [&] {
+            g->setHeaderFilter(QStringLiteral("data_ins"), fl::DataGrid::HeaderPick::Value, days.value(days.size() / 2));
+        });
+        g->setHeaderFilter(QStringLiteral("data_ins"), fl::DataGrid::HeaderPick::All);
         t.restart();
         f->grid()->model()->sortByColumn(QStringLiteral("descriere"));
         QApplication::processEvents();

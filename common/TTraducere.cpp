@@ -19,10 +19,10 @@
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeView>
 #include <QToolButton>
 
 namespace {
@@ -108,12 +108,19 @@ private:
             for (int c = 0; c < grid->captionColumnCount(); ++c)
                 apply([grid, c] { return grid->columnCaption(c); },
                       [grid, c](const QString& t) { grid->setColumnCaption(c, t); }, Learn::Always);
-        } else if (auto* table = qobject_cast<QTableView*>(w);
-                   table && qobject_cast<QStandardItemModel*>(table->model())) {
+        } else if (auto* table = qobject_cast<QAbstractItemView*>(w);
+                   table && table->model() && (qobject_cast<QTableView*>(w) || qobject_cast<QTreeView*>(w))) {
             QAbstractItemModel* m = table->model();
-            for (int c = 0; c < m->columnCount(); ++c)
-                apply([m, c] { return m->headerData(c, Qt::Horizontal).toString(); },
-                      [m, c](const QString& t) { m->setHeaderData(c, Qt::Horizontal, t); }, Learn::Always);
+            if (auto* cols = dynamic_cast<fl::CaptionColumns*>(m)) {
+                for (int c = 0; c < cols->captionColumnCount(); ++c)
+                    apply([cols, c] { return cols->columnCaption(c); },
+                          [cols, c](const QString& t) { cols->setColumnCaption(c, t); }, Learn::Always);
+            } else {
+                // a model that keeps no header texts of its own ignores the write
+                for (int c = 0; c < m->columnCount(); ++c)
+                    apply([m, c] { return m->headerData(c, Qt::Horizontal).toString(); },
+                          [m, c](const QString& t) { m->setHeaderData(c, Qt::Horizontal, t); }, Learn::Always);
+            }
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
             // A text from the dictionary is shown as typed, never as markup.
             apply([l] { return l->text(); },

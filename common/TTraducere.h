@@ -6,8 +6,9 @@
 // button (QPushButton, QToolButton; QRadioButton is not one), QLabel, QGroupBox titles, QCheckBox,
 // the tab captions of a QTabWidget, and grid column captions: objects (not widgets) with a
 // writable QString property "caption" among the window's children (a grid's column objects),
-// widgets that implement fl::CaptionColumns, and the horizontal header of a QTableView over a
-// QStandardItemModel. Other widgets keep their text; so does a widget
+// widgets that implement fl::CaptionColumns, and the horizontal header of a table or tree view:
+// through its model when the model implements fl::CaptionColumns, otherwise through the model's
+// header data (a QStandardItemModel keeps it). Other widgets keep their text; so does a widget
 // with the property "flNoTranslation" set true (a group box used as a radio group). Widgets that
 // are windows of their own are not part of the window.
 #include <QString>

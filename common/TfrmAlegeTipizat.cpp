@@ -2,14 +2,10 @@
 
 #include "app/core/TdmQuv.h"
 #include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
+#include "platform/grid/DataGrid.h"
 
-#include <QAbstractTableModel>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,69 +14,17 @@ const QString kName = QStringLiteral("frmAlegeTipizat");
 
 struct Column {
     const char* field;
-    const char* caption;
+    const char* caption;  // empty: a hidden column
     bool editable;
+    int width;
 };
-// The visible columns; the other fields of the query stay hidden.
 const Column kColumns[] = {
-    {"den_raport", "DenumireRaport", true}, {"raport", "Raport", false},     {"tipizat", "Tipizat", false},
-    {"da_nu_valuta", "Valuta", false},      {"da_nu_email", "Email", false}, {"discontinued", "Inactiv", true},
-};
-constexpr int kColumnCount = int(std::size(kColumns));
-
-bool isBooleanColumn(int c) { return QByteArray(kColumns[c].field).startsWith("da_nu_") || QByteArray(kColumns[c].field) == "discontinued"; }
-
-// The template rows as the grid shows them. Edits of the two editable columns are posted at
-// once, as a grid posts its row when the operator leaves it.
-class TipizatModel : public QAbstractTableModel {
-public:
-    TipizatModel(fl::Dataset& ds, QWidget* owner) : m_ds(ds), m_owner(owner) {
-        QObject::connect(&ds, &fl::Dataset::rowsReset, this, [this] { beginResetModel(); endResetModel(); });
-        QObject::connect(&ds, &fl::Dataset::rowChanged, this, [this](int row) {
-            emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
-        });
-    }
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() || !m_ds.isOpen() ? 0 : m_ds.rowCount(); }
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : kColumnCount; }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole && section < kColumnCount) return QString::fromLatin1(kColumns[section].caption);
-        return {};
-    }
-    Qt::ItemFlags flags(const QModelIndex& i) const override {
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (kColumns[i.column()].editable) f |= isBooleanColumn(i.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
-        return f;
-    }
-    QVariant data(const QModelIndex& i, int role) const override {
-        const int pos = m_ds.fieldIndex(QString::fromLatin1(kColumns[i.column()].field));
-        if (pos < 0) return {};
-        const QVariant v = m_ds.valueAt(i.row(), pos);
-        if (isBooleanColumn(i.column())) {
-            if (role == Qt::CheckStateRole) return v.toBool() ? Qt::Checked : Qt::Unchecked;
-            return {};
-        }
-        if (role == Qt::DisplayRole || role == Qt::EditRole) return v;
-        return {};
-    }
-    bool setData(const QModelIndex& i, const QVariant& value, int role) override {
-        const QString field = QString::fromLatin1(kColumns[i.column()].field);
-        const QVariant v = role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value;
-        return fl::runAction(m_owner, [&] {
-            m_ds.setCurrentRow(i.row());
-            m_ds.edit();
-            try {
-                m_ds.setValue(field, v);
-                m_ds.post();
-            } catch (...) {
-                m_ds.cancel();
-                throw;
-            }
-        });
-    }
-
-private:
-    fl::Dataset& m_ds;
-    QWidget* m_owner;
+    {"den_raport", "DenumireRaport", true, 190}, {"raport", "Raport", false, 100},   {"tipizat", "Tipizat", false, 80},
+    {"da_nu_valuta", "Valuta", false, 70},       {"da_nu_email", "Email", false, 70}, {"discontinued", "Inactiv", true, 70},
+    {"raport_tipizate_id", "", false, 0},        {"cod_tipizat", "", false, 0},        {"producator_tipizat", "", false, 0},
+    {"lot_producator", "", false, 0},            {"destinatie_raport", "", false, 0},  {"baza_legala", "", false, 0},
+    {"data_ins", "", false, 0},                  {"r_java_service", "", false, 0},     {"da_nu_r_java_service", "", false, 0},
+    {"da_nu_traducere", "", false, 0},
 };
 
 } // namespace
@@ -96,41 +40,41 @@ TfrmAlegeTipizat::TfrmAlegeTipizat(QWidget* parent)
                       QStringLiteral("  and not discontinued "), QStringLiteral("order by den_raport"), QStringLiteral(";")});
     dsTipizat.setUpdateTable(QStringLiteral("raport_tipizate"), {QStringLiteral("raport_tipizate_id")});
 
-    m_grid = new QTableView(this);
-    m_grid->setModel(new TipizatModel(dsTipizat, this));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    m_grid->horizontalHeader()->setStretchLastSection(false);
-    m_grid->setColumnWidth(0, 220);
-    m_grid->setColumnWidth(1, 110);
-    m_grid->setColumnWidth(2, 90);
-    for (int c = 3; c < kColumnCount; ++c) m_grid->setColumnWidth(c, 55);
-    m_info = new QLabel(this);
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &fl::Form::pickOk);
+    m_grid = new fl::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("cxGrid1"));
+    m_grid->model()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    m_grid->setDataset(&dsTipizat);
+    for (const Column& c : kColumns) {
+        const QString field = QString::fromLatin1(c.field);
+        fl::GridColumn* col = m_grid->addColumn(field, c.caption[0] ? QString::fromLatin1(c.caption) : field);
+        col->setObjectName(QStringLiteral("cxGrid1DBTableView1") + field);
+        col->readOnly = !c.editable;
+        col->width = c.width;
+        if (!c.caption[0]) m_grid->model()->setColumnVisible(col, false);
+    }
+    for (auto b : {fl::GridNavigator::Insert, fl::GridNavigator::Delete}) m_grid->navigator()->setButtonVisible(b, false);
+    m_grid->setAppendingAllowed(false);
+    m_grid->setGroupByBoxVisible(false);
+    // a renamed template is stored as the operator leaves the cell
+    m_grid->setImmediatePost(true);
 
-    // the grid's current row is the dataset's current row, both ways
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
-        if (i.isValid() && i.row() != dsTipizat.currentRow() && !dsTipizat.isEditing()) dsTipizat.setCurrentRow(i.row());
-        updateInfo();
+    m_ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_ok->setObjectName(QStringLiteral("cxButton1"));
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        m_grid->commitEditor();
+        pickOk();
     });
-    auto follow = [this] {
-        if (dsTipizat.currentRow() >= 0) m_grid->setCurrentIndex(m_grid->model()->index(dsTipizat.currentRow(), 0));
-        updateInfo();
-    };
-    connect(&dsTipizat, &fl::Dataset::currentRowChanged, this, follow);
-    connect(&dsTipizat, &fl::Dataset::rowsReset, this, follow);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_info, 1);
+    buttons->addStretch(1);
     buttons->addWidget(m_ok);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
-    updateInfo();
 }
+
+QTableView* TfrmAlegeTipizat::grid() const { return m_grid->view(); }
 
 TfrmAlegeTipizat* TfrmAlegeTipizat::frmAlegeTipizat() {
     if (!fl::FormRegistry::isRegistered(kName)) fl::FormRegistry::registerForm(kName, [] { return new TfrmAlegeTipizat; });
@@ -141,10 +85,4 @@ void TfrmAlegeTipizat::selectTemplates(const QString& tipizat, bool moneda) {
     dsTipizat.setParam(QStringLiteral("pTipizat"), tipizat);
     dsTipizat.setParam(QStringLiteral("pMoneda"), moneda);
     dsTipizat.requery();
-}
-
-void TfrmAlegeTipizat::updateInfo() {
-    m_info->setText(dsTipizat.isOpen() && dsTipizat.rowCount() > 0
-                        ? QStringLiteral("Inregistrarea %1 din %2").arg(dsTipizat.currentRow() + 1).arg(dsTipizat.rowCount())
-                        : QStringLiteral("Nicio inregistrare"));
 }

@@ -2,9 +2,12 @@
 #include "platform/db/Dataset.h"
 #include "platform/forms/Form.h"
 
-class QLabel;
 class QPushButton;
 class QTableView;
+
+namespace fl {
+class DataGrid;
+}
 
 // The print-template chooser: holds the query of the active templates of one form type
 // (table raport_tipizate). Callers borrow its dataset: they set pTipizat and pMoneda, refresh
@@ -23,12 +26,11 @@ public:
     // The borrowed-dataset protocol: the two parameters, then refresh (or open).
     void selectTemplates(const QString& tipizat, bool moneda);
 
-    QTableView* grid() const { return m_grid; }
+    fl::DataGrid* dataGrid() const { return m_grid; }
+    QTableView* grid() const;   // the grid's table, where the current row is chosen
     QPushButton* okButton() const { return m_ok; }
 
 private:
-    void updateInfo();
-    QTableView* m_grid;
-    QLabel* m_info;
+    fl::DataGrid* m_grid;
     QPushButton* m_ok;
 };

@@ -4,8 +4,9 @@
 namespace fl {
 
 // A grid whose column captions the caption translator may read and replace. A data grid widget
-// inherits it next to QWidget; the translator finds it with dynamic_cast while it walks a window.
-// (Plain QTableViews are translated through their model's horizontal header data instead.)
+// inherits it next to QWidget, and a table model of its own may inherit it next to its Qt base;
+// the translator finds either with dynamic_cast while it walks a window. (Other table views are
+// translated through their model's horizontal header data.)
 class CaptionColumns {
 public:
     virtual ~CaptionColumns() = default;

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,10 +50,11 @@ public:
             const GridModel::GroupInfo g = model->groupInfo(index.row());
             QRect r = option.rect;
             const bool current = option.state & QStyle::State_Selected;
-            p->fillRect(r, current ? st.selection.background : st.group.background);
+            const GridStyleSheet::Element& ge = current ? st.selection : st.group;
+            p->fillRect(r, ge.background.isValid() ? ge.background : option.palette.button().color());
             font.setBold(true);
             p->setFont(font);
-            p->setPen(QColor(Qt::black));
+            p->setPen(ge.text.isValid() ? ge.text : option.palette.buttonText().color());
             r.adjust(4 + g.level * 16, 0, 0, 0);
             const QRect box(r.left(), r.center().y() - 4, 9, 9);
             p->drawRect(box);
@@ -68,14 +70,20 @@ public:
                                  (QApplication::focusWidget() && m_grid->view()->isAncestorOf(QApplication::focusWidget()));
         const GridStyleSheet::Element& el =
             selected ? (focusedView ? st.selection : st.inactive) : (index.row() % 2 == 0 ? st.contentEven : st.contentOdd);
-        p->fillRect(option.rect, el.background.isValid() ? el.background : option.palette.base().color());
+        // a sheet without the even and odd rows paints them as its content, then as the palette
+        const GridStyleSheet::Element& base = selected ? el : st.content;
+        const QColor fallbackBg = selected ? option.palette.highlight().color() : option.palette.base().color();
+        const QColor fallbackText = selected ? option.palette.highlightedText().color() : option.palette.text().color();
+        p->fillRect(option.rect, el.background.isValid() ? el.background
+                                 : base.background.isValid() ? base.background : fallbackBg);
         if (!el.fontFamily.isEmpty()) {
             QStringList fam{el.fontFamily};
             fam << font.families();
             font.setFamilies(fam);
         }
+        font.setBold(el.bold);
         p->setFont(font);
-        p->setPen(el.text.isValid() ? el.text : option.palette.text().color());
+        p->setPen(el.text.isValid() ? el.text : base.text.isValid() ? base.text : fallbackText);
         const GridColumn* col = model->visibleColumn(index.column());
         QRect textRect = option.rect.adjusted(3, 0, -3, 0);
         const QVariant check = index.data(Qt::CheckStateRole);
@@ -158,9 +166,10 @@ private:
 };
 
 // The column header; with the filter row on, it grows by one line that holds the row's editors.
+// Each section has a header filter button at its right end, dark while the column's pick holds.
 class FilterHeader : public QHeaderView {
 public:
-    explicit FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    FilterHeader(DataGrid* grid, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_grid(grid) {}
     void setFilterRow(GridFilterRow* r) { m_row = r; }
     int extra() const { return m_row && !m_row->isHidden() ? m_row->sizeHint().height() : 0; }
     QSize sizeHint() const override {
@@ -168,10 +177,39 @@ public:
         s.rheight() += extra();
         return s;
     }
+    QRect filterButtonRect(int logicalIndex) const {
+        const int x = sectionViewportPosition(logicalIndex);
+        const int w = sectionSize(logicalIndex);
+        const int h = viewport()->height() - extra();
+        return QRect(x + w - kButtonWidth + 2, (h - 12) / 2, kButtonWidth - 4, 12);
+    }
 
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
-        QHeaderView::paintSection(p, rect.adjusted(0, 0, 0, -extra()), logicalIndex);
+        const QRect r = rect.adjusted(0, 0, 0, -extra());
+        QHeaderView::paintSection(p, r, logicalIndex);
+        const GridColumn* c = m_grid->model()->visibleColumn(logicalIndex);
+        if (!c || r.width() < 2 * kButtonWidth) return;
+        p->save();
+        p->setClipRect(r);  // the style leaves the clip on the caption's padded box
+        const bool on = m_grid->hasHeaderFilter(c->field());
+        const QRect b = filterButtonRect(logicalIndex).translated(0, rect.top());
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(on ? QColor(0, 0, 160) : QColor(150, 150, 150));
+        const QPointF tri[3] = {QPointF(b.left() + 2, b.top() + 4), QPointF(b.right() - 1, b.top() + 4),
+                                QPointF((b.left() + b.right() + 1) / 2.0, b.bottom() - 2)};
+        p->drawPolygon(tri, 3);
+        p->restore();
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        const int section = logicalIndexAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && section >= 0 && sectionSize(section) >= 2 * kButtonWidth &&
+            filterButtonRect(section).contains(e->position().toPoint())) {
+            if (const GridColumn* c = m_grid->model()->visibleColumn(section)) m_grid->showHeaderFilter(c->field());
+            return;  // neither a sort nor a drag
+        }
+        QHeaderView::mousePressEvent(e);
     }
     void resizeEvent(QResizeEvent* e) override {
         QHeaderView::resizeEvent(e);
@@ -183,6 +221,7 @@ protected:
     }
 
 private:
+    DataGrid* m_grid;
     GridFilterRow* m_row = nullptr;
 };
 
@@ -335,29 +374,20 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::
     m_view->setModel(m_model);
     m_view->setItemDelegate(new GridDelegate(this));
     m_view->setVerticalHeader(new IndicatorHeader(this));
-    auto* header = new FilterHeader(m_view);
+    auto* header = new FilterHeader(this, m_view);
     m_view->setHorizontalHeader(header);
-    m_view->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_style->font).height() + 6);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                             QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    m_view->setFont(m_style->font);
     m_view->setWordWrap(false);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setStyleSheet(QStringLiteral("QTableView { background-color: %1; gridline-color: #B0B0A0; }")
-                              .arg(m_style->background.background.name()));
     QHeaderView* hh = m_view->horizontalHeader();
     hh->setSectionsMovable(true);
     hh->setSectionsClickable(true);
     hh->setHighlightSections(false);
     hh->setSortIndicatorShown(false);
     hh->setContextMenuPolicy(Qt::CustomContextMenu);
-    hh->setStyleSheet(QStringLiteral("QHeaderView::section { %1 border: 1px solid #B0B0A0; padding: 2px; }")
-                          .arg(styleFor(m_style->header)));
-    QFont hf = m_style->font;
-    hf.setBold(true);
-    hh->setFont(hf);
 
     m_groupBox = new GridGroupByBox(this);
     m_filterRowWidget = new GridFilterRow(this);
@@ -425,6 +455,50 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::
         showError(this, t);
     });
     connect(&m_model->filter(), &GridFilter::changed, m_filterPanel, &GridFilterPanel::updateText);
+    connect(&m_model->filter(), &GridFilter::changed, hh->viewport(), qOverload<>(&QWidget::update));
+    applyStyle();
+}
+
+bool DataGrid::setGridStyleSheet(const QString& name) {
+    const GridStyleSheet* s = GridStyleSheet::byName(name);
+    if (!s) return false;
+    setGridStyleSheet(*s);
+    return true;
+}
+
+void DataGrid::setGridStyleSheet(const GridStyleSheet& sheet) {
+    m_style = &sheet;
+    applyStyle();
+}
+
+void DataGrid::applyStyle() {
+    const GridStyleSheet& st = *m_style;
+    m_view->setFont(st.font);
+    m_view->verticalHeader()->setDefaultSectionSize(QFontMetrics(st.font).height() + 6);
+    m_view->setStyleSheet(st.background.background.isValid()
+                              ? QStringLiteral("QTableView { background-color: %1; gridline-color: #B0B0A0; }")
+                                    .arg(st.background.background.name())
+                              : QStringLiteral("QTableView { gridline-color: #B0B0A0; }"));
+    QHeaderView* hh = m_view->horizontalHeader();
+    // room on the right of the caption for the header filter button
+    hh->setStyleSheet(QStringLiteral("QHeaderView::section { %1 border: 1px solid #B0B0A0; padding: 2px; padding-right: %2px; }")
+                          .arg(styleFor(st.header))
+                          .arg(kButtonWidth));
+    QFont hf = st.font;
+    hf.setBold(st.header.bold);
+    hh->setFont(hf);
+    m_filterPanel->setStyleSheet(QStringLiteral("#filterPanel { %1 }").arg(styleFor(st.filterBox)));
+    m_groupBox->setStyleSheet(QStringLiteral("#groupByBox { %1 }").arg(styleFor(st.groupByBox)));
+    for (QWidget* w : {static_cast<QWidget*>(m_filterPanel), static_cast<QWidget*>(m_groupBox),
+                       static_cast<QWidget*>(m_navigator), static_cast<QWidget*>(m_footer)})
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            QFont f = st.font;
+            f.setBold(l->font().bold());
+            l->setFont(f);
+        }
+    m_footer->updateGeometry();
+    m_footer->update();
+    m_view->viewport()->update();
 }
 
 void DataGrid::applyWidths() {
@@ -435,7 +509,7 @@ void DataGrid::applyWidths() {
         if (c->width <= 0) {
             // fitted once to the caption and the first rows, then kept as the operator sizes it
             if (m_model->visibleDatasetRows().isEmpty()) {
-                hh->resizeSection(s, qMax(60, QFontMetrics(hh->font()).horizontalAdvance(c->caption()) + 16));
+                hh->resizeSection(s, qMax(60, QFontMetrics(hh->font()).horizontalAdvance(c->caption()) + 16 + kButtonWidth));
                 continue;
             }
             bestFit(c, false);
@@ -564,7 +638,7 @@ void DataGrid::clickColumnButton(const QString& field) {
 void DataGrid::bestFit(GridColumn* c, bool apply) {
     if (!c) return;
     const QFontMetrics fm(m_style->font);
-    int w = QFontMetrics(m_view->horizontalHeader()->font()).horizontalAdvance(c->caption()) + 16;
+    int w = QFontMetrics(m_view->horizontalHeader()->font()).horizontalAdvance(c->caption()) + 16 + kButtonWidth;
     const QVector<int>& rows = m_model->visibleDatasetRows();
     const int n = qMin(int(rows.size()), 2000);  // enough rows to judge, quick on big tables
     for (int i = 0; i < n; ++i) w = qMax(w, fm.horizontalAdvance(m_model->cellText(rows[i], c)) + 10);
@@ -749,12 +823,87 @@ void GridNavigator::run(Button b) {
     updateState();
 }
 
+// ---- header filter ------------------------------------------------------------------------------
+
+bool DataGrid::hasHeaderFilter(const QString& field) const {
+    const int id = m_headerItems.value(field.toLower());
+    return id && m_model->filter().item(id);
+}
+
+QStringList DataGrid::headerFilterValues(const QString& field) const {
+    return m_model->shownValues(column(field), m_headerItems.value(field.toLower()));
+}
+
+void DataGrid::setHeaderFilter(const QString& field, HeaderPick pick, const QString& shown) {
+    GridFilter& f = filter();
+    GridFilter::Guard g(f);
+    const QString key = field.toLower();
+    if (m_headerItems.contains(key)) f.remove(m_headerItems.take(key));
+    if (pick == HeaderPick::All) return;
+    FilterItem it;
+    it.field = field;
+    switch (pick) {
+    case HeaderPick::Blanks: it.op = FilterOp::IsNull; break;
+    case HeaderPick::NonBlanks: it.op = FilterOp::IsNotNull; break;
+    default:
+        it.op = FilterOp::Equal;
+        it.value = shown;
+        it.displayText = shown;
+        it.asShown = true;
+    }
+    m_headerItems.insert(key, f.add(it));
+    f.setActive(true);
+}
+
+QWidget* DataGrid::showHeaderFilter(const QString& field) {
+    GridColumn* c = column(field);
+    const int section = m_model->sectionOf(c);
+    if (section < 0) return nullptr;
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setObjectName(QStringLiteral("headerFilterPopup"));
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFrameShape(QFrame::Box);
+    auto* lay = new QVBoxLayout(popup);
+    lay->setContentsMargins(1, 1, 1, 1);
+    auto* list = new QListWidget(popup);
+    list->setObjectName(QStringLiteral("headerFilterList"));
+    list->setFont(m_style->font);
+    list->setUniformItemSizes(true);
+    auto add = [list](const QString& text, HeaderPick pick) {
+        auto* item = new QListWidgetItem(text, list);
+        item->setData(Qt::UserRole, int(pick));
+    };
+    add(QStringLiteral("(Toate)"), HeaderPick::All);
+    add(QStringLiteral("(Goale)"), HeaderPick::Blanks);
+    add(QStringLiteral("(Completate)"), HeaderPick::NonBlanks);
+    for (const QString& v : headerFilterValues(field)) add(v, HeaderPick::Value);
+    if (const FilterItem* cur = m_model->filter().item(m_headerItems.value(field.toLower()))) {
+        const QString shown = cur->op == FilterOp::IsNull ? QStringLiteral("(Goale)")
+                              : cur->op == FilterOp::IsNotNull ? QStringLiteral("(Completate)") : cur->displayText;
+        const QList<QListWidgetItem*> found = list->findItems(shown, Qt::MatchExactly);
+        if (!found.isEmpty()) list->setCurrentItem(found.first());
+    }
+    connect(list, &QListWidget::itemClicked, popup, [this, field, popup](QListWidgetItem* item) {
+        const auto pick = HeaderPick(item->data(Qt::UserRole).toInt());
+        const QString text = item->text();
+        popup->close();
+        guarded([&] { setHeaderFilter(field, pick, text); });
+    });
+    lay->addWidget(list);
+    QHeaderView* hh = m_view->horizontalHeader();
+    const int w = qMax(hh->sectionSize(section), 160);
+    popup->resize(w, qMin(300, 8 + list->sizeHintForRow(0) * qMax(4, list->count())));
+    popup->move(hh->viewport()->mapToGlobal(QPoint(hh->sectionViewportPosition(section), hh->height())));
+    popup->show();
+    list->setFocus();
+    return popup;
+}
+
 // ---- filter panel ------------------------------------------------------------------------------
 
 GridFilterPanel::GridFilterPanel(DataGrid* grid) : QFrame(grid), m_grid(grid) {
     setObjectName(QStringLiteral("filterPanel"));
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#filterPanel { %1 }").arg(styleFor(grid->styleSheet().filterBox)));
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(3, 1, 3, 1);
     auto* clear = new QToolButton(this);
@@ -865,7 +1014,6 @@ void GridFilterPanel::customize() {
 GridGroupByBox::GridGroupByBox(DataGrid* grid) : QFrame(grid), m_grid(grid) {
     setObjectName(QStringLiteral("groupByBox"));
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#groupByBox { %1 }").arg(styleFor(grid->styleSheet().groupByBox)));
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(4, 3, 4, 3);
     m_hint = new QLabel(QStringLiteral("Alegeti \"Grupare dupa aceasta coloana\" din meniul antetului pentru a grupa"), this);
@@ -926,15 +1074,13 @@ void GridFilterRow::apply(const QString& field, const QString& text) {
     it.field = field;
     Dataset* ds = m_grid->dataset();
     const int pos = ds ? ds->fieldIndex(field) : -1;
-    const bool textual = pos < 0 || !(ds->field(pos).isNumeric() || ds->field(pos).isBoolean() || ds->field(pos).isDate() ||
-                                      ds->field(pos).isDateTime() || ds->field(pos).type.id() == QMetaType::Int ||
-                                      ds->field(pos).type.id() == QMetaType::LongLong);
-    if (textual) {
-        it.op = FilterOp::Like;
-        it.value = text + QLatin1Char('%');
-    } else {
+    if (pos >= 0 && ds->field(pos).isBoolean()) {
         it.op = FilterOp::Equal;
         it.value = text;
+    } else {
+        // the cell as shown begins with the text: "10.12" finds 10.12.2026, "1.234" a formatted 1234,5
+        it.op = FilterOp::Like;
+        it.value = text + QLatin1Char('%');
     }
     it.displayText = it.value.toString();
     m_items.insert(key, f.add(it));
@@ -979,9 +1125,12 @@ QSize GridFooter::sizeHint() const { return {100, QFontMetrics(m_grid->styleShee
 void GridFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const GridStyleSheet& st = m_grid->styleSheet();
-    p.fillRect(rect(), st.footer.background);
-    p.setFont(st.font);
-    p.setPen(st.footer.text);
+    const QColor text = st.footer.text.isValid() ? st.footer.text : palette().windowText().color();
+    p.fillRect(rect(), st.footer.background.isValid() ? st.footer.background : palette().button().color());
+    QFont font = st.font;
+    font.setBold(st.footer.bold);
+    p.setFont(font);
+    p.setPen(text);
     GridModel* m = m_grid->model();
     QHeaderView* hh = m_grid->view()->horizontalHeader();
     const int x0 = m_grid->view()->verticalHeader()->width() + m_grid->view()->frameWidth();
@@ -994,7 +1143,7 @@ void GridFooter::paintEvent(QPaintEvent*) {
         const QRect tr = r.adjusted(3, 0, -3, 0);
         // the number matters most: a narrow column loses the label first
         p.drawText(tr, Qt::AlignVCenter | Qt::AlignRight, p.fontMetrics().elidedText(t, Qt::ElideLeft, tr.width()));
-        p.setPen(st.footer.text);
+        p.setPen(text);
     }
 }
 

@@ -105,7 +105,20 @@ public:
     void setGoToNextCellOnEnter(bool on) { m_enterNext = on; }
     bool goToNextCellOnEnter() const { return m_enterNext; }
     void setDeleteConfirmation(bool on) { m_confirmDelete = on; }
+    // Every change of a cell is posted at once (small lists edited in place).
+    void setImmediatePost(bool on) { m_model->setImmediatePost(on); }
     const GridStyleSheet& styleSheet() const { return *m_style; }
+    // The look, by the name of a style sheet (false, and the look kept, for an unknown name).
+    bool setGridStyleSheet(const QString& name);
+    void setGridStyleSheet(const GridStyleSheet& sheet);
+
+    // The header filter: one pick per column among the texts the column shows.
+    enum class HeaderPick { All, Blanks, NonBlanks, Value };
+    QStringList headerFilterValues(const QString& field) const;
+    void setHeaderFilter(const QString& field, HeaderPick pick, const QString& shown = {});
+    bool hasHeaderFilter(const QString& field) const;
+    // The header filter's list under the column's header; a click on an entry applies it.
+    QWidget* showHeaderFilter(const QString& field);
 
     // actions of the navigator, usable from code and tests
     void insertRow();
@@ -136,6 +149,7 @@ private:
     void applySpans();
     void headerMenu(const QPoint& pos);
     void applyWidths();
+    void applyStyle();
 
     const GridStyleSheet* m_style;
     GridModel* m_model;
@@ -149,6 +163,7 @@ private:
     bool m_enterNext = false;
     bool m_confirmDelete = true;
     bool m_syncing = false;
+    QHash<QString, int> m_headerItems;   // lower-case field -> its header filter's item
 };
 
 // The strip under the rows that names the active filter, with its switch, a button to change

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Decimal.h"
+#include "DisplayFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -137,21 +138,6 @@ bool likeMatch(QStringView text, QStringView pattern) {
 }
 
 namespace {
-int kindOf(const FieldInfo& f) {
-    if (f.isBoolean()) return 2;
-    if (f.isNumeric()) return 1;
-    if (f.isDate() || f.isDateTime()) return 3;
-    switch (f.type.id()) {
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::Double:
-        return 1;
-    case QMetaType::QDate: case QMetaType::QDateTime:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 bool boolOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toLower();
@@ -177,71 +163,15 @@ QDateTime dateOf(const QVariant& v) {
     return {};
 }
 
-int compareSign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
-} // namespace
-
-FilterMatcher::FilterMatcher(const GridFilter& filter, const Dataset& ds) : m_ds(ds), m_ci(filter.caseInsensitive()) {
-    if (!filter.isActive()) return;
-    for (const FilterItem& it : filter.items()) {
-        if (!it.enabled) continue;
-        const int pos = ds.fieldIndex(it.field);
-        if (pos < 0) continue;  // a field this dataset lacks filters nothing
-        Cond c;
-        c.pos = pos;
-        c.op = it.op;
-        c.kind = (it.op == FilterOp::Like || it.op == FilterOp::NotLike) ? 0 : kindOf(ds.field(pos));
-        c.value = it.value;
-        c.text = it.value.toString();
-        if (m_ci) c.text = c.text.toLower();
-        if (c.op == FilterOp::Like || c.op == FilterOp::NotLike) {
-            const qsizetype pct = c.text.indexOf(QLatin1Char('%'));
-            const bool onlyTrailing = pct == c.text.size() - 1 && !c.text.contains(QLatin1Char('_'));
-            c.prefixOnly = onlyTrailing;
-            if (c.prefixOnly) c.text.chop(1);
-            c.matchesEmpty = likeMatch(QStringView(), it.value.toString());
-        }
-        m_conds.push_back(c);
-    }
+bool isIntegerType(int id) {
+    return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::ULongLong ||
+           id == QMetaType::Short;
 }
 
-bool FilterMatcher::test(const Cond& c, const QVariant& v) const {
-    const bool isNull = !v.isValid() || v.isNull();
-    if (c.op == FilterOp::IsNull) return isNull;
-    if (c.op == FilterOp::IsNotNull) return !isNull;
-    if (c.op == FilterOp::Like || c.op == FilterOp::NotLike) {
-        bool hit;
-        if (isNull) {
-            hit = c.matchesEmpty;
-        } else {
-            QString s = v.toString();
-            if (m_ci) s = s.toLower();
-            hit = c.prefixOnly ? s.startsWith(c.text) : likeMatch(s, c.text);
-        }
-        return c.op == FilterOp::Like ? hit : !hit;
-    }
-    if (isNull) return c.op == FilterOp::NotEqual;
-    int cmp = 0;
-    switch (c.kind) {
-    case 2: cmp = int(boolOf(v)) - int(boolOf(c.value)); break;
-    case 1: {
-        const auto a = numberOf(v), b = numberOf(c.value);
-        if (!a || !b) return c.op == FilterOp::NotEqual;
-        cmp = compareSign((*a <=> *b) < 0 ? -1 : ((*a <=> *b) > 0 ? 1 : 0));
-        break;
-    }
-    case 3: {
-        const QDateTime a = dateOf(v), b = dateOf(c.value);
-        if (!a.isValid() || !b.isValid()) return c.op == FilterOp::NotEqual;
-        cmp = a < b ? -1 : (b < a ? 1 : 0);
-        break;
-    }
-    default: {
-        QString s = v.toString();
-        if (m_ci) s = s.toLower();
-        cmp = compareSign(s.compare(c.text));
-    }
-    }
-    switch (c.op) {
+int sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
+bool opHolds(FilterOp op, int cmp) {
+    switch (op) {
     case FilterOp::Equal: return cmp == 0;
     case FilterOp::NotEqual: return cmp != 0;
     case FilterOp::Less: return cmp < 0;
@@ -250,6 +180,109 @@ bool FilterMatcher::test(const Cond& c, const QVariant& v) const {
     case FilterOp::GreaterEqual: return cmp >= 0;
     default: return false;
     }
+}
+} // namespace
+
+FilterMatcher::FilterMatcher(const GridFilter& filter, const Dataset& ds, const DisplayFormatOf& formatOf, int skipItem)
+    : m_ds(ds), m_ci(filter.caseInsensitive()) {
+    if (!filter.isActive()) return;
+    for (const FilterItem& it : filter.items()) {
+        if (!it.enabled || it.id == skipItem) continue;
+        const int pos = ds.fieldIndex(it.field);
+        if (pos < 0) continue;  // a field this dataset lacks filters nothing
+        const FieldInfo& f = ds.field(pos);
+        Cond c;
+        c.pos = pos;
+        c.op = it.op;
+        if (f.isBoolean()) c.kind = Kind::Boolean;
+        else if (f.isNumeric() || isIntegerType(f.type.id()) || f.type.id() == QMetaType::Double) c.kind = Kind::Number;
+        else if (f.isDate() || f.isDateTime() || f.type.id() == QMetaType::QDate || f.type.id() == QMetaType::QDateTime)
+            c.kind = Kind::DateTime;
+        const bool like = it.op == FilterOp::Like || it.op == FilterOp::NotLike;
+        c.shown = like || it.asShown;
+        c.format = formatOf ? formatOf(it.field) : nullptr;
+        c.text = it.value.toString();
+        if (m_ci) c.text = c.text.toLower();
+        if (!c.shown) {
+            if (c.kind == Kind::Number) c.number = numberOf(it.value);
+            if (c.kind == Kind::DateTime) c.moment = dateOf(it.value);
+            if (c.kind == Kind::Boolean) c.flag = boolOf(it.value);
+        }
+        if (like) {
+            const qsizetype pct = c.text.indexOf(QLatin1Char('%'));
+            c.prefixOnly = pct == c.text.size() - 1 && !c.text.contains(QLatin1Char('_'));
+            if (c.prefixOnly) c.text.chop(1);
+            c.matchesEmpty = likeMatch(QStringView(), it.value.toString());
+        }
+        m_conds.push_back(c);
+    }
+}
+
+bool FilterMatcher::testShown(const Cond& c, const QString& shown) const {
+    const QString s = m_ci ? shown.toLower() : shown;
+    if (c.op == FilterOp::Like || c.op == FilterOp::NotLike) {
+        const bool hit = c.prefixOnly ? s.startsWith(c.text) : likeMatch(s, c.text);
+        return c.op == FilterOp::Like ? hit : !hit;
+    }
+    return opHolds(c.op, sign(s.compare(c.text)));
+}
+
+bool FilterMatcher::testShownCached(const Cond& c, const QVariant& v) const {
+    auto compute = [&] { return testShown(c, displayText(v, m_ds.field(c.pos), c.format)); };
+    const int t = v.typeId();
+    qint64 key = 0;
+    if (t == QMetaType::QDate) key = v.toDate().toJulianDay();
+    else if (t == QMetaType::QDateTime) key = v.toDateTime().toMSecsSinceEpoch();
+    else if (t == QMetaType::Bool) key = v.toBool();
+    else if (isIntegerType(t)) key = v.toLongLong();
+    else {
+        const QString k = v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>().toString() : v.toString();
+        auto it = c.byText.constFind(k);
+        if (it != c.byText.constEnd()) return *it;
+        return *c.byText.insert(k, compute());
+    }
+    auto it = c.byNumber.find(key);
+    if (it != c.byNumber.end()) return it->second;
+    return c.byNumber.emplace(key, compute()).first->second;
+}
+
+bool FilterMatcher::compareStored(const Cond& c, const QVariant& v) const {
+    int cmp = 0;
+    switch (c.kind) {
+    case Kind::Boolean: cmp = int(boolOf(v)) - int(c.flag); break;
+    case Kind::Number: {
+        const auto a = numberOf(v);
+        if (!a || !c.number) return c.op == FilterOp::NotEqual;
+        const auto o = *a <=> *c.number;
+        cmp = o < 0 ? -1 : (o > 0 ? 1 : 0);
+        break;
+    }
+    case Kind::DateTime: {
+        const QDateTime a = dateOf(v);
+        if (!a.isValid() || !c.moment.isValid()) return c.op == FilterOp::NotEqual;
+        cmp = a < c.moment ? -1 : (c.moment < a ? 1 : 0);
+        break;
+    }
+    case Kind::Text: {
+        QString s = v.toString();
+        if (m_ci) s = s.toLower();
+        cmp = sign(s.compare(c.text));
+    }
+    }
+    return opHolds(c.op, cmp);
+}
+
+bool FilterMatcher::test(const Cond& c, const QVariant& v) const {
+    const bool isNull = !v.isValid() || v.isNull();
+    if (c.op == FilterOp::IsNull) return isNull;
+    if (c.op == FilterOp::IsNotNull) return !isNull;
+    if (isNull) {
+        if (c.op == FilterOp::Like) return c.matchesEmpty;
+        if (c.op == FilterOp::NotLike) return !c.matchesEmpty;
+        return c.op == FilterOp::NotEqual;
+    }
+    if (c.shown) return c.kind == Kind::Text ? testShown(c, v.toString()) : testShownCached(c, v);
+    return compareStored(c, v);
 }
 
 bool FilterMatcher::matches(int row) const {

@@ -1,13 +1,19 @@
 #pragma once
+#include "platform/db/Decimal.h"
+
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <unordered_map>
 
 namespace fl {
 
 class Dataset;
+class DisplayFormat;
 
 enum class FilterOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Like, NotLike, IsNull, IsNotNull };
 QString filterOpText(FilterOp op);
@@ -20,6 +26,9 @@ struct FilterItem {
     QVariant value;
     QString displayText;   // what the panel shows for the value
     bool enabled = true;
+    // Compares the value with the cell as the grid shows it (a header filter's pick) rather than
+    // with the stored value. LIKE always compares what the grid shows.
+    bool asShown = false;
 };
 
 // The grid filter: items joined under an AND root. Plain data with a change signal, so that the
@@ -71,24 +80,40 @@ private:
 // SQL LIKE matching: "%" any run, "_" any one character, no escape character.
 bool likeMatch(QStringView text, QStringView pattern);
 
-// The filter compiled against a dataset's fields, for testing many rows quickly.
+// The display format of a field's column, or null (the grid's columns answer it).
+using DisplayFormatOf = std::function<const DisplayFormat*(const QString& field)>;
+
+// The filter compiled against a dataset's fields, for testing many rows quickly. What the grid
+// shows of a date or a number is worked out once per distinct value, not once per row.
 class FilterMatcher {
 public:
-    FilterMatcher(const GridFilter& filter, const Dataset& ds);
+    // skipItem: an item left out (the header filter lists its column's values without its own pick)
+    FilterMatcher(const GridFilter& filter, const Dataset& ds, const DisplayFormatOf& formatOf = {}, int skipItem = 0);
     bool isTrivial() const { return m_conds.isEmpty(); }
     bool matches(int row) const;
 
 private:
+    enum class Kind { Text, Number, Boolean, DateTime };
     struct Cond {
         int pos = -1;
         FilterOp op = FilterOp::Equal;
-        int kind = 0;           // 0 text, 1 number, 2 boolean, 3 date/time
-        QString text;           // folded when ci
-        QVariant value;
-        bool prefixOnly = false; // "abc%" without other wildcards
+        Kind kind = Kind::Text;     // of the field
+        bool shown = false;         // compares the shown text (LIKE, or a header filter's pick)
+        QString text;               // folded when ci
+        std::optional<Decimal> number;   // the value read as the field's type
+        QDateTime moment;
+        bool flag = false;
+        bool prefixOnly = false;    // "abc%" without other wildcards
         bool matchesEmpty = false;
+        const DisplayFormat* format = nullptr;
+        // results per distinct stored value of a non-text field
+        mutable std::unordered_map<qint64, bool> byNumber;
+        mutable QHash<QString, bool> byText;
     };
     bool test(const Cond& c, const QVariant& v) const;
+    bool testShown(const Cond& c, const QString& shown) const;
+    bool testShownCached(const Cond& c, const QVariant& v) const;
+    bool compareStored(const Cond& c, const QVariant& v) const;
     const Dataset& m_ds;
     QVector<Cond> m_conds;
     bool m_ci = false;

@@ -163,6 +163,7 @@ void GridLayout::writeIni(const QString& path) const {
             s.setValue(QStringLiteral("Value"), valueText(it.value));
             s.setValue(QStringLiteral("Display"), it.displayText);
             s.setValue(QStringLiteral("Enabled"), it.enabled);
+            if (it.asShown) s.setValue(QStringLiteral("AsShown"), true);
         }
         s.endArray();
     }
@@ -230,6 +231,7 @@ GridLayout GridLayout::readIni(const QString& path) {
             it.value = valueFrom(s.value(QStringLiteral("Type")).toString(), s.value(QStringLiteral("Value")).toString());
             it.displayText = s.value(QStringLiteral("Display")).toString();
             it.enabled = s.value(QStringLiteral("Enabled"), true).toBool();
+            it.asShown = s.value(QStringLiteral("AsShown"), false).toBool();
             l.filterItems.push_back(it);
         }
         s.endArray();

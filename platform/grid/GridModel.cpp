@@ -167,16 +167,13 @@ int GridModel::fieldPos(const GridColumn* c) const { return (m_ds && c) ? m_ds->
 QString GridModel::cellText(int dsRow, const GridColumn* c) const {
     const int pos = fieldPos(c);
     if (pos < 0) return {};
-    return displayText(m_ds->valueAt(dsRow, pos), m_ds->field(pos));
+    return displayText(m_ds->valueAt(dsRow, pos), m_ds->field(pos), &c->format);
 }
 
-QString displayText(const QVariant& v, const FieldInfo& f) {
-    if (!v.isValid() || v.isNull()) return {};
-    if (f.isBoolean()) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
-    return v.toString();
+QString GridModel::editText(int dsRow, const GridColumn* c) const {
+    const int pos = fieldPos(c);
+    if (pos < 0) return {};
+    return displayText(m_ds->valueAt(dsRow, pos), m_ds->field(pos));
 }
 
 // ---- the pipeline: filter, sort, group ---------------------------------------------------------
@@ -210,7 +207,7 @@ void GridModel::rebuild() {
     if (m_ds && m_ds->isOpen()) {
         const int n = m_ds->rowCount();
         m_view.reserve(n);
-        const FilterMatcher matcher(m_filter, *m_ds);
+        const FilterMatcher matcher(m_filter, *m_ds, formatOf());
         if (matcher.isTrivial()) {
             for (int r = 0; r < n; ++r) m_view.push_back(r);
         } else {
@@ -469,7 +466,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
         const QVariant v = m_ds->valueAt(row, pos);
         if (f.isBoolean()) return v;
-        return cellText(row, c);
+        return editText(row, c);
     }
     case Qt::CheckStateRole: {
         if (!f.isBoolean() || c->editor == GridColumn::Editor::Text) return {};
@@ -561,10 +558,11 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
             emit error(err);
             return false;
         }
-        if (role == Qt::EditRole && !f.isBoolean() && cellText(datasetRow(index.row()), c) == value.toString() &&
+        if (role == Qt::EditRole && !f.isBoolean() && editText(datasetRow(index.row()), c) == value.toString() &&
             !m_ds->isEditing())
             return true;  // leaving a cell unchanged does not start an edit
         m_ds->setValue(pos, v);
+        if (m_immediatePost) m_ds->post();
         return true;
     } catch (const DbError& e) {
         emit error(e.message());
@@ -585,6 +583,61 @@ void GridModel::moveTo(int displayRow) {
             m_ds->post();
     }
     m_ds->setCurrentRow(target);
+}
+
+// ---- header filter ------------------------------------------------------------------------------
+
+DisplayFormatOf GridModel::formatOf() const {
+    return [this](const QString& field) -> const DisplayFormat* {
+        const GridColumn* c = column(field);
+        return c ? &c->format : nullptr;
+    };
+}
+
+QStringList GridModel::shownValues(const GridColumn* c, int skipItem) const {
+    const int pos = fieldPos(c);
+    if (pos < 0 || !m_ds->isOpen()) return {};
+    const FieldInfo& f = m_ds->field(pos);
+    const FilterMatcher matcher(m_filter, *m_ds, formatOf(), skipItem);
+    // one row per shown text, ordered by its stored value
+    QHash<QString, int> firstRow;
+    const int n = m_ds->rowCount();
+    for (int r = 0; r < n; ++r) {
+        if (!matcher.isTrivial() && !matcher.matches(r)) continue;
+        const QVariant v = m_ds->valueAt(r, pos);
+        if (!v.isValid() || v.isNull()) continue;
+        const QString t = displayText(v, f, &c->format);
+        if (!firstRow.contains(t)) firstRow.insert(t, r);
+    }
+    struct Entry {
+        QString text;
+        QVariant value;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(firstRow.size());
+    for (auto it = firstRow.cbegin(); it != firstRow.cend(); ++it) entries.push_back({it.key(), m_ds->valueAt(it.value(), pos)});
+    const int t = f.type.id();
+    const bool number = f.isNumeric() || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
+                        t == QMetaType::ULongLong;
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (number) {
+            const auto x = Decimal::fromVariant(a.value), y = Decimal::fromVariant(b.value);
+            if (x && y && *x != *y) return *x < *y;
+        } else if (a.value.typeId() == QMetaType::QDate && b.value.typeId() == QMetaType::QDate) {
+            if (a.value.toDate() != b.value.toDate()) return a.value.toDate() < b.value.toDate();
+        } else if (a.value.typeId() == QMetaType::QDateTime && b.value.typeId() == QMetaType::QDateTime) {
+            if (a.value.toDateTime() != b.value.toDateTime()) return a.value.toDateTime() < b.value.toDateTime();
+        } else if (f.isBoolean()) {
+            if (a.value.toBool() != b.value.toBool()) return !a.value.toBool();
+        } else if (const int o = collator().compare(a.text, b.text); o != 0) {
+            return o < 0;
+        }
+        return a.text < b.text;
+    });
+    QStringList out;
+    out.reserve(qsizetype(entries.size()));
+    for (const Entry& e : entries) out << e.text;
+    return out;
 }
 
 // ---- footer ------------------------------------------------------------------------------------
@@ -625,15 +678,15 @@ QString GridModel::summaryText(const GridColumn* c) const {
         }
     }
     // the value alone: the column says what it is, the footer's menu which total it is
+    const DisplayFormat& fmt = c->summaryFormat.isEmpty() ? c->format : c->summaryFormat;
+    auto shown = [&fmt](const Decimal& d) { return fmt.isEmpty() ? d.toString() : fmt.format(d); };
     QString out;
     switch (c->summary) {
     case SummaryKind::Count: out = QString::number(count); break;
-    case SummaryKind::Sum: out = sum ? sum->toString() : QStringLiteral("0"); break;
-    case SummaryKind::Average:
-        out = sum && count ? sum->divide(Decimal::fromInt(count), 4).toString() : QStringLiteral("0");
-        break;
-    case SummaryKind::Min: out = mn ? mn->toString() : tmin; break;
-    case SummaryKind::Max: out = mx ? mx->toString() : tmax; break;
+    case SummaryKind::Sum: out = shown(sum.value_or(Decimal())); break;
+    case SummaryKind::Average: out = shown(sum && count ? sum->divide(Decimal::fromInt(count), 4) : Decimal()); break;
+    case SummaryKind::Min: out = mn ? shown(*mn) : tmin; break;
+    case SummaryKind::Max: out = mx ? shown(*mx) : tmax; break;
     case SummaryKind::None: break;
     }
     m_summaryCache.insert(c, out);

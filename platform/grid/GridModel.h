@@ -1,4 +1,5 @@
 #pragma once
+#include "DisplayFormat.h"
 #include "GridFilter.h"
 #include "platform/db/Dataset.h"
 
@@ -8,9 +9,6 @@
 #include <QVector>
 
 namespace fl {
-
-// How a grid shows a value: dates as dd.MM.yyyy, Booleans as True/False, numbers as stored.
-QString displayText(const QVariant& v, const FieldInfo& f);
 
 enum class SummaryKind { None, Sum, Min, Max, Count, Average };
 
@@ -32,6 +30,8 @@ public:
     bool readOnly = false;
     int width = 0;                     // pixels; 0 lets the grid choose
     SummaryKind summary = SummaryKind::None;
+    DisplayFormat format;              // of the cells (an editor shows the whole value)
+    DisplayFormat summaryFormat;       // of the footer total; empty: the cells' format
 
 signals:
     void captionChanged();
@@ -109,7 +109,12 @@ public:
     QVector<int> exportEntries(bool expandAll) const;
     GroupInfo groupAt(int groupIndex) const { return m_groupInfos.value(groupIndex); }
 
+    // What the cell shows, and what its editor starts with (the value without the format).
     QString cellText(int datasetRow, const GridColumn* c) const;
+    QString editText(int datasetRow, const GridColumn* c) const;
+    // The texts a column shows in the rows that the filter's other items let through, each
+    // once, in the column's sort order; nulls are left out (the header filter's list).
+    QStringList shownValues(const GridColumn* c, int skipItem = 0) const;
     int fieldPos(const GridColumn* c) const;
 
     QString summaryText(const GridColumn* c) const;
@@ -119,6 +124,8 @@ public:
     // Makes the dataset's current row the one shown at displayRow; a pending edit is posted
     // first (throws the server's error, and the current row stays).
     void moveTo(int displayRow);
+
+    void setImmediatePost(bool on) { m_immediatePost = on; }
 
 signals:
     // The current dataset row moved (the grid follows it).
@@ -131,6 +138,7 @@ signals:
 private:
     void rebuild();
     void rebuildDisplay();
+    DisplayFormatOf formatOf() const;
     void onRowInserted(int row);
     void onRowRemoved(int row);
     void onRowChanged(int row);
@@ -158,6 +166,7 @@ private:
     QVector<GroupInfo> m_groupInfos;
     mutable QHash<const GridColumn*, QString> m_summaryCache;
     mutable int m_lastLookup = 0;
+    bool m_immediatePost = false;
 };
 
 } // namespace fl

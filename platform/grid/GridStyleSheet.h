@@ -1,11 +1,12 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 
 namespace fl {
 
-// The colours and fonts a grid paints with, element by element. `standardQuv()` is the default
-// look of the program's grids.
+// The colours and fonts a grid paints with, element by element, under the name the program's
+// windows give it. `standardQuv()` is the default look of the program's grids.
 struct GridStyleSheet {
     struct Element {
         QColor background;   // invalid: the palette's
@@ -13,11 +14,15 @@ struct GridStyleSheet {
         bool bold = false;
         QString fontFamily;  // empty: the grid's font
     };
+    QString name;
     QFont font;              // Tahoma 8 where present, a close sans serif otherwise
     Element background, content, contentEven, contentOdd, filterBox, incSearch, footer, group, groupByBox,
         groupSummary, header, inactive, indicator, preview, selection;
 
     static const GridStyleSheet& standardQuv();
+    // The sheet of that name (case ignored), or null.
+    static const GridStyleSheet* byName(const QString& name);
+    static QStringList names();
 };
 
 // Tahoma 8 points, falling back to fonts of a Debian desktop with similar metrics.
