@@ -83,10 +83,6 @@ void followGreenTax(NomenclatureForm& f) {
     fl::Dataset& master = f.dataset();
     const QVariant key = master.isOpen() && master.currentRow() >= 0 ? master.value(QStringLiteral("taxa_verde")) : QVariant();
     if (val->isOpen() && val->param(QStringLiteral("taxa_verde")) == key) return;
-    if (val->isEditing()) {
-        if (val->isModified()) val->post();
-        else val->cancel();
-    }
     val->close();
     val->setParam(QStringLiteral("taxa_verde"), key);
     val->open();
@@ -209,7 +205,7 @@ const Descriptor kComisVandabilitate{
                 {.field = "discontinued", .caption = "Inactiv"}},
     .creation = Creation::H, .showing = Showing::R, .closing = Closing::A, .activation = Activation::T,
     // set after the insert, so that an untouched new row is a change and gets posted
-    .hooks = {.newRecord = [](NomenclatureForm&, fl::Dataset& ds) { ds.setValue(QStringLiteral("discontinued"), false); }},
+    .hooks = {.afterInsert = [](NomenclatureForm&, fl::Dataset& ds) { ds.setValue(QStringLiteral("discontinued"), false); }},
 };
 
 const Descriptor kTarifVamal{

@@ -114,9 +114,9 @@ void ArticolFormaData::afterPost() {
 }
 
 QString ArticolFormaData::copiere() {
-    if (dsArticol.currentRow() < 0) throw fl::DbError(QStringLiteral("Nu exista niciun articol de copiat."));
     // a pending change is saved first, as before any new row; the copy is of the article as stored
-    if (dsArticol.isEditing()) dsArticol.post();
+    dsArticol.postPending();
+    if (dsArticol.currentRow() < 0) throw fl::DbError(QStringLiteral("Nu exista niciun articol de copiat."));
     const QVariant source = dsArticol.value(kArticol);
     dsArticolCop.close();
     dsArticolCop.setParam(QStringLiteral("pArticol"), source);

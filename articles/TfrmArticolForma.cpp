@@ -9,7 +9,6 @@
 #include "platform/forms/DbControls.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
-#include "platform/forms/UnsavedGuards.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -259,8 +258,6 @@ const struct {
     {"pret_intrare_lei", PriceExit::PretIntrareLei}, {"pret_intrare_mon", PriceExit::PretIntrareMon},
 };
 
-const QString kGuard = QStringLiteral("Apasati Commit sau RollBack..");
-
 // The dataset of another window: by its name, else the window's first one.
 fl::Dataset* datasetOf(QObject* form, const char* name) {
     if (!form) return nullptr;
@@ -281,10 +278,9 @@ TfrmArticolForma::TfrmArticolForma(QWidget* parent)
     setObjectName(QStringLiteral("frmArticolForma"));
     setWindowTitle(QStringLiteral("Articol"));
     buildUi();
-    fl::UnsavedGuards::add(this, [this] { return m_data->dsArticol.isEditing() ? kGuard : QString(); });
 }
 
-TfrmArticolForma::~TfrmArticolForma() { fl::UnsavedGuards::remove(this); }
+TfrmArticolForma::~TfrmArticolForma() = default;
 
 QPushButton* TfrmArticolForma::addButton(QWidget* parent, const QString& caption, std::function<void()> action) {
     auto* b = new QPushButton(caption, parent);
@@ -515,7 +511,7 @@ void TfrmArticolForma::runLookup(int index) {
 void TfrmArticolForma::openSatellite(int index) {
     const SatelliteSpec& s = satellites()[index];
     fl::Dataset& ds = m_data->dsArticol;
-    if (ds.isEditing()) ds.post();
+    ds.postPending();
     fl::Form* form = fl::FormRegistry::instance(QString::fromLatin1(s.form));
     if (!form) {
         fl::showMessage(this, QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(QString::fromLatin1(s.caption)));
@@ -524,7 +520,7 @@ void TfrmArticolForma::openSatellite(int index) {
     const QVariant articol = ds.currentRow() >= 0 ? ds.value(QStringLiteral("articol")) : QVariant();
     if (s.param) {
         if (fl::Dataset* q = datasetOf(form, s.dataset)) {
-            q->close();
+            q->close();  // posts what the satellite holds, or stops here with the server's message
             if (!s.sql.isEmpty()) q->setSql(s.sql);
             q->setParam(QString::fromLatin1(s.param), articol);
             q->open();
@@ -567,7 +563,6 @@ void TfrmArticolForma::query() {
         ds.open();
         return;
     }
-    if (ds.isEditing()) ds.post();
     ds.requery();
 }
 
@@ -584,8 +579,8 @@ void TfrmArticolForma::afiseaza() {
 }
 
 bool TfrmArticolForma::formClose() {
-    if (m_data->dsArticol.isEditing()) {
-        fl::showMessage(this, kGuard);
+    if (const QString refusal = pendingEditsMessage(); !refusal.isEmpty()) {
+        fl::showMessage(this, refusal);
         return false;
     }
     for (const char* name : {"frmArticol_Tip_Dealer", "frmArticol_chelt_pr", "frmArticol_lang"})

@@ -30,7 +30,7 @@ const Column kColumns[] = {
 } // namespace
 
 TfrmAlegeTipizat::TfrmAlegeTipizat(QWidget* parent)
-    : fl::Form(parent), dsTipizat(&dmQuv->pgConn, QStringLiteral("dsTipizat")) {
+    : fl::Form(parent), dsTipizat(&dmQuv->pgConn, QStringLiteral("dsTipizat"), this) {
     setObjectName(kName);
     setWindowTitle(QStringLiteral("frmAlegeTipizat"));
     resize(620, 316);

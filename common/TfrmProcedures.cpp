@@ -51,7 +51,7 @@ TfrmProcedures& TfrmProcedures::instance() {
 }
 
 void TfrmProcedures::VerificareDs(const fl::Dataset& dsD) {
-    if (!dsD.isEditing()) return;
+    if (!dsD.hasPendingRow()) return;
     fl::showMessage(nullptr, QStringLiteral("Tastati Commit sau RollBack.."));
     throw fl::Abort{};
 }

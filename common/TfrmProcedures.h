@@ -17,8 +17,9 @@ public:
     // The instance, created on first use on dmQuv.
     static TfrmProcedures& instance();
 
-    // The unsaved-changes guard: a dataset in edit or insert shows "Tastati Commit sau RollBack.."
-    // and aborts the caller (fl::Abort), so the window that is closing stays open.
+    // The unsaved-changes guard: a dataset in edit, or inserting a row with typed values, shows
+    // "Tastati Commit sau RollBack.." and aborts the caller (fl::Abort), so the window that is
+    // closing stays open. A new row holding only its defaults is no edit.
     void VerificareDs(const fl::Dataset& dsD);
 
     // The user's temporary folder, ending with the folder separator.

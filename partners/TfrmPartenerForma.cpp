@@ -71,8 +71,6 @@ const DetailSpec kDetails[] = {
     {"Entitati Publice", "frmEntitatiPublice", nullptr, nullptr, nullptr, true},
 };
 
-const QString kGuard = QStringLiteral("Apasati Commit sau RollBack..");
-
 } // namespace
 
 TfrmPartenerForma::TfrmPartenerForma(QWidget* parent)
@@ -383,8 +381,8 @@ void TfrmPartenerForma::formShow() {
 bool TfrmPartenerForma::formClose() {
     // the reporting-partner window closes with this one, even when the close is refused
     if (fl::Form* r = fl::FormRegistry::existing(QStringLiteral("frmPartenerRaportare")); r && r->isVisible()) r->close();
-    if (m_data.dsPartener.isEditing()) {
-        fl::showMessage(this, kGuard);
+    if (const QString refusal = pendingEditsMessage(); !refusal.isEmpty()) {
+        fl::showMessage(this, refusal);
         return false;
     }
     return true;
@@ -475,7 +473,10 @@ void TfrmPartenerForma::openDetail(const QString& caption) {
             if (caption == QLatin1String(d.caption)) detail = &d;
         if (!detail) return;
         const bool needsPartner = caption != QLatin1String("Entitati Publice");
-        if (needsPartner && m_data.dsPartener.state() == fl::Dataset::State::Insert) {
+        fl::Dataset& own = m_data.dsPartener;
+        // a new row holding only its defaults is no partner: the stored one is meant
+        if (own.state() == fl::Dataset::State::Insert && !own.isModified()) own.cancel();
+        if (needsPartner && own.state() == fl::Dataset::State::Insert) {
             fl::showMessage(this, QStringLiteral("Salvati intai partenerul nou (Commit), apoi adaugati-i detaliile."));
             return;
         }
@@ -492,7 +493,7 @@ void TfrmPartenerForma::openDetail(const QString& caption) {
         // every show gets the partner anew: a detail window never keeps an earlier one
         if (detail->dataset) {
             if (auto* ds = f->findChild<fl::Dataset*>(QString::fromLatin1(detail->dataset))) {
-                ds->close();
+                ds->close();  // posts what the window holds for the last partner, or stops here
                 ds->setParam(QStringLiteral("partener"), partner);
             }
         }

@@ -145,6 +145,8 @@ struct Hooks {
     std::function<void(NomenclatureForm&)> activate = {};    // after the activation code
     std::function<bool(NomenclatureForm&)> close = {};       // after the guard agreed; false keeps it open
     std::function<void(NomenclatureForm&, fl::Dataset&)> newRecord = {};  // after the D/W/E defaults
+    // after the new row is in place: what it sets counts as typed, so an untouched row is posted
+    std::function<void(NomenclatureForm&, fl::Dataset&)> afterInsert = {};
     std::function<void(NomenclatureForm&, fl::Dataset&)> beforePost = {};
     std::function<void(NomenclatureForm&, fl::Dataset&)> beforeDelete = {};
     std::function<void(NomenclatureForm&)> ok = {};          // "Ok" clicked, before the pick closes

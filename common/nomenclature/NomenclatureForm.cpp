@@ -93,6 +93,7 @@ NomenclatureForm::NomenclatureForm(const Descriptor& d, QWidget* parent)
             QTimer::singleShot(0, this, [this] { m_grid->focusColumn(m_d.columns.first().field); });
         }
     };
+    if (d.hooks.afterInsert) m_ds.afterInsert = [this](fl::Dataset& ds) { m_d.hooks.afterInsert(*this, ds); };
     if (d.hooks.beforePost) m_ds.beforePost = [this](fl::Dataset& ds) { m_d.hooks.beforePost(*this, ds); };
     if (d.hooks.beforeDelete) m_ds.beforeDelete = [this](fl::Dataset& ds) { m_d.hooks.beforeDelete(*this, ds); };
     buildUi();
@@ -251,13 +252,7 @@ void NomenclatureForm::openOrRefresh() {
         m_ds.open();
         return;
     }
-    if (m_ds.isEditing()) {
-        if (m_ds.isModified())
-            m_ds.post();
-        else
-            m_ds.cancel();
-    }
-    m_ds.requery();
+    m_ds.requery();  // a changed row is posted first, an untouched one dropped
 }
 
 void NomenclatureForm::formShow() {
@@ -287,34 +282,48 @@ void NomenclatureForm::formActivate() {
     if (m_d.hooks.activate) m_d.hooks.activate(*this);
 }
 
-QString NomenclatureForm::pendingEditsMessage() const {
+QString NomenclatureForm::guardMessage() const {
     switch (m_d.closing) {
     case Closing::B:
         return m_ds.isModified() ? QStringLiteral("Tastati Commit sau RollBack...") : QString();
     case Closing::C:
-        return m_ds.isEditing() ? QStringLiteral("Tastati Commit sau RollBack..") : QString();
+        return m_ds.hasPendingRow() ? QStringLiteral("Tastati Commit sau RollBack..") : QString();
     case Closing::A:
     case Closing::AK:
-    // a window without a guard may hide with its row pending, but the end of the run must not
-    // drop it
+        return m_ds.hasPendingRow() ? unpostedRowMessage() : QString();
     case Closing::K:
     case Closing::None:
-        return m_ds.isEditing() ? QStringLiteral("Apasati Commit sau RollBack..") : QString();
+        break;
     }
+    return {};
+}
+
+QString NomenclatureForm::pendingEditsMessage() const {
+    const bool guarded = m_d.closing != Closing::K && m_d.closing != Closing::None;
+    if (guarded) {
+        if (const QString own = guardMessage(); !own.isEmpty()) return own;
+    } else if (m_ds.hasPendingRow()) {
+        // a window without a guard may hide with its row pending, but the end of the run must not
+        // drop it
+        return unpostedRowMessage();
+    }
+    // what a member adds (a detail grid) is asked like any window's datasets
+    for (const fl::Dataset* ds : ownedDatasets())
+        if (ds != &m_ds && ds->hasPendingRow()) return unpostedRowMessage();
     return {};
 }
 
 bool NomenclatureForm::formClose() {
     m_grid->commitEditor();
-    const bool guarded = m_d.closing != Closing::K && m_d.closing != Closing::None;
     if (m_d.closing == Closing::C) {
         // the shared check; its silent abort keeps the window open
         TfrmProcedures::instance().VerificareDs(m_ds);
-    } else if (const QString refusal = pendingEditsMessage(); guarded && !refusal.isEmpty()) {
+    } else if (const QString refusal = guardMessage(); !refusal.isEmpty()) {
         fl::showMessage(this, refusal);
         return false;
     }
     if (m_d.hooks.close && !m_d.hooks.close(*this)) return false;
+    // a changed row is posted (a refused post keeps the window open with the server's message)
     if (m_d.closing == Closing::AK || m_d.closing == Closing::K) m_ds.close();
     return true;
 }

@@ -47,6 +47,8 @@ private:
     void buildUi();
     void applyFilterBox();
     void openOrRefresh();
+    // The member's closing guard on its dataset: the refusal's text, empty when it may close.
+    QString guardMessage() const;
     fl::Connection& connection() const;
 
     const Descriptor& m_d;

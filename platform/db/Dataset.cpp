@@ -155,6 +155,7 @@ void Dataset::fill(QSqlQuery& q) {
 
 void Dataset::close() {
     if (!isOpen()) return;
+    postPending();
     m_rows.clear();
     m_buffer.clear();
     m_original.clear();
@@ -170,7 +171,7 @@ void Dataset::requery() {
         open();
         return;
     }
-    if (isEditing()) cancel();
+    postPending();
     QVariantList key;
     const int oldRow = m_current;
     if (m_current >= 0)
@@ -273,7 +274,7 @@ void Dataset::setValue(int pos, const QVariant& v) {
     const bool same = (old.isNull() && v.isNull()) || (!old.isNull() && !v.isNull() && old == v);
     if (same) return;
     m_buffer[pos] = v;
-    m_modified = true;
+    if (!m_inNewRecord) m_modified = true;
     emit fieldChanged(pos);
     emit rowChanged(m_current);
 }
@@ -295,7 +296,7 @@ void Dataset::edit() {
 
 void Dataset::append() {
     requireOpen();
-    if (isEditing()) post();
+    postPending();
     if (isReadOnly()) throw DbError(tr("Setul de date %1 nu poate fi modificat.").arg(objectName()));
     m_buffer = Row(m_fields.size());
     m_original = m_buffer;
@@ -306,13 +307,32 @@ void Dataset::append() {
     emit rowInserted(m_current);
     emit currentRowChanged(m_current);
     if (onNewRecord) {
+        m_inNewRecord = true;
         try {
             onNewRecord(*this);
+        } catch (...) {
+            m_inNewRecord = false;
+            cancel();
+            throw;
+        }
+        m_inNewRecord = false;
+    }
+    if (afterInsert) {
+        try {
+            afterInsert(*this);
         } catch (...) {
             cancel();
             throw;
         }
     }
+}
+
+void Dataset::postPending() {
+    if (!isEditing()) return;
+    if (m_modified)
+        post();
+    else
+        cancel();
 }
 
 void Dataset::cancel() {

@@ -83,13 +83,24 @@ public:
     bool isReadOnly() const { return m_readOnly || m_updateTable.isEmpty(); }
 
     void open();
+    // Never drops an edit quietly: a changed row is posted first (a failed post throws DbError
+    // and leaves the dataset open, in its state); an untouched new row is dropped. A caller that
+    // means to throw a change away cancels it first.
     void close();
-    // Reads the rows again and keeps the current row by its key (or its position).
+    // Reads the rows again and keeps the current row by its key (or its position). A pending
+    // row is settled first, as close() does.
     void requery();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    // Set by the values typed or picked into the row; the new-record hook's defaults do not set it.
     bool isModified() const { return m_modified; }
+    // A row that keeps a guarded window open: an edit (changed or not) or a new row that holds
+    // more than its defaults.
+    bool hasPendingRow() const { return m_state == State::Edit || (m_state == State::Insert && m_modified); }
+    // Posts a changed row and drops one without changes (a new row with only its defaults, an
+    // edit that changed nothing). A failed post throws and keeps the row as it was.
+    void postPending();
 
     int rowCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
@@ -127,7 +138,10 @@ public:
     void remove();
 
     // Hooks in the order the forms rely on; a hook may throw Abort or DbError to stop the action.
+    // Sets a new row's defaults: they go in with the row but are no change of their own.
     std::function<void(Dataset&)> onNewRecord;
+    // Runs after the new row is in place; what it sets counts as a change.
+    std::function<void(Dataset&)> afterInsert;
     std::function<void(Dataset&)> beforePost;
     std::function<void(Dataset&)> beforeDelete;
     std::function<void(Dataset&)> beforeEdit;
@@ -175,6 +189,7 @@ private:
     Row m_buffer;     // the row being edited or inserted
     Row m_original;   // its values before editing
     bool m_modified = false;
+    bool m_inNewRecord = false;   // the new-record hook is setting defaults
 };
 
 } // namespace fl

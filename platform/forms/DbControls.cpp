@@ -258,10 +258,7 @@ void DbNavigator::run(Button b) {
         case Edit: ds.edit(); break;
         case Post: ds.post(); break;
         case Cancel: ds.cancel(); break;
-        case Refresh:
-            if (ds.isEditing()) ds.post();
-            ds.requery();
-            break;
+        case Refresh: ds.requery(); break;
         case ButtonCount: break;
         }
     });

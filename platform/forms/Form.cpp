@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "UnsavedGuards.h"
+#include "platform/db/Dataset.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -88,9 +89,23 @@ bool Form::event(QEvent* e) {
     return QDialog::event(e);
 }
 
+QList<Dataset*> Form::ownedDatasets() const { return findChildren<Dataset*>(); }
+
+QString Form::pendingEditsMessage() const {
+    for (const Dataset* ds : ownedDatasets())
+        if (ds->hasPendingRow()) return unpostedRowMessage();
+    return {};
+}
+
 bool Form::runCloseHook() {
     bool agreed = false;
-    runAction(this, [&] { agreed = formClose(); });
+    runAction(this, [&] {
+        agreed = formClose();
+        if (!agreed) return;
+        // a new row the operator left untouched goes with the window, as leaving it in the grid does
+        for (Dataset* ds : ownedDatasets())
+            if (ds->state() == Dataset::State::Insert && !ds->isModified()) ds->cancel();
+    });
     return agreed;
 }
 

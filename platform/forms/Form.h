@@ -36,9 +36,12 @@
 // translates a window's texts; windows run it on every activation unless they choose
 // TranslationMode::OnCreate or ::None.
 #include <QDialog>
+#include <QList>
 #include <functional>
 
 namespace fl {
+
+class Dataset;
 
 enum ModalResult : int { None = 0, Ok = 1, Cancel = 2 };
 
@@ -71,6 +74,9 @@ public:
     // Runs the hook on a window (any widget, the main window included); nothing without a hook.
     static void translateCaptions(QWidget* window);
 
+    // The text of a window's unsaved-changes guard where it has none of its own.
+    static QString unpostedRowMessage() { return QStringLiteral("Apasati Commit sau RollBack.."); }
+
     // Runs an activation handler. When it fails, its error box hands the activation back to the
     // window as it closes; that one activation is let pass, or the box would come back forever.
     static void runActivation(QWidget* window, bool& skipNext, const std::function<void()>& handler);
@@ -81,8 +87,12 @@ protected:
     virtual void formActivate() {}
     virtual bool formClose() { return true; }
     // The guard message while the window holds an unposted row, else empty. Closing the main
-    // window asks every window first, so that no edit is dropped at the end of the run.
-    virtual QString pendingEditsMessage() const { return {}; }
+    // window asks every window first, so that no edit is dropped at the end of the run. By
+    // default every dataset the window owns is asked: a row in edit, or a new row with typed
+    // values, answers unpostedRowMessage(). A new row holding only its defaults is no edit.
+    virtual QString pendingEditsMessage() const;
+    // The datasets the window owns: its children at any depth (a data class's included).
+    QList<Dataset*> ownedDatasets() const;
 
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

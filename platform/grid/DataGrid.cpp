@@ -609,10 +609,7 @@ void DataGrid::cancelRow() {
 
 void DataGrid::refresh() {
     commitEditor();
-    if (Dataset* ds = dataset()) guarded([&] {
-            if (ds->isEditing()) ds->post();
-            ds->requery();
-        });
+    if (Dataset* ds = dataset()) guarded([&] { ds->requery(); });
 }
 
 void DataGrid::focusColumn(const QString& field) {

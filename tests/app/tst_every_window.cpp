@@ -1,11 +1,23 @@
 // Every menu code, opened as the operator opens it on the demo database: the window comes up
 // without an error message and closes again. With FL_RENDER_DIR set, each window is saved as a PNG.
+// Every member whose new rows get defaults: an untouched new row is no change. Every window
+// holding a typed change keeps the program open with its guard's text.
 #include "app/FormRegistrations.h"
 #include "app/MenuDispatch.h"
+#include "app/TfrmMenuFundarelista.h"
+#include "app/core/TdmQuv.h"
+#include "articles/TfrmArticol.h"
+#include "articles/TfrmArticolForma.h"
 #include "common/TTraducere.h"
+#include "common/nomenclature/NomenclatureForm.h"
+#include "partners/TfrmPartener.h"
+#include "partners/TfrmPartenerForma.h"
 #include "platform/db/Dataset.h"
+#include "platform/forms/DbControls.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/UnsavedGuards.h"
+#include "platform/grid/DataGrid.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -13,9 +25,118 @@
 #include <QTest>
 #include <QTimer>
 
+using fl::nom::Closing;
+using fl::nom::NomenclatureForm;
+
+namespace {
+
+const QString kGuardA = QStringLiteral("Apasati Commit sau RollBack..");
+
+// The menu code that opens a window, or empty when no menu entry does.
+QString menuCodeOf(const QString& name) {
+    for (const MenuEntry& e : MenuDispatch::entries())
+        if (name == QLatin1String(e.formName)) return QString::fromUtf8(e.code);
+    return {};
+}
+
+// Shows a window as the operator reaches it: from the menu when it is on the menu, else as its
+// caller shows it (the edit forms on a row, the lists after a search).
+fl::Form* openWindow(const QString& name) {
+    if (name == QLatin1String("frmArticolForma"))
+        fl::FormRegistry::instance<TfrmArticolForma>(name)->data().openArticle(QStringLiteral("Unt President 82% 200g"), false);
+    if (name == QLatin1String("frmPartenerForma") || name.startsWith(QLatin1String("frmPartener_LimitaCreditare")) ||
+        name == QLatin1String("frmpartener_AlteInformatii") || name == QLatin1String("frmPartenerRaportare"))
+        fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"))
+            ->data()
+            .openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
+    const QString code = menuCodeOf(name);
+    if (!code.isEmpty()) MenuDispatch::open(code, nullptr);
+    else fl::FormRegistry::show(name);
+    QTest::qWait(10);
+    fl::Form* f = fl::FormRegistry::existing(name);
+    if (auto* a = qobject_cast<TfrmArticol*>(f)) a->search();
+    if (auto* p = qobject_cast<TfrmPartener*>(f)) p->query();
+    return f;
+}
+
+// The change an operator typed: where, and what the row holds since.
+struct TypedChange {
+    fl::Dataset* ds = nullptr;
+    QString field;
+    QVariant value;
+};
+
+// A different text of the same length (a column's size holds it), one letter for an empty one.
+QString otherText(QString t) {
+    if (t.isEmpty()) return QStringLiteral("Z");
+    t[0] = t[0] == QLatin1Char('Z') ? QLatin1Char('Y') : QLatin1Char('Z');
+    return t;
+}
+
+// Types into the first grid cell or editor of the window that takes a text (else a number), as
+// the operator's keys would: a grid cell of the first shown row (a new row in an empty list),
+// or a record form's editor.
+TypedChange typeAChange(fl::Form* f) {
+    for (fl::DataGrid* g : f->findChildren<fl::DataGrid*>()) {
+        fl::Dataset* ds = g->dataset();
+        if (!ds || !ds->isOpen() || ds->isReadOnly() || !g->isVisible()) continue;
+        fl::GridModel* m = g->model();
+        if (m->visibleDatasetRows().isEmpty()) g->insertRow();
+        const int row = m->displayRowOf(m->visibleDatasetRows().value(0, -1));
+        if (row < 0) continue;
+        for (const char* wanted : {"text", "number"}) {
+            for (int s = 0; s < m->columnCount(); ++s) {
+                const QModelIndex idx = m->index(row, s);
+                const int pos = m->fieldPos(m->visibleColumn(s));
+                if (pos < 0 || !(m->flags(idx) & Qt::ItemIsEditable)) continue;
+                const fl::FieldInfo& fi = ds->field(pos);
+                const bool text = fi.type.id() == QMetaType::QString;
+                const bool number = fi.isNumeric() || fi.type.id() == QMetaType::Int || fi.type.id() == QMetaType::LongLong;
+                if (qstrcmp(wanted, "text") == 0 ? !text : !number) continue;
+                const QString typed = text ? otherText(m->data(idx, Qt::EditRole).toString()) : QStringLiteral("7");
+                // a column the member checks as it is typed may refuse the value: the next one
+                if (!m->setData(idx, typed, Qt::EditRole) || !ds->isModified()) continue;
+                return {ds, fi.name, ds->value(pos)};
+            }
+        }
+    }
+    for (fl::DbEdit* e : f->findChildren<fl::DbEdit*>()) {
+        fl::Dataset* ds = e->dataset();
+        if (!ds || !ds->isOpen() || ds->isReadOnly() || e->isReadOnly() || !e->isVisible()) continue;
+        const fl::FieldInfo& fi = ds->field(ds->fieldIndex(e->fieldName()));
+        const bool text = fi.type.id() == QMetaType::QString;
+        if (!text && !fi.isNumeric()) continue;
+        e->setFocus();
+        const QString typed = text ? otherText(e->text()) : QStringLiteral("7");
+        e->selectAll();
+        QTest::keyClicks(e, typed);
+        if (ds->isModified()) return {ds, e->fieldName(), ds->value(e->fieldName())};
+    }
+    return {};
+}
+
+// The text the program's close gives for a change in `ds`: its member's own guard, else the
+// one every window has.
+QString guardTextFor(const fl::Dataset* ds) {
+    for (QObject* o = ds->parent(); o; o = o->parent()) {
+        auto* nf = qobject_cast<NomenclatureForm*>(o);
+        if (!nf || &nf->dataset() != ds) continue;
+        if (nf->descriptor().closing == Closing::B) return QStringLiteral("Tastati Commit sau RollBack...");
+        if (nf->descriptor().closing == Closing::C) return QStringLiteral("Tastati Commit sau RollBack..");
+    }
+    return kGuardA;
+}
+
+QString tableCount(const QString& table) {
+    return fltest::TestDatabase::instance().scalar(QStringLiteral("select count(*) from ") + table).toString();
+}
+
+} // namespace
+
 class TstEveryWindow : public QObject {
     Q_OBJECT
     QStringList m_messages;
+    std::unique_ptr<TfrmMenuFundarelista> m_menu;
 
 private slots:
     void initTestCase() {
@@ -23,6 +144,8 @@ private slots:
         registerAllForms();
         installCaptionTranslation();
         fltest::startSession(QStringLiteral("QUV"));
+        m_menu = std::make_unique<TfrmMenuFundarelista>(*dmQuv);
+        m_menu->show();
     }
 
     void opensAndCloses_data() {
@@ -58,7 +181,131 @@ private slots:
         QVERIFY2(!f->isVisible(), qPrintable(m_messages.join(QLatin1String(" | "))));
     }
 
-    void cleanupTestCase() { fl::FormRegistry::destroyAll(); }
+    // Insert, then leave the row as the operator may: move to another row, refresh, close. The
+    // defaults go in, but nothing is written, nothing is said and nothing holds the window.
+    void untouchedNewRowIsNoChange_data() {
+        QTest::addColumn<QString>("name");
+        for (const fl::nom::Descriptor* d : fl::nom::members()) {
+            if (d->newRow == fl::nom::NewRow::None && !d->hooks.newRecord) continue;
+            if (d->readOnly || d->ro) continue;
+            QTest::newRow(qPrintable(d->instanceName())) << d->instanceName();
+        }
+    }
+
+    void untouchedNewRowIsNoChange() {
+        QFETCH(QString, name);
+        auto* f = qobject_cast<NomenclatureForm*>(openWindow(name));
+        QVERIFY2(f && f->isVisible(), qPrintable(name));
+        fl::Dataset& ds = f->dataset();
+        const QString table = f->descriptor().table;
+        const QString before = tableCount(table);
+        m_messages.clear();
+        const auto insert = [&] {
+            f->grid()->insertRow();
+            QCOMPARE(ds.state(), fl::Dataset::State::Insert);
+            QVERIFY(!ds.isModified());
+            if (f->descriptor().newRow & fl::nom::NewRow::D) QCOMPARE(ds.value(QStringLiteral("discontinued")), QVariant(false));
+            QCOMPARE(fl::UnsavedGuards::firstRefusal(), QString());
+        };
+        const auto nothingHappened = [&](const char* how) {
+            QVERIFY2(!ds.isEditing(), how);
+            QVERIFY2(m_messages.isEmpty(), qPrintable(QLatin1String(how) + QLatin1String(": ") + m_messages.join(" | ")));
+            QCOMPARE(tableCount(table), before);
+        };
+        // moving away (when there is another row to move to)
+        insert();
+        if (fl::GridModel* m = f->grid()->model(); m->rowCount() > 1) {
+            const int other = m->displayRowOf(ds.currentRow()) == 0 ? 1 : 0;
+            f->grid()->view()->setCurrentIndex(m->index(other, 0));
+            nothingHappened("move");
+        } else {
+            ds.cancel();
+        }
+        insert();
+        f->grid()->navigator()->button(fl::GridNavigator::Refresh)->click();
+        nothingHappened("refresh");
+        insert();
+        f->close();
+        QVERIFY(!f->isVisible());
+        nothingHappened("close");
+    }
+
+    // A change typed in any window keeps the program open with that window's guard text, and
+    // the change is still there to post.
+    void programCloseKeepsATypedChange_data() {
+        QTest::addColumn<QString>("name");
+        QStringList names = fl::FormRegistry::registeredNames();
+        names.sort();
+        for (const QString& n : names) QTest::newRow(qPrintable(n)) << n;
+    }
+
+    void programCloseKeepsATypedChange() {
+        QFETCH(QString, name);
+        QTimer guard;  // a window that asks something modally would wait for ever
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        guard.start(2000);
+        fl::Form* f = openWindow(name);
+        if (!f || !f->isVisible()) QSKIP("not shown on its own");
+        const TypedChange c = typeAChange(f);
+        if (!c.ds) {
+            for (const fl::Dataset* ds : f->findChildren<fl::Dataset*>())
+                QVERIFY2(ds->isReadOnly(), qPrintable(ds->objectName() + QLatin1String(" takes edits, but none was typed")));
+            f->close();
+            QSKIP("a read-only list");
+        }
+        m_messages.clear();
+        const QString expected = guardTextFor(c.ds);
+        QVERIFY(!m_menu->close());
+        QVERIFY(m_menu->isVisible());
+        QCOMPARE(m_messages, QStringList{expected});
+        QVERIFY(c.ds->isEditing());
+        QCOMPARE(c.ds->value(c.field), c.value);
+        c.ds->cancel();
+        QCOMPARE(fl::UnsavedGuards::firstRefusal(), QString());
+        f->close();
+    }
+
+    // Last: the program closes when the windows hold only untouched new rows.
+    void programClosesOverUntouchedNewRows() {
+        QStringList left;
+        for (const fl::nom::Descriptor* d : fl::nom::members()) {
+            if (d->readOnly || d->ro || (d->newRow == fl::nom::NewRow::None && !d->hooks.newRecord)) continue;
+            auto* f = qobject_cast<NomenclatureForm*>(openWindow(d->instanceName()));
+            QVERIFY(f);
+            f->grid()->insertRow();
+            QCOMPARE(f->dataset().state(), fl::Dataset::State::Insert);
+            if (left.size() % 2) f->hide();  // hidden windows too
+            left << d->instanceName();
+        }
+        auto* article = fl::FormRegistry::instance<TfrmArticolForma>(QStringLiteral("frmArticolForma"));
+        article->data().openArticle(QStringLiteral("Unt President 82% 200g"), false);
+        article->navigator()->button(fl::DbNavigator::Insert)->click();
+        auto* partner = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        partner->data().openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
+        partner->navigator()->button(fl::DbNavigator::Insert)->click();
+        QCOMPARE(partner->dsPartener().state(), fl::Dataset::State::Insert);
+        QVERIFY(!left.isEmpty());
+        m_messages.clear();
+        QVERIFY(m_menu->close());
+        QVERIFY(!m_menu->isVisible());
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
+    }
+
+    void cleanup() {
+        // a failed case leaves nothing pending for the next one
+        for (const QString& n : fl::FormRegistry::registeredNames())
+            if (fl::Form* f = fl::FormRegistry::existing(n)) {
+                for (fl::Dataset* ds : f->findChildren<fl::Dataset*>()) ds->cancel();
+                f->hide();
+            }
+    }
+
+    void cleanupTestCase() {
+        m_menu.reset();
+        fl::FormRegistry::destroyAll();
+    }
 };
 
 QTEST_MAIN(TstEveryWindow)

@@ -9,6 +9,7 @@
 #include "platform/forms/DbControls.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/UnsavedGuards.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -188,6 +189,37 @@ private slots:
         m_form->navigator()->button(fl::DbNavigator::Cancel)->click();
         m_form->close();
         QVERIFY(!m_form->isVisible());
+    }
+
+    // A new article nobody typed in is no change: "Query", "Copiere" and the close take the
+    // stored article, write nothing and say nothing of a missing value.
+    void untouchedNewArticleIsNoChange() {
+        const int articles = TestDatabase::instance().scalar("select count(*) from articol").toInt();
+        openOn(kUnt);
+        const auto insert = [this] {
+            m_form->navigator()->button(fl::DbNavigator::Insert)->click();
+            QCOMPARE(ds().state(), Dataset::State::Insert);
+            QCOMPARE(ds().value(QStringLiteral("discontinued")), QVariant(false));
+            QCOMPARE(ds().value(QStringLiteral("da_nu_stocabil")), QVariant(true));
+            QVERIFY(!ds().isModified());
+            QCOMPARE(fl::UnsavedGuards::firstRefusal(), QString());
+        };
+        insert();
+        m_form->button(QStringLiteral("Query"))->click();
+        QCOMPARE(ds().state(), Dataset::State::Browse);
+        QCOMPARE(ds().text(QStringLiteral("articol")), kUnt);
+        insert();
+        m_form->button(QStringLiteral("Copiere"))->click();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Articol copiat! Schimbati denumirea!")});
+        QCOMPARE(m_form->editor(QStringLiteral("articol"))->text(), kUnt);
+        QVERIFY(ds().isModified());   // the copy is a change
+        ds().cancel();
+        m_messages.clear();
+        insert();
+        QVERIFY(m_form->close());
+        QVERIFY(!ds().isEditing());
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
+        QCOMPARE(TestDatabase::instance().scalar("select count(*) from articol").toInt(), articles);
     }
 
     void generateButton() {

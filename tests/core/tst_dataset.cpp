@@ -150,6 +150,94 @@ private slots:
         QCOMPARE(ds->state(), Dataset::State::Insert);
     }
 
+    void defaultsOfANewRowAreNoChange() {
+        auto ds = judete();
+        ds->onNewRecord = [](Dataset& d) {
+            d.setValue(QStringLiteral("cod"), QStringLiteral("NN"));
+            d.setValue(QStringLiteral("activ"), false);
+        };
+        ds->append();
+        QCOMPARE(ds->text(QStringLiteral("cod")), QStringLiteral("NN"));
+        QVERIFY(!ds->isModified());
+        QVERIFY(!ds->hasPendingRow());
+        ds->setValue(QStringLiteral("judet"), QStringLiteral("Iasi"));
+        QVERIFY(ds->isModified());
+        QVERIFY(ds->hasPendingRow());
+        // the defaults go in with the typed row
+        ds->post();
+        QCOMPARE(TestDatabase::instance().scalar("select cod || activ::text from t_judet where judet = 'Iasi'").toString(),
+                 QStringLiteral("NNfalse"));
+        // an edit is pending as soon as it starts, changed or not
+        ds->edit();
+        QVERIFY(!ds->isModified());
+        QVERIFY(ds->hasPendingRow());
+    }
+
+    // However a dataset lets go of its row (closed, read again, given other SQL, asked for a new
+    // row), a changed row is posted, a failing one stays with the server's message, an untouched
+    // one goes.
+    void pendingRowIsPostedOrDroppedNeverLost_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("row");
+        for (const char* how : {"close", "requery", "setSql", "append"})
+            for (const char* row : {"untouched new", "typed new", "refused new", "typed edit", "unchanged edit"})
+                QTest::addRow("%s, %s", how, row) << QString::fromLatin1(how) << QString::fromLatin1(row);
+    }
+
+    void pendingRowIsPostedOrDroppedNeverLost() {
+        QFETCH(QString, how);
+        QFETCH(QString, row);
+        auto& t = TestDatabase::instance();
+        auto ds = judete();
+        ds->onNewRecord = [](Dataset& d) { d.setValue(QStringLiteral("cod"), QStringLiteral("NN")); };
+        if (row.endsWith(QLatin1String("new"))) {
+            ds->append();
+            if (row == QLatin1String("typed new")) ds->setValue(QStringLiteral("judet"), QStringLiteral("Iasi"));
+            if (row == QLatin1String("refused new")) ds->setValue(QStringLiteral("judet"), QStringLiteral("Alba"));
+        } else {
+            QVERIFY(ds->locate(QStringLiteral("judet"), QStringLiteral("Cluj")));
+            ds->edit();
+            if (row == QLatin1String("typed edit")) ds->setValue(QStringLiteral("cod"), QStringLiteral("XY"));
+        }
+        const Dataset::State before = ds->state();
+        const QStringList sql = ds->sqlLines();
+        const auto letGo = [&] {
+            if (how == QLatin1String("close")) ds->close();
+            else if (how == QLatin1String("requery")) ds->requery();
+            else if (how == QLatin1String("setSql")) ds->setSql({QStringLiteral("select * from t_judet order by cod")});
+            else ds->append();
+        };
+        if (row == QLatin1String("refused new")) {
+            try {
+                letGo();
+                QFAIL("a refused row was let go");
+            } catch (const fl::DbError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("t_judet_pkey")), qPrintable(e.message()));
+            }
+            // the window stays where it was: open, the row in insert with what was typed
+            QVERIFY(ds->isOpen());
+            QCOMPARE(ds->state(), before);
+            QCOMPARE(ds->text(QStringLiteral("judet")), QStringLiteral("Alba"));
+            QCOMPARE(ds->sqlLines(), sql);
+            QCOMPARE(t.scalar("select count(*) from t_judet").toInt(), 2);
+            return;
+        }
+        letGo();
+        QCOMPARE(t.scalar("select count(*) from t_judet where judet = 'Iasi'").toInt(), row == QLatin1String("typed new") ? 1 : 0);
+        QCOMPARE(t.scalar("select count(*) from t_judet").toInt(), row == QLatin1String("typed new") ? 3 : 2);
+        QCOMPARE(t.scalar("select cod from t_judet where judet = 'Cluj'").toString(),
+                 row == QLatin1String("typed edit") ? QStringLiteral("XY") : QStringLiteral("CJ"));
+        if (how == QLatin1String("requery")) {
+            QCOMPARE(ds->state(), Dataset::State::Browse);
+            QCOMPARE(ds->rowCount(), t.scalar("select count(*) from t_judet").toInt());
+        } else if (how == QLatin1String("append")) {
+            QCOMPARE(ds->state(), Dataset::State::Insert);
+            QCOMPARE(ds->rowCount(), t.scalar("select count(*) from t_judet").toInt() + 1);
+        } else {
+            QVERIFY(!ds->isOpen());
+        }
+    }
+
     void readOnlyAndMovingWhileEditing() {
         Dataset ro(m_conn, QStringLiteral("ro"));
         ro.setSql({QStringLiteral("select * from t_judet order by judet")});

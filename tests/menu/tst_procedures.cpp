@@ -46,7 +46,7 @@ private slots:
     }
     void init() { m_messages.clear(); }
 
-    void guardRefusesOnlyEditOrInsert() {
+    void guardRefusesAnEditOrATypedNewRow() {
         fl::Dataset ds(&dmQuv->pgConn);
         ds.setSql({QStringLiteral("select * from lang order by lang")});
         ds.setUpdateTable(QStringLiteral("lang"), {QStringLiteral("lang")});
@@ -68,6 +68,8 @@ private slots:
         ds.cancel();
         QVERIFY(guard());
         ds.append();
+        QVERIFY(guard());  // a new row nobody typed in is no edit
+        ds.setValue(QStringLiteral("lang"), QStringLiteral("XX"));
         QVERIFY(!guard());
         ds.cancel();
     }

@@ -83,6 +83,21 @@ void typeInCell(NomenclatureForm* f, const QString& field, const QString& text) 
     f->grid()->commitEditor();
 }
 
+// A small member with one closing code over t_garda, whose rows need a name: a new row that
+// holds only its default cannot be posted.
+const fl::nom::Descriptor& guardMember(fl::nom::Closing closing, const QString& name) {
+    static std::map<QString, std::unique_ptr<fl::nom::Descriptor>> made;
+    std::unique_ptr<fl::nom::Descriptor>& d = made[name];
+    if (!d) {
+        d = std::make_unique<fl::nom::Descriptor>(fl::nom::Descriptor{
+            .form = QLatin1Char('T') + name, .caption = name, .table = QStringLiteral("t_garda"), .key = {QStringLiteral("cod")},
+            .columns = {{.field = QStringLiteral("cod")}, {.field = QStringLiteral("den")}, {.field = QStringLiteral("discontinued")}},
+            .closing = closing, .newRow = fl::nom::NewRow::D});
+        fl::nom::registerMember(*d);
+    }
+    return *d;
+}
+
 } // namespace
 
 class TestNomenclatures : public QObject {
@@ -184,6 +199,77 @@ private slots:
         j->close();
         QVERIFY(!j->isVisible());
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // Each closing code over the rows it may hold: a new row with only its defaults never stops a
+    // close nor reaches the server; a typed row is refused with the code's own text, posted (K) or
+    // kept for the end of the run (none); an edit without a change is refused as A and C say.
+    void closingCodesOverPendingRows_data() {
+        QTest::addColumn<int>("closing");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("message");   // contained in what is shown; empty: nothing shown
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("stored");        // rows 'N1' in the table afterwards
+        QTest::addColumn<QString>("atExit");    // the program's close
+        using C = fl::nom::Closing;
+        const QString a = QStringLiteral("Apasati Commit sau RollBack.."), b = QStringLiteral("Tastati Commit sau RollBack..."),
+                      c = QStringLiteral("Tastati Commit sau RollBack..");
+        const struct {
+            C closing;
+            const char* code;
+            QString guard;
+        } codes[] = {{C::A, "A", a}, {C::B, "B", b}, {C::C, "C", c}, {C::AK, "AK", a}, {C::K, "K", {}}, {C::None, "-", {}}};
+        for (const auto& k : codes) {
+            const int cl = int(k.closing);
+            QTest::addRow("%s, untouched new row", k.code) << cl << "untouched new" << QString() << true << 0 << QString();
+            const bool refuses = !k.guard.isEmpty();
+            QTest::addRow("%s, typed new row", k.code)
+                << cl << "typed new" << k.guard << !refuses << (k.closing == C::K ? 1 : 0)
+                << (refuses ? k.guard : k.closing == C::K ? QString() : a);
+            const bool refusesEdit = k.closing == C::A || k.closing == C::AK || k.closing == C::C;
+            QTest::addRow("%s, unchanged edit", k.code)
+                << cl << "unchanged edit" << (refusesEdit ? k.guard : QString()) << !refusesEdit << 0
+                << (refusesEdit ? k.guard : k.closing == C::None ? a : QString());
+        }
+        // closing the dataset posts the row: one the server refuses keeps the window, with its text
+        QTest::addRow("K, refused new row") << int(C::K) << "refused new" << "den" << false << 0 << a;
+    }
+
+    void closingCodesOverPendingRows() {
+        QFETCH(int, closing);
+        QFETCH(QString, row);
+        QFETCH(QString, message);
+        QFETCH(bool, closes);
+        QFETCH(int, stored);
+        QFETCH(QString, atExit);
+        auto& db = fltest::TestDatabase::instance();
+        db.exec("create table if not exists t_garda (cod varchar(10) primary key, den varchar(20) not null, discontinued boolean not null);"
+                "delete from t_garda; insert into t_garda values ('E1', 'Existent', false)");
+        const QString name = QStringLiteral("frmGarda") + QString::number(closing);
+        guardMember(fl::nom::Closing(closing), name);
+        NomenclatureForm* f = showFromMenu(name);
+        QVERIFY(f);
+        fl::Dataset& ds = f->dataset();
+        m_messages.clear();
+        if (row.endsWith(QLatin1String("new"))) {
+            f->grid()->insertRow();
+            QCOMPARE(ds.value("discontinued"), QVariant(false));
+            if (row != QLatin1String("untouched new")) typeInCell(f, "cod", "N1");
+            if (row == QLatin1String("typed new")) typeInCell(f, "den", "Nou");
+        } else {
+            QVERIFY(goTo(f, "cod", "E1"));
+            ds.edit();
+        }
+        f->close();
+        QCOMPARE(!f->isVisible(), closes);
+        if (message.isEmpty()) QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
+        else QVERIFY2(m_messages.size() == 1 && m_messages.first().contains(message), qPrintable(m_messages.join(" | ")));
+        QCOMPARE(db.scalar("select count(*) from t_garda where cod = 'N1'").toInt(), stored);
+        QCOMPARE(fl::UnsavedGuards::firstRefusal(), atExit);
+        if (!atExit.isEmpty() && row != QLatin1String("unchanged edit")) QCOMPARE(ds.text("cod"), QStringLiteral("N1"));  // still there
+        ds.cancel();
+        f->close();
+        QVERIFY(!f->isVisible());
     }
 
     void serverErrorOnPostKeepsTheRowInEdit() {

@@ -9,6 +9,7 @@
 #include "platform/forms/DbControls.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/UnsavedGuards.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QPushButton>
@@ -95,6 +96,49 @@ private slots:
         forma->navigator()->button(fl::DbNavigator::Post)->click();
         QCOMPARE(fltest::TestDatabase::instance().scalar(QStringLiteral("select count(*) from partener where partener = 'PARTENER NOU SRL'")).toInt(), 1);
         QVERIFY(forma->close());
+    }
+
+    // A new partner nobody typed in is no change: a detail button, the refresh and the close
+    // take the stored partner, write nothing and say nothing.
+    void untouchedNewPartnerIsNoChange() {
+        const int partners = fltest::TestDatabase::instance().scalar(QStringLiteral("select count(*) from partener")).toInt();
+        forma->data().openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
+        forma->showNonModal();
+        const auto insert = [this] {
+            forma->navigator()->button(fl::DbNavigator::Insert)->click();
+            QCOMPARE(ds().state(), fl::Dataset::State::Insert);
+            QCOMPARE(ds().value(QStringLiteral("discontinued")), QVariant(false));
+            QVERIFY(!ds().isModified());
+            QCOMPARE(fl::UnsavedGuards::firstRefusal(), QString());
+        };
+        insert();
+        forma->button(QStringLiteral("Alte Informatii"))->click();
+        fl::Form* other = fl::FormRegistry::existing(QStringLiteral("frmpartener_AlteInformatii"));
+        QVERIFY(other && other->isVisible());
+        QCOMPARE(ds().state(), fl::Dataset::State::Browse);
+        QCOMPARE(ds().text(QStringLiteral("partener")), QStringLiteral("AGROMEC DOBROGEA SA"));
+        other->close();
+        insert();
+        forma->navigator()->button(fl::DbNavigator::Refresh)->click();
+        QCOMPARE(ds().state(), fl::Dataset::State::Browse);
+        insert();
+        QVERIFY(forma->close());
+        QVERIFY(!ds().isEditing());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(" | ")));
+        QCOMPARE(fltest::TestDatabase::instance().scalar(QStringLiteral("select count(*) from partener")).toInt(), partners);
+    }
+
+    // A phone typed into a partner keeps the program open, the window shown or not.
+    void typedPhoneIsNotDroppedAtTheEnd() {
+        forma->data().openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
+        forma->showNonModal();
+        fl::DbEdit* tel = forma->editor(QStringLiteral("telefon"));
+        tel->setFocus();
+        tel->selectAll();
+        QTest::keyClicks(tel, QStringLiteral("0241 555 111"));
+        forma->hide();
+        QCOMPARE(fl::UnsavedGuards::firstRefusal(), QStringLiteral("Apasati Commit sau RollBack.."));
+        QCOMPARE(ds().text(QStringLiteral("telefon")), QStringLiteral("0241 555 111"));
     }
 
     void creditLimitRightHidesItsButtons() {

@@ -126,6 +126,45 @@ private slots:
         QCOMPARE(forma->dsPartener().text(QStringLiteral("partener")), QStringLiteral("LACTATE MUNTENIA SA"));
     }
 
+    // "Ok" loads the focused partner into the edit form: what that form holds is posted first; a
+    // change the server refuses keeps the edit form where it was, with the server's message; a new
+    // row nobody typed in just goes.
+    void okNeverDropsTheEditFormsChange() {
+        search(QStringLiteral("partener"), 0, QStringLiteral("lact"));
+        focus(QStringLiteral("LACTATE MUNTENIA SA"));
+        forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        fl::Dataset& edit = forma->dsPartener();
+        const int partners = tdb().scalar(QStringLiteral("select count(*) from partener")).toInt();
+
+        forma->data().openPartner(QStringLiteral("GRANDIS LOGISTIC SRL"));
+        edit.edit();
+        edit.setValue(QStringLiteral("partener"), QStringLiteral("AGROMEC DOBROGEA SA"));   // another partner's name
+        edit.setValue(QStringLiteral("telefon"), QStringLiteral("0268 111 222"));
+        list->button(QStringLiteral("Ok"))->click();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("partener_pkey")), qPrintable(messages.first()));
+        QCOMPARE(edit.state(), fl::Dataset::State::Edit);
+        QCOMPARE(edit.text(QStringLiteral("partener")), QStringLiteral("AGROMEC DOBROGEA SA"));
+        QCOMPARE(edit.originalValue(QStringLiteral("partener")).toString(), QStringLiteral("GRANDIS LOGISTIC SRL"));
+
+        messages.clear();
+        edit.setValue(QStringLiteral("partener"), QStringLiteral("GRANDIS LOGISTIC SRL"));
+        list->button(QStringLiteral("Ok"))->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(" | ")));
+        QCOMPARE(tdb().scalar(QStringLiteral("select telefon from partener where partener = 'GRANDIS LOGISTIC SRL'")).toString(),
+                 QStringLiteral("0268 111 222"));
+        QCOMPARE(edit.text(QStringLiteral("partener")), QStringLiteral("LACTATE MUNTENIA SA"));
+
+        edit.append();
+        QCOMPARE(edit.state(), fl::Dataset::State::Insert);
+        focus(QStringLiteral("LACTATE MUNTENIA SA"));
+        list->button(QStringLiteral("Ok"))->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(" | ")));
+        QCOMPARE(edit.state(), fl::Dataset::State::Browse);
+        QCOMPARE(edit.text(QStringLiteral("partener")), QStringLiteral("LACTATE MUNTENIA SA"));
+        QCOMPARE(tdb().scalar(QStringLiteral("select count(*) from partener")).toInt(), partners);
+    }
+
     // A caller's lookup, as the nomenclature template runs it: the picked partner lands in the
     // caller's row, unposted; a pick without a focused row changes nothing.
     void pickerProtocol() {
