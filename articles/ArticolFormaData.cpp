@@ -1,6 +1,5 @@
 #include "ArticolFormaData.h"
 
-#include "app/core/Session.h"
 #include "app/core/Settings.h"
 #include "platform/db/DbError.h"
 
@@ -29,14 +28,15 @@ std::optional<int> optInt(const QVariant& v) {
 }
 } // namespace
 
-ArticolFormaData::ArticolFormaData(fl::Connection* conQuv, fl::Connection* pgConn, QObject* parent)
+ArticolFormaData::ArticolFormaData(fl::Connection* conQuv, fl::Connection* pgConn, const QString& operatorCode,
+                                   QObject* parent)
     : QObject(parent),
       dsArticol(conQuv, QStringLiteral("dsArticol"), this),
       dsArticolCop(conQuv, QStringLiteral("dsArticolCop"), this),
       dsarticol_detalii_animale_cop(conQuv, QStringLiteral("dsarticol_detalii_animale_cop"), this),
       dsarticol_detalii_animale(conQuv, QStringLiteral("dsarticol_detalii_animale"), this),
-      dsGen(pgConn, QStringLiteral("dsGen"), this) {
-    currentOperator = [] { return vEmitent; };
+      dsGen(pgConn, QStringLiteral("dsGen"), this),
+      m_operator(operatorCode) {
     now = [] { return QDateTime::currentDateTime(); };
 
     const QStringList articolSql{QStringLiteral("select * from articol where articol = :pArticol order by articol")};
@@ -81,12 +81,12 @@ void ArticolFormaData::newRecord(fl::Dataset& ds) {
         ds.setValue(QString::fromLatin1(f), true);
     ds.setValue(QStringLiteral("discontinued"), false);
     ds.setValue(QStringLiteral("data_ins"), now());
-    ds.setValue(QStringLiteral("emitent"), currentOperator());
+    ds.setValue(QStringLiteral("emitent"), m_operator);
 }
 
 void ArticolFormaData::beforePost(fl::Dataset& ds) {
     if (!ds.isNull(kCodBare) && ds.text(kCodBare).trimmed().isEmpty()) ds.setValue(kCodBare, QVariant());
-    ds.setValue(QStringLiteral("emitent"), currentOperator());
+    ds.setValue(QStringLiteral("emitent"), m_operator);
 }
 
 void ArticolFormaData::afterPost() {
@@ -114,7 +114,7 @@ void ArticolFormaData::afterPost() {
 }
 
 QString ArticolFormaData::copiere() {
-    if (dsArticol.currentRow() < 0) throw fl::DbError(QStringLiteral("Nu exista niciun articol de copiat."));
+    if (dsArticol.currentRow() < 0) throw fl::InputError(QStringLiteral("Nu exista niciun articol de copiat."));
     // a pending change is saved first, as before any new row; the copy is of the article as stored
     if (dsArticol.isEditing()) dsArticol.post();
     const QVariant source = dsArticol.value(kArticol);
@@ -136,7 +136,7 @@ QString ArticolFormaData::copiere() {
         dsArticol.setValue(QStringLiteral("articol_id"), QVariant());
         dsArticol.setValue(kCodBare, QVariant());
         dsArticol.setValue(QStringLiteral("cod_art"), QStringLiteral(""));
-        dsArticol.setValue(QStringLiteral("emitent"), currentOperator());
+        dsArticol.setValue(QStringLiteral("emitent"), m_operator);
         dsArticol.setValue(QStringLiteral("data_ins"), now());
     } catch (...) {
         dsarticol_detalii_animale_cop.close();
@@ -208,7 +208,7 @@ void ArticolFormaData::runPriceStep(Step step) {
     ArticlePrices p = readPrices();
     try {
         step(p, now().date());
-    } catch (const std::invalid_argument&) {
+    } catch (const fl::InputError&) {
         // what the earlier steps worked out stays in the row
         writePrices(p);
         throw;

@@ -1,6 +1,5 @@
 #include "TfrmArticolForma.h"
 
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "articles/ArticlePickRules.h"
 #include "articles/labels/ArticleLabelButtons.h"
@@ -277,7 +276,7 @@ struct BusyCursor {
 } // namespace
 
 TfrmArticolForma::TfrmArticolForma(QWidget* parent)
-    : fl::Form(parent), m_data(new articles::ArticolFormaData(&dmQuv->conQuv, &dmQuv->pgConn, this)) {
+    : fl::Form(parent), m_data(new articles::ArticolFormaData(&dmQuv->conQuv, &dmQuv->pgConn, dmQuv->session().operatorCode, this)) {
     setObjectName(QStringLiteral("frmArticolForma"));
     setWindowTitle(QStringLiteral("Articol"));
     buildUi();
@@ -495,7 +494,7 @@ void TfrmArticolForma::formShow() {
 }
 
 void TfrmArticolForma::applyPricePolicy() {
-    for (QWidget* w : m_pricePolicyWidgets) w->setVisible(vDaNuAccesLaPoliticaPret);
+    for (QWidget* w : m_pricePolicyWidgets) w->setVisible(dmQuv->session().rights.pricePolicy);
 }
 
 void TfrmArticolForma::repaintSwatch() {
@@ -538,7 +537,7 @@ void TfrmArticolForma::openSatellite(int index) {
 }
 
 void TfrmArticolForma::preluareDinCatalog() {
-    if (!vDaNuAdaugareArticol) {
+    if (!dmQuv->session().rights.addArticle) {
         fl::showMessage(this, QStringLiteral("Nu aveti drept de adaugare articole!"));
         return;
     }

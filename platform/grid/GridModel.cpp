@@ -566,7 +566,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
             return true;  // leaving a cell unchanged does not start an edit
         m_ds->setValue(pos, v);
         return true;
-    } catch (const DbError& e) {
+    } catch (const OperatorError& e) {
         emit error(e.message());
         return false;
     } catch (const Abort&) {
