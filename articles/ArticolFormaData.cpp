@@ -2,6 +2,7 @@
 
 #include "app/core/Settings.h"
 #include "platform/db/DbError.h"
+#include "platform/files/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,12 +240,12 @@ QString articlePictureFolder() {
     return Settings::text(QStringLiteral("articles/picture_folder"), QDir::current().filePath(QStringLiteral("QUV_JPG")));
 }
 
-ArticlePicture loadArticlePicture(const QString& folder, const QString& codImagine) {
+QImage loadArticlePicture(const QString& folder, const QString& codImagine) {
     const QString missing = QStringLiteral("Fisierul nu exista");
     // the code names a file of the pictures folder, never a path elsewhere
     if (codImagine.contains(QLatin1Char('/')) || codImagine.contains(QLatin1Char('\\')) ||
         codImagine.contains(QLatin1String("..")) || codImagine.contains(QChar(0)))
-        return {{}, QStringLiteral("Codul imaginii nu poate contine o cale de fisier: %1").arg(codImagine)};
+        throw fl::InputError(QStringLiteral("Codul imaginii nu poate contine o cale de fisier: %1").arg(codImagine));
     const QString wanted = codImagine + QStringLiteral(".JPG");
     const QDir dir(folder);
     QString path = dir.filePath(wanted);
@@ -258,14 +259,13 @@ ArticlePicture loadArticlePicture(const QString& folder, const QString& codImagi
                 break;
             }
     }
-    if (path.isEmpty()) return {{}, missing};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, missing};
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) throw fl::FileError(missing);
     QImageReader reader(&file, "jpeg");
     reader.setAutoTransform(true);
     QImage image = reader.read();
-    if (image.isNull()) return {{}, QStringLiteral("Fisierul imagine nu poate fi citi de pe disk")};
-    return {image, {}};
+    if (image.isNull()) throw fl::FileError(QStringLiteral("Fisierul imagine nu poate fi citi de pe disk"));
+    return image;
 }
 
 } // namespace articles

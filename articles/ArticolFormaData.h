@@ -72,12 +72,9 @@ private:
 };
 
 // The picture of an article: the file `codImagine` + ".JPG" (any case of the name) in `folder`,
-// decoded as JPEG. On failure `message` holds the operator's text and `image` is null.
-struct ArticlePicture {
-    QImage image;
-    QString message;
-};
-ArticlePicture loadArticlePicture(const QString& folder, const QString& codImagine);
+// decoded as JPEG. A code that is a path throws fl::InputError; a missing or unreadable file
+// fl::FileError.
+QImage loadArticlePicture(const QString& folder, const QString& codImagine);
 // The pictures folder: the setting "articles/picture_folder", else QUV_JPG in the current folder.
 QString articlePictureFolder();
 

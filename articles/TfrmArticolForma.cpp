@@ -574,12 +574,15 @@ void TfrmArticolForma::afiseaza() {
     m_pnlImage->raise();
     m_pnlImage->show();
     const QString code = m_editors.value(QStringLiteral("cod_imagine"))->text();
-    const articles::ArticlePicture pic = articles::loadArticlePicture(articles::articlePictureFolder(), code);
-    if (!pic.message.isEmpty()) {
-        fl::showMessage(this, pic.message);
+    QImage image;
+    try {
+        image = articles::loadArticlePicture(articles::articlePictureFolder(), code);
+    } catch (const fl::OperatorError& e) {
+        // a plain message, as the form has always shown a missing picture
+        fl::showMessage(this, e.message());
         return;
     }
-    m_dspImage->setPixmap(QPixmap::fromImage(pic.image));
+    m_dspImage->setPixmap(QPixmap::fromImage(image));
 }
 
 bool TfrmArticolForma::formClose() {

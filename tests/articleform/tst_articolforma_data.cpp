@@ -413,10 +413,16 @@ private slots:
             {QStringLiteral("/etc/passwd"), false, QStringLiteral("Codul imaginii nu poate contine o cale de fisier: /etc/passwd")},
         };
         for (const Case& c : cases) {
-            const auto pic = articles::loadArticlePicture(dir.path(), c.code);
-            QCOMPARE(pic.message, c.message);
-            QCOMPARE(!pic.image.isNull(), c.loads);
-            if (c.loads) QCOMPARE(pic.image.size(), QSize(8, 6));
+            QImage image;
+            QString message;
+            try {
+                image = articles::loadArticlePicture(dir.path(), c.code);
+            } catch (const fl::OperatorError& e) {
+                message = e.message();
+            }
+            QCOMPARE(message, c.message);
+            QCOMPARE(!image.isNull(), c.loads);
+            if (c.loads) QCOMPARE(image.size(), QSize(8, 6));
         }
     }
 };
