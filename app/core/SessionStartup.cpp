@@ -16,7 +16,7 @@ const QString kApp = QStringLiteral("Fundarelista");
 int portNumber(const QString& text) {
     bool ok = false;
     const int p = text.trimmed().toInt(&ok);
-    if (!ok || p <= 0 || p > 65535) throw fl::DbError(QStringLiteral("Portul \"%1\" nu este un numar valid.").arg(text));
+    if (!ok || p <= 0 || p > 65535) throw fl::InputError(QStringLiteral("Portul \"%1\" nu este un numar valid.").arg(text));
     return p;
 }
 

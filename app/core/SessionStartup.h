@@ -23,7 +23,7 @@ QString iconFileName(const QString& codCci);
 
 void configureConnections(TdmQuv& dm, const LaunchValues& v);
 void readCentralConfig(TdmQuv& dm);
-// Throws fl::DbError with the operator's message when the code or the password is wrong.
+// Throws fl::InputError with the operator's message when the code or the password is wrong.
 void checkOperator(TdmQuv& dm, const LaunchValues& v);
 
 // The whole session of the launch values: the launch values themselves, then the operator's
