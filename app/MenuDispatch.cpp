@@ -1,6 +1,6 @@
 #include "MenuDispatch.h"
 
-#include "app/core/Session.h"
+#include "app/core/TdmQuv.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
 
@@ -88,7 +88,7 @@ QString open(const QString& code, QWidget* parent) {
     const MenuEntry* e = find(code);
     if (!e) return {};
     const QString name = QString::fromLatin1(e->formName);
-    if (name == QLatin1String("frmPartener_delegat") && !vDaNuAccesLimitaCreditare) {
+    if (name == QLatin1String("frmPartener_delegat") && !dmQuv->session().rights.creditLimit) {
         fl::showMessage(parent, QStringLiteral("Inserarea/Modificarea/Stergerea delegatilor este permisa doar "
                                                "utilizatorilor care au drepturi pe limita de creditare!"));
         return {};

@@ -2,7 +2,6 @@
 
 #include "FormRegistrations.h"
 #include "TfrmMenuFundarelista.h"
-#include "app/core/Session.h"
 #include "app/core/SessionStartup.h"
 #include "app/core/TdmQuv.h"
 #include "common/TTraducere.h"
@@ -10,9 +9,15 @@
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/util/SingleInstance.h"
+#include "services/ReportPrinter.h"
 
 #include <QApplication>
 #include <QIcon>
+
+void handOutSession(TdmQuv& dm, const fl::Session& session) {
+    dm.setSession(session);
+    ReportPrinter::shared().setAccess(session.reportAccess());
+}
 
 int runFundarelista(QApplication& app, const QStringList& arguments) {
     static fl::SingleInstance instance(QStringLiteral("Fundarelista"), qEnvironmentVariable("FL_LOCK_DIR"));
@@ -24,21 +29,17 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
     registerAllForms();
     installCaptionTranslation();
     dmQuv = new TdmQuv(&app);
-    applyLaunchValues(launchValues(arguments));
+    const LaunchValues launch = launchValues(arguments);
     try {
-        configureConnections(*dmQuv);
+        configureConnections(*dmQuv, launch);
         readCentralConfig(*dmQuv);
-        checkOperator(*dmQuv);
-        frmMenuFundarelista = new TfrmMenuFundarelista(*dmQuv);
-        readOperator(*dmQuv);
-        readCompany(*dmQuv);
-        chooseReportHost(*dmQuv);
+        checkOperator(*dmQuv, launch);
+        // the whole session before the first window: the menu and every window read it
+        handOutSession(*dmQuv, readSession(*dmQuv, launch));
         if (const QString icon = iconPath(*dmQuv); !icon.isEmpty()) app.setWindowIcon(QIcon(icon));
-        readArticleTranslation(*dmQuv);
-        readWorkPoint(*dmQuv);
-        readClosingDate(*dmQuv);
-        writeLoginLog(*dmQuv);
-    } catch (const fl::DbError& e) {
+        frmMenuFundarelista = new TfrmMenuFundarelista(*dmQuv);
+        writeLoginLog(*dmQuv, dmQuv->session().operatorCode);
+    } catch (const fl::OperatorError& e) {
         fl::showMessage(nullptr, e.message());
         return 1;
     }

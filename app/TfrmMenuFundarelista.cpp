@@ -1,7 +1,6 @@
 #include "TfrmMenuFundarelista.h"
 
 #include "MenuDispatch.h"
-#include "app/core/Session.h"
 #include "app/core/SessionStartup.h"
 #include "app/core/TdmQuv.h"
 #include "platform/db/DbError.h"
@@ -112,15 +111,10 @@ void TfrmMenuFundarelista::FormCreate() {
     move(0, 0);
     TreeView1->clear();
 
-    m_dm.dsEmitentLang.close();
-    m_dm.dsEmitentLang.setParam(QStringLiteral("emitent"), vEmitent);
-    m_dm.dsEmitentLang.open();
-    vLang = m_dm.dsEmitentLang.isEmpty() ? QString() : m_dm.dsEmitentLang.text(QStringLiteral("lang")).left(15);
-    m_dm.dsEmitentLang.close();
-
+    const fl::Session& session = m_dm.session();
     dsMeniu.close();
-    dsMeniu.setParam(QStringLiteral("emitent"), vEmitent);
-    dsMeniu.setParam(QStringLiteral("emitent1"), vEmitent);
+    dsMeniu.setParam(QStringLiteral("emitent"), session.operatorCode);
+    dsMeniu.setParam(QStringLiteral("emitent1"), session.operatorCode);
     dsMeniu.open();
     if (dsMeniu.isEmpty()) {
         fl::showMessage(this, QStringLiteral("Nu aveti acordate drepturi detaliate pentru modulul Fundarelista !"));
@@ -130,7 +124,7 @@ void TfrmMenuFundarelista::FormCreate() {
     m_menu.build(MenuTree::rowsOf(dsMeniu));
     dsMeniu.close();
     fillTree();
-    fl::CaptionPrefix::install(vBazaDate.toUpper());
+    fl::CaptionPrefix::install(session.database.toUpper());
 }
 
 void TfrmMenuFundarelista::fillTree() {
@@ -157,12 +151,12 @@ void TfrmMenuFundarelista::showEvent(QShowEvent* e) {
 
 void TfrmMenuFundarelista::FormShow() {
     if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-    if (vBaseUrlServiciuWebAnaf.isEmpty()) {
+    if (m_dm.session().anafBaseUrl.isEmpty()) {
         fl::Dataset& ds = m_dm.dsServiciiWebAnaf;
         ds.close();
         ds.open();
         if (!ds.isEmpty() && ds.value(QStringLiteral("nr")).toLongLong() == 1)
-            vBaseUrlServiciuWebAnaf = ds.text(QStringLiteral("base_url_serviciu_web"));
+            m_dm.setAnafBaseUrl(ds.text(QStringLiteral("base_url_serviciu_web")));
         ds.close();
     }
 }
@@ -203,8 +197,8 @@ void TfrmMenuFundarelista::closeEvent(QCloseEvent* e) {
     }
     // The program can always be closed: a failed logout log is shown, and the close goes on.
     try {
-        SessionStartup::writeLogoutLog(m_dm);
-    } catch (const fl::DbError& err) {
+        SessionStartup::writeLogoutLog(m_dm, m_dm.session().operatorCode);
+    } catch (const fl::OperatorError& err) {
         fl::showMessage(this, err.message());
     }
     m_dm.closeConnections();

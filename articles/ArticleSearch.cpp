@@ -51,8 +51,8 @@ QString searchPattern(const QString& position, const QString& text) {
 ArticleSearchQuery buildArticleSearch(const ArticleSearchRequest& r) {
     const auto column = criterionColumns().constFind(r.criterion);
     if (column == criterionColumns().constEnd())
-        throw fl::DbError(QStringLiteral("Criteriul de cautare \"%1\" nu exista. Alegeti unul din: %2.")
-                              .arg(r.criterion, searchCriteria().join(QStringLiteral(", "))));
+        throw fl::InputError(QStringLiteral("Criteriul de cautare \"%1\" nu exista. Alegeti unul din: %2.")
+                                 .arg(r.criterion, searchCriteria().join(QStringLiteral(", "))));
     QString filter;
     switch (r.state) {
     case ArticleState::Active: filter = QStringLiteral(" and not articol.discontinued"); break;

@@ -14,7 +14,7 @@ struct ArticleSearchRequest {
     QString position;   // text of cxComboBox_Cauta: "Inceput", "Mijloc", "Sfarsit"
     QString text;       // what the operator typed, used as it stands
     ArticleState state = ArticleState::Active;
-    QString lang;       // vLangEmitent, for the translated names
+    QString lang;       // the operator's language, for the translated names
 };
 
 struct ArticleSearchQuery {

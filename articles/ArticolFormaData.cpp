@@ -1,8 +1,8 @@
 #include "ArticolFormaData.h"
 
-#include "app/core/Session.h"
 #include "app/core/Settings.h"
 #include "platform/db/DbError.h"
+#include "platform/files/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,14 +29,15 @@ std::optional<int> optInt(const QVariant& v) {
 }
 } // namespace
 
-ArticolFormaData::ArticolFormaData(fl::Connection* conQuv, fl::Connection* pgConn, QObject* parent)
+ArticolFormaData::ArticolFormaData(fl::Connection* conQuv, fl::Connection* pgConn, const QString& operatorCode,
+                                   QObject* parent)
     : QObject(parent),
       dsArticol(conQuv, QStringLiteral("dsArticol"), this),
       dsArticolCop(conQuv, QStringLiteral("dsArticolCop"), this),
       dsarticol_detalii_animale_cop(conQuv, QStringLiteral("dsarticol_detalii_animale_cop"), this),
       dsarticol_detalii_animale(conQuv, QStringLiteral("dsarticol_detalii_animale"), this),
-      dsGen(pgConn, QStringLiteral("dsGen"), this) {
-    currentOperator = [] { return vEmitent; };
+      dsGen(pgConn, QStringLiteral("dsGen"), this),
+      m_operator(operatorCode) {
     now = [] { return QDateTime::currentDateTime(); };
 
     const QStringList articolSql{QStringLiteral("select * from articol where articol = :pArticol order by articol")};
@@ -81,12 +82,12 @@ void ArticolFormaData::newRecord(fl::Dataset& ds) {
         ds.setValue(QString::fromLatin1(f), true);
     ds.setValue(QStringLiteral("discontinued"), false);
     ds.setValue(QStringLiteral("data_ins"), now());
-    ds.setValue(QStringLiteral("emitent"), currentOperator());
+    ds.setValue(QStringLiteral("emitent"), m_operator);
 }
 
 void ArticolFormaData::beforePost(fl::Dataset& ds) {
     if (!ds.isNull(kCodBare) && ds.text(kCodBare).trimmed().isEmpty()) ds.setValue(kCodBare, QVariant());
-    ds.setValue(QStringLiteral("emitent"), currentOperator());
+    ds.setValue(QStringLiteral("emitent"), m_operator);
 }
 
 void ArticolFormaData::afterPost() {
@@ -116,7 +117,7 @@ void ArticolFormaData::afterPost() {
 QString ArticolFormaData::copiere() {
     // a pending change is saved first, as before any new row; the copy is of the article as stored
     dsArticol.postPending();
-    if (dsArticol.currentRow() < 0) throw fl::DbError(QStringLiteral("Nu exista niciun articol de copiat."));
+    if (dsArticol.currentRow() < 0) throw fl::InputError(QStringLiteral("Nu exista niciun articol de copiat."));
     const QVariant source = dsArticol.value(kArticol);
     dsArticolCop.close();
     dsArticolCop.setParam(QStringLiteral("pArticol"), source);
@@ -136,7 +137,7 @@ QString ArticolFormaData::copiere() {
         dsArticol.setValue(QStringLiteral("articol_id"), QVariant());
         dsArticol.setValue(kCodBare, QVariant());
         dsArticol.setValue(QStringLiteral("cod_art"), QStringLiteral(""));
-        dsArticol.setValue(QStringLiteral("emitent"), currentOperator());
+        dsArticol.setValue(QStringLiteral("emitent"), m_operator);
         dsArticol.setValue(QStringLiteral("data_ins"), now());
     } catch (...) {
         dsarticol_detalii_animale_cop.close();
@@ -208,7 +209,7 @@ void ArticolFormaData::runPriceStep(Step step) {
     ArticlePrices p = readPrices();
     try {
         step(p, now().date());
-    } catch (const std::invalid_argument&) {
+    } catch (const fl::InputError&) {
         // what the earlier steps worked out stays in the row
         writePrices(p);
         throw;
@@ -239,12 +240,12 @@ QString articlePictureFolder() {
     return Settings::text(QStringLiteral("articles/picture_folder"), QDir::current().filePath(QStringLiteral("QUV_JPG")));
 }
 
-ArticlePicture loadArticlePicture(const QString& folder, const QString& codImagine) {
+QImage loadArticlePicture(const QString& folder, const QString& codImagine) {
     const QString missing = QStringLiteral("Fisierul nu exista");
     // the code names a file of the pictures folder, never a path elsewhere
     if (codImagine.contains(QLatin1Char('/')) || codImagine.contains(QLatin1Char('\\')) ||
         codImagine.contains(QLatin1String("..")) || codImagine.contains(QChar(0)))
-        return {{}, QStringLiteral("Codul imaginii nu poate contine o cale de fisier: %1").arg(codImagine)};
+        throw fl::InputError(QStringLiteral("Codul imaginii nu poate contine o cale de fisier: %1").arg(codImagine));
     const QString wanted = codImagine + QStringLiteral(".JPG");
     const QDir dir(folder);
     QString path = dir.filePath(wanted);
@@ -258,14 +259,13 @@ ArticlePicture loadArticlePicture(const QString& folder, const QString& codImagi
                 break;
             }
     }
-    if (path.isEmpty()) return {{}, missing};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, missing};
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) throw fl::FileError(missing);
     QImageReader reader(&file, "jpeg");
     reader.setAutoTransform(true);
     QImage image = reader.read();
-    if (image.isNull()) return {{}, QStringLiteral("Fisierul imagine nu poate fi citi de pe disk")};
-    return {image, {}};
+    if (image.isNull()) throw fl::FileError(QStringLiteral("Fisierul imagine nu poate fi citi de pe disk"));
+    return image;
 }
 
 } // namespace articles

@@ -15,8 +15,10 @@ namespace articles {
 class ArticolFormaData : public QObject {
     Q_OBJECT
 public:
-    // Datasets on the data module's connections (`conQuv` and `pgConn`).
-    ArticolFormaData(fl::Connection* conQuv, fl::Connection* pgConn, QObject* parent = nullptr);
+    // Datasets on the data module's connections (`conQuv` and `pgConn`); the operator's code goes
+    // into the rows it stamps.
+    ArticolFormaData(fl::Connection* conQuv, fl::Connection* pgConn, const QString& operatorCode,
+                     QObject* parent = nullptr);
 
     // The open article: "select * from articol where articol = :pArticol order by articol".
     fl::Dataset dsArticol;
@@ -29,8 +31,7 @@ public:
     // the operator may write it.
     void openArticle(const QVariant& articol, bool readOnly);
 
-    // The operator and the clock of the stamps; tests pin them.
-    std::function<QString()> currentOperator;
+    // The clock of the stamps; tests pin it.
     std::function<QDateTime()> now;
 
     // "Copiere": a new row with every column of the current article but its identifiers; the row
@@ -60,6 +61,7 @@ signals:
     void copyPosted(const QString& articol);
 
 private:
+    const QString m_operator;
     void newRecord(fl::Dataset& ds);
     void beforePost(fl::Dataset& ds);
     void afterPost();
@@ -70,12 +72,9 @@ private:
 };
 
 // The picture of an article: the file `codImagine` + ".JPG" (any case of the name) in `folder`,
-// decoded as JPEG. On failure `message` holds the operator's text and `image` is null.
-struct ArticlePicture {
-    QImage image;
-    QString message;
-};
-ArticlePicture loadArticlePicture(const QString& folder, const QString& codImagine);
+// decoded as JPEG. A code that is a path throws fl::InputError; a missing or unreadable file
+// fl::FileError.
+QImage loadArticlePicture(const QString& folder, const QString& codImagine);
 // The pictures folder: the setting "articles/picture_folder", else QUV_JPG in the current folder.
 QString articlePictureFolder();
 

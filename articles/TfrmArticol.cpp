@@ -1,7 +1,6 @@
 #include "TfrmArticol.h"
 
 #include "ArticleBrowserColumns.h"
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/TfrmAlegeTipizat.h"
 #include "common/export/Tfrm_Export_Grid.h"
@@ -196,7 +195,7 @@ void TfrmArticol::buildToolsMenu() {
     add(QStringLiteral("FisaMagTitlu"), QStringLiteral("frmEd_FisaMag_art"),
         [this, articolParam] { openTool(QStringLiteral("frmEd_FisaMag_art"), true, articolParam(QStringLiteral("particol"))); });
     add(QStringLiteral("ActualizarePreturiLaCurs"), QStringLiteral("frmarticol_act_pret"), [this] {
-        if (!vDaNuAccesLaPoliticaPret) {
+        if (!dmQuv->session().rights.pricePolicy) {
             fl::showMessage(this, QStringLiteral("Nu aveti drepturi pe politica de pret!"));
             return;
         }
@@ -252,10 +251,10 @@ QString TfrmArticol::currentArticol() const {
 void TfrmArticol::search() {
     fl::BusyCursor busy;
     dsArticol.close();
-    const auto q = articles::buildArticleSearch({m_criteriu->currentText(), m_cauta->currentText(), m_text->text(), state(), vLangEmitent});
+    const auto q = articles::buildArticleSearch({m_criteriu->currentText(), m_cauta->currentText(), m_text->text(), state(), dmQuv->session().operatorLanguage});
     dsArticol.setSql(q.sql);
     for (auto it = q.params.begin(); it != q.params.end(); ++it) dsArticol.setParam(it.key(), it.value());
-    dsArticol.setReadOnly(!vDaNuAdaugareArticol);
+    dsArticol.setReadOnly(!dmQuv->session().rights.addArticle);
     dsArticol.open();
 }
 
@@ -269,9 +268,9 @@ void TfrmArticol::focusFilterRow() {
 }
 
 void TfrmArticol::applyRights() {
-    dsArticol.setReadOnly(!vDaNuAdaugareArticol);
+    dsArticol.setReadOnly(!dmQuv->session().rights.addArticle);
     for (fl::GridColumn* c : m_grid->model()->columns()) {
-        if (articles::isPriceColumn(c->field()) && !vDaNuAccesLaPoliticaPret)
+        if (articles::isPriceColumn(c->field()) && !dmQuv->session().rights.pricePolicy)
             m_grid->model()->setColumnVisible(c, false);
     }
 }
@@ -281,13 +280,13 @@ void TfrmArticol::formShow() {
     m_text->setFocus();
     m_text->selectAll();
     fl::GridColumn* lang = m_grid->column(QStringLiteral("articol_lang"));
-    if (vDaNuTraducereArticol) {
+    if (dmQuv->session().articleTranslation) {
         m_criteriu->setCurrentText(QStringLiteral("articol_lang"));
     } else if (m_criteriu->currentText().isEmpty()) {
         m_criteriu->setCurrentText(QStringLiteral("articol"));
     }
     fl::runAction(this, [this] { restoreSavedLayout(); });
-    if (lang) m_grid->model()->setColumnVisible(lang, vDaNuTraducereArticol);
+    if (lang) m_grid->model()->setColumnVisible(lang, dmQuv->session().articleTranslation);
     applyRights();
     focusFilterRow();
 }
@@ -317,7 +316,7 @@ void TfrmArticol::actualizareDetaliata() {
     if (!ds) return;
     ds->close();
     ds->setParam(QStringLiteral("pArticol"), currentArticol());
-    ds->setReadOnly(!vDaNuAdaugareArticol);
+    ds->setReadOnly(!dmQuv->session().rights.addArticle);
     ds->open();
     form->showModal();
 }

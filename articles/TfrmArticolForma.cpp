@@ -1,6 +1,5 @@
 #include "TfrmArticolForma.h"
 
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "articles/ArticlePickRules.h"
 #include "articles/labels/ArticleLabelButtons.h"
@@ -274,7 +273,7 @@ struct BusyCursor {
 } // namespace
 
 TfrmArticolForma::TfrmArticolForma(QWidget* parent)
-    : fl::Form(parent), m_data(new articles::ArticolFormaData(&dmQuv->conQuv, &dmQuv->pgConn, this)) {
+    : fl::Form(parent), m_data(new articles::ArticolFormaData(&dmQuv->conQuv, &dmQuv->pgConn, dmQuv->session().operatorCode, this)) {
     setObjectName(QStringLiteral("frmArticolForma"));
     setWindowTitle(QStringLiteral("Articol"));
     buildUi();
@@ -491,7 +490,7 @@ void TfrmArticolForma::formShow() {
 }
 
 void TfrmArticolForma::applyPricePolicy() {
-    for (QWidget* w : m_pricePolicyWidgets) w->setVisible(vDaNuAccesLaPoliticaPret);
+    for (QWidget* w : m_pricePolicyWidgets) w->setVisible(dmQuv->session().rights.pricePolicy);
 }
 
 void TfrmArticolForma::repaintSwatch() {
@@ -534,7 +533,7 @@ void TfrmArticolForma::openSatellite(int index) {
 }
 
 void TfrmArticolForma::preluareDinCatalog() {
-    if (!vDaNuAdaugareArticol) {
+    if (!dmQuv->session().rights.addArticle) {
         fl::showMessage(this, QStringLiteral("Nu aveti drept de adaugare articole!"));
         return;
     }
@@ -570,12 +569,15 @@ void TfrmArticolForma::afiseaza() {
     m_pnlImage->raise();
     m_pnlImage->show();
     const QString code = m_editors.value(QStringLiteral("cod_imagine"))->text();
-    const articles::ArticlePicture pic = articles::loadArticlePicture(articles::articlePictureFolder(), code);
-    if (!pic.message.isEmpty()) {
-        fl::showMessage(this, pic.message);
+    QImage image;
+    try {
+        image = articles::loadArticlePicture(articles::articlePictureFolder(), code);
+    } catch (const fl::OperatorError& e) {
+        // a plain message, as the form has always shown a missing picture
+        fl::showMessage(this, e.message());
         return;
     }
-    m_dspImage->setPixmap(QPixmap::fromImage(pic.image));
+    m_dspImage->setPixmap(QPixmap::fromImage(image));
 }
 
 bool TfrmArticolForma::formClose() {

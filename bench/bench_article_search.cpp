@@ -4,7 +4,6 @@
 // Usage: bench_article_search HOST DATABASE OPERATOR PASSWORD PORT [articles]
 // Works in a copy of DATABASE ("<database>_bench_articol"), dropped at the end.
 #include "BenchSupport.h"
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "articles/ArticleSearch.h"
 #include "articles/TfrmArticol.h"
@@ -176,8 +175,10 @@ int main(int argc, char** argv) {
         // the same searches through the article browser, to the grid drawn
         dmQuv = new TdmQuv(&app);
         dmQuv->pgConn.setParams(copy.params());
-        vLangEmitent = QStringLiteral("EN");
-        vDaNuAccesLaPoliticaPret = true;
+        fl::Session session;
+        session.operatorLanguage = QStringLiteral("EN");
+        session.rights.pricePolicy = true;
+        dmQuv->setSession(session);
         {
             TfrmArticol browser;
             browser.resize(1280, 800);

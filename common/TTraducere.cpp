@@ -1,6 +1,5 @@
 #include "TTraducere.h"
 
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "platform/forms/CaptionColumns.h"
 #include "platform/forms/Form.h"
@@ -32,7 +31,8 @@ enum class Learn { Always, NonEmptyCut200 };
 
 class Walk {
 public:
-    Walk(fl::Dataset& ds) : m_ds(ds) {
+    // `language` is the interface language; with `learn` a text missing from the dictionary is added.
+    Walk(fl::Dataset& ds, const QString& language, bool learn) : m_ds(ds), m_lang(language), m_learn(learn) {
         const int lang = ds.fieldIndex(QStringLiteral("lang"));
         const int den = ds.fieldIndex(QStringLiteral("den"));
         const int denLang = ds.fieldIndex(QStringLiteral("den_lang"));
@@ -45,9 +45,9 @@ public:
     // The translation of a design text, or the text itself on a miss.
     QString translate(const QString& text, Learn learn) {
         const QString den = TTraducere::key(text);
-        auto it = m_rows.constFind(hashKey(vLang, den));
+        auto it = m_rows.constFind(hashKey(m_lang, den));
         if (it != m_rows.constEnd()) return *it;
-        if (vInvatareTraducere) learnText(text.trimmed(), learn);
+        if (m_learn) learnText(text.trimmed(), learn);
         return text;
     }
 
@@ -77,12 +77,12 @@ private:
         if (text.isNull()) text = QString::fromLatin1("");  // an empty caption is a text, not NULL
         const QString den = text.toLower();
         m_ds.append();
-        m_ds.setValue(QStringLiteral("lang"), vLang);
+        m_ds.setValue(QStringLiteral("lang"), m_lang);
         m_ds.setValue(QStringLiteral("den"), den);
         m_ds.setValue(QStringLiteral("den_lang"), text);
         m_ds.post();
         // The next widget with the same text finds the row just added.
-        m_rows.insert(hashKey(vLang, den), text);
+        m_rows.insert(hashKey(m_lang, den), text);
     }
 
     template <class Get, class Set>
@@ -149,6 +149,8 @@ private:
     }
 
     fl::Dataset& m_ds;
+    const QString m_lang;
+    const bool m_learn;
     QHash<QString, QString> m_rows;
 };
 
@@ -166,14 +168,14 @@ void TTraducere::Traducere(QWidget* lclForma) {
             ds.close();
         }
     } closeAfter{ds};
-    Walk walk(ds);
+    Walk walk(ds, m_dm.session().interfaceLanguage, m_dm.session().learnTranslations);
     walk.walk(lclForma);
 }
 
 void captionTranslationHook(QWidget* window) {
     if (!dmQuv) return;
     if (!vTraducere) vTraducere = new TTraducere(*dmQuv);
-    if (!vLang.isEmpty()) vTraducere->Traducere(window);
+    if (!dmQuv->session().interfaceLanguage.isEmpty()) vTraducere->Traducere(window);
 }
 
 void installCaptionTranslation() { fl::Form::setCaptionTranslationHook(captionTranslationHook); }

@@ -3,6 +3,7 @@
 #include "app/core/Settings.h"
 #include "app/core/TdmQuv.h"
 #include "platform/db/DbError.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/forms/MessageBox.h"
 
 #include <QComboBox>
@@ -88,7 +89,7 @@ QStringList TfrmProcedures::splitLines(const QByteArray& bytes) {
             const QString codePage = Settings::text(QStringLiteral("files/text_encoding"),
                                                     QStringLiteral("Windows-1250"));
             QStringDecoder fallback(codePage.toLatin1().constData());
-            if (!fallback.isValid()) throw fl::DbError(QStringLiteral("Codificarea %1 nu este cunoscuta.").arg(codePage));
+            if (!fallback.isValid()) throw fl::InputError(QStringLiteral("Codificarea %1 nu este cunoscuta.").arg(codePage));
             text = fallback.decode(bytes);
         }
     }
@@ -102,15 +103,15 @@ QStringList TfrmProcedures::splitLines(const QByteArray& bytes) {
 QStringList TfrmProcedures::readTextLines(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        throw fl::DbError(QStringLiteral("Nu se poate deschide fisierul %1: %2").arg(fileName, f.errorString()));
+        throw fl::FileError(QStringLiteral("Nu se poate deschide fisierul %1: %2").arg(fileName, f.errorString()));
     return splitLines(f.readAll());
 }
 
 void TfrmProcedures::checkWorkTableName(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
     if (!plain.match(name).hasMatch())
-        throw fl::DbError(QStringLiteral("Numele tabelei de lucru \"%1\" nu este permis: se accepta doar litere mici, "
-                                         "cifre si _.")
+        throw fl::InputError(QStringLiteral("Numele tabelei de lucru \"%1\" nu este permis: se accepta doar litere mici, "
+                                            "cifre si _.")
                               .arg(name));
     // A name already in use may only be an earlier work table of this procedure: one text column
     // "rand". Anything else is a real table, and dropping it would lose data.
@@ -124,8 +125,8 @@ void TfrmProcedures::checkWorkTableName(const QString& name) {
                              {{QStringLiteral("name"), name}});
     const QString columns = q.next() ? q.value(0).toString() : QString();
     if (!columns.isEmpty() && columns != QStringLiteral("rand:text"))
-        throw fl::DbError(QStringLiteral("Tabela \"%1\" este o tabela a programului si nu poate fi folosita ca tabela "
-                                         "de lucru.")
+        throw fl::InputError(QStringLiteral("Tabela \"%1\" este o tabela a programului si nu poate fi folosita ca tabela "
+                                            "de lucru.")
                               .arg(name));
 }
 

@@ -1,6 +1,5 @@
 #include "AnafRequest.h"
 
-#include "app/core/Session.h"
 #include "app/core/Settings.h"
 #include "platform/net/Http.h"
 
@@ -19,7 +18,7 @@ int anafTimeoutMs() {
     return (seconds > 0 ? seconds : 30) * 1000;
 }
 
-void proc_VerifANAF(const QString& pCui, QString& pErr, QString& pRaspuns) {
+void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, QString& pRaspuns) {
     pErr.clear();
     pRaspuns.clear();
     const QDate today = QDate::currentDate();
@@ -35,22 +34,17 @@ void proc_VerifANAF(const QString& pCui, QString& pErr, QString& pRaspuns) {
     }
 
     fl::HttpRequest request;
-    request.url = QUrl(vBaseUrlServiciuWebAnaf);
+    request.url = QUrl(baseUrl);
     request.method = "POST";
     request.body = anafRequestBody(digits, today);
     request.headers = {{"Content-Type", "application/json"}};
     request.timeouts = {anafTimeoutMs(), anafTimeoutMs()};
-    fl::HttpResponse response;
-    try {
-        response = fl::httpSend(request);
-    } catch (const fl::NetError& e) {
-        throw AnafError(e.message());
-    }
+    const fl::HttpResponse response = fl::httpSend(request);
 
     const QString body = QString::fromUtf8(response.body);
     if (response.header("Content-Type") != "application/json")
-        throw AnafError(QStringLiteral("EROARE - Raspuns ANAF = ") + body);
+        throw fl::NetError(QStringLiteral("EROARE - Raspuns ANAF = ") + body, response.status);
     if (response.status != 200 && response.status != 404)
-        throw AnafError(QStringLiteral("EROARE - Raspuns ANAF (HTTP %1) = ").arg(response.status) + body);
+        throw fl::NetError(QStringLiteral("EROARE - Raspuns ANAF (HTTP %1) = ").arg(response.status) + body, response.status);
     pRaspuns = body;
 }

@@ -2,27 +2,17 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
-#include <stdexcept>
-
-// A failed tax-authority exchange or a refused "ANAF" step; shown in the error box as it stands.
-class AnafError : public std::runtime_error {
-public:
-    explicit AnafError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // The request body, byte for byte: [{"cui":<digits>, "data":"yyyy-mm-dd" }]. Leading zeros are
 // dropped so that the number stays valid JSON.
 QByteArray anafRequestBody(const QString& digits, const QDate& date);
 
-// Asks the VAT-payer service (vBaseUrlServiciuWebAnaf) about one fiscal code. A refused code comes
-// back in pErr; a failed exchange or an answer that is not the service's JSON raises AnafError.
-// pRaspuns holds the answer's body on success; both outputs are emptied on entry. A 404 whose body
-// is JSON is the service's own "not found" and counts as an answer.
-void proc_VerifANAF(const QString& pCui, QString& pErr, QString& pRaspuns);
+// Asks the VAT-payer service at `baseUrl` (the session's address, used as it stands) about one
+// fiscal code. A refused code comes back in pErr; a failed exchange or an answer that is not the
+// service's JSON raises fl::NetError. pRaspuns holds the answer's body on success; both outputs
+// are emptied on entry. A 404 whose body is JSON is the service's own "not found" and counts as an
+// answer.
+void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, QString& pRaspuns);
 
 // The request's time limit in milliseconds (setting anaf/timeoutSeconds, 30 by default).
 int anafTimeoutMs();

@@ -1,7 +1,6 @@
 #include "PartenerFormaData.h"
 
 #include "AnafRequest.h"
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "platform/db/DbError.h"
 
@@ -34,7 +33,7 @@ PartenerFormaData::PartenerFormaData(fl::Connection* connection, QObject* owner)
         for (const auto& [field, caption] : required) {
             const QVariant v = ds.value(field);
             if (v.isNull() || v.toString().trimmed().isEmpty())
-                throw fl::DbError(QStringLiteral("Completati campul obligatoriu \"%1\".").arg(caption));
+                throw fl::InputError(QStringLiteral("Completati campul obligatoriu \"%1\".").arg(caption));
         }
     };
     dsVerifExistsPartener.setSql({QStringLiteral(
@@ -61,10 +60,11 @@ QString PartenerFormaData::bareCode(const QString& cuiText) {
     return code;
 }
 
-PartenerFormaData::Outcome PartenerFormaData::preluareAnaf(const QString& cuiEditText) {
+PartenerFormaData::Outcome PartenerFormaData::preluareAnaf(const QString& cuiEditText, const fl::OperatorRights& rights,
+                                                          const QString& anafBaseUrl) {
     // a row being inserted is not refused: "ANAF" may fill it in
     if (dsPartener.state() == fl::Dataset::State::Edit) return {Outcome::Refused, kGuardText};
-    if (!vDaNuAdaugarePartener) return {Outcome::Refused, refusedRightText()};
+    if (!rights.addPartner) return {Outcome::Refused, refusedRightText()};
     const bool hasRow = dsPartener.isOpen() && (dsPartener.isEditing() || !dsPartener.isEmpty());
     if (!hasRow || dsPartener.isNull(QStringLiteral("cod_cci"))) return {Outcome::Refused, QStringLiteral("Completati CUI-ul!")};
 
@@ -76,12 +76,12 @@ PartenerFormaData::Outcome PartenerFormaData::preluareAnaf(const QString& cuiEdi
         dsVerifExistsPartener.open();
         const bool exists = dsVerifExistsPartener.value(QStringLiteral("exista_partener")).toBool();
         dsVerifExistsPartener.close();
-        if (exists) throw AnafError(QStringLiteral("Exista deja un partener/parteneri cu acest CUI = ") + cui);
+        if (exists) throw fl::InputError(QStringLiteral("Exista deja un partener/parteneri cu acest CUI = ") + cui);
     }
 
     QString err, answer;
-    proc_VerifANAF(cui, err, answer);
-    if (!err.isEmpty()) throw AnafError(err);
+    proc_VerifANAF(anafBaseUrl, cui, err, answer);
+    if (!err.isEmpty()) throw fl::InputError(err);
 
     fl::Dataset& temp = dmQuv->dsTempAnafCui;
     fl::Dataset& orm = dmQuv->o_anaf_json_orm;
@@ -111,13 +111,13 @@ PartenerFormaData::Outcome PartenerFormaData::preluareAnaf(const QString& cuiEdi
     return out;
 }
 
-PartenerFormaData::Outcome PartenerFormaData::aplicaTvaLaIncasare(PartnerCodeCheck& check) {
+PartenerFormaData::Outcome PartenerFormaData::aplicaTvaLaIncasare(PartnerCodeCheck& check, const fl::OperatorRights& rights) {
     const bool hasRow = dsPartener.isOpen() && (dsPartener.isEditing() || !dsPartener.isEmpty());
     if (!hasRow || dsPartener.isNull(QStringLiteral("cod_cci"))) return {Outcome::Nothing, QString()};
     const QVariant cod = dsPartener.value(QStringLiteral("cod_cci"));
     if (!check.isValid(cod, dsPartener.value(QStringLiteral("tara")), dsPartener.value(QStringLiteral("da_nu_persoana_juridica"))))
         return {Outcome::Red, QString()};
-    if (!vDaNuAdaugarePartener) return {Outcome::Refused, refusedRightText()};
+    if (!rights.addPartner) return {Outcome::Refused, refusedRightText()};
 
     fl::Dataset eu(dsPartener.connection(), QStringLiteral("dsEuCifraAfaceri"));
     eu.setSql({QStringLiteral("select * from eu_cifra_afaceri order by data_schimbare_plafon")});

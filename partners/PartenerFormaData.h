@@ -1,5 +1,6 @@
 #pragma once
 #include "PartnerCodeCheck.h"
+#include "app/core/OperatorRights.h"
 #include "platform/db/Dataset.h"
 
 #include <QString>
@@ -29,14 +30,16 @@ public:
         QString message;   // what the operator is shown; empty for none
     };
 
-    // "ANAF": asks the tax authority about the row's code, lets o_anaf_json_orm insert or update
-    // the partner and shows the partner as the database now holds it. Refusals come back as
-    // Refused with their text; failures raise AnafError or fl::DbError and leave the row as it was.
-    Outcome preluareAnaf(const QString& cuiEditText);
+    // "ANAF": asks the tax authority at `anafBaseUrl` about the row's code, lets o_anaf_json_orm
+    // insert or update the partner and shows the partner as the database now holds it. Without the
+    // add-partner right, and on the other refusals, it comes back Refused with their text; a code
+    // already held or refused raises fl::InputError, a failed exchange fl::NetError, the server
+    // fl::DbError, and the row stays as it was.
+    Outcome preluareAnaf(const QString& cuiEditText, const fl::OperatorRights& rights, const QString& anafBaseUrl);
 
-    // "QUV": applies the register's VAT-on-collection status to the row's partner. Applied means
-    // the partner's turnover history should be shown next.
-    Outcome aplicaTvaLaIncasare(PartnerCodeCheck& check);
+    // "QUV": applies the register's VAT-on-collection status to the row's partner (the add-partner
+    // right is needed). Applied means the partner's turnover history should be shown next.
+    Outcome aplicaTvaLaIncasare(PartnerCodeCheck& check, const fl::OperatorRights& rights);
 
     static QString refusedRightText();
 };

@@ -1,7 +1,6 @@
 #include "TfrmPartener.h"
 
 #include "TfrmPartenerForma.h"
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/export/GridExportPair.h"
 #include "platform/forms/FormRegistry.h"
@@ -57,7 +56,7 @@ TfrmPartener::TfrmPartener(QWidget* parent)
     setWindowTitle(QStringLiteral("Parteneri"));
     dsPartener.setSql(partnerListDefaultSql());
     dsPartener.setUpdateTable(QStringLiteral("partener"), {QStringLiteral("partener")});
-    dsPartener.setReadOnly(!vDaNuAdaugarePartener);
+    dsPartener.setReadOnly(!dmQuv->session().rights.addPartner);
     buildUi();
     buildMenu();
 }
@@ -233,7 +232,7 @@ void TfrmPartener::openReport(const QString& form, const QString& dataset, bool 
 void TfrmPartener::formShow() {
     m_text->setFocus();
     m_text->selectAll();
-    dsPartener.setReadOnly(!vDaNuAdaugarePartener);
+    dsPartener.setReadOnly(!dmQuv->session().rights.addPartner);
     fl::FormRegistry::instance(QStringLiteral("frmPartenerForma"));
 }
 
@@ -255,7 +254,7 @@ void TfrmPartener::cauta() {
     dsPartener.setSql(s.sql());
     const QVariantHash params = s.params();
     for (auto it = params.begin(); it != params.end(); ++it) dsPartener.setParam(it.key(), it.value());
-    dsPartener.setReadOnly(!vDaNuAdaugarePartener);
+    dsPartener.setReadOnly(!dmQuv->session().rights.addPartner);
     m_grid->filter().setActive(false);
     dsPartener.open();
     QApplication::processEvents();
@@ -283,7 +282,7 @@ void TfrmPartener::detaliuAdaugare() {
     QApplication::processEvents();
     auto* forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
     if (!forma) return;
-    forma->dsPartener().setReadOnly(!vDaNuAdaugarePartener);
+    forma->dsPartener().setReadOnly(!dmQuv->session().rights.addPartner);
     forma->data().openPartner(focusedPartner());
     forma->showModal();
 }

@@ -2,7 +2,6 @@
 
 #include "AnafRequest.h"
 #include "PartnerSatellites.h"
-#include "app/core/Session.h"
 #include "app/core/Settings.h"
 #include "app/core/TdmQuv.h"
 #include "platform/db/DbError.h"
@@ -374,8 +373,8 @@ void TfrmPartenerForma::buildUi() {
 void TfrmPartenerForma::formCreate() {}
 
 void TfrmPartenerForma::formShow() {
-    m_buttons.value(QStringLiteral("Limita de Creditare"))->setVisible(vDaNuAccesLimitaCreditare);
-    m_buttons.value(QStringLiteral("Delegati"))->setVisible(vDaNuAccesLimitaCreditare);
+    m_buttons.value(QStringLiteral("Limita de Creditare"))->setVisible(dmQuv->session().rights.creditLimit);
+    m_buttons.value(QStringLiteral("Delegati"))->setVisible(dmQuv->session().rights.creditLimit);
 }
 
 bool TfrmPartenerForma::formClose() {
@@ -416,7 +415,8 @@ void TfrmPartenerForma::anafClick() {
     fl::runAction(this, [this] {
         std::optional<BusyCursor> busy;
         busy.emplace();
-        const PartenerFormaData::Outcome out = m_data.preluareAnaf(m_editors.value(QStringLiteral("cod_cci"))->text());
+        const PartenerFormaData::Outcome out = m_data.preluareAnaf(m_editors.value(QStringLiteral("cod_cci"))->text(),
+                                                                        dmQuv->session().rights, dmQuv->session().anafBaseUrl);
         busy.reset();
         if (!out.message.isEmpty()) fl::showMessage(this, out.message);
     });
@@ -426,7 +426,7 @@ void TfrmPartenerForma::quvClick() {
     fl::runAction(this, [this] {
         std::optional<BusyCursor> busy;
         busy.emplace();
-        const PartenerFormaData::Outcome out = m_data.aplicaTvaLaIncasare(m_check);
+        const PartenerFormaData::Outcome out = m_data.aplicaTvaLaIncasare(m_check, dmQuv->session().rights);
         if (out.kind == PartenerFormaData::Outcome::Red) verificaCui();
         busy.reset();
         if (!out.message.isEmpty()) fl::showMessage(this, out.message);

@@ -1,6 +1,5 @@
 #include "ReportPrinter.h"
 
-#include "app/core/Session.h"
 #include "app/core/Settings.h"
 #include "platform/files/PrivateFiles.h"
 
@@ -17,8 +16,9 @@ constexpr int kTenMinutes = 600000;
 
 } // namespace
 
-ReportPrinter::ReportPrinter()
-    : m_shell([](const QString& verb, const QString& file, const fl::ShellOptions& o) { return fl::shellExecute(verb, file, o); }),
+ReportPrinter::ReportPrinter(fl::ReportAccess access)
+    : m_access(std::move(access)),
+      m_shell([](const QString& verb, const QString& file, const fl::ShellOptions& o) { return fl::shellExecute(verb, file, o); }),
       m_pdfFolder(Settings::text(QStringLiteral("report/pdf_folder"), QString())),
       m_invoiceFolder(Settings::text(QStringLiteral("report/invoice_export_folder"), QDir::homePath() + QStringLiteral("/ExpFacturi"))) {}
 
@@ -55,25 +55,26 @@ QString ReportPrinter::whereArticol(const QString& articol) {
     return QStringLiteral(" where articol = '") + quoted + QStringLiteral("' ");
 }
 
-accessClass ReportPrinter::access(const QString& pRptNume) const {
+accessClass ReportPrinter::accessFor(const QString& pRptNume) const {
     accessClass a;
-    a.user = vEmitent;
-    a.password = vParolaEmitent;
-    a.dataBase = vBazaDate;
+    a.user = m_access.user;
+    a.password = m_access.password;
+    a.dataBase = m_access.database;
     a.fileType = QStringLiteral("pdf");
     a.reportName = pRptNume;
     return a;
 }
 
 void ReportPrinter::prepare(QuvWebReport& client, std::optional<int> sendMs, std::optional<int> receiveMs) const {
-    const QString scheme = vJasProtocol.trimmed().toLower();
+    const QString scheme = m_access.protocol.trimmed().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        throw fl::NetError(QStringLiteral("Protocolul serviciului de rapoarte \"%1\" nu este acceptat (http sau https).").arg(vJasProtocol));
-    if (vJasIp.trimmed().isEmpty())
+        throw fl::NetError(QStringLiteral("Protocolul serviciului de rapoarte \"%1\" nu este acceptat (http sau https).").arg(m_access.protocol));
+    const QString host = m_access.host.trimmed();
+    if (host.isEmpty())
         throw fl::NetError(QStringLiteral("Adresa serviciului de rapoarte nu este completata (jas_ip)."));
-    const QUrl url(scheme + QStringLiteral("://") + vJasIp.trimmed() + QuvWebReportService::kPath, QUrl::StrictMode);
+    const QUrl url(scheme + QStringLiteral("://") + host + QuvWebReportService::kPath, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
-        throw fl::NetError(QStringLiteral("Adresa serviciului de rapoarte \"%1\" nu este valida.").arg(vJasIp));
+        throw fl::NetError(QStringLiteral("Adresa serviciului de rapoarte \"%1\" nu este valida.").arg(m_access.host));
     client.client().setAddress(url);
     if (sendMs) client.client().timeouts().sendMs = *sendMs;
     if (receiveMs) client.client().timeouts().receiveMs = *receiveMs;
@@ -95,7 +96,7 @@ QString ReportPrinter::deliver(const QByteArray& pdf, const Delivery& d) {
 }
 
 QString ReportPrinter::printDocInto(QuvWebReport& client, const parametersClass& p, const QString& pRptNume, const Delivery& d) {
-    const QByteArray pdf = client.printDoc(access(pRptNume), p);
+    const QByteArray pdf = client.printDoc(accessFor(pRptNume), p);
     return deliver(pdf, d);
 }
 
@@ -154,7 +155,7 @@ QString ReportPrinter::printFoaieParcurs(const QDate& pDataDoc, const QString& p
     parametersClass p;
     p.dataDoc = noon(pDataDoc);
     p.nrDoc = pNrDoc;
-    return deliver(HTTPRIO1.printFoaieParcurs(access(pRptNume), p), {pdfPath(QStringLiteral("rpt")), QStringLiteral("open"), 1, true, {}});
+    return deliver(HTTPRIO1.printFoaieParcurs(accessFor(pRptNume), p), {pdfPath(QStringLiteral("rpt")), QStringLiteral("open"), 1, true, {}});
 }
 
 QString ReportPrinter::printDocFaraTip(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume) {
@@ -162,7 +163,7 @@ QString ReportPrinter::printDocFaraTip(const QDate& pDataDoc, const QString& pNr
     parametersClass p;
     p.dataDoc = noon(pDataDoc);
     p.nrDoc = pNrDoc;
-    return deliver(HTTPRIO1.printDocFaraTip(access(pRptNume), p), {pdfPath(QStringLiteral("rpt")), QStringLiteral("open"), 1, true, {}});
+    return deliver(HTTPRIO1.printDocFaraTip(accessFor(pRptNume), p), {pdfPath(QStringLiteral("rpt")), QStringLiteral("open"), 1, true, {}});
 }
 
 QString ReportPrinter::printRaportUnParam(const QString& pNrDoc, const QString& pRptNume, const QString& pFileName,
@@ -170,13 +171,13 @@ QString ReportPrinter::printRaportUnParam(const QString& pNrDoc, const QString& 
     prepare(HTTPRIO1);
     parametersClass p;
     p.nrDoc = pNrDoc;
-    return deliver(HTTPRIO1.printRaportUnParam(access(pRptNume), p), {pdfPath(pFileName), pPrintOpen, pNrExemplare, true, {}});
+    return deliver(HTTPRIO1.printRaportUnParam(accessFor(pRptNume), p), {pdfPath(pFileName), pPrintOpen, pNrExemplare, true, {}});
 }
 
 QString ReportPrinter::printRaportDoiParam(const QString& pTitluRaport, const QString& pWhere, const QString& pRptNume,
                                            const QString& pFileName, const QString& pPrintOpen, int pNrExemplare) {
     prepare(HTTPRIO1, kTwentyMinutes, kTwentyMinutes);
-    return deliver(HTTPRIO1.printRaportDoiParam(access(pRptNume), pTitluRaport, pWhere),
+    return deliver(HTTPRIO1.printRaportDoiParam(accessFor(pRptNume), pTitluRaport, pWhere),
                    {pdfPath(pFileName), pPrintOpen, pNrExemplare, true, {}});
 }
 
@@ -188,7 +189,7 @@ QString ReportPrinter::printConfInstPlata(const QDate& pData, const QString& pNu
     p.dataList = midnight(pData);
     p.numeLista = pNumeLista;
     p.partener = pPartener;
-    return deliver(HTTPRIO1.printConfInstPlata(access(pRptNume), p), {pdfPath(pFileName), pPrintOpen, pNrExemplare, true, {}});
+    return deliver(HTTPRIO1.printConfInstPlata(accessFor(pRptNume), p), {pdfPath(pFileName), pPrintOpen, pNrExemplare, true, {}});
 }
 
 QString ReportPrinter::printRaportDataList(const QDate& pDataIncep, const QDate& pDataSf, const QDate& pDataIncepFin,
@@ -208,5 +209,5 @@ QString ReportPrinter::printRaportDataList(const QDate& pDataIncep, const QDate&
     p.cursRaportare = pCursRaportare;
     p.titluRaport = pTitluRaport;
     p.whereClause = pWhere;
-    return deliver(HTTPRIO1.printRaportDataList(access(pRptNume), p), {pdfPath(pFileName), pPrintOpen, pNrExemplare, true, {}});
+    return deliver(HTTPRIO1.printRaportDataList(accessFor(pRptNume), p), {pdfPath(pFileName), pPrintOpen, pNrExemplare, true, {}});
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "QuvWebReportService.h"
 
+#include "app/core/Session.h"
 #include "platform/files/DesktopShell.h"
 
 #include <QDate>
@@ -14,16 +15,21 @@
 // service, a transport failure or a file that cannot be written throws (fl::SoapFault,
 // fl::NetError, fl::FileError): then nothing is opened.
 //
-// The two clients keep their address and time-outs between calls, shared by all procedures.
+// The two clients keep their address and time-outs between calls, shared by all procedures. The
+// login and the service's address come from the access the printer is given (start-up gives the
+// shared one the session's); the printer reads nothing else of the session.
 class ReportPrinter {
 public:
     // The desktop step, replaceable in tests: verb, file, options -> shell result code.
     using Shell = std::function<int(const QString& verb, const QString& file, const fl::ShellOptions& options)>;
 
-    ReportPrinter();
+    explicit ReportPrinter(fl::ReportAccess access = {});
 
     // The program's one print family, as the shared procedures form holds it.
     static ReportPrinter& shared();
+
+    void setAccess(const fl::ReportAccess& access) { m_access = access; }
+    const fl::ReportAccess& access() const { return m_access; }
 
     QuvWebReport HTTPRIO1;
     QuvWebReport HTTPRIOPrintDoc;
@@ -75,13 +81,14 @@ private:
         bool messages = true;
         fl::ShellOptions options;
     };
-    accessClass access(const QString& pRptNume) const;
+    accessClass accessFor(const QString& pRptNume) const;
     // Points the client at the service; time-outs given here replace the client's, the others stay.
     void prepare(QuvWebReport& client, std::optional<int> sendMs = {}, std::optional<int> receiveMs = {}) const;
     QString pdfPath(const QString& fileName) const;
     QString deliver(const QByteArray& pdf, const Delivery& d);
     QString printDocInto(QuvWebReport& client, const parametersClass& p, const QString& pRptNume, const Delivery& d);
 
+    fl::ReportAccess m_access;
     Shell m_shell;
     QString m_pdfFolder;
     QString m_invoiceFolder;

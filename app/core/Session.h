@@ -1,29 +1,56 @@
 #pragma once
-// Program-wide session values: set once at start-up and read by every window.
+// The session: who works, on which database, with which rights and services. Start-up reads it
+// once and hands it to the data module; a right or language changed in the database counts from
+// the next start.
+#include "OperatorRights.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
 
-inline QString vServer;
-inline QString vBazaDate;
-inline QString vEmitent;
-inline QString vParolaEmitent;
-inline QString vPort;
+namespace fl {
 
-inline QString vLangEmitent;
-inline bool vDaNuAdaugarePartener = false;
-inline bool vDaNuAdaugareArticol = false;
-inline bool vDaNuAccesLaPoliticaPret = false;
-inline bool vDaNuAccesLimitaCreditare = false;
-inline bool vDaNuModifDataListare = false;
-inline bool vDaNuTraducereArticol = false;
+// What the report service needs to know of the session: the operator's login, the database and
+// where the service listens.
+struct ReportAccess {
+    QString user;       // the operator's code
+    QString password;   // the operator's password
+    QString database;
+    QString host;       // host[:port] of the service
+    QString protocol;   // "http" or "https"
+};
 
-inline QString vJasIp;
-inline QString vJasProtocol;
-inline QVariant vEuPunctLucru;   // text, or null when the operator has no work point
-inline QDate vDataCo;            // null date when the accounting application row is missing
-inline QString vLang;            // at most 15 characters; empty means no translation
-inline QString vBaseUrlServiciuWebAnaf;
-inline bool vInvatareTraducere = false;
-inline QString vEmitentIp;
-inline QString vFiltru;
+struct Session {
+    // From the command line (or its defaults).
+    QString server;
+    QString database;
+    QString port;
+    QString operatorCode;       // key of `emitent`
+    QString operatorPassword;
+
+    // From the operator's `emitent` row; an unknown operator keeps these empty and false.
+    QString operatorLanguage;   // `lang`, also when table `lang` has no such row
+    OperatorRights rights;
+    QVariant workPoint;         // `eu_punct_lucru` as text, or null when he has none
+    // `da_nu_traducere_articol` of his language; false without a `lang` row
+    bool articleTranslation = false;
+    // The interface language: his language when it has a `lang` row, at most 15 characters;
+    // empty means no translation.
+    QString interfaceLanguage;
+
+    QDate closingDate;          // `data_co` of "Contabilitate"; null date when that row is missing
+
+    // Services.
+    QString reportHost;         // `jas_ip` for a server in a private range, otherwise `jas_ip_ext`
+    QString reportProtocol;
+    QString anafBaseUrl;        // filled when the main window is first shown
+
+    // Set false whenever the main connection connects; nothing sets it true in the program.
+    bool learnTranslations = false;
+
+    ReportAccess reportAccess() const {
+        return {operatorCode, operatorPassword, database, reportHost, reportProtocol};
+    }
+};
+
+} // namespace fl

@@ -1,6 +1,5 @@
 #include "SessionStartup.h"
 
-#include "Session.h"
 #include "Settings.h"
 #include "TdmQuv.h"
 #include "platform/db/DbError.h"
@@ -17,7 +16,7 @@ const QString kApp = QStringLiteral("Fundarelista");
 int portNumber(const QString& text) {
     bool ok = false;
     const int p = text.trimmed().toInt(&ok);
-    if (!ok || p <= 0 || p > 65535) throw fl::DbError(QStringLiteral("Portul \"%1\" nu este un numar valid.").arg(text));
+    if (!ok || p <= 0 || p > 65535) throw fl::InputError(QStringLiteral("Portul \"%1\" nu este un numar valid.").arg(text));
     return p;
 }
 
@@ -31,14 +30,6 @@ LaunchValues launchValues(const QStringList& a) {
     if (a.size() == 5) return {a[0], a[1], a[2], a[3], a[4]};
     return {Settings::defaultServer(), Settings::defaultDatabase(), Settings::defaultOperator(),
             Settings::defaultOperatorPassword(), Settings::defaultPort()};
-}
-
-void applyLaunchValues(const LaunchValues& v) {
-    vServer = v.server;
-    vBazaDate = v.database;
-    vEmitent = v.operatorCode;
-    vParolaEmitent = v.operatorPassword;
-    vPort = v.port;
 }
 
 bool isInternalServer(const QString& s) {
@@ -56,10 +47,10 @@ QString iconFileName(const QString& codCci) {
     return name;
 }
 
-void configureConnections(TdmQuv& dm) {
-    const int port = portNumber(vPort);
+void configureConnections(TdmQuv& dm, const LaunchValues& v) {
+    const int port = portNumber(v.port);
     const QString user = Settings::databaseUser(), password = Settings::databasePassword();
-    fl::ConnectionParams main{vServer, port, vBazaDate, user, password};
+    fl::ConnectionParams main{v.server, port, v.database, user, password};
     dm.conQuv.setParams(main);
     dm.pgConn.setParams(main);
     // never configured by the original either; pointing it at the main database keeps the
@@ -86,24 +77,40 @@ void readCentralConfig(TdmQuv& dm) {
     dm.dsConfig_quv.close();
 }
 
-void checkOperator(TdmQuv& dm) {
+void checkOperator(TdmQuv& dm, const LaunchValues& v) {
     QSqlQuery q = fl::runSql(dm.pgConn, QStringLiteral("select operator_parola from emitent where emitent = :e"),
-                             {{QStringLiteral("e"), vEmitent}});
+                             {{QStringLiteral("e"), v.operatorCode}});
     // one message for both cases, so the code of an existing operator is not given away
-    if (!q.next() || q.value(0).toString() != vParolaEmitent)
-        throw fl::DbError(QStringLiteral("Operatorul \"%1\" nu exista sau parola nu este corecta!").arg(vEmitent));
+    if (!q.next() || q.value(0).toString() != v.operatorPassword)
+        throw fl::InputError(QStringLiteral("Operatorul \"%1\" nu exista sau parola nu este corecta!").arg(v.operatorCode));
 }
 
-void readOperator(TdmQuv& dm) {
-    dm.dsEmitent.setParam(QStringLiteral("emitent"), vEmitent);
+fl::Session readSession(TdmQuv& dm, const LaunchValues& v) {
+    fl::Session s;
+    s.server = v.server;
+    s.database = v.database;
+    s.port = v.port;
+    s.operatorCode = v.operatorCode;
+    s.operatorPassword = v.operatorPassword;
+    readOperator(dm, s);
+    readCompany(dm);
+    chooseReportHost(dm, s);
+    readLanguages(dm, s);
+    readWorkPoint(dm, s);
+    readClosingDate(dm, s);
+    return s;
+}
+
+void readOperator(TdmQuv& dm, fl::Session& s) {
+    dm.dsEmitent.setParam(QStringLiteral("emitent"), s.operatorCode);
     openOrRequery(dm.dsEmitent);
     const bool has = !dm.dsEmitent.isEmpty();
     auto flag = [&](const char* f) { return has && dm.dsEmitent.value(QLatin1String(f)).toBool(); };
-    vLangEmitent = has ? dm.dsEmitent.text(QStringLiteral("lang")) : QString();
-    vDaNuAdaugarePartener = flag("da_nu_adaugare_partener");
-    vDaNuAdaugareArticol = flag("da_nu_adaugare_articol");
-    vDaNuAccesLaPoliticaPret = flag("da_nu_acces_la_politica_pret");
-    vDaNuAccesLimitaCreditare = flag("da_nu_acces_limita_creditare");
+    s.operatorLanguage = has ? dm.dsEmitent.text(QStringLiteral("lang")) : QString();
+    s.rights.addPartner = flag("da_nu_adaugare_partener");
+    s.rights.addArticle = flag("da_nu_adaugare_articol");
+    s.rights.pricePolicy = flag("da_nu_acces_la_politica_pret");
+    s.rights.creditLimit = flag("da_nu_acces_limita_creditare");
 }
 
 void readCompany(TdmQuv& dm) {
@@ -111,9 +118,9 @@ void readCompany(TdmQuv& dm) {
     openOrRequery(dm.dsEu);
 }
 
-void chooseReportHost(TdmQuv& dm) {
-    vJasIp = dm.dsEu.text(isInternalServer(vServer) ? QStringLiteral("jas_ip") : QStringLiteral("jas_ip_ext"));
-    vJasProtocol = Settings::text(QStringLiteral("report/protocol"), QStringLiteral("http"));
+void chooseReportHost(TdmQuv& dm, fl::Session& s) {
+    s.reportHost = dm.dsEu.text(isInternalServer(s.server) ? QStringLiteral("jas_ip") : QStringLiteral("jas_ip_ext"));
+    s.reportProtocol = Settings::text(QStringLiteral("report/protocol"), QStringLiteral("http"));
 }
 
 QString iconPath(TdmQuv& dm) {
@@ -123,28 +130,30 @@ QString iconPath(TdmQuv& dm) {
     return fi.exists() && fi.isFile() ? fi.absoluteFilePath() : QString();
 }
 
-void readArticleTranslation(TdmQuv& dm) {
-    dm.dsEmitentLang.setParam(QStringLiteral("emitent"), vEmitent);
+void readLanguages(TdmQuv& dm, fl::Session& s) {
+    // dsEmitentLang joins `lang`: an operator whose language has no row there finds nothing
+    dm.dsEmitentLang.setParam(QStringLiteral("emitent"), s.operatorCode);
     openOrRequery(dm.dsEmitentLang);
-    vDaNuTraducereArticol =
-        !dm.dsEmitentLang.isEmpty() && dm.dsEmitentLang.value(QStringLiteral("da_nu_traducere_articol")).toBool();
+    const bool has = !dm.dsEmitentLang.isEmpty();
+    s.interfaceLanguage = has ? dm.dsEmitentLang.text(QStringLiteral("lang")).left(15) : QString();
+    s.articleTranslation = has && dm.dsEmitentLang.value(QStringLiteral("da_nu_traducere_articol")).toBool();
 }
 
-void readWorkPoint(TdmQuv& dm) {
+void readWorkPoint(TdmQuv& dm, fl::Session& s) {
     const QVariant v = dm.dsEmitent.isEmpty() ? QVariant() : dm.dsEmitent.value(QStringLiteral("eu_punct_lucru"));
-    vEuPunctLucru = v.isNull() ? QVariant() : QVariant(v.toString());
+    s.workPoint = v.isNull() ? QVariant() : QVariant(v.toString());
 }
 
-void readClosingDate(TdmQuv& dm) {
+void readClosingDate(TdmQuv& dm, fl::Session& s) {
     dm.dsAplicatie.open();
     if (dm.dsAplicatie.locate(QStringLiteral("aplicatie"), QStringLiteral("Contabilitate")))
-        vDataCo = dm.dsAplicatie.value(QStringLiteral("data_co")).toDate();
+        s.closingDate = dm.dsAplicatie.value(QStringLiteral("data_co")).toDate();
     dm.dsAplicatie.close();
 }
 
-static void insertLog(TdmQuv& dm, const QString& action) {
+static void insertLog(TdmQuv& dm, const QString& operatorCode, const QString& action) {
     fl::SqlCommand& c = dm.PgSQL_SuperLoginLogApl;
-    c.setParam(QStringLiteral("pEmitent"), vEmitent);
+    c.setParam(QStringLiteral("pEmitent"), operatorCode);
     c.setParam(QStringLiteral("pAplicatie"), kApp);
     c.setParam(QStringLiteral("pActiune"), action);
     c.setParam(QStringLiteral("pUtilizEditat"), QVariant());
@@ -153,22 +162,22 @@ static void insertLog(TdmQuv& dm, const QString& action) {
     c.exec();
 }
 
-static void callLog(TdmQuv& dm, const QString& action) {
+static void callLog(TdmQuv& dm, const QString& operatorCode, const QString& action) {
     fl::SqlCommand& c = dm.oSuperLoginLogApl;
-    c.setParam(QStringLiteral("putiliz"), vEmitent);
+    c.setParam(QStringLiteral("putiliz"), operatorCode);
     c.setParam(QStringLiteral("paplic"), kApp);
     c.setParam(QStringLiteral("pactiune"), action);
     c.exec();
 }
 
-void writeLoginLog(TdmQuv& dm) {
-    insertLog(dm, QStringLiteral("in"));
-    callLog(dm, QStringLiteral("in"));
+void writeLoginLog(TdmQuv& dm, const QString& operatorCode) {
+    insertLog(dm, operatorCode, QStringLiteral("in"));
+    callLog(dm, operatorCode, QStringLiteral("in"));
 }
 
-void writeLogoutLog(TdmQuv& dm) {
-    callLog(dm, QStringLiteral("out"));
-    insertLog(dm, QStringLiteral("out"));
+void writeLogoutLog(TdmQuv& dm, const QString& operatorCode) {
+    callLog(dm, operatorCode, QStringLiteral("out"));
+    insertLog(dm, operatorCode, QStringLiteral("out"));
 }
 
 } // namespace SessionStartup

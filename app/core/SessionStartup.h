@@ -1,10 +1,12 @@
 #pragma once
+#include "Session.h"
+
 #include <QString>
 #include <QStringList>
 
 class TdmQuv;
 
-// What start-up does with the database and the session values, apart from the windows.
+// What start-up does with the database and the session, apart from the windows.
 namespace SessionStartup {
 
 struct LaunchValues {
@@ -12,7 +14,6 @@ struct LaunchValues {
 };
 // Exactly five values count; any other count takes all five defaults.
 LaunchValues launchValues(const QStringList& arguments);
-void applyLaunchValues(const LaunchValues& v);
 
 // The report host is internal when the database server's address text starts a private range.
 bool isInternalServer(const QString& server);
@@ -20,18 +21,26 @@ bool isInternalServer(const QString& server);
 // `cod_cci` + ".ico" when that is a plain file name; empty when the code would leave the folder.
 QString iconFileName(const QString& codCci);
 
-void configureConnections(TdmQuv& dm);
+void configureConnections(TdmQuv& dm, const LaunchValues& v);
 void readCentralConfig(TdmQuv& dm);
-// Throws fl::DbError with the operator's message when the code or the password is wrong.
-void checkOperator(TdmQuv& dm);
-void readOperator(TdmQuv& dm);
+// Throws fl::InputError with the operator's message when the code or the password is wrong.
+void checkOperator(TdmQuv& dm, const LaunchValues& v);
+
+// The whole session of the launch values: the launch values themselves, then the operator's
+// row, the company row (both stay open in the data module), the report host, the languages, the
+// work point and the closing date, read in that order.
+fl::Session readSession(TdmQuv& dm, const LaunchValues& v);
+
+// The steps of readSession, each filling its part of the session.
+void readOperator(TdmQuv& dm, fl::Session& s);
 void readCompany(TdmQuv& dm);
-void chooseReportHost(TdmQuv& dm);
+void chooseReportHost(TdmQuv& dm, fl::Session& s);
+void readLanguages(TdmQuv& dm, fl::Session& s);
+void readWorkPoint(TdmQuv& dm, fl::Session& s);
+void readClosingDate(TdmQuv& dm, fl::Session& s);
+
 QString iconPath(TdmQuv& dm);  // existing icon file in the current folder, or empty
-void readArticleTranslation(TdmQuv& dm);
-void readWorkPoint(TdmQuv& dm);
-void readClosingDate(TdmQuv& dm);
-void writeLoginLog(TdmQuv& dm);
-void writeLogoutLog(TdmQuv& dm);
+void writeLoginLog(TdmQuv& dm, const QString& operatorCode);
+void writeLogoutLog(TdmQuv& dm, const QString& operatorCode);
 
 } // namespace SessionStartup

@@ -1,10 +1,8 @@
 #include "TdmQuv.h"
 
-#include "Session.h"
-
 TdmQuv::TdmQuv(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("dmQuv"));
-    connect(&conQuv, &fl::Connection::connected, this, [] { vInvatareTraducere = false; });
+    connect(&conQuv, &fl::Connection::connected, this, [this] { m_session.learnTranslations = false; });
 
     dsEmitent.setSql({QStringLiteral("select emitent.*,"),
                       QStringLiteral("eu_punct_lucru.eu_punct_lucru_procesare,"),
@@ -46,6 +44,8 @@ TdmQuv::TdmQuv(QObject* parent) : QObject(parent) {
                              QStringLiteral("localtimestamp as data_postgresql_lt,"),
                              QStringLiteral("to_char(current_timestamp, 'YYYYMMDDHH24MISSUS') as data_postgresql_fmt")});
 }
+
+void TdmQuv::setSession(fl::Session session) { m_session = std::move(session); }
 
 void TdmQuv::closeConnections() {
     for (fl::Connection* c : {&conQuv, &conQuv_mgm, &pgConn, &pgConnGrid, &pgConnMgm, &pgConnMgmGrid, &pgConQuvGen})

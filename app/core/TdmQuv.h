@@ -1,11 +1,12 @@
 #pragma once
+#include "Session.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dataset.h"
 
 #include <QObject>
 
-// The data module: the program's connections and the session datasets, created before any
-// window and kept for the whole run. Windows reach them through `dmQuv`.
+// The data module: the program's connections, the session datasets and the session value,
+// created before any window and kept for the whole run. Windows reach them through `dmQuv`.
 class TdmQuv : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +50,17 @@ public:
 
     // Closes the seven connections the shut-down closes, in its order.
     void closeConnections();
+
+    // The session start-up read. Windows read it here, next to the connections they bind to, and
+    // hand rule code and service clients the values they need.
+    const fl::Session& session() const { return m_session; }
+    // Start-up hands over the session it built (tests hand over theirs).
+    void setSession(fl::Session session);
+    // The tax authority's address is read when the main window is first shown, not at start-up.
+    void setAnafBaseUrl(const QString& url) { m_session.anafBaseUrl = url; }
+
+private:
+    fl::Session m_session;
 };
 
 inline TdmQuv* dmQuv = nullptr;

@@ -1,19 +1,16 @@
 #pragma once
+#include "platform/util/OperatorError.h"
+
 #include <QRectF>
 #include <QString>
-#include <stdexcept>
 
 class QPainter;
 
 // A label that cannot be drawn as asked (a code too long for its field, an unknown layout);
 // the message is for the operator.
-class LabelError : public std::runtime_error {
+class LabelError : public fl::OperatorError {
 public:
-    explicit LabelError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using fl::OperatorError::OperatorError;
 };
 
 enum class Symbology { Ean13, Code128 };

@@ -1,6 +1,6 @@
 #include "ArticlePricing.h"
 
-#include <stdexcept>
+#include "platform/util/OperatorError.h"
 
 namespace articles {
 
@@ -31,7 +31,7 @@ QString priceColumn(ArticlePrices::Field f) {
 
 Decimal ArticlePricing::round(const Decimal& x, int decimals) {
     if (decimals < -20 || decimals > 20)
-        throw std::invalid_argument("Rotunjirea trebuie sa fie un numar de zecimale intre -20 si 20.");
+        throw fl::InputError(QStringLiteral("Rotunjirea trebuie sa fie un numar de zecimale intre -20 si 20."));
     return x.roundHalfEven(decimals);
 }
 

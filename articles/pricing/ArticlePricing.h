@@ -64,11 +64,11 @@ enum class PriceExit {
 class ArticlePricing {
 public:
     // Money rounding: ties to the even digit, on the decimal value; decimals in -20..20,
-    // otherwise std::invalid_argument.
+    // otherwise fl::InputError.
     static Decimal round(const Decimal& x, int decimals);
 
     // The steps that leaving an editor runs, in order. A rounding out of range throws
-    // std::invalid_argument from the step that uses it; earlier steps keep what they wrote.
+    // fl::InputError from the step that uses it; earlier steps keep what they wrote.
     static void leave(PriceExit editor, ArticlePrices& row, const QDate& today);
 
     // "&Calcul": recomputes from the purchase prices (fills null roundings with 2).

@@ -2,12 +2,12 @@
 // Grid exports as plain functions over a snapshot of the grid: no widget is touched, so an export
 // may run in a worker thread while the window stays responsive.
 #include "platform/db/Dataset.h"
+#include "platform/files/PrivateFiles.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <atomic>
-#include <stdexcept>
 
 namespace fl {
 
@@ -37,13 +37,9 @@ struct GridExportSnapshot {
     int rowCount() const { return int(entries.size()); }
 };
 
-class ExportError : public std::runtime_error {
+class ExportError : public FileError {
 public:
-    explicit ExportError(const QString& m) : std::runtime_error(m.toStdString()), m_message(m) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using FileError::FileError;
 };
 
 // Writes the snapshot to `path` in the format; throws ExportError. `cancel` stops it between rows.

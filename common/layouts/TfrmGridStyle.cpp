@@ -1,8 +1,8 @@
 #include "TfrmGridStyle.h"
 
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "platform/db/DbError.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/grid/DataGrid.h"
 
@@ -30,14 +30,14 @@ struct HourGlass {
 QByteArray readFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw fl::DbError(QStringLiteral("Fisierul %1 nu poate fi citit: %2").arg(path, f.errorString()));
+        throw fl::FileError(QStringLiteral("Fisierul %1 nu poate fi citit: %2").arg(path, f.errorString()));
     return f.readAll();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-        throw fl::DbError(QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(path, f.errorString()));
+        throw fl::FileError(QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(path, f.errorString()));
 }
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
@@ -68,26 +68,26 @@ TfrmGridStyle::TfrmGridStyle(QWidget* parent)
                      "grid_style_string,", "discontinued,", "grid_style_bytea,", "grid_Style_lo",
                      "from grid_style ", "where grid_name = :pGrid ", "order by style_name", ";"});
     ds_style.setUpdateTable(QStringLiteral("grid_style"), {QStringLiteral("grid_style_id")});
-    ds_style.setWriteCondition(QStringLiteral("emitent"), [] { return QVariant(vEmitent); });
+    ds_style.setWriteCondition(QStringLiteral("emitent"), [] { return QVariant(dmQuv->session().operatorCode); });
     ds_style.onNewRecord = [this](fl::Dataset& ds) {
         ds.setValue(QStringLiteral("grid_name"), v_grid_name);
         ds.setValue(QStringLiteral("data_creare"), QDate::currentDate());
-        ds.setValue(QStringLiteral("emitent"), vEmitent);
+        ds.setValue(QStringLiteral("emitent"), dmQuv->session().operatorCode);
     };
     ds_style.beforePost = [](fl::Dataset& ds) {
-        if (ds.text(QStringLiteral("emitent")) != vEmitent)
-            throw fl::DbError(QStringLiteral("Nu puteti modifica o inregistare creata de alt emitent!"));
+        if (ds.text(QStringLiteral("emitent")) != dmQuv->session().operatorCode)
+            throw fl::InputError(QStringLiteral("Nu puteti modifica o inregistare creata de alt emitent!"));
     };
     ds_style.beforeDelete = [](fl::Dataset& ds) {
-        if (ds.text(QStringLiteral("emitent")) != vEmitent)
-            throw fl::DbError(QStringLiteral("Nu puteti sterge o inregistare creata de alt emitent!"));
+        if (ds.text(QStringLiteral("emitent")) != dmQuv->session().operatorCode)
+            throw fl::InputError(QStringLiteral("Nu puteti sterge o inregistare creata de alt emitent!"));
     };
     dsStyleUser.setSql({"select * from grid_style", " where grid_name = :pGrid  and emitent = :pUser",
                         "     and data_creare in (select max(data_creare) ",
                         "                         from grid_style where grid_name= :pGrid1 and emitent= :pUser1)",
                         "limit 1"});
     dsStyleUser.setUpdateTable(QStringLiteral("grid_style"), {QStringLiteral("grid_style_id")});
-    dsStyleUser.setWriteCondition(QStringLiteral("emitent"), [] { return QVariant(vEmitent); });
+    dsStyleUser.setWriteCondition(QStringLiteral("emitent"), [] { return QVariant(dmQuv->session().operatorCode); });
 
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -171,15 +171,11 @@ void TfrmGridStyle::cxRadioGroup1Click(int item) {
 }
 
 void TfrmGridStyle::btnSaveStyleClick() {
-    if (!v_grid) throw fl::DbError(QStringLiteral("Nu este aleasa nicio grila."));
+    if (!v_grid) throw fl::InputError(QStringLiteral("Nu este aleasa nicio grila."));
     v_grid_storage_options = fl::StoreFilter | fl::StoreSummary;
     HourGlass hg;
     m_grid->commitEditor();
-    try {
-        fl::GridLayout::capture(*v_grid->model(), v_grid_storage_options).writeIni(v_grid_ini_file);
-    } catch (const fl::LayoutError& e) {
-        throw fl::DbError(e.message());
-    }
+    fl::GridLayout::capture(*v_grid->model(), v_grid_storage_options).writeIni(v_grid_ini_file);
     const QByteArray bytes = readFile(v_grid_ini_file);
     ds_style.edit();  // an empty list starts a new row
     ds_style.setValue(QStringLiteral("grid_style_string"), QStringLiteral(" "));
@@ -197,7 +193,7 @@ void TfrmGridStyle::restoreGrid(fl::DataGrid& grid, const QByteArray& layoutFile
 }
 
 void TfrmGridStyle::btnRestaurareStyleClick() {
-    if (!v_grid) throw fl::DbError(QStringLiteral("Nu este aleasa nicio grila."));
+    if (!v_grid) throw fl::InputError(QStringLiteral("Nu este aleasa nicio grila."));
     if (!ds_style.isOpen() || ds_style.currentRow() < 0) {
         fl::showMessage(this, QStringLiteral("Style invalid!"));
         return;
@@ -227,9 +223,9 @@ void TfrmGridStyle::btnRestaurareStyleClick() {
         } else {
             fl::showMessage(this, QStringLiteral("Style invalid!"));
         }
-    } catch (const fl::LayoutError& e) {
+    } catch (const fl::LayoutError&) {
         QFile::remove(v_grid_ini_file);
-        throw fl::DbError(e.message());
+        throw;
     }
     QFile::remove(v_grid_ini_file);
 }
@@ -242,8 +238,8 @@ bool TfrmGridStyle::applyDefaultLayout(fl::DataGrid& grid, const QString& gridNa
     f.v_grid = &grid;
     f.dsStyleUser.setParam(QStringLiteral("pGrid"), gridName);
     f.dsStyleUser.setParam(QStringLiteral("pGrid1"), gridName);
-    f.dsStyleUser.setParam(QStringLiteral("pUser"), vEmitent);
-    f.dsStyleUser.setParam(QStringLiteral("pUser1"), vEmitent);
+    f.dsStyleUser.setParam(QStringLiteral("pUser"), dmQuv->session().operatorCode);
+    f.dsStyleUser.setParam(QStringLiteral("pUser1"), dmQuv->session().operatorCode);
     f.dsStyleUser.close();
     f.dsStyleUser.open();
     if (f.dsStyleUser.isEmpty()) return false;
@@ -252,9 +248,9 @@ bool TfrmGridStyle::applyDefaultLayout(fl::DataGrid& grid, const QString& gridNa
     try {
         restoreGrid(grid, v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8(),
                     v_grid_storage_options);
-    } catch (const fl::LayoutError& e) {
+    } catch (const fl::LayoutError&) {
         QFile::remove(v_grid_ini_file);
-        throw fl::DbError(e.message());
+        throw;
     }
     QFile::remove(v_grid_ini_file);
     return true;

@@ -89,8 +89,8 @@ enum class Activation {
 namespace NewRow {
 constexpr unsigned None = 0;
 constexpr unsigned D = 1;   // discontinued := False
-constexpr unsigned W = 2;   // eu_punct_lucru := vEuPunctLucru (null when the operator has none)
-constexpr unsigned E = 4;   // emitent := vEmitent
+constexpr unsigned W = 2;   // eu_punct_lucru := the session's work point (null when the operator has none)
+constexpr unsigned E = 4;   // emitent := the session's operator
 } // namespace NewRow
 
 // The connection of the data module the dataset runs on.

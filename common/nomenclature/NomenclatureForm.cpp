@@ -1,6 +1,5 @@
 #include "NomenclatureForm.h"
 
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/TfrmProcedures.h"
 #include "common/export/GridExportPair.h"
@@ -85,8 +84,8 @@ NomenclatureForm::NomenclatureForm(const Descriptor& d, QWidget* parent)
     m_ds.setReadOnly(d.readOnly);
     m_ds.onNewRecord = [this](fl::Dataset& ds) {
         if (m_d.newRow & NewRow::D) ds.setValue(QStringLiteral("discontinued"), false);
-        if (m_d.newRow & NewRow::W) ds.setValue(QStringLiteral("eu_punct_lucru"), vEuPunctLucru);
-        if (m_d.newRow & NewRow::E) ds.setValue(QStringLiteral("emitent"), vEmitent);
+        if (m_d.newRow & NewRow::W) ds.setValue(QStringLiteral("eu_punct_lucru"), dmQuv->session().workPoint);
+        if (m_d.newRow & NewRow::E) ds.setValue(QStringLiteral("emitent"), dmQuv->session().operatorCode);
         if (m_d.hooks.newRecord) m_d.hooks.newRecord(*this, ds);
         if (m_d.newRowInFirstCell && !m_d.columns.isEmpty()) {
             // after the grid has shown the new row

@@ -4,13 +4,12 @@
 #include "platform/db/DbError.h"
 
 #include <QDebug>
-#include <stdexcept>
 
 namespace fl::nom {
 
 std::optional<QString> preluareCursBnr(Connection& connection, const QDate& dataCurs,
                                        const QString& dataAfisata) {
-    if (!dataCurs.isValid()) throw std::runtime_error("Data curs trebuie completata.");
+    if (!dataCurs.isValid()) throw InputError(QStringLiteral("Data curs trebuie completata."));
     try {
         SqlCommand insert(&connection, {QStringLiteral(
             "insert into curs(data_curs, moneda, curs_bnr) (select * from o_curs_bnr() where data_curs = "

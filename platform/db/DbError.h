@@ -1,19 +1,15 @@
 #pragma once
-#include <QString>
-#include <stdexcept>
+#include "platform/util/OperatorError.h"
 
 namespace fl {
 
 // A failed statement, carrying the server's own text so the operator sees why.
-class DbError : public std::runtime_error {
+class DbError : public OperatorError {
 public:
-    explicit DbError(const QString& message, const QString& sqlState = {})
-        : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState) {}
-    QString message() const { return m_message; }
+    explicit DbError(const QString& message, const QString& sqlState = {}) : OperatorError(message), m_sqlState(sqlState) {}
     QString sqlState() const { return m_sqlState; }
 
 private:
-    QString m_message;
     QString m_sqlState;
 };
 

@@ -1,18 +1,15 @@
 #pragma once
+#include "platform/util/OperatorError.h"
+
 #include <QByteArray>
 #include <QString>
-#include <stdexcept>
 
 namespace fl {
 
 // A file or folder that could not be made, written or checked; the message is for the operator.
-class FileError : public std::runtime_error {
+class FileError : public OperatorError {
 public:
-    explicit FileError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using OperatorError::OperatorError;
 };
 
 // The user's own folder for the PDFs the program receives and the labels it draws:

@@ -55,7 +55,7 @@ bool runAction(QWidget* parent, const std::function<void()>& action) {
         action();
         return true;
     } catch (const Abort&) {
-    } catch (const DbError& e) {
+    } catch (const OperatorError& e) {
         showError(parent, e.message());
     } catch (const std::exception& e) {
         showError(parent, QString::fromLocal8Bit(e.what()));

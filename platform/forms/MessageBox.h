@@ -24,8 +24,9 @@ bool messagesToStderr();
 using MessageSink = std::function<void(const QString& kind, const QString& text)>;
 void setMessageSink(MessageSink sink);
 
-// Runs an action the way the framework's default handler would: fl::Abort stops it silently, a
-// DbError or any other exception is shown in an error box. Returns true when the action ran to
+// Runs an action the way the framework's default handler would: fl::Abort stops it silently, an
+// fl::OperatorError (database, network, file, input, ...) shows its message in an error box, and
+// any other exception its text. Returns true when the action ran to
 // its end. Wrap every slot and event handler in it: no exception may cross Qt's event loop.
 bool runAction(QWidget* parent, const std::function<void()>& action);
 

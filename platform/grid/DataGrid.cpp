@@ -548,7 +548,7 @@ bool DataGrid::guarded(const std::function<void()>& action) {
         return true;
     } catch (const Abort&) {
         return false;
-    } catch (const DbError& e) {
+    } catch (const OperatorError& e) {
         emit errorShown(e.message());
         showError(this, e.message());
         return false;

@@ -1,11 +1,11 @@
 #pragma once
 #include "GridFilter.h"
 #include "GridModel.h"
+#include "platform/files/PrivateFiles.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVector>
-#include <stdexcept>
 
 namespace fl {
 
@@ -41,13 +41,10 @@ struct GridLayout {
     static GridLayout readIni(const QString& path);
 };
 
-class LayoutError : public std::runtime_error {
+// A layout file that cannot be written, or read back as a layout.
+class LayoutError : public FileError {
 public:
-    explicit LayoutError(const QString& m) : std::runtime_error(m.toStdString()), m_message(m) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using FileError::FileError;
 };
 
 } // namespace fl

@@ -506,7 +506,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 }
 
 namespace {
-QVariant convertTyped(const FieldInfo& f, const QVariant& in, QString& err) {
+// A typed cell text as the column's value; throws InputError when it is not one.
+QVariant convertTyped(const FieldInfo& f, const QVariant& in) {
     if (in.isNull()) return {};
     if (f.isBoolean()) {
         if (in.typeId() == QMetaType::Int) return in.toInt() == Qt::Checked;
@@ -516,27 +517,27 @@ QVariant convertTyped(const FieldInfo& f, const QVariant& in, QString& err) {
     if (s.isEmpty()) return {};
     if (f.isNumeric()) {
         const auto d = Decimal::parse(s.trimmed().replace(QLatin1Char(','), QLatin1Char('.')));
-        if (!d) err = QStringLiteral("Valoarea \"%1\" nu este un numar.").arg(s);
-        return d ? QVariant(d->toString()) : QVariant();
+        if (!d) throw InputError(QStringLiteral("Valoarea \"%1\" nu este un numar.").arg(s));
+        return QVariant(d->toString());
     }
     const int tid = f.type.id();
     if (tid == QMetaType::Int || tid == QMetaType::LongLong || tid == QMetaType::UInt || tid == QMetaType::ULongLong) {
         bool ok = false;
         const qlonglong v = s.trimmed().toLongLong(&ok);
-        if (!ok) err = QStringLiteral("Valoarea \"%1\" nu este un numar intreg.").arg(s);
+        if (!ok) throw InputError(QStringLiteral("Valoarea \"%1\" nu este un numar intreg.").arg(s));
         return v;
     }
     if (f.isDate() || tid == QMetaType::QDate) {
         QDate d = QDate::fromString(s.trimmed(), QStringLiteral("dd.MM.yyyy"));
         if (!d.isValid()) d = QDate::fromString(s.trimmed(), Qt::ISODate);
-        if (!d.isValid()) err = QStringLiteral("Data \"%1\" nu este corecta (zz.ll.aaaa).").arg(s);
+        if (!d.isValid()) throw InputError(QStringLiteral("Data \"%1\" nu este corecta (zz.ll.aaaa).").arg(s));
         return d;
     }
     if (f.isDateTime() || tid == QMetaType::QDateTime) {
         QDateTime d = QDateTime::fromString(s.trimmed(), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
         if (!d.isValid()) d = QDateTime::fromString(s.trimmed(), QStringLiteral("dd.MM.yyyy"));
         if (!d.isValid()) d = QDateTime::fromString(s.trimmed(), Qt::ISODate);
-        if (!d.isValid()) err = QStringLiteral("Data \"%1\" nu este corecta (zz.ll.aaaa hh:mm:ss).").arg(s);
+        if (!d.isValid()) throw InputError(QStringLiteral("Data \"%1\" nu este corecta (zz.ll.aaaa hh:mm:ss).").arg(s));
         return d;
     }
     return s;
@@ -552,19 +553,14 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     try {
         moveTo(index.row());
         const FieldInfo& f = m_ds->field(pos);
-        QString err;
-        QVariant v = role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : convertTyped(f, value, err);
-        if (!err.isEmpty()) {
-            emit error(err);
-            return false;
-        }
+        const QVariant v = role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : convertTyped(f, value);
         if (role == Qt::EditRole && !f.isBoolean() && editText(datasetRow(index.row()), c) == value.toString() &&
             !m_ds->isEditing())
             return true;  // leaving a cell unchanged does not start an edit
         m_ds->setValue(pos, v);
         if (m_immediatePost) m_ds->post();
         return true;
-    } catch (const DbError& e) {
+    } catch (const OperatorError& e) {
         emit error(e.message());
         return false;
     } catch (const Abort&) {

@@ -1,24 +1,22 @@
 #pragma once
+#include "platform/util/OperatorError.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrl>
-#include <stdexcept>
 
 namespace fl {
 
 // A failed exchange with an outside service (transport, time-out, HTTP status or a fault the
 // service answered with). The message is for the operator and never holds credentials.
-class NetError : public std::runtime_error {
+class NetError : public OperatorError {
 public:
-    explicit NetError(const QString& message, int httpStatus = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_httpStatus(httpStatus) {}
-    QString message() const { return m_message; }
+    explicit NetError(const QString& message, int httpStatus = 0) : OperatorError(message), m_httpStatus(httpStatus) {}
     int httpStatus() const { return m_httpStatus; }
 
 private:
-    QString m_message;
     int m_httpStatus;
 };
 

@@ -1,9 +1,9 @@
 // The price derivation of the article form and the money rounding under it, as tables of cases.
 #include "articles/pricing/ArticlePricing.h"
+#include "platform/util/OperatorError.h"
 
 #include <QTest>
 #include <functional>
-#include <stdexcept>
 
 using articles::ArticlePrices;
 using articles::ArticlePricing;
@@ -107,8 +107,8 @@ private slots:
 
     void roundingOutOfRange() {
         const Decimal one = Decimal::fromInt(1);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ArticlePricing::round(one, 21));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ArticlePricing::round(one, -21));
+        QVERIFY_THROWS_EXCEPTION(fl::InputError, ArticlePricing::round(one, 21));
+        QVERIFY_THROWS_EXCEPTION(fl::InputError, ArticlePricing::round(one, -21));
     }
 
     void overflowIsLoud() {
@@ -229,7 +229,7 @@ private slots:
         try {
             if (action == int(Action::Exit)) ArticlePricing::leave(editor, row, kToday);
             else ArticlePricing::calcul(row, kToday);
-        } catch (const std::invalid_argument&) {
+        } catch (const fl::InputError&) {
             threw = true;
         }
         QCOMPARE(threw, fails);

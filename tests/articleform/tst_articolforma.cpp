@@ -1,7 +1,6 @@
 // The article edit form driven through its widgets with the offscreen platform: typing, the
 // price exits, lookups, "Genereaza ", "Copiere", "Preluare din catalog", the swatch, the picture,
 // the price-policy right and the close guard. Renders go to /tmp for a look.
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "articles/ArticleEditForms.h"
 #include "articles/TfrmArticolForma.h"
@@ -82,8 +81,10 @@ class TstArticolForma : public QObject {
 private slots:
     void initTestCase() {
         fltest::startSession(QStringLiteral("QUV"));
-        vDaNuAccesLaPoliticaPret = true;
-        vDaNuAdaugareArticol = true;
+        fltest::changeSession([&](fl::Session& s) {
+            s.rights.pricePolicy = true;
+            s.rights.addArticle = true;
+        });
         fl::setMessageSink([this](const QString&, const QString& text) { m_messages << text; });
         registerArticleEditForms();
         m_form = fl::FormRegistry::instance<TfrmArticolForma>(QStringLiteral("frmArticolForma"));
@@ -165,7 +166,7 @@ private slots:
     }
 
     void pricePolicyHidesPricesAndStockLimits() {
-        vDaNuAccesLaPoliticaPret = false;
+        fltest::changeSession([&](fl::Session& s) { s.rights.pricePolicy = false; });
         openOn(kUnt);
         QVERIFY(!m_form->pricesGroup()->isVisible());
         QVERIFY(!m_form->button(QStringLiteral("Cheltuieli"))->isVisible());
@@ -174,7 +175,7 @@ private slots:
         QVERIFY(m_form->button(QStringLiteral("Limba"))->isVisible());
         render(QStringLiteral("fara_politica_pret"));
         m_form->hide();
-        vDaNuAccesLaPoliticaPret = true;
+        fltest::changeSession([&](fl::Session& s) { s.rights.pricePolicy = true; });
         openOn(kUnt);
         QVERIFY(m_form->pricesGroup()->isVisible());
         QVERIFY(m_form->editor(QStringLiteral("stoc_min"))->isVisible());
@@ -290,10 +291,10 @@ private slots:
             });
         };
         openOn(kUnt);
-        vDaNuAdaugareArticol = false;
+        fltest::changeSession([&](fl::Session& s) { s.rights.addArticle = false; });
         m_form->button(QStringLiteral("Preluare din catalog"))->click();
         QCOMPARE(m_messages, QStringList{QStringLiteral("Nu aveti drept de adaugare articole!")});
-        vDaNuAdaugareArticol = true;
+        fltest::changeSession([&](fl::Session& s) { s.rights.addArticle = true; });
 
         m_messages.clear();
         answer(QStringLiteral("DG-MA-014"), false);

@@ -1,7 +1,6 @@
 // The article form's rules against the real database: defaults and stamps, the copy, the company
 // bar code (also under two operators at once), the catalogue import, optimistic locking, the
 // price steps on the row, and the picture file.
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "articles/ArticolFormaData.h"
 #include "platform/db/DbError.h"
@@ -82,13 +81,12 @@ class TstArticolFormaData : public QObject {
 private slots:
     void initTestCase() {
         fltest::startSession(QStringLiteral("QUV"));
-        QVERIFY(!vEmitent.isEmpty());
     }
 
     void init() {
-        m_data = std::make_unique<ArticolFormaData>(&dmQuv->conQuv, &dmQuv->pgConn);
+        // the stamps carry the operator it is given, not the session's QUV
+        m_data = std::make_unique<ArticolFormaData>(&dmQuv->conQuv, &dmQuv->pgConn, QStringLiteral("ION"));
         m_data->now = [] { return kNow; };
-        m_data->currentOperator = [] { return QStringLiteral("ION"); };
     }
 
     void newArticleDefaults() {
@@ -364,7 +362,7 @@ private slots:
                " rotunjire_mon = 25 where articol = 'Unt President 82% 200g'");
         m_data->openArticle(QStringLiteral("Unt President 82% 200g"), false);
         ds().edit();
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, m_data->leavePriceEditor(PriceExit::ProcAdaos));
+        QVERIFY_THROWS_EXCEPTION(fl::InputError, m_data->leavePriceEditor(PriceExit::ProcAdaos));
         QCOMPARE(ds().decimal(QStringLiteral("pret_vanz_lei"))->toString(), QStringLiteral("100.00"));
         ds().cancel();
 
@@ -415,10 +413,16 @@ private slots:
             {QStringLiteral("/etc/passwd"), false, QStringLiteral("Codul imaginii nu poate contine o cale de fisier: /etc/passwd")},
         };
         for (const Case& c : cases) {
-            const auto pic = articles::loadArticlePicture(dir.path(), c.code);
-            QCOMPARE(pic.message, c.message);
-            QCOMPARE(!pic.image.isNull(), c.loads);
-            if (c.loads) QCOMPARE(pic.image.size(), QSize(8, 6));
+            QImage image;
+            QString message;
+            try {
+                image = articles::loadArticlePicture(dir.path(), c.code);
+            } catch (const fl::OperatorError& e) {
+                message = e.message();
+            }
+            QCOMPARE(message, c.message);
+            QCOMPARE(!image.isNull(), c.loads);
+            if (c.loads) QCOMPARE(image.size(), QSize(8, 6));
         }
     }
 };

@@ -1,6 +1,5 @@
 // The article pick lists and the article browser driven through their real windows (offscreen):
 // every descriptor against the schema, the members' own behaviours and the browser's search.
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "articles/ArticleBrowserColumns.h"
 #include "articles/ArticleEditForms.h"
@@ -331,9 +330,11 @@ private slots:
     // ---- the browser ----
 
     void browserSearchThroughTheWindow() {
-        vDaNuAdaugareArticol = false;
-        vDaNuAccesLaPoliticaPret = false;
-        vDaNuTraducereArticol = false;
+        fltest::changeSession([&](fl::Session& s) {
+            s.rights.addArticle = false;
+            s.rights.pricePolicy = false;
+            s.articleTranslation = false;
+        });
         auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         f->showNonModal();
         QVERIFY(!f->dsArticol.isOpen());  // opens empty
@@ -364,10 +365,12 @@ private slots:
     }
 
     void browserWithRightsAndTranslation() {
-        vDaNuAdaugareArticol = true;
-        vDaNuAccesLaPoliticaPret = true;
-        vDaNuTraducereArticol = true;
-        vLangEmitent = QStringLiteral("EN");
+        fltest::changeSession([&](fl::Session& s) {
+            s.rights.addArticle = true;
+            s.rights.pricePolicy = true;
+            s.articleTranslation = true;
+            s.operatorLanguage = QStringLiteral("EN");
+        });
         fl::FormRegistry::destroyAll();  // rights are read at start-up: a new run
         auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         f->showNonModal();
@@ -388,7 +391,7 @@ private slots:
         QVERIFY(!openArticle().isReadOnly());
         QCOMPARE(openArticle().text(QStringLiteral("den_scurta")), f->dsArticol.text(QStringLiteral("den_scurta")));
         f->close();
-        vDaNuTraducereArticol = false;
+        fltest::changeSession([&](fl::Session& s) { s.articleTranslation = false; });
     }
 
     void browserEditFormBeforeAnySearch() {
@@ -432,7 +435,7 @@ private slots:
     }
 
     void browserRestoresTheSavedLayout() {
-        vDaNuAccesLaPoliticaPret = false;
+        fltest::changeSession([&](fl::Session& s) { s.rights.pricePolicy = false; });
         fl::FormRegistry::destroyAll();
         auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         // the operator's layout: "CodBare" hidden, every price column shown
@@ -460,7 +463,7 @@ private slots:
     }
 
     void browserToolWithoutPriceRight() {
-        vDaNuAccesLaPoliticaPret = false;
+        fltest::changeSession([&](fl::Session& s) { s.rights.pricePolicy = false; });
         auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         for (QAction* a : f->toolsMenu()->actions())
             if (a->text() == QLatin1String("ActualizarePreturiLaCurs")) a->trigger();
@@ -471,8 +474,10 @@ private slots:
     void renders() {
         const QString dir = qEnvironmentVariable("FL_RENDER_DIR");
         if (dir.isEmpty()) QSKIP("FL_RENDER_DIR not set");
-        vDaNuAccesLaPoliticaPret = true;
-        vDaNuTraducereArticol = false;
+        fltest::changeSession([&](fl::Session& s) {
+            s.rights.pricePolicy = true;
+            s.articleTranslation = false;
+        });
         fl::FormRegistry::destroyAll();
         auto* b = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         b->showNonModal();

@@ -1,6 +1,5 @@
 // The article browser's search against a real server: every criterion, position and state,
 // translated names, and texts that must stay data.
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "articles/ArticlePickRules.h"
 #include "articles/ArticleSearch.h"
@@ -114,7 +113,7 @@ private slots:
         try {
             articles::buildArticleSearch({criterion, QStringLiteral("Inceput"), QString(), ArticleState::All, QString()});
             QFAIL("accepted");
-        } catch (const fl::DbError& e) {
+        } catch (const fl::InputError& e) {
             QVERIFY(e.message().contains(QStringLiteral("Criteriul de cautare")));
         }
     }

@@ -1,4 +1,3 @@
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
@@ -277,14 +276,16 @@ private slots:
     void reconnectClearsLearningFlag() {
         TdmQuv dm;
         dm.conQuv.setParams(TestDatabase::instance().params());
-        vInvatareTraducere = true;
+        fl::Session learning;
+        learning.learnTranslations = true;
+        dm.setSession(learning);
         dm.dsEu.open();
-        QCOMPARE(vInvatareTraducere, false);
+        QCOMPARE(dm.session().learnTranslations, false);
         dm.dsEu.close();
         dm.conQuv.close();
-        vInvatareTraducere = true;
+        dm.setSession(learning);
         dm.dsEu.open();
-        QCOMPARE(vInvatareTraducere, false);
+        QCOMPARE(dm.session().learnTranslations, false);
     }
 };
 

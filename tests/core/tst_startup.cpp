@@ -1,8 +1,8 @@
-#include "app/core/Session.h"
 #include "app/core/SessionStartup.h"
 #include "app/core/TdmQuv.h"
 #include "platform/db/DbError.h"
 #include "platform/util/SingleInstance.h"
+#include "services/ReportPrinter.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -111,44 +111,89 @@ private slots:
         QTEST(S::iconFileName(codCci), "file");
     }
 
-    void sessionValuesOfAnOperator_data() {
+    // The session read from the demo rows, field by field, and handed to the data module and the
+    // shared print family.
+    void sessionOfAnOperator_data() {
         QTest::addColumn<QString>("op");
-        QTest::addColumn<bool>("addPartner");
+        QTest::addColumn<QList<bool>>("rights");  // partner, article, price policy, credit limit
         QTest::addColumn<QVariant>("workPoint");
         QTest::addColumn<QString>("langEmitent");
-        QTest::newRow("all rights, a work point") << "QUV" << true << QVariant(QStringLiteral("Sediu Bucuresti")) << "";
-        QTest::newRow("language, limited rights") << "ANA" << true << QVariant(QStringLiteral("Magazin Cluj")) << "EN";
-        QTest::newRow("no work point is null") << "MARIN" << false << QVariant() << "";
-        QTest::newRow("unknown operator") << "NOBODY" << false << QVariant() << "";
+        QTest::addColumn<QString>("interfaceLanguage");
+        QTest::newRow("all rights, a work point") << "QUV" << QList<bool>{true, true, true, true}
+                                                  << QVariant(QStringLiteral("Sediu Bucuresti")) << "" << "";
+        QTest::newRow("language, limited rights") << "ANA" << QList<bool>{true, false, false, false}
+                                                  << QVariant(QStringLiteral("Magazin Cluj")) << "EN" << "EN";
+        QTest::newRow("no work point is null") << "MARIN" << QList<bool>{false, false, false, false} << QVariant() << ""
+                                               << "";
+        QTest::newRow("unknown operator") << "NOBODY" << QList<bool>{false, false, false, false} << QVariant() << ""
+                                          << "";
     }
-    void sessionValuesOfAnOperator() {
+    void sessionOfAnOperator() {
         QFETCH(QString, op);
-        fltest::startSession(op);
-        QTEST(vDaNuAdaugarePartener, "addPartner");
+        QFETCH(QList<bool>, rights);
         QFETCH(QVariant, workPoint);
-        QCOMPARE(vEuPunctLucru.isNull(), workPoint.isNull());
-        QCOMPARE(vEuPunctLucru.toString(), workPoint.toString());
-        QTEST(vLangEmitent, "langEmitent");
-        QCOMPARE(vDataCo, QDate(2024, 12, 31));
-        QCOMPARE(vJasIp, dmQuv->dsEu.text(QStringLiteral("jas_ip_ext")));  // 127.0.0.1 is external
+        auto& t = TestDatabase::instance();
+        fltest::startSession(op);
+        const fl::Session& s = dmQuv->session();
+        QCOMPARE(s.server, t.host());
+        QCOMPARE(s.database, t.name());
+        QCOMPARE(s.port, QString::number(t.port()));
+        QCOMPARE(s.operatorCode, op);
+        QCOMPARE((QList<bool>{s.rights.addPartner, s.rights.addArticle, s.rights.pricePolicy, s.rights.creditLimit}), rights);
+        // start-up copies four flags of the row; QUV's da_nu_modif_data_listare stays unread
+        QCOMPARE(s.rights.changeListingDate, false);
+        QCOMPARE(s.workPoint.isNull(), workPoint.isNull());
+        QCOMPARE(s.workPoint.toString(), workPoint.toString());
+        QTEST(s.operatorLanguage, "langEmitent");
+        QTEST(s.interfaceLanguage, "interfaceLanguage");
+        QCOMPARE(s.articleTranslation, false);  // the demo's EN row does not translate articles
+        QCOMPARE(s.closingDate, QDate(2024, 12, 31));
+        QCOMPARE(s.reportHost, QStringLiteral("127.0.0.1:8081"));  // jas_ip_ext: 127.0.0.1 is external
+        QCOMPARE(s.reportProtocol, QStringLiteral("http"));
+        QVERIFY(s.anafBaseUrl.isEmpty());  // the main window reads it when first shown
+        QCOMPARE(s.learnTranslations, false);
+
+        const fl::ReportAccess& printer = ReportPrinter::shared().access();
+        QCOMPARE(printer.user, op);
+        QCOMPARE(printer.password, s.operatorPassword);
+        QCOMPARE(printer.database, t.name());
+        QCOMPARE(printer.host, QStringLiteral("127.0.0.1:8081"));
+        QCOMPARE(printer.protocol, QStringLiteral("http"));
+    }
+
+    void internalServerTakesTheInternalReportHost() {
+        auto& t = TestDatabase::instance();
+        fltest::startSession();
+        SessionStartup::LaunchValues launch{QStringLiteral("192.168.1.10"), t.name(), QStringLiteral("QUV"), QString(),
+                                            QString::number(t.port())};
+        // the rows come through the connections already open; only the address text differs
+        QCOMPARE(S::readSession(*dmQuv, launch).reportHost, QStringLiteral("127.0.0.1:8080"));
+    }
+
+    void languageWithARowThatTranslatesArticles() {
+        auto& t = TestDatabase::instance();
+        t.exec("update lang set da_nu_traducere_articol = true where lang = 'EN'");
+        fltest::startSession(QStringLiteral("ANA"));
+        t.exec("update lang set da_nu_traducere_articol = false where lang = 'EN'");
+        QCOMPARE(dmQuv->session().articleTranslation, true);
+        QCOMPARE(dmQuv->session().interfaceLanguage, QStringLiteral("EN"));
     }
 
     void languageWithoutItsRow() {
         auto& t = TestDatabase::instance();
         t.exec("update emitent set lang = 'DE' where emitent = 'MARIN'");
         fltest::startSession(QStringLiteral("MARIN"));
-        QCOMPARE(vLangEmitent, QStringLiteral("DE"));
-        QCOMPARE(vDaNuTraducereArticol, false);
-        QCOMPARE(vLang, QString());
+        QCOMPARE(dmQuv->session().operatorLanguage, QStringLiteral("DE"));
+        QCOMPARE(dmQuv->session().articleTranslation, false);
+        QCOMPARE(dmQuv->session().interfaceLanguage, QString());
         t.exec("update emitent set lang = null where emitent = 'MARIN'");
     }
 
     void missingAccountingRowLeavesClosingDateZero() {
         auto& t = TestDatabase::instance();
         t.exec("update aplicatie set aplicatie = 'contabilitate' where aplicatie = 'Contabilitate'");
-        vDataCo = QDate();
         fltest::startSession();
-        QVERIFY(vDataCo.isNull());
+        QVERIFY(dmQuv->session().closingDate.isNull());
         t.exec("update aplicatie set aplicatie = 'Contabilitate' where aplicatie = 'contabilitate'");
     }
 
@@ -166,12 +211,11 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, accepted);
         fltest::startSession();
-        vEmitent = op;
-        vParolaEmitent = password;
+        auto& t = TestDatabase::instance();
         bool ok = true;
         try {
-            S::checkOperator(*dmQuv);
-        } catch (const fl::DbError& e) {
+            S::checkOperator(*dmQuv, {t.host(), t.name(), op, password, QString::number(t.port())});
+        } catch (const fl::InputError& e) {
             ok = false;
             QVERIFY(e.message().contains(QStringLiteral("nu exista sau parola nu este corecta")));
         }

@@ -3,6 +3,7 @@
 #include "FakeBnrFeed.h"
 #include "app/core/TdmQuv.h"
 #include "nomenclatures/currencies/PreluareCursBnr.h"
+#include "platform/util/OperatorError.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QProcess>
@@ -274,8 +275,8 @@ private slots:
         try {
             fl::nom::preluareCursBnr(dmQuv->pgConn, QDate(), QString());
             QFAIL("no error");
-        } catch (const std::runtime_error& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Data curs trebuie completata."));
+        } catch (const fl::InputError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Data curs trebuie completata."));
         }
     }
 };

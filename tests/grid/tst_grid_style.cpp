@@ -1,6 +1,5 @@
 // Saved grid layouts: save, restore, the older text storage, refusals for another operator (in
 // the window and in the statements), unreadable layouts, the filter and the latest-layout query.
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/layouts/TfrmGridStyle.h"
 #include "platform/db/DbError.h"

@@ -1,9 +1,12 @@
 // The form base and its registry: lifecycle order, single instances, picks and close guards.
 #include "platform/db/DbError.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/forms/CaptionPrefix.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/net/Soap.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -183,6 +186,35 @@ private slots:
         QVERIFY(f && f->isVisible());
         QCOMPARE(m_messages, QStringList{"relation \"x\" does not exist"});
         f->close();
+    }
+
+    // Every kind of operator error reaches the operator the same way: its own message, whole
+    // (diacritics and all), in an error box; an abort shows nothing.
+    void runActionShowsEveryOperatorError() {
+        const QString text = QStringLiteral("Țara și județul lipsesc: „%1”");
+        const QList<QPair<QString, std::function<void()>>> cases = {
+            {QStringLiteral("database"), [&] { throw fl::DbError(text.arg(1), QStringLiteral("23502")); }},
+            {QStringLiteral("network"), [&] { throw fl::NetError(text.arg(2), 502); }},
+            {QStringLiteral("service fault"), [&] { throw fl::SoapFault(text.arg(3), QStringLiteral("soap:Server")); }},
+            {QStringLiteral("file"), [&] { throw fl::FileError(text.arg(4)); }},
+            {QStringLiteral("layout file"), [&] { throw fl::LayoutError(text.arg(5)); }},
+            {QStringLiteral("input"), [&] { throw fl::InputError(text.arg(6)); }},
+            {QStringLiteral("base"), [&] { throw fl::OperatorError(text.arg(7)); }},
+        };
+        QStringList shown;
+        fl::setMessageSink([&](const QString& kind, const QString& t) { shown << kind + QLatin1Char(':') + t; });
+        QWidget parent;
+        for (int i = 0; i < cases.size(); ++i) {
+            shown.clear();
+            QVERIFY2(!fl::runAction(&parent, cases[i].second), qPrintable(cases[i].first));
+            QCOMPARE(shown, QStringList{QStringLiteral("ERROR:") + text.arg(i + 1)});
+        }
+        shown.clear();
+        QVERIFY(!fl::runAction(&parent, [] { throw fl::Abort{}; }));
+        QVERIFY(shown.isEmpty());
+        QVERIFY(fl::runAction(&parent, [] {}));
+        QVERIFY(shown.isEmpty());
+        fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
     }
 
     void failingActivationDoesNotComeBackForever() {

@@ -3,7 +3,6 @@
 #include "app/MenuDispatch.h"
 #include "app/MenuTree.h"
 #include "app/TfrmMenuFundarelista.h"
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/TTraducere.h"
 #include "platform/forms/CaptionPrefix.h"
@@ -169,7 +168,7 @@ private slots:
         fl::FormRegistry::registerForm(QStringLiteral("frmPartener"), [] { return new Probe(true); });
         fl::FormRegistry::registerForm(QStringLiteral("frmPartener_delegat"), [] { return new Probe; });
         auto w = openMenu(QStringLiteral("ANA"));
-        QCOMPARE(vLang, QStringLiteral("EN"));
+        QCOMPARE(dmQuv->session().interfaceLanguage, QStringLiteral("EN"));
         QTreeWidget* t = w->tree();
         QTreeWidgetItem* counties = itemByText(t, QStringLiteral("Counties"));
         QVERIFY(counties);
@@ -193,7 +192,7 @@ private slots:
         QCOMPARE(partener->findChild<QLabel*>(QStringLiteral("lblSourceForm"))->text(), QString());
 
         // ANA has no credit-limit right.
-        QVERIFY(!vDaNuAccesLimitaCreditare);
+        QVERIFY(!dmQuv->session().rights.creditLimit);
         click(*w, itemByText(t, QStringLiteral("Partner Delegates")));
         QVERIFY(!fl::FormRegistry::existing(QStringLiteral("frmPartener_delegat")));
         QCOMPARE(m_messages, QStringList{"Inserarea/Modificarea/Stergerea delegatilor este permisa doar utilizatorilor "
@@ -212,7 +211,7 @@ private slots:
         fl::FormRegistry::clear();
         fl::FormRegistry::registerForm(QStringLiteral("frmPartener_delegat"), [] { return new Probe; });
         auto w = openMenu(QStringLiteral("QUV"));
-        QVERIFY(vDaNuAccesLimitaCreditare);
+        QVERIFY(dmQuv->session().rights.creditLimit);
         QCOMPARE(MenuDispatch::open(QStringLiteral("Parteneri Delegati"), w.get()), QStringLiteral("frmPartener_delegat"));
         QVERIFY(fl::FormRegistry::existing(QStringLiteral("frmPartener_delegat"))->isVisible());
         QVERIFY(m_messages.isEmpty());
@@ -249,7 +248,7 @@ private slots:
         auto w = openMenu(QStringLiteral("QUV"));
         w->show();
         QTRY_VERIFY(w->isActiveWindow());
-        const QString expected = vBazaDate.toUpper() + QStringLiteral(" - frmMenuFundarelista");
+        const QString expected = dmQuv->session().database.toUpper() + QStringLiteral(" - frmMenuFundarelista");
         QCOMPARE(w->windowTitle(), expected);
         // Activated again: still once.
         QWidget other;
@@ -267,18 +266,18 @@ private slots:
         auto& db = TestDatabase::instance();
         auto w = openMenu(QStringLiteral("QUV"));
         dmQuv->pgConQuvGen.setParams(db.params());
-        vBaseUrlServiciuWebAnaf.clear();
+        fltest::changeSession([&](fl::Session& s) { s.anafBaseUrl.clear(); });
         w->show();
-        QCOMPARE(vBaseUrlServiciuWebAnaf, QString());  // no row yet
+        QCOMPARE(dmQuv->session().anafBaseUrl, QString());  // no row yet
         db.exec("insert into servicii_web_anaf values ('contribuabili', 'https://anaf.example/api/v9/tva')");
         w->hide();
         w->show();
-        QCOMPARE(vBaseUrlServiciuWebAnaf, QStringLiteral("https://anaf.example/api/v9/tva"));
+        QCOMPARE(dmQuv->session().anafBaseUrl, QStringLiteral("https://anaf.example/api/v9/tva"));
         // Once loaded it is kept.
         db.exec("update servicii_web_anaf set base_url_serviciu_web = 'https://other.example/'");
         w->hide();
         w->show();
-        QCOMPARE(vBaseUrlServiciuWebAnaf, QStringLiteral("https://anaf.example/api/v9/tva"));
+        QCOMPARE(dmQuv->session().anafBaseUrl, QStringLiteral("https://anaf.example/api/v9/tva"));
         QVERIFY(m_messages.isEmpty());
         fl::CaptionPrefix::uninstall();
     }

@@ -1,8 +1,8 @@
 // The shared procedures: the unsaved-changes guard, the printed-form combo and the text-file load.
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/TfrmProcedures.h"
 #include "platform/db/DbError.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/forms/MessageBox.h"
 #include "tests/support/TestDatabase.h"
 
@@ -184,7 +184,7 @@ private slots:
     }
 
     void missingFileIsAnError() {
-        QVERIFY_THROWS_EXCEPTION(fl::DbError, frmProcedures->fncPreluareFisierTabDelimited(
+        QVERIFY_THROWS_EXCEPTION(fl::FileError, frmProcedures->fncPreluareFisierTabDelimited(
                                                   m_dir.filePath(QStringLiteral("nu_exista.txt")), false,
                                                   QStringLiteral("tmp_lipsa")));
     }
@@ -202,7 +202,7 @@ private slots:
         QFETCH(QString, name);
         const QString f = writeFile(QStringLiteral("n.txt"), "h\n1\n");
         const int before = TestDatabase::instance().scalar("select count(*) from emitent").toInt();
-        QVERIFY_THROWS_EXCEPTION(fl::DbError, frmProcedures->fncPreluareFisierTabDelimited(f, false, name));
+        QVERIFY_THROWS_EXCEPTION(fl::InputError, frmProcedures->fncPreluareFisierTabDelimited(f, false, name));
         QCOMPARE(TestDatabase::instance().scalar("select count(*) from emitent").toInt(), before);
     }
 };

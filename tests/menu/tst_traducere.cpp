@@ -1,6 +1,5 @@
 // Caption translation against the real dictionary table: the key, the widget kinds, the learning
 // rules, and the hook on activation.
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/TTraducere.h"
 #include "platform/forms/CaptionColumns.h"
@@ -111,8 +110,10 @@ private slots:
     }
     void init() {
         m_messages.clear();
-        vInvatareTraducere = false;
-        vLang = QStringLiteral("EN");
+        fltest::changeSession([&](fl::Session& session) {
+            session.learnTranslations = false;
+            session.interfaceLanguage = QStringLiteral("EN");
+        });
     }
 
     void translatesEveryKindOfCaption() {
@@ -141,12 +142,13 @@ private slots:
     }
 
     void languageChoosesTheRows() {
-        vLang = QStringLiteral("FR");
+        fltest::changeSession([&](fl::Session& session) { session.interfaceLanguage = QStringLiteral("FR"); });
         Sample s;
         TTraducere(*dmQuv).Traducere(&s);
         QCOMPARE(s.label->text(), QStringLiteral("Departement"));
         QCOMPARE(s.ok->text(), QStringLiteral(" Ok "));
-        vLang = QStringLiteral("en");  // the language is compared exactly too
+        // the language is compared exactly too
+        fltest::changeSession([&](fl::Session& session) { session.interfaceLanguage = QStringLiteral("en"); });
         Sample t;
         TTraducere(*dmQuv).Traducere(&t);
         QCOMPARE(t.label->text(), QStringLiteral("Judet"));
@@ -168,12 +170,12 @@ private slots:
         const QStringList sql = dmQuv->dsTraducerePg.sqlLines();
         dmQuv->dsTraducerePg.setSql({QStringLiteral("select * from tabela_care_nu_exista")});
         Sample s;
-        vLang.clear();
+        fltest::changeSession([&](fl::Session& session) { session.interfaceLanguage.clear(); });
         captionTranslationHook(&s);
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(s.label->text(), QStringLiteral("Judet"));
         // With a language the read happens, and its failure reaches the caller.
-        vLang = QStringLiteral("EN");
+        fltest::changeSession([&](fl::Session& session) { session.interfaceLanguage = QStringLiteral("EN"); });
         QVERIFY(!fl::runAction(&s, [&] { captionTranslationHook(&s); }));
         dmQuv->dsTraducerePg.setSql(sql);
         QCOMPARE(m_messages.size(), 1);
@@ -181,8 +183,10 @@ private slots:
     }
 
     void learningAddsMisses() {
-        vLang = QStringLiteral("DE");
-        vInvatareTraducere = true;
+        fltest::changeSession([&](fl::Session& session) {
+            session.interfaceLanguage = QStringLiteral("DE");
+            session.learnTranslations = true;
+        });
         Sample s;
         auto* twin = new QPushButton(QStringLiteral("Neu"), &s);
         auto* twin2 = new QPushButton(QStringLiteral(" NEU"), &s);  // same key: found, not inserted twice
@@ -209,7 +213,7 @@ private slots:
     }
 
     void learningOffChangesNothing() {
-        vLang = QStringLiteral("IT");
+        fltest::changeSession([&](fl::Session& session) { session.interfaceLanguage = QStringLiteral("IT"); });
         Sample s;
         TTraducere(*dmQuv).Traducere(&s);
         QCOMPARE(dictionaryRows("lang = 'IT'"), 0);

@@ -1,6 +1,5 @@
 // The nomenclature template driven through its real windows: counties, zones and localities from
 // the menu and as pick lists.
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "nomenclatures/NomenclatureForms.h"

@@ -1,10 +1,10 @@
 // The "ANAF" request against a loopback fake of the tax authority: the bytes sent, the answers
 // taken or refused, and the edit form's flow around o_anaf_json_orm.
 #include "FakeAnaf.h"
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "partners/AnafRequest.h"
 #include "partners/PartenerFormaData.h"
+#include "platform/net/Http.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -26,6 +26,9 @@ class TestPartnersAnaf : public QObject {
     FakeAnaf fake;
     QTemporaryDir settingsDir;
     PartenerFormaData* data = nullptr;
+    // what the edit form hands the request: the session's address and rights
+    QString anafUrl;
+    fl::OperatorRights rights;
 
     void writeTimeout(int seconds) {
         QFile f(settingsDir.filePath(QStringLiteral("fl.ini")));
@@ -35,8 +38,8 @@ class TestPartnersAnaf : public QObject {
     QString callError(const QString& code, QString* answer = nullptr) {
         QString err, ans;
         try {
-            proc_VerifANAF(code, err, ans);
-        } catch (const AnafError& e) {
+            proc_VerifANAF(anafUrl, code, err, ans);
+        } catch (const fl::NetError& e) {
             return QStringLiteral("RAISED: ") + e.message();
         }
         if (answer) *answer = ans;
@@ -52,8 +55,9 @@ private slots:
     }
     void init() {
         fake.reset();
-        vBaseUrlServiciuWebAnaf = fake.url();
-        vDaNuAdaugarePartener = true;
+        anafUrl = fake.url();
+        rights = {};
+        rights.addPartner = true;
         fake.answerJson(anafFixture(QStringLiteral("anaf_notfound_200.json")));
     }
     void cleanupTestCase() { delete data; }
@@ -144,9 +148,9 @@ private slots:
     }
 
     void unreachableOrEmptyAddress() {
-        vBaseUrlServiciuWebAnaf.clear();
+        anafUrl.clear();
         QVERIFY(callError(QStringLiteral("18938573")).startsWith(QStringLiteral("RAISED: ")));
-        vBaseUrlServiciuWebAnaf = QStringLiteral("http://127.0.0.1:1/tva");
+        anafUrl = QStringLiteral("http://127.0.0.1:1/tva");
         QVERIFY(callError(QStringLiteral("18938573")).startsWith(QStringLiteral("RAISED: Eroare de comunicatie")));
     }
 
@@ -158,7 +162,7 @@ private slots:
         QVERIFY(data->dsPartener.isEmpty());
         data->dsPartener.append();
         data->dsPartener.setValue(QStringLiteral("cod_cci"), QStringLiteral("RO 18938573"));
-        const auto out = data->preluareAnaf(QStringLiteral("ro 18938573"));
+        const auto out = data->preluareAnaf(QStringLiteral("ro 18938573"), rights, anafUrl);
         QCOMPARE(out.kind, PartenerFormaData::Outcome::Inserted);
         QCOMPARE(out.message, QStringLiteral("Datele au fost preluate de la ANAF."));
         QCOMPARE(QByteArray::fromStdString(fake.last().body),
@@ -182,9 +186,9 @@ private slots:
         data->dsPartener.append();
         data->dsPartener.setValue(QStringLiteral("cod_cci"), typed);
         try {
-            data->preluareAnaf(typed);
+            data->preluareAnaf(typed, rights, anafUrl);
             QFAIL("a code held by another partner was accepted on a new row");
-        } catch (const AnafError& e) {
+        } catch (const fl::InputError& e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Exista deja un partener/parteneri cu acest CUI = ")),
                      qPrintable(e.message()));
         }
@@ -196,7 +200,7 @@ private slots:
     void browsingPartnerIsUpdatedInPlace() {
         fake.answerJson(foundFor("31782209", "AGROMEC DOBROGEA SA"));
         data->openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
-        const auto out = data->preluareAnaf(data->dsPartener.text(QStringLiteral("cod_cci")));
+        const auto out = data->preluareAnaf(data->dsPartener.text(QStringLiteral("cod_cci")), rights, anafUrl);
         QCOMPARE(out.kind, PartenerFormaData::Outcome::Updated);
         QCOMPARE(data->dsPartener.text(QStringLiteral("partener")), QStringLiteral("AGROMEC DOBROGEA SA"));
         QCOMPARE(data->dsPartener.text(QStringLiteral("adr_cod_iso_judet")), QStringLiteral("B"));
@@ -220,7 +224,7 @@ private slots:
         fake.answerJson(body, status);
         data->openPartner(QStringLiteral("BIROTICA ARDEALUL SRL"));
         const QString before = data->dsPartener.text(QStringLiteral("adresa"));
-        const auto out = data->preluareAnaf(QStringLiteral("RO24187730"));
+        const auto out = data->preluareAnaf(QStringLiteral("RO24187730"), rights, anafUrl);
         QCOMPARE(out.kind, PartenerFormaData::Outcome::NotFound);
         QCOMPARE(out.message, QStringLiteral("Cui negasit.\rRaspuns ANAF = ") + QString::fromUtf8(body));
         QCOMPARE(data->dsPartener.text(QStringLiteral("adresa")), before);
@@ -247,8 +251,8 @@ private slots:
             data->dsPartener.setValue(QStringLiteral("cod_cci"), QVariant());
             data->dsPartener.post();
         }
-        if (situation == 2) vDaNuAdaugarePartener = false;
-        const auto out = data->preluareAnaf(QStringLiteral("RO28391057"));
+        if (situation == 2) rights.addPartner = false;
+        const auto out = data->preluareAnaf(QStringLiteral("RO28391057"), rights, anafUrl);
         QCOMPARE(out.kind, PartenerFormaData::Outcome::Refused);
         QCOMPARE(out.message, message);
         QCOMPARE(fake.count(), 0);

@@ -2,7 +2,6 @@
 // close guard, detail buttons on an unposted partner, the credit-limit right, "ANAF" from the
 // button, and a render to look at.
 #include "FakeAnaf.h"
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "partners/PartnerForms.h"
 #include "partners/TfrmPartenerForma.h"
@@ -34,9 +33,11 @@ private slots:
     }
     void init() {
         messages.clear();
-        vDaNuAdaugarePartener = true;
-        vDaNuAccesLimitaCreditare = true;
-        vBaseUrlServiciuWebAnaf = fake.url();
+        fltest::changeSession([&](fl::Session& s) {
+            s.rights.addPartner = true;
+            s.rights.creditLimit = true;
+            s.anafBaseUrl = fake.url();
+        });
     }
     void cleanup() {
         if (ds().isEditing()) ds().cancel();
@@ -142,12 +143,12 @@ private slots:
     }
 
     void creditLimitRightHidesItsButtons() {
-        vDaNuAccesLimitaCreditare = false;
+        fltest::changeSession([&](fl::Session& s) { s.rights.creditLimit = false; });
         forma->showNonModal();
         QVERIFY(!forma->button(QStringLiteral("Limita de Creditare"))->isVisible());
         QVERIFY(!forma->button(QStringLiteral("Delegati"))->isVisible());
         forma->hide();
-        vDaNuAccesLimitaCreditare = true;
+        fltest::changeSession([&](fl::Session& s) { s.rights.creditLimit = true; });
         forma->showNonModal();
         QVERIFY(forma->button(QStringLiteral("Limita de Creditare"))->isVisible());
     }

@@ -1,7 +1,6 @@
 // The partner list through its widgets (offscreen): empty until a search, the search by column,
 // position and state, the quick filter, "Query", "Detaliu/Adaugare", the picker protocol as a
 // caller uses it, the add-partner right, and a render to look at.
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "partners/PartnerForms.h"
@@ -68,7 +67,7 @@ private slots:
     }
     void init() {
         messages.clear();
-        vDaNuAdaugarePartener = true;
+        fltest::changeSession([&](fl::Session& s) { s.rights.addPartner = true; });
     }
 
     void opensEmptyAndQueryListsEveryPartner() {
@@ -211,7 +210,7 @@ private slots:
     }
     void detailOpensTheEditFormWithTheRight() {
         QFETCH(bool, right);
-        vDaNuAdaugarePartener = right;
+        fltest::changeSession([&](fl::Session& s) { s.rights.addPartner = right; });
         list->showNonModal();
         search(QStringLiteral("partener"), 0, QStringLiteral("grandis"));
         QCOMPARE(list->dsPartener.isReadOnly(), !right);
@@ -238,7 +237,7 @@ private slots:
         });
         list->button(QStringLiteral("Detaliu/Adaugare"))->click();
         QVERIFY(empty);
-        vDaNuAdaugarePartener = true;
+        fltest::changeSession([&](fl::Session& s) { s.rights.addPartner = true; });
     }
 };
 

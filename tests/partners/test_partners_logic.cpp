@@ -1,6 +1,5 @@
 // The partner list's search, the fiscal-code colour check, the edit form's row rules and the
 // "QUV" VAT-on-collection path, on the demo partners.
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "partners/PartenerFormaData.h"
 #include "platform/db/DbError.h"
@@ -18,6 +17,11 @@ class TestPartnersLogic : public QObject {
     Q_OBJECT
     PartnerCodeCheck* check = nullptr;
     PartenerFormaData* data = nullptr;
+    const fl::OperatorRights mayAdd = [] {
+        fl::OperatorRights r;
+        r.addPartner = true;
+        return r;
+    }();
 
     QStringList search(const PartnerSearch& s) {
         fl::Dataset ds(&dmQuv->pgConn, QStringLiteral("dsPartener"));
@@ -38,7 +42,6 @@ private slots:
         tdb().exec(QStringLiteral("insert into partener (partener, cod_cci, tara) values ('O''HARA IMPEX SRL', 'RO451027', 'RO'), "
                                   "('PROCENT 100% SRL', '94', 'RO')"));
     }
-    void init() { vDaNuAdaugarePartener = true; }
     void cleanupTestCase() {
         delete check;
         delete data;
@@ -134,7 +137,7 @@ private slots:
         try {
             data->dsPartener.post();
             QFAIL("a partner without a name was posted");
-        } catch (const fl::DbError& e) {
+        } catch (const fl::InputError& e) {
             QCOMPARE(e.message(), QStringLiteral("Completati campul obligatoriu \"*Partener\"."));
         }
         QCOMPARE(data->dsPartener.state(), fl::Dataset::State::Insert);
@@ -156,24 +159,22 @@ private slots:
     void vatOnCollectionPath() {
         using O = PartenerFormaData::Outcome;
         data->openPartner(QStringLiteral("CLIENT FARA CUI"));
-        QCOMPARE(data->aplicaTvaLaIncasare(*check).kind, O::Nothing);
+        QCOMPARE(data->aplicaTvaLaIncasare(*check, mayAdd).kind, O::Nothing);
         data->openPartner(QStringLiteral("TRANSILVANIA AUTO PIESE SRL"));  // wrong check digit
-        QCOMPARE(data->aplicaTvaLaIncasare(*check).kind, O::Red);
+        QCOMPARE(data->aplicaTvaLaIncasare(*check, mayAdd).kind, O::Red);
 
         data->openPartner(QStringLiteral("PANIFICATIA BANATULUI SRL"));
-        vDaNuAdaugarePartener = false;
-        const auto refused = data->aplicaTvaLaIncasare(*check);
+        const auto refused = data->aplicaTvaLaIncasare(*check, {});
         QCOMPARE(refused.kind, O::Refused);
         QCOMPARE(refused.message, PartenerFormaData::refusedRightText());
-        vDaNuAdaugarePartener = true;
 
         tdb().exec(QStringLiteral("create temporary table eu_ca_copie as select * from eu_cifra_afaceri; delete from eu_cifra_afaceri"));
-        const auto empty = data->aplicaTvaLaIncasare(*check);
+        const auto empty = data->aplicaTvaLaIncasare(*check, mayAdd);
         QCOMPARE(empty.message, QStringLiteral("Atentie, eu_cifra_afaceri necompletata!"));
         QCOMPARE(tdb().scalar(QStringLiteral("select count(*) from partener_cifra_afaceri where partener = 'PANIFICATIA BANATULUI SRL'")).toInt(), 0);
         tdb().exec(QStringLiteral("insert into eu_cifra_afaceri select * from eu_ca_copie"));
 
-        QCOMPARE(data->aplicaTvaLaIncasare(*check).kind, O::Applied);
+        QCOMPARE(data->aplicaTvaLaIncasare(*check, mayAdd).kind, O::Applied);
         QCOMPARE(tdb().scalar(QStringLiteral("select count(*) from partener_cifra_afaceri where partener = 'PANIFICATIA BANATULUI SRL' "
                                              "and da_nu_tva_la_incasare")).toInt(), 1);
     }

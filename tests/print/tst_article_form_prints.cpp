@@ -3,7 +3,6 @@
 // recording script.
 #include "FakeReportService.h"
 
-#include "app/core/Session.h"
 #include "articles/ArticleEditForms.h"
 #include "articles/TfrmArticolForma.h"
 #include "common/TfrmAlegeTipizat.h"
@@ -84,8 +83,10 @@ private slots:
         fl::setShellPrograms({opener.fileName(), opener.fileName()});
 
         fltest::startSession(QStringLiteral("QUV"));
-        vJasProtocol = QStringLiteral("http");
-        vJasIp = m_fake.host();
+        fltest::changeSession([&](fl::Session& s) {
+            s.reportProtocol = QStringLiteral("http");
+            s.reportHost = m_fake.host();
+        });
         fl::setMessageSink([this](const QString& kind, const QString& text) { m_messages << kind + QLatin1Char(':') + text; });
         registerArticleEditForms();
         m_form = fl::FormRegistry::instance<TfrmArticolForma>(QStringLiteral("frmArticolForma"));

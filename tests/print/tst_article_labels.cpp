@@ -3,7 +3,6 @@
 // the copies prompt, and the web label's envelope.
 #include "FakeReportService.h"
 
-#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "articles/labels/ArticleLabelPrinting.h"
 #include "articles/labels/Barcode.h"
@@ -83,11 +82,12 @@ private slots:
         m_prompts.templates = &m_chooser->dsTipizat;
     }
     void init() {
-        vJasProtocol = QStringLiteral("http");
-        vJasIp = m_fake.host();
         m_fake.clear();
         m_fake.answerPdf("%PDF-1.4 label");
-        m_printer = std::make_unique<ReportPrinter>();
+        fl::ReportAccess access = dmQuv->session().reportAccess();
+        access.protocol = QStringLiteral("http");
+        access.host = m_fake.host();
+        m_printer = std::make_unique<ReportPrinter>(access);
         m_printer->setPdfFolder(m_dir.filePath(QStringLiteral("pdf")));
         m_printer->setShell([this](const QString& verb, const QString& file, const fl::ShellOptions&) {
             m_opened.append({verb, file});

@@ -1,7 +1,6 @@
 // The report-service client and the print family against a loopback fake of the service.
 #include "FakeReportService.h"
 
-#include "app/core/Session.h"
 #include "platform/files/PrivateFiles.h"
 #include "services/ReportPrinter.h"
 
@@ -43,6 +42,11 @@ class TestReportPrinter : public QObject {
     const QByteArray m_pdf = QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n\x00\xff trailer", 48);
 
     QString folder() const { return m_home.path() + QStringLiteral("/cache/Fundarelista/pdf"); }
+    // The login and address the printer is given: the fake service by default.
+    fl::ReportAccess access(std::optional<QString> host = {}, const QString& protocol = QStringLiteral("http")) const {
+        return {QStringLiteral("ION"), QStringLiteral("p@'ss<&>"), QStringLiteral("quv_test"), host.value_or(m_fake.host()),
+                protocol};
+    }
 
 private slots:
     void initTestCase() {
@@ -52,17 +56,12 @@ private slots:
     }
 
     void init() {
-        vEmitent = QStringLiteral("ION");
-        vParolaEmitent = QStringLiteral("p@'ss<&>");
-        vBazaDate = QStringLiteral("quv_test");
-        vJasProtocol = QStringLiteral("http");
-        vJasIp = m_fake.host();
         m_fake.answerPdf(m_pdf);
         m_fake.setDelayMs(0);
         m_fake.clear();
         m_shellCalls.clear();
         m_shellCodes.clear();
-        m_printer = std::make_unique<ReportPrinter>();
+        m_printer = std::make_unique<ReportPrinter>(access());
         m_printer->setInvoiceExportFolder(m_home.path() + QStringLiteral("/ExpFacturi"));
         m_printer->setShell([this](const QString& verb, const QString& file, const fl::ShellOptions& o) {
             m_shellCalls.append({verb, file, o.duplex});
@@ -269,22 +268,21 @@ private slots:
             QFAIL("not a fault");
         } catch (const fl::NetError& e) {
             QVERIFY2(e.message().contains(QLatin1String("502")), qPrintable(e.message()));
-            QVERIFY(!e.message().contains(vParolaEmitent));
+            QVERIFY(!e.message().contains(access().password));
         }
 
-        vJasIp = QStringLiteral("127.0.0.1:1");  // nobody listens there
+        m_printer->setAccess(access(QStringLiteral("127.0.0.1:1")));  // nobody listens there
         QVERIFY_THROWS_EXCEPTION(fl::NetError, m_printer->printDoc(QDate(2024, 1, 1), QStringLiteral("F"), QStringLiteral("1"), false, QStringLiteral("R")));
-        vJasIp.clear();
+        m_printer->setAccess(access(QString()));
         QVERIFY_THROWS_EXCEPTION(fl::NetError, m_printer->printDoc(QDate(2024, 1, 1), QStringLiteral("F"), QStringLiteral("1"), false, QStringLiteral("R")));
-        vJasIp = m_fake.host();
-        vJasProtocol = QStringLiteral("file");
+        m_printer->setAccess(access(m_fake.host(), QStringLiteral("file")));
         QVERIFY_THROWS_EXCEPTION(fl::NetError, m_printer->printDoc(QDate(2024, 1, 1), QStringLiteral("F"), QStringLiteral("1"), false, QStringLiteral("R")));
         QVERIFY(m_fake.calls().size() == 2);
         QVERIFY(m_shellCalls.isEmpty());
 
         // the invoice export folder is not created: a missing one fails before the desktop
         m_printer->setInvoiceExportFolder(m_home.path() + QStringLiteral("/nowhere"));
-        vJasProtocol = QStringLiteral("http");
+        m_printer->setAccess(access());
         m_fake.answerPdf(m_pdf);
         QVERIFY_THROWS_EXCEPTION(fl::FileError, m_printer->printDocNumeSlv(QDate(2024, 1, 1), QStringLiteral("F"), QStringLiteral("1"), false, QStringLiteral("R"), QStringLiteral("x"), QStringLiteral("open"), 1));
         QVERIFY(m_shellCalls.isEmpty());

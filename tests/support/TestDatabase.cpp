@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 
-#include "app/core/Session.h"
+#include "app/Startup.h"
 #include "app/core/SessionStartup.h"
 #include "app/core/TdmQuv.h"
 
@@ -119,18 +119,17 @@ QVariant TestDatabase::scalar(const QString& sql) {
 void startSession(const QString& operatorCode) {
     TestDatabase& t = TestDatabase::instance();
     if (!dmQuv) dmQuv = new TdmQuv(QCoreApplication::instance());
-    SessionStartup::applyLaunchValues({t.host(), t.name(), operatorCode, QString(), QString::number(t.port())});
-    SessionStartup::configureConnections(*dmQuv);
+    const SessionStartup::LaunchValues launch{t.host(), t.name(), operatorCode, QString(), QString::number(t.port())};
+    SessionStartup::configureConnections(*dmQuv, launch);
     dmQuv->pgConQuvGen.setParams(t.centralParams());
     dmQuv->pgConQuvGenCopie.setParams(t.centralParams());
-    SessionStartup::readOperator(*dmQuv);
-    SessionStartup::readCompany(*dmQuv);
-    SessionStartup::chooseReportHost(*dmQuv);
-    SessionStartup::readArticleTranslation(*dmQuv);
-    SessionStartup::readWorkPoint(*dmQuv);
-    SessionStartup::readClosingDate(*dmQuv);
-    dmQuv->dsEmitentLang.setParam(QStringLiteral("emitent"), vEmitent);
-    vLang = dmQuv->dsEmitentLang.isEmpty() ? QString() : dmQuv->dsEmitentLang.text(QStringLiteral("lang")).left(15);
+    handOutSession(*dmQuv, SessionStartup::readSession(*dmQuv, launch));
+}
+
+void changeSession(const std::function<void(fl::Session&)>& change) {
+    fl::Session s = dmQuv->session();
+    change(s);
+    handOutSession(*dmQuv, s);
 }
 
 } // namespace fltest

@@ -1,9 +1,11 @@
 #pragma once
+#include "app/core/Session.h"
 #include "platform/db/Connection.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace fltest {
 
@@ -39,8 +41,10 @@ private:
     int m_port = 0;
 };
 
-// Points the data module's connections at the test database and sets the session values of the
-// demo operator, as start-up would.
+// Points the data module's connections at the test database and hands out the session of the
+// operator read from it, as start-up does.
 void startSession(const QString& operatorCode = QStringLiteral("QUV"));
+// Hands out a changed copy of the current session (rights, service addresses, ...).
+void changeSession(const std::function<void(fl::Session&)>& change);
 
 } // namespace fltest
