@@ -112,7 +112,7 @@ private slots:
     // The browser's sale price shows grouped with at most four decimals; its editor starts from
     // the whole value.
     void articlePriceFormat() {
-        vDaNuAccesLaPoliticaPret = true;
+        fltest::changeSession([](fl::Session& s) { s.rights.pricePolicy = true; });
         db.exec("update articol set pret_vanz_lei = 1234.56785 where articol = 'Lapte UHT Zuzu 3,5% 1L'");
         auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         f->showNonModal();
@@ -131,7 +131,7 @@ private slots:
         g->view()->scrollTo(g->model()->index(0, g->model()->sectionOf(price)));
         save(f, QStringLiteral("articol_pret"));
         f->close();
-        vDaNuAccesLaPoliticaPret = false;
+        fltest::changeSession([](fl::Session& s) { s.rights.pricePolicy = false; });
     }
 
     // The chooser is a data grid: navigator without insert and delete, the record count, and
@@ -140,8 +140,8 @@ private slots:
         db.exec("insert into den_frm_lang (lang, den, den_lang) values ('EN', 'denumireraport', 'Report name'),"
                 " ('EN', 'tipizat', 'Form type'), ('EN', 'valuta', 'Currency')"
                 " on conflict (lang, den) do update set den_lang = excluded.den_lang");
-        const QString before = vLang;
-        vLang = QStringLiteral("EN");
+        const QString before = dmQuv->session().interfaceLanguage;
+        fltest::changeSession([](fl::Session& s) { s.interfaceLanguage = QStringLiteral("EN"); });
         installCaptionTranslation();
         TfrmAlegeTipizat* t = TfrmAlegeTipizat::frmAlegeTipizat();
         t->selectTemplates(QStringLiteral("COD_B"), false);
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(nav->infoText(), QStringLiteral("Inregistrarea 2 din 2"));
         save(t, QStringLiteral("alege_tipizat"));
         t->close();
-        vLang = before;
+        fltest::changeSession([&](fl::Session& s) { s.interfaceLanguage = before; });
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
     }
 };
