@@ -245,18 +245,21 @@ void NomenclatureForm::formCreate() {
     if (m_d.hooks.create) m_d.hooks.create(*this);
 }
 
+void NomenclatureForm::settlePending() {
+    if (!m_ds.isEditing()) return;
+    if (m_ds.isModified())
+        m_ds.post();  // a failure keeps the row and stops the caller with the server's message
+    else
+        m_ds.cancel();
+}
+
 void NomenclatureForm::openOrRefresh() {
     if (m_d.hooks.beforeOpen) m_d.hooks.beforeOpen(*this);
     if (!m_ds.isOpen()) {
         m_ds.open();
         return;
     }
-    if (m_ds.isEditing()) {
-        if (m_ds.isModified())
-            m_ds.post();
-        else
-            m_ds.cancel();
-    }
+    settlePending();
     m_ds.requery();
 }
 
@@ -268,6 +271,7 @@ void NomenclatureForm::formShow() {
         if (m_edit) m_edit->setFocus();
         break;
     case Showing::Q:
+        settlePending();
         m_ds.close();
         m_ds.setSql(m_d.sqlLines());
         if (m_d.hooks.beforeOpen) m_d.hooks.beforeOpen(*this);
@@ -315,13 +319,17 @@ bool NomenclatureForm::formClose() {
         return false;
     }
     if (m_d.hooks.close && !m_d.hooks.close(*this)) return false;
-    if (m_d.closing == Closing::AK || m_d.closing == Closing::K) m_ds.close();
+    if (m_d.closing == Closing::AK || m_d.closing == Closing::K) {
+        settlePending();
+        m_ds.close();
+    }
     return true;
 }
 
 void NomenclatureForm::runLookup(const QString& field) {
     for (const Lookup& l : m_d.lookups) {
         if (l.field != field) continue;
+        m_grid->commitEditor();  // a typed cell goes in first, then the pick
         m_grid->guarded([&] { pick(l, m_ds, this); });
         return;
     }
@@ -335,7 +343,8 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
         fl::showMessage(parent, QStringLiteral("Lista %1 nu este disponibila.").arg(l.picker));
         return false;
     }
-    if (l.prepare) l.prepare(*picker);
+    // a list open from the menu refuses the pick (showModal says so) and keeps its own state
+    if (l.prepare && !picker->isVisible()) l.prepare(*picker);
     if (picker->showModal() != fl::ModalResult::Ok) return false;
     if (l.rightsGated) {
         fl::Dataset& em = dmQuv->dsEmitent;

@@ -47,6 +47,8 @@ private:
     void buildUi();
     void applyFilterBox();
     void openOrRefresh();
+    // Before the list is re-read or closed: a changed row is posted, an untouched one dropped.
+    void settlePending();
     fl::Connection& connection() const;
 
     const Descriptor& m_d;
