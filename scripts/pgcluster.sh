@@ -10,9 +10,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 bin=/usr/lib/postgresql/15/bin
 cmd=${1:?command}; dir=${2:?cluster folder}
+case "$dir" in /*) ;; *) dir=$PWD/$dir ;; esac
 
+# As root the server's tools run as postgres, which may not enter the checkout (a home folder is
+# often 0700): they start in / and read no file of the checkout themselves.
 as_pg() {
-    if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+    if [ "$(id -u)" -eq 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
 }
 superuser() { if [ "$(id -u)" -eq 0 ]; then echo postgres; else id -un; fi; }
 
@@ -79,14 +82,16 @@ SQL
     psql_su quv_gen -c 'create extension if not exists pg_trgm; create extension if not exists unaccent;'
     # Objects belong to the program's role; a file named *.su.sql holds what only the superuser
     # may create (functions in the untrusted plpython3u).
+    # The files are read by this script and fed on standard input, so that the postgres user
+    # needs no access to the checkout.
     load() { # db, folder
         local db=$1 f
         shopt -s nullglob
         for f in "$2"/*.sql; do
             case "$f" in
-            *.su.sql) psql_su "$db" -f "$f" >/dev/null ;;
-            *) PGOPTIONS="-c role=$user" psql_su "$db" -f "$f" >/dev/null ;;
-            esac
+            *.su.sql) psql_su "$db" <"$f" >/dev/null ;;
+            *) PGOPTIONS="-c role=$user" psql_su "$db" <"$f" >/dev/null ;;
+            esac || { echo "pgcluster: loading $f into $db failed" >&2; exit 1; }
         done
     }
     load "$maindb" "$root/sql/main"

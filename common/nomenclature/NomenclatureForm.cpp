@@ -262,7 +262,7 @@ void NomenclatureForm::formShow() {
         if (m_edit) m_edit->setFocus();
         break;
     case Showing::Q:
-        m_ds.close();
+        m_ds.close();  // a changed row is posted first, an untouched one dropped
         m_ds.setSql(m_d.sqlLines());
         if (m_d.hooks.beforeOpen) m_d.hooks.beforeOpen(*this);
         m_ds.open();
@@ -330,6 +330,7 @@ bool NomenclatureForm::formClose() {
 void NomenclatureForm::runLookup(const QString& field) {
     for (const Lookup& l : m_d.lookups) {
         if (l.field != field) continue;
+        m_grid->commitEditor();  // a typed cell goes in first, then the pick
         m_grid->guarded([&] { pick(l, m_ds, this); });
         return;
     }
@@ -343,7 +344,8 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
         fl::showMessage(parent, QStringLiteral("Lista %1 nu este disponibila.").arg(l.picker));
         return false;
     }
-    if (l.prepare) l.prepare(*picker);
+    // a list open from the menu refuses the pick (showModal says so) and keeps its own state
+    if (l.prepare && !picker->isVisible()) l.prepare(*picker);
     if (picker->showModal() != fl::ModalResult::Ok) return false;
     if (l.rightsGated) {
         fl::Dataset& em = dmQuv->dsEmitent;

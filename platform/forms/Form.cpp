@@ -4,6 +4,7 @@
 #include "UnsavedGuards.h"
 #include "platform/db/Dataset.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -49,8 +50,16 @@ void Form::ensureCreated() {
 
 int Form::showModal() {
     ensureCreated();
-    // Already open from the menu: the same instance becomes the pick.
-    if (isVisible()) hide();
+    if (isVisible()) {
+        // The one instance is in use: the request fails and the window stays as the operator left
+        // it (its filter, its current row, an unposted edit).
+        QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+        showError(parent, m_modal ? QStringLiteral("Fereastra \"%1\" este deja deschisa ca lista de alegere.").arg(windowTitle())
+                                  : QStringLiteral("Fereastra \"%1\" este deschisa din meniu; inchideti-o pentru a o "
+                                                   "folosi ca lista de alegere.")
+                                        .arg(windowTitle()));
+        return ModalResult::None;
+    }
     m_modal = true;
     setResult(ModalResult::None);
     const int r = exec();

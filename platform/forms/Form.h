@@ -57,7 +57,9 @@ public:
     void ensureCreated();
     bool isCreated() const { return m_created; }
 
-    // Shows the window modally and returns how it was closed (ModalResult).
+    // Shows the window modally and returns how it was closed (ModalResult). A window already
+    // open (from the menu, or as a pick further up) is not taken over: an error is shown and the
+    // result is ModalResult::None.
     int showModal();
     bool isShownModally() const { return m_modal; }
     // Shows the window non-modally and brings it to the front when already open.

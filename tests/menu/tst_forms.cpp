@@ -167,12 +167,44 @@ private slots:
         QCOMPARE(m_messages, QStringList{"Tastati Commit sau RollBack.."});
     }
 
-    void pickOfAnOpenMenuWindowUsesTheSameInstance() {
+    // The operator's window is not taken over: the pick fails with a message, the window stays
+    // open from the menu, and once closed it serves the pick.
+    void pickOfAWindowOpenFromTheMenuFails() {
         auto* f = fl::FormRegistry::instance<TfrmProbe>(QStringLiteral("frmProbe"));
         f->showNonModal();
+        QTRY_VERIFY(f->isActiveWindow());
+        g_log.clear();
+        bool modal = false;
+        QTimer::singleShot(0, f, [&] {
+            modal = f->isShownModally();
+            f->ok->click();
+        });
+        QCOMPARE(fl::FormRegistry::showModal(QStringLiteral("frmProbe")), int(fl::ModalResult::None));
+        QCOMPARE(m_messages, QStringList{"Fereastra \"Probe\" este deschisa din meniu; inchideti-o pentru a o folosi ca "
+                                         "lista de alegere."});
+        QVERIFY(f->isVisible());
+        QVERIFY(!f->isShownModally());
+        QVERIFY(g_log.isEmpty());  // neither shown again nor closed
+        QTest::qWait(10);          // the click queued above lands on the menu window: nothing
+        QVERIFY(!modal);
+        QVERIFY(f->isVisible());
+        QVERIFY(f->close());
         QTimer::singleShot(0, f, [f] { f->ok->click(); });
         QCOMPARE(fl::FormRegistry::showModal(QStringLiteral("frmProbe")), int(fl::ModalResult::Ok));
         QCOMPARE(m_created, 1);
+    }
+
+    // A window already up as a pick cannot be asked for a second one by a window it opened.
+    void pickOfAWindowAlreadyPickingFails() {
+        auto* f = fl::FormRegistry::instance<TfrmProbe>(QStringLiteral("frmProbe"));
+        int inner = -1;
+        QTimer::singleShot(0, f, [&] {
+            inner = f->showModal();
+            f->ok->click();
+        });
+        QCOMPARE(f->showModal(), int(fl::ModalResult::Ok));
+        QCOMPARE(inner, int(fl::ModalResult::None));
+        QCOMPARE(m_messages, QStringList{"Fereastra \"Probe\" este deja deschisa ca lista de alegere."});
     }
 
     void hookErrorsAreShownNotThrown() {

@@ -7,6 +7,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/UnsavedGuards.h"
 #include "platform/grid/DataGrid.h"
+#include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@
 #include <QTimer>
 
 using fl::nom::NomenclatureForm;
+using fltest::goTo;
+using fltest::typeInCell;
+using fltest::whenModal;
 
 namespace {
 
@@ -40,46 +44,6 @@ QStringList shown(NomenclatureForm* f, const QString& field) {
     const int pos = f->dataset().fieldIndex(field);
     for (int r : m->visibleDatasetRows()) out << f->dataset().valueAt(r, pos).toString();
     return out;
-}
-
-// Moves the grid (as a click would) to the row whose field holds the value.
-bool goTo(NomenclatureForm* f, const QString& field, const QString& value) {
-    fl::GridModel* m = f->grid()->model();
-    const int pos = f->dataset().fieldIndex(field);
-    for (int d = 0; d < m->rowCount(); ++d) {
-        const int r = m->datasetRow(d);
-        if (r >= 0 && f->dataset().valueAt(r, pos).toString() == value) {
-            f->grid()->view()->setCurrentIndex(m->index(d, 0));
-            return f->dataset().currentRow() == r;
-        }
-    }
-    return false;
-}
-
-// Runs `inDialog` once the named pick list is up as a modal dialog.
-void whenModal(const QString& name, std::function<void(NomenclatureForm*)> inDialog) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, inDialog, poll] {
-        fl::Form* f = fl::FormRegistry::existing(name);
-        if (f && f->isVisible() && f->isShownModally() && QApplication::activeModalWidget() == f) {
-            inDialog(qobject_cast<NomenclatureForm*>(f));
-            return;
-        }
-        QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
-
-void typeInCell(NomenclatureForm* f, const QString& field, const QString& text) {
-    f->grid()->focusColumn(field);
-    QTableView* v = f->grid()->view();
-    v->setFocus();
-    v->edit(v->currentIndex());
-    auto* ed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY2(ed, "no cell editor");
-    ed->selectAll();
-    QTest::keyClicks(ed, text);
-    f->grid()->commitEditor();
 }
 
 // A small member with one closing code over t_garda, whose rows need a name: a new row that

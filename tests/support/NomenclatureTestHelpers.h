@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
+#include <memory>
 
 namespace fltest {
 
@@ -22,6 +26,55 @@ inline QStringList shownValues(fl::nom::NomenclatureForm* f, const QString& fiel
     const int pos = ds.fieldIndex(field);
     for (int row : f->grid()->model()->visibleDatasetRows()) out << ds.valueAt(row, pos).toString();
     return out;
+}
+
+// Moves the grid, as a click would, to the row whose field holds the value.
+inline bool goTo(fl::nom::NomenclatureForm* f, const QString& field, const QString& value) {
+    fl::GridModel* m = f->grid()->model();
+    const int pos = f->dataset().fieldIndex(field);
+    for (int d = 0; d < m->rowCount(); ++d) {
+        const int r = m->datasetRow(d);
+        if (r >= 0 && f->dataset().valueAt(r, pos).toString() == value) {
+            f->grid()->view()->setCurrentIndex(m->index(d, 0));
+            return f->dataset().currentRow() == r;
+        }
+    }
+    return false;
+}
+
+// Types into the cell of a column on the current row through its editor, as the operator does.
+inline void typeInCell(fl::nom::NomenclatureForm* f, const QString& field, const QString& text) {
+    f->grid()->focusColumn(field);
+    QTableView* v = f->grid()->view();
+    v->setFocus();
+    v->edit(v->currentIndex());
+    auto* ed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(ed, "no cell editor");
+    ed->selectAll();
+    QTest::keyClicks(ed, text);
+    f->grid()->commitEditor();
+}
+
+// Runs `inDialog` once the named window is up as a modal dialog. A later call of
+// forgetPendingModals() drops the requests that never met their dialog.
+inline int& modalGeneration() {
+    static int g = 0;
+    return g;
+}
+inline void forgetPendingModals() { ++modalGeneration(); }
+inline void whenModal(const QString& name, std::function<void(fl::nom::NomenclatureForm*)> inDialog) {
+    const int generation = modalGeneration();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [name, inDialog, generation, weak = std::weak_ptr<std::function<void()>>(poll)] {
+        if (generation != modalGeneration()) return;
+        fl::Form* f = fl::FormRegistry::existing(name);
+        if (f && f->isVisible() && f->isShownModally() && QApplication::activeModalWidget() == f && f->isActiveWindow()) {
+            inDialog(qobject_cast<fl::nom::NomenclatureForm*>(f));
+            return;
+        }
+        if (auto p = weak.lock()) QTimer::singleShot(5, [p] { (*p)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 // Presses the "Ok" button (by object name) of the modal window that opens next, which must be
