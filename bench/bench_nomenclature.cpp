@@ -1,6 +1,6 @@
 // A nomenclature window over 200,000 rows by 10 columns: opening it (query, rows held, grid built
-// and painted), filtering by a filter-box text and sorting by a column, each timed, with the
-// whole process's memory at the end.
+// and painted), filtering by a filter-box text and by a date column, and sorting by a column,
+// each timed, with the whole process's memory at the end.
 // Usage: bench_nomenclature HOST DATABASE OPERATOR PASSWORD PORT [rows]
 // Works in a copy of DATABASE ("<database>_bench_nom"), dropped at the end.
 #include "BenchSupport.h"
@@ -8,9 +8,11 @@
 #include "common/nomenclature/NomenclatureForm.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -81,6 +83,22 @@ int main(int argc, char** argv) {
         std::printf("  filter box \"denumire ță\": %.0f ms (target < 1000), %d rows shown\n", bench::msSince(t),
                     int(f->grid()->model()->visibleDatasetRows().size()));
         f->filterEdit()->setText(QString());
+        // a date column, as a range and as the operator types a date into the filter row
+        for (const auto& [op, value, shown] : {std::tuple{fl::FilterOp::GreaterEqual, QVariant(QDate(2023, 6, 1)), ">= 01.06.2023"},
+                                               std::tuple{fl::FilterOp::Like, QVariant(QStringLiteral("10.12%")), "LIKE '10.12%'"}}) {
+            fl::GridFilter& filter = f->grid()->filter();
+            fl::FilterItem it;
+            it.field = QStringLiteral("data_ins");
+            it.op = op;
+            it.value = value;
+            t.restart();
+            const int id = filter.add(it);
+            QApplication::processEvents();
+            f->grab();
+            std::printf("  filter on a date column, data_ins %s: %.0f ms (target < 1000), %d rows shown\n", shown,
+                        bench::msSince(t), int(f->grid()->model()->visibleDatasetRows().size()));
+            filter.remove(id);
+        }
         t.restart();
         f->grid()->model()->sortByColumn(QStringLiteral("descriere"));
         QApplication::processEvents();
