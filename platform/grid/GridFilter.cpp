@@ -191,6 +191,7 @@ FilterMatcher::FilterMatcher(const GridFilter& filter, const Dataset& ds) : m_ds
         c.op = it.op;
         c.kind = (it.op == FilterOp::Like || it.op == FilterOp::NotLike) ? 0 : kindOf(ds.field(pos));
         c.value = it.value;
+        if (c.kind == 3) c.date = dateOf(it.value);
         c.text = it.value.toString();
         if (m_ci) c.text = c.text.toLower();
         if (c.op == FilterOp::Like || c.op == FilterOp::NotLike) {
@@ -230,8 +231,17 @@ bool FilterMatcher::test(const Cond& c, const QVariant& v) const {
         break;
     }
     case 3: {
-        const QDateTime a = dateOf(v), b = dateOf(c.value);
-        if (!a.isValid() || !b.isValid()) return c.op == FilterOp::NotEqual;
+        const QDateTime& b = c.date;
+        if (!b.isValid()) return c.op == FilterOp::NotEqual;
+        if (v.typeId() == QMetaType::QDate) {
+            // a date stands for its midnight; compared by day, without a local-time conversion per row
+            const QDate a = v.toDate();
+            if (!a.isValid()) return c.op == FilterOp::NotEqual;
+            cmp = a < b.date() ? -1 : (b.date() < a ? 1 : (b.time() == QTime(0, 0) ? 0 : -1));
+            break;
+        }
+        const QDateTime a = dateOf(v);
+        if (!a.isValid()) return c.op == FilterOp::NotEqual;
         cmp = a < b ? -1 : (b < a ? 1 : 0);
         break;
     }

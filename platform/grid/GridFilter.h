@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -85,6 +86,7 @@ private:
         int kind = 0;           // 0 text, 1 number, 2 boolean, 3 date/time
         QString text;           // folded when ci
         QVariant value;
+        QDateTime date;         // the value of a date/time condition, read once
         bool prefixOnly = false; // "abc%" without other wildcards
         bool matchesEmpty = false;
     };
