@@ -383,7 +383,7 @@ bool RowStore::encodeVariant(int col, const QVariant& v, Cell& c, std::vector<QB
     switch (m_kinds[col]) {
     case Kind::Text:
     case Kind::Numeric: {
-        if (t != QMetaType::QString) return false;
+        if (t != QMetaType::QString || v.toString().isNull()) return false;  // a null string stays one
         keep.push_back(v.toString().toUtf8());
         encodeText(col, keep.back().constData(), int(keep.back().size()), c, keep);
         return true;
@@ -426,7 +426,7 @@ bool RowStore::encodeVariant(int col, const QVariant& v, Cell& c, std::vector<QB
         return true;
     }
     case Kind::Bytes:
-        if (t != QMetaType::QByteArray) return false;
+        if (t != QMetaType::QByteArray || v.toByteArray().isNull()) return false;
         keep.push_back(v.toByteArray());
         c.data = keep.back().constData();
         c.size = std::size_t(keep.back().size());

@@ -148,12 +148,14 @@ private slots:
     void rowsOfOtherTypesAreKeptAsGiven() {
         RowStore s;
         s.setColumns({kInt4, kNumeric, kText});
-        const RowStore::Row odd{QVariant(), QVariant(12), QVariant(QDate(2026, 1, 1))};  // a new row's buffer
+        // a new row's buffer, a number typed into a computed column, a null string (not a NULL)
+        const RowStore::Row odd{QVariant(), QVariant(12), QVariant(QString())};
         s.push_back({QVariant(1), QVariant(QStringLiteral("1.00")), QVariant(QStringLiteral("a"))});
         s.push_back(odd);
         s.push_back({QVariant(3), QVariant(QStringLiteral("3.00")), QVariant(QStringLiteral("c"))});
         QCOMPARE(s.row(1), odd);
         QVERIFY(!s.value(1, 0).isValid());
+        QVERIFY(s.value(1, 2).toString().isNull());
         s.removeAt(1);
         QCOMPARE(s.size(), 2);
         QCOMPARE(show(s.value(1, 1)), QStringLiteral("QString \"3.00\""));
