@@ -116,8 +116,7 @@ public:
             sent = PQsendQueryParams(m_conn, text.constData(), int(values.size()), nullptr, texts.data(), nullptr,
                                      nullptr, 0);
         }
-        if (!sent) fail(nullptr);
-        PQsetSingleRowMode(m_conn);
+        if (!sent || !PQsetSingleRowMode(m_conn)) fail(nullptr);
         m_res = PQgetResult(m_conn);
         if (!m_res) fail(nullptr);
         const ExecStatusType st = PQresultStatus(m_res);
