@@ -26,6 +26,12 @@ inline long statusKb(const char* key) {
     return 0;
 }
 
+// Starts VmHWM again from the current resident size.
+inline void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
 struct Timing {
     double medianMs = 0;
     int rows = 0;

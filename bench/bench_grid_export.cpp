@@ -17,11 +17,6 @@
 
 namespace {
 
-void resetPeak() {
-    QFile f("/proc/self/clear_refs");
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-
 const char* kTable = R"SQL(
 create table t_export as
 select i as id,
@@ -143,7 +138,7 @@ int main(int argc, char** argv) {
 
         // ours first: the reference's own arrays would raise the peak the figure is read from
         const long before = bench::statusKb("VmRSS:");
-        resetPeak();
+        bench::resetPeak();
         QElapsedTimer t;
         t.start();
         fl::exportGrid(fl::GridExportSnapshot::take(model, true), fl::ExportFormat::Xlsx, dir.filePath("grid.xlsx"));

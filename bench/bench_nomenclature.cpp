@@ -1,6 +1,7 @@
 // A nomenclature window over 200,000 rows by 10 columns: opening it (query, rows held, grid built
-// and painted), filtering by a filter-box text, by a day as shown ("10.12" in a date column), by
-// a formatted number in the filter row and by a header filter's day, and sorting by a column,
+// and painted), filtering by a filter-box text, by a day as shown ("10.12" in a date column), by a
+// date range, by a formatted number in the filter row and by a header filter's day, and sorting by
+// a column,
 // each timed, with the whole process's memory at the end.
 // Usage: bench_nomenclature HOST DATABASE OPERATOR PASSWORD PORT [rows]
 // Works in a copy of DATABASE ("<database>_bench_nom"), dropped at the end.
@@ -11,9 +12,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -99,6 +102,15 @@ int main(int argc, char** argv) {
         timed("filter box on a date column, \"10.12\"", [&] { f->filterEdit()->setText(QStringLiteral("10.12")); });
         f->filterEdit()->setText(QString());
         f->filterCombo()->setCurrentText(QStringLiteral("nume"));
+        int range = 0;
+        timed("filter on a date range, data_ins >= 01.06.2023", [&] {
+            fl::FilterItem it;
+            it.field = QStringLiteral("data_ins");
+            it.op = fl::FilterOp::GreaterEqual;
+            it.value = QDate(2023, 6, 1);
+            range = g->filter().add(it);
+        });
+        g->filter().remove(range);
         g->setFilterRowVisible(true);
         timed("filter row on a formatted number, \"1.2\"", [&] { g->filterRow()->setText(QStringLiteral("pret"), QStringLiteral("1.2")); });
         g->filterRow()->setText(QStringLiteral("pret"), QString());

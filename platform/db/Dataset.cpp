@@ -5,12 +5,17 @@
 #include "ErrorText.h"
 #include "SqlText.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <libpq-fe.h>
+#include <vector>
 
 namespace fl {
 
@@ -57,6 +62,169 @@ QSqlQuery runPositional(Connection& connection, const QString& text, const QVari
     return q;
 }
 
+// A bound value as the server reads it from text; false for NULL.
+bool parameterText(const QVariant& value, QByteArray& out) {
+    const QVariant v = forBinding(value);
+    if (!v.isValid() || v.isNull()) return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool: out = v.toBool() ? "true" : "false"; break;
+    case QMetaType::QDate: out = v.toDate().toString(Qt::ISODate).toLatin1(); break;
+    case QMetaType::QTime: out = v.toTime().toString(Qt::ISODateWithMs).toLatin1(); break;
+    case QMetaType::QDateTime: {
+        // the wall-clock time with its offset: a timestamp takes the first, a timestamptz both
+        const QDateTime dt = v.toDateTime();
+        out = dt.toOffsetFromUtc(dt.offsetFromUtc()).toString(Qt::ISODateWithMs).toLatin1();
+        break;
+    }
+    case QMetaType::QByteArray: out = "\\x" + v.toByteArray().toHex(); break;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        out = qIsNaN(d) ? QByteArray("NaN")
+              : qIsInf(d) ? QByteArray(d < 0 ? "-Infinity" : "Infinity")
+                          : QByteArray::number(d, 'g', 17);
+        break;
+    }
+    default: out = v.toString().toUtf8();
+    }
+    return true;
+}
+
+QVariantList boundValues(const QStringList& names, const QVariantHash& params) {
+    // Names match without regard to case, as the datasets' parameters do: a caller's ":pRand"
+    // must not quietly bind NULL.
+    QVariantHash lowered;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) lowered.insert(it.key().toLower(), it.value());
+    QVariantList values;
+    for (const QString& n : names) values << lowered.value(n.toLower());
+    return values;
+}
+
+// A query's rows read through libpq in the connection's own session, one row at a time: no
+// QVariant per value and no whole result held, so that long lists load fast in little memory.
+class ServerRows {
+public:
+    ServerRows(Connection& connection, const QString& sql, const QVariantHash& params)
+        : m_timeoutSeconds(connection.params().commandTimeoutSeconds) {
+        const QVariant handle = connection.database().driver()->handle();
+        const bool libpq = qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0;
+        if (!libpq || !*static_cast<PGconn* const*>(handle.constData()))
+            throw DbError(QCoreApplication::translate("fl::Dataset", "Conexiunea nu este la un server PostgreSQL."));
+        m_conn = *static_cast<PGconn* const*>(handle.constData());
+        drain();  // what a forward-only query of the driver left unread
+        const PositionalSql p = toPositional(sql, true);
+        const QByteArray text = p.text.toUtf8();
+        int sent = 0;
+        if (p.names.isEmpty()) {
+            sent = PQsendQuery(m_conn, text.constData());
+        } else {
+            const QVariantList values = boundValues(p.names, params);
+            std::vector<QByteArray> held(std::size_t(values.size()));
+            std::vector<const char*> texts(std::size_t(values.size()), nullptr);
+            for (int i = 0; i < values.size(); ++i)
+                if (parameterText(values[i], held[std::size_t(i)])) texts[std::size_t(i)] = held[std::size_t(i)].constData();
+            sent = PQsendQueryParams(m_conn, text.constData(), int(values.size()), nullptr, texts.data(), nullptr,
+                                     nullptr, 0);
+        }
+        if (!sent || !PQsetSingleRowMode(m_conn)) fail(nullptr);
+        m_res = PQgetResult(m_conn);
+        if (!m_res) fail(nullptr);
+        const ExecStatusType st = PQresultStatus(m_res);
+        if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && st != PGRES_EMPTY_QUERY)
+            fail(m_res);
+        describe();
+        m_pending = st == PGRES_SINGLE_TUPLE;
+        m_ended = !m_pending;
+    }
+    ~ServerRows() {
+        if (m_res) PQclear(m_res);
+        drain();
+    }
+    ServerRows(const ServerRows&) = delete;
+    ServerRows& operator=(const ServerRows&) = delete;
+
+    // The columns as the driver describes them.
+    const QSqlRecord& record() const { return m_record; }
+    // Moves to the next row, held by row(); false after the last. A statement that fails part
+    // way throws, rows already read notwithstanding.
+    bool next() {
+        if (m_pending) {
+            m_pending = false;
+            return true;
+        }
+        if (m_res) PQclear(m_res);
+        m_res = nullptr;
+        if (!m_ended) {
+            m_res = PQgetResult(m_conn);
+            const ExecStatusType st = m_res ? PQresultStatus(m_res) : PGRES_TUPLES_OK;
+            if (st == PGRES_SINGLE_TUPLE) return true;
+            if (st != PGRES_TUPLES_OK) fail(m_res);
+            m_ended = true;
+        }
+        // only the first result's rows are kept; a later statement's error still counts
+        while (PGresult* r = PQgetResult(m_conn)) {
+            const ExecStatusType st = PQresultStatus(r);
+            if (st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE) fail(r);
+            PQclear(r);
+        }
+        return false;
+    }
+    const PGresult* row() const { return m_res; }
+
+private:
+    void drain() {
+        while (PGresult* r = PQgetResult(m_conn)) PQclear(r);
+    }
+
+    // The same error the driver makes of a failed statement, for the same message to the operator.
+    [[noreturn]] void fail(PGresult* r) {
+        const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn));
+        if (code) text += QStringLiteral("(%1)").arg(QLatin1String(code));
+        const QSqlError e(QStringLiteral("QPSQL: Unable to create query"), text, QSqlError::StatementError,
+                          QString::fromLatin1(code));
+        if (r == m_res) m_res = nullptr;
+        if (r) PQclear(r);
+        drain();
+        throw statementError(e, m_timeoutSeconds);
+    }
+
+    // Names, types, lengths and precisions as QPSQL's record() gives them.
+    void describe() {
+        constexpr int varHeader = 4, bitOid = 1560, varbitOid = 1562;
+        for (int i = 0; i < PQnfields(m_res); ++i) {
+            const int type = int(PQftype(m_res, i));
+            QSqlField f(QString::fromUtf8(PQfname(m_res, i)), RowStore::metaTypeOf(type));
+            int len = PQfsize(m_res, i), precision = PQfmod(m_res, i);
+            if (type == kTimestamp || type == kTimestampTz) {
+                precision = 3;
+            } else if (type == kNumeric) {
+                if (precision != -1) {
+                    len = precision >> 16;
+                    precision = (precision - varHeader) & 0xffff;
+                }
+            } else if (type == bitOid || type == varbitOid) {
+                len = precision;
+                precision = -1;
+            } else if (len == -1 && precision >= varHeader) {
+                len = precision - varHeader;
+                precision = -1;
+            }
+            f.setLength(len);
+            f.setPrecision(precision);
+            f.setSqlType(type);
+            m_record.append(f);
+        }
+    }
+
+    int m_timeoutSeconds = 0;
+    PGconn* m_conn = nullptr;
+    PGresult* m_res = nullptr;
+    QSqlRecord m_record;
+    bool m_pending = false;  // m_res holds a row not handed out yet
+    bool m_ended = false;    // the first result's rows are all read
+};
+
 QString quoteIdent(const QString& name) {
     QString s = name;
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -73,13 +241,7 @@ bool FieldInfo::isDateTime() const { return pgType == kTimestamp || pgType == kT
 
 QSqlQuery runSql(Connection& connection, const QString& sql, const QVariantHash& params) {
     const PositionalSql p = toPositional(sql);
-    // Names match without regard to case, as the datasets' parameters do: a caller's ":pRand"
-    // must not quietly bind NULL.
-    QVariantHash lowered;
-    for (auto it = params.cbegin(); it != params.cend(); ++it) lowered.insert(it.key().toLower(), it.value());
-    QVariantList values;
-    for (const QString& n : p.names) values << lowered.value(n.toLower());
-    return runPositional(connection, p.text, values);
+    return runPositional(connection, p.text, boundValues(p.names, params));
 }
 
 QString SqlCommand::sqlText() const { return joinSqlLines(m_lines); }
@@ -119,8 +281,7 @@ void Dataset::setUpdateTable(const QString& table, const QStringList& keyFields)
 void Dataset::open() {
     if (isOpen()) return;
     if (!m_connection) throw DbError(tr("Setul de date %1 nu are conexiune.").arg(objectName()));
-    QSqlQuery q = runSql(*m_connection, sqlText(), m_params);
-    fill(q);
+    fill();
     m_current = m_rows.isEmpty() ? -1 : 0;
     setState(State::Browse);
     emit rowsReset();
@@ -128,29 +289,36 @@ void Dataset::open() {
     emit currentRowChanged(m_current);
 }
 
-void Dataset::fill(QSqlQuery& q) {
-    // read into the side first: rows arrive one by one, and a statement stopped halfway (by the
-    // time limit) must leave the rows shown before as they were
+void Dataset::fill() {
+    // Read in full before anything changes: a statement that fails part way (the time limit) leaves
+    // the rows shown before as they were.
+    ServerRows q(*m_connection, sqlText(), m_params);
+    const QSqlRecord rec = q.record();
+    QVector<int> types;
+    for (int i = 0; i < rec.count(); ++i) types << rec.field(i).typeID();
+    RowStore rows;
+    rows.setColumns(types);
+    std::vector<const char*> texts(std::size_t(rec.count()));
+    std::vector<int> lengths(std::size_t(rec.count()));
+    while (q.next()) {
+        const PGresult* r = q.row();
+        for (int i = 0; i < rec.count(); ++i) {
+            texts[std::size_t(i)] = PQgetisnull(r, 0, i) ? nullptr : PQgetvalue(r, 0, i);
+            lengths[std::size_t(i)] = PQgetlength(r, 0, i);
+        }
+        rows.appendText(texts.data(), lengths.data());
+    }
     QVector<FieldInfo> fields;
     QHash<QString, int> fieldIndex;
-    QVector<Row> rows;
-    const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
         fields.push_back(fieldInfoOf(f));
         const QString key = f.name().toLower();
         if (!fieldIndex.contains(key)) fieldIndex.insert(key, i);
     }
-    const int n = rec.count();
-    while (q.next()) {
-        Row r(n);
-        for (int i = 0; i < n; ++i) r[i] = q.value(i);
-        rows.push_back(std::move(r));
-    }
-    if (q.lastError().isValid()) throw statementError(q.lastError(), m_connection->params().commandTimeoutSeconds);
     m_fields.swap(fields);
     m_fieldIndex.swap(fieldIndex);
-    m_rows.swap(rows);
+    m_rows = std::move(rows);
 }
 
 void Dataset::close() {
@@ -177,14 +345,13 @@ void Dataset::requery() {
     if (m_current >= 0)
         for (const QString& k : m_keyFields)
             if (hasField(k)) key << value(k);
-    QSqlQuery q = runSql(*m_connection, sqlText(), m_params);
-    fill(q);
+    fill();
     int target = m_rows.isEmpty() ? -1 : qBound(0, oldRow, int(m_rows.size()) - 1);
     if (!key.isEmpty() && key.size() == m_keyFields.size()) {
         for (int r = 0; r < m_rows.size(); ++r) {
             bool same = true;
             for (int k = 0; k < m_keyFields.size() && same; ++k)
-                same = m_rows[r].value(fieldIndex(m_keyFields[k])) == key[k];
+                same = m_rows.value(r, fieldIndex(m_keyFields[k])) == key[k];
             if (same) {
                 target = r;
                 break;
@@ -234,7 +401,7 @@ bool Dataset::locate(const QString& field, const QVariant& v) {
     requireOpen();
     const int pos = requireField(field);
     for (int r = 0; r < m_rows.size(); ++r) {
-        if (m_rows[r][pos] == v) {
+        if (m_rows.value(r, pos) == v) {
             setCurrentRow(r);
             return true;
         }
@@ -250,7 +417,7 @@ QVariant Dataset::value(int pos) const {
 QVariant Dataset::valueAt(int row, int pos) const {
     if (row < 0 || row >= m_rows.size() || pos < 0 || pos >= m_fields.size()) return {};
     if (row == m_current && isEditing()) return m_buffer.value(pos);
-    return m_rows[row].value(pos);
+    return m_rows.value(row, pos);
 }
 
 bool Dataset::isNull(const QString& name) const {
@@ -288,7 +455,7 @@ void Dataset::edit() {
         return;
     }
     if (beforeEdit) beforeEdit(*this);
-    m_buffer = m_rows[m_current];
+    m_buffer = m_rows.row(m_current);
     m_original = m_buffer;
     m_modified = false;
     setState(State::Edit);
@@ -449,7 +616,7 @@ void Dataset::post() {
                              "Reincarcati datele.")
                               .arg(m_updateTable));
     }
-    m_rows[m_current] = stored;
+    m_rows.replace(m_current, stored);
     m_buffer.clear();
     m_original.clear();
     m_modified = false;
@@ -470,7 +637,7 @@ void Dataset::remove() {
     if (beforeDelete) beforeDelete(*this);
     QVariantList binds;
     const QString sql = QLatin1String("delete from ") + quoteIdent(m_updateTable) + QLatin1String(" where ") +
-                        keyWhere(m_rows[m_current], binds);
+                        keyWhere(m_rows.row(m_current), binds);
     QSqlQuery q = runPositional(*m_connection, sql, binds);
     if (q.numRowsAffected() == 0)
         throw DbError(tr("Randul nu a mai fost gasit in tabela %1: a fost modificat sau sters intre timp. "

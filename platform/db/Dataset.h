@@ -1,6 +1,7 @@
 #pragma once
 #include "Connection.h"
 #include "Decimal.h"
+#include "RowStore.h"
 
 #include <QHash>
 #include <QObject>
@@ -165,7 +166,7 @@ private:
     int requireField(const QString& name) const;
     void requireOpen() const;
     void setState(State s);
-    void fill(QSqlQuery& q);
+    void fill();
     bool storeReturned(QSqlQuery& q, Row& into);
     QStringList tableColumns();
     QString keyWhere(const Row& original, QVariantList& binds) const;
@@ -184,7 +185,7 @@ private:
     State m_state = State::Inactive;
     QVector<FieldInfo> m_fields;
     QHash<QString, int> m_fieldIndex;
-    QVector<Row> m_rows;
+    RowStore m_rows;
     int m_current = -1;
     Row m_buffer;     // the row being edited or inserted
     Row m_original;   // its values before editing

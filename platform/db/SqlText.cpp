@@ -7,7 +7,7 @@ QString joinSqlLines(const QStringList& lines) { return lines.join(QLatin1Char('
 static bool isIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 static bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
-PositionalSql toPositional(const QString& sql) {
+PositionalSql toPositional(const QString& sql, bool numbered) {
     PositionalSql out;
     const qsizetype n = sql.size();
     out.text.reserve(n);
@@ -51,7 +51,8 @@ PositionalSql toPositional(const QString& sql) {
             qsizetype j = i + 1;
             while (j < n && isIdentPart(sql[j])) ++j;
             out.names << sql.mid(i + 1, j - i - 1);
-            out.text += QLatin1Char('?');
+            if (numbered) out.text += QLatin1Char('$') + QString::number(out.names.size());
+            else out.text += QLatin1Char('?');
             i = j;
         } else {
             out.text += c;

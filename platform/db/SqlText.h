@@ -10,11 +10,12 @@ QString joinSqlLines(const QStringList& lines);
 
 // The statement with each :name replaced by a positional "?" and the names in order of use.
 // Literals, quoted identifiers, dollar quotes, comments and "::" casts are left alone.
+// With `numbered` the markers are libpq's "$1", "$2", ... instead.
 struct PositionalSql {
     QString text;
     QStringList names;
 };
-PositionalSql toPositional(const QString& sql);
+PositionalSql toPositional(const QString& sql, bool numbered = false);
 
 // Parameter names in order of first use, each once.
 QStringList parameterNames(const QString& sql);

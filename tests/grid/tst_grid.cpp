@@ -101,6 +101,11 @@ private slots:
         QTest::newRow("boolean false") << "activ" << eq << QVariant(false) << false << QStringList{"2"};
         QTest::newRow("number, not text") << "suma" << gt << QVariant("9.5") << false << QStringList{"1", "4"};
         QTest::newRow("date") << "data" << eq << QVariant(QDate(2024, 1, 5)) << false << QStringList{"1", "6"};
+        const int ge = int(fl::FilterOp::GreaterEqual), lt = int(fl::FilterOp::Less);
+        QTest::newRow("date from typed text") << "data" << ge << QVariant("01.02.2024") << false << QStringList{"2", "5"};
+        QTest::newRow("date against a moment of its day")
+            << "data" << ge << QVariant(QDateTime(QDate(2024, 1, 5), QTime(12, 0))) << false << QStringList{"2", "5"};
+        QTest::newRow("date before") << "data" << lt << QVariant(QDate(2024, 1, 5)) << false << QStringList{"4"};
         QTest::newRow("unknown field filters nothing") << "nu_exista" << like << QVariant("x%") << false
                                                        << QStringList{"1", "2", "3", "4", "5", "6"};
     }

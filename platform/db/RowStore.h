@@ -1,0 +1,88 @@
+#pragma once
+#include <QMetaType>
+#include <QVariant>
+#include <QVector>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace fl {
+
+// The rows of a query kept compactly: each row is one run of bytes in a few large blocks (a null
+// bitmap, fixed-width numbers and dates, then texts and decimals with their end offsets), turned
+// into QVariants only when a value is asked for. The QVariants are those Qt's PostgreSQL driver
+// gives under the high-precision policy: numeric as its text, int8 as qulonglong when not
+// negative, dates and times as Qt's ISO parser reads them, date-times in local time.
+// A row whose values do not have the column's own types (an edit buffer holding something else
+// in a computed column) is kept as it is, as QVariants.
+class RowStore {
+public:
+    using Row = QVector<QVariant>;
+
+    RowStore() = default;
+    RowStore(RowStore&&) noexcept = default;
+    RowStore& operator=(RowStore&&) noexcept = default;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+
+    // The columns by their server type oids; drops every row.
+    void setColumns(const QVector<int>& pgTypes);
+    int columnCount() const { return int(m_kinds.size()); }
+    // The type Qt's driver gives a column of this server type (also the type of its NULLs).
+    static QMetaType metaTypeOf(int pgType);
+
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    void clear();
+
+    QVariant value(int row, int col) const;
+    Row row(int r) const;
+    void push_back(const Row& values);
+    void replace(int r, const Row& values);
+    void removeAt(int r);
+
+    // One row as the server sent it in text form: values[i] null for SQL NULL.
+    void appendText(const char* const* values, const int* lengths);
+
+private:
+    enum class Kind : std::uint8_t { Text, Bool, Int32, Int64, Double, Numeric, Date, Time, Timestamp, TimestampTz, Bytes };
+    // One value on its way into a row.
+    struct Cell {
+        bool null = true;
+        std::int64_t bits = 0;
+        double real = 0;
+        const char* data = nullptr;
+        std::size_t size = 0;
+        bool hex = false;  // data is bytea hex text, decoded while the row is written
+        char packed[16];
+    };
+    static bool isFixed(Kind k);
+    const char* encode(std::vector<Cell>& cells);
+    bool encodeVariant(int col, const QVariant& v, Cell& c, std::vector<QByteArray>& keep) const;
+    void encodeText(int col, const char* p, int len, Cell& c, std::vector<QByteArray>& keep) const;
+    const char* storeRow(const Row& values);
+    char* allocate(std::size_t n);
+
+    std::vector<Kind> m_kinds;
+    std::vector<QMetaType> m_types;
+    std::vector<int> m_fixedOffset;  // per column: offset in the fixed area, or index among the variable ones
+    int m_fixedSize = 0;
+    int m_varCount = 0;
+    int m_bitmapSize = 0;
+
+    std::vector<const char*> m_rows;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_free = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_nextBlock = 0;
+    std::vector<std::unique_ptr<Row>> m_boxed;
+    std::vector<Cell> m_scratch;
+    std::vector<QByteArray> m_keep;
+};
+
+// Exposed for tests: how a server time "hh:mm:ss[.ffffff]" reads as milliseconds of the day,
+// rounded as Qt's ISO parser rounds it; -1 when it is not of that form. `carryPastMidnight`
+// lets 23:59:59.9999 roll over to 86,400,000 (a date-time's next day) instead of clipping.
+int isoTimeMsecs(const char* p, int len, bool carryPastMidnight);
+
+} // namespace fl
