@@ -30,13 +30,20 @@ public:
     QComboBox* filterCombo() const { return m_combo; }
     QLineEdit* filterEdit() const { return m_edit; }
     fl::GridExportPair* exportPair() const { return m_export; }
+    // The detail slot: its dataset and grid, or nullptr for members without one.
+    fl::Dataset* detailDataset() const { return m_detail; }
+    fl::DataGrid* detailGrid() const { return m_detailGrid; }
     // The grid filter item the filter box applies now (0: none).
     int fci1() const { return m_fci1; }
 
     // Runs the lookup of a column on the current row, as its button does.
     void runLookup(const QString& field);
 
+    QStringList contextKeys() const override { return m_d.parameters; }
+    fl::Dataset* listDataset() override { return &m_ds; }
+
 protected:
+    void formContext(const fl::OpenContext& context) override;
     void formCreate() override;
     void formShow() override;
     void formActivate() override;
@@ -45,8 +52,11 @@ protected:
 
 private:
     void buildUi();
+    QWidget* buildDetail();
     void applyFilterBox();
-    void openOrRefresh();
+    void applyWriteRight();
+    void followMaster();
+    void refreshDetail();
     fl::Connection& connection() const;
 
     const Descriptor& m_d;
@@ -57,13 +67,16 @@ private:
     QComboBox* m_combo = nullptr;
     QLineEdit* m_edit = nullptr;
     fl::GridExportPair* m_export = nullptr;
+    fl::Dataset* m_detail = nullptr;
+    fl::DataGrid* m_detailGrid = nullptr;
     int m_fci1 = 0;
 };
 
 // The pick-list protocol on the calling side, for grid lookups and for buttons beside a field:
 // shows the picker modally and, on "Ok", puts the caller's row into edit (an empty list starts a
-// new row) and copies the picked key; nothing is posted. Returns false when nothing was copied.
-// Errors (a read-only caller) are thrown for the caller's handler to show.
+// new row) and copies the picked key from the picker's pickedRow(); nothing is posted. Returns
+// false when nothing was copied. Errors (a read-only caller) are thrown for the caller's handler
+// to show; a picker's list given another SQL for the pick has its own back in every case.
 bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent);
 
 } // namespace fl::nom

@@ -1,5 +1,6 @@
 // The tree menu: its build rules on tables of rows, the demo menu in the real window, dispatch by
 // untranslated code, the credit-limit right, the caption prefix and the tax authority's address.
+#include "app/FormRegistrations.h"
 #include "app/MenuDispatch.h"
 #include "app/MenuTree.h"
 #include "app/TfrmMenuFundarelista.h"
@@ -32,17 +33,31 @@ MenuTree::Row path(std::initializer_list<std::pair<const char*, const char*>> le
     return {kFields, v};
 }
 
-// A window that stands in for a subsystem's form.
+// A window that stands in for a subsystem's form. With a source label it shows the role word a
+// caller hands it, as the partner list does.
 class Probe : public fl::Form {
 public:
     explicit Probe(bool withSourceLabel = false) {
         resize(200, 100);
         if (withSourceLabel) {
-            auto* l = new QLabel(QStringLiteral("Selectie"), this);
-            l->setObjectName(QStringLiteral("lblSourceForm"));
+            m_label = new QLabel(QStringLiteral("Selectie"), this);
+            m_label->setObjectName(QStringLiteral("lblSourceForm"));
         }
     }
+    QStringList contextKeys() const override { return {QStringLiteral("sourceForm")}; }
+
+protected:
+    void formContext(const fl::OpenContext& c) override {
+        if (m_label) m_label->setText(c.value(QStringLiteral("sourceForm")).toString());
+    }
+
+private:
+    QLabel* m_label = nullptr;
 };
+
+void registerProbe(const QString& name, const QString& code, bool withSourceLabel = false) {
+    fl::FormRegistry::registerForm({.name = name, .menuCodes = {code}, .factory = [withSourceLabel] { return new Probe(withSourceLabel); }});
+}
 
 QStringList leavesOf(const QTreeWidget* t) {
     QStringList out;
@@ -87,6 +102,7 @@ private slots:
     void initTestCase() {
         fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
         installCaptionTranslation();
+        registerAllForms();
         // The central database is shared by the whole run: the address test points the central
         // connection at this test's own database instead.
         TestDatabase::instance().exec(
@@ -131,13 +147,14 @@ private slots:
         QCOMPARE(int(entries.size()), 60);
         QSet<QString> codes, names;
         for (const MenuEntry& e : entries) {
-            codes << QString::fromLatin1(e.code);
-            names << QString::fromLatin1(e.formName);
-            QVERIFY2(QString::fromLatin1(e.formName).startsWith(QLatin1String("frm")), e.formName);
+            codes << e.code;
+            names << e.formName;
+            QVERIFY2(e.formName.startsWith(QLatin1String("frm")), qPrintable(e.formName));
         }
         QCOMPARE(codes.size(), 60);
         QCOMPARE(names.size(), 60);
-        QCOMPARE(QString::fromLatin1(MenuDispatch::find(QStringLiteral("Judete"))->formName), QStringLiteral("frmJudet"));
+        QVERIFY2(MenuDispatch::problems().isEmpty(), qPrintable(MenuDispatch::problems().join(" | ")));
+        QCOMPARE(MenuDispatch::find(QStringLiteral("Judete"))->formName, QStringLiteral("frmJudet"));
         QVERIFY(!MenuDispatch::find(QStringLiteral("judete")));
         QVERIFY(!MenuDispatch::find(QStringLiteral("Judete ")));
         QVERIFY(!MenuDispatch::find(QStringLiteral("Geografie")));
@@ -152,7 +169,7 @@ private slots:
         QCOMPARE(TfrmMenuFundarelista::codeOf(t->topLevelItem(8)), QStringLiteral("Schimba parola"));
         QStringList leaves = leavesOf(t);
         QStringList codes;
-        for (const MenuEntry& e : MenuDispatch::entries()) codes << QString::fromLatin1(e.code);
+        for (const MenuEntry& e : MenuDispatch::entries()) codes << e.code;
         leaves.sort();
         codes.sort();
         QCOMPARE(leaves, codes);
@@ -165,8 +182,9 @@ private slots:
 
     void clickOpensTheFormOfTheUntranslatedCode() {
         fl::FormRegistry::clear();
-        fl::FormRegistry::registerForm(QStringLiteral("frmJudet"), [] { return new Probe; });
-        fl::FormRegistry::registerForm(QStringLiteral("frmPartener"), [] { return new Probe(true); });
+        registerProbe(QStringLiteral("frmJudet"), QStringLiteral("Judete"));
+        registerProbe(QStringLiteral("frmPartener"), QStringLiteral("Parteneri"), true);
+        // the delegates' window is still to come: its code and right are in the dispatcher's list
         fl::FormRegistry::registerForm(QStringLiteral("frmPartener_delegat"), [] { return new Probe; });
         auto w = openMenu(QStringLiteral("ANA"));
         QCOMPARE(vLang, QStringLiteral("EN"));
@@ -186,7 +204,7 @@ private slots:
         QCOMPARE(fl::FormRegistry::existing(QStringLiteral("frmJudet")), judet);
         QVERIFY(judet->isVisible());
 
-        // Partners from the menu: the pick caption is emptied before the show.
+        // Partners from the menu: opened with no context, so the pick caption is emptied.
         click(*w, itemByText(t, QStringLiteral("Partners")));
         fl::Form* partener = fl::FormRegistry::existing(QStringLiteral("frmPartener"));
         QVERIFY(partener && partener->isVisible());
