@@ -399,13 +399,11 @@ bool TfrmPartenerForma::verificaCui() {
     QPalette pal = ed->palette();
     pal.setColor(QPalette::Text, black ? Qt::black : Qt::red);
     ed->setPalette(pal);
-    ed->setProperty("cuiRosu", !black);
+    m_cuiRed = !black;
     return black;
 }
 
-bool TfrmPartenerForma::cuiShownRed() const {
-    return m_editors.value(QStringLiteral("cod_cci"))->property("cuiRosu").toBool();
-}
+bool TfrmPartenerForma::cuiShownRed() const { return m_cuiRed; }
 
 void TfrmPartenerForma::anafClick() {
     fl::runAction(this, [this] {

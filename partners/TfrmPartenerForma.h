@@ -73,5 +73,6 @@ private:
     QHash<QString, fl::nom::Lookup> m_picks;   // by the field whose "..." runs it
     QHash<QString, QPushButton*> m_buttons;
     fl::DbNavigator* m_navigator = nullptr;
+    bool m_cuiRed = false;
 };
 

@@ -4,9 +4,11 @@
 #include "app/MenuDispatch.h"
 #include "app/MenuTree.h"
 #include "app/TfrmMenuFundarelista.h"
+#include "app/core/OperatorRights.h"
 #include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/TTraducere.h"
+#include "common/nomenclature/NomenclatureDescriptor.h"
 #include "platform/forms/CaptionPrefix.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
@@ -158,6 +160,48 @@ private slots:
         QVERIFY(!MenuDispatch::find(QStringLiteral("judete")));
         QVERIFY(!MenuDispatch::find(QStringLiteral("Judete ")));
         QVERIFY(!MenuDispatch::find(QStringLiteral("Geografie")));
+    }
+
+    // A member's descriptor is its registration: the menu finds it by the descriptor's code.
+    void menuCodesComeFromTheDescriptors() {
+        int withCode = 0;
+        for (const fl::nom::Descriptor* d : fl::nom::members()) {
+            if (d->menuCode.isEmpty()) continue;
+            ++withCode;
+            const fl::FormRegistration* r = fl::FormRegistry::forMenuCode(d->menuCode);
+            QVERIFY2(r && r->name == d->instanceName(), qPrintable(d->menuCode));
+            const std::optional<MenuEntry> e = MenuDispatch::find(d->menuCode);
+            QVERIFY(e && e->built);
+            QCOMPARE(e->formName, d->instanceName());
+        }
+        QCOMPARE(withCode, 14);
+        QCOMPARE(MenuDispatch::find(QStringLiteral("Parteneri"))->formName, QStringLiteral("frmPartener"));
+        QCOMPARE(MenuDispatch::find(QStringLiteral("Articole"))->formName, QStringLiteral("frmArticol"));
+    }
+
+    // The right a member declares is asked before it opens, with the member's own refusal.
+    void aMemberOpensBehindItsRight() {
+        static const fl::nom::Descriptor zones{
+            .form = "TfrmZoneProba", .caption = "Zone", .menuCode = "Zone de proba",
+            .requiredRight = &fl::OperatorRights::creditLimit, .refusal = "Fara drept pe zone!",
+            .table = "zona", .key = {"zona"}, .columns = {{.field = "zona"}},
+        };
+        fltest::startSession(QStringLiteral("QUV"));
+        fl::nom::registerMember(zones);
+        m_messages.clear();
+        vDaNuAccesLimitaCreditare = false;
+        QCOMPARE(MenuDispatch::open(QStringLiteral("Zone de proba"), nullptr), QString());
+        QCOMPARE(m_messages, QStringList{"Fara drept pe zone!"});
+        QVERIFY(!fl::FormRegistry::existing(QStringLiteral("frmZoneProba")));
+        vDaNuAccesLimitaCreditare = true;
+        QCOMPARE(MenuDispatch::open(QStringLiteral("Zone de proba"), nullptr), QStringLiteral("frmZoneProba"));
+        fl::Form* f = fl::FormRegistry::existing(QStringLiteral("frmZoneProba"));
+        QVERIFY(f && f->isVisible());
+        f->close();
+        QCOMPARE(m_messages.size(), 1);
+        // the code leaves the table again for the menu cases below
+        fl::FormRegistry::destroyAll();
+        fl::FormRegistry::registerForm({.name = QStringLiteral("frmZoneProba"), .factory = [] { return new Probe; }});
     }
 
     void demoMenuOfQuv() {
