@@ -15,7 +15,9 @@
 //       bool formClose() override;             // every close request; false (or throw
 //                                              // fl::Abort) keeps the window open
 //   };
-// and register it by name in its subsystem's registerXxxForms() (see FormRegistry.h).
+// and register it once, with its menu codes and the right it needs, in its subsystem's
+// registerXxxForms() (see FormRegistry.h). The codes of FormCodes.h (showing, closing,
+// activation) give it the nomenclature template's behaviour on a dataset of its own.
 //
 // Order: formCreate once; then per show: formShow, then activation (translation hook, then
 // formActivate); each later activation runs the hook and formActivate again; each close request
