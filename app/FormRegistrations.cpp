@@ -1,6 +1,5 @@
 #include "FormRegistrations.h"
 
-#include "articles/ArticleEditForms.h"
 #include "articles/ArticleForms.h"
 #include "nomenclatures/NomenclatureForms.h"
 #include "partners/PartnerForms.h"
@@ -11,7 +10,6 @@
 // drops objects of a static library that nothing references.
 void registerAllForms() {
     registerNomenclatureForms();
-    registerArticleEditForms();
     registerArticleForms();
     registerPartnerForms();
 }

@@ -1,20 +1,22 @@
 #include "MenuDispatch.h"
 
-#include "app/core/TdmQuv.h"
+#include "app/core/CurrentRights.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
 
-#include <QLabel>
-#include <array>
+#include <QSet>
+#include <algorithm>
 
 namespace {
 
-constexpr std::array<MenuEntry, 60> kEntries{{
+using fl::OperatorRights;
+
+// The menu's windows that later work brings. A window that is built registers its code (and its
+// right) with its subsystem and leaves this list.
+constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Date despre Firma", "frmEu"},
     {"Adaugare Articol", "frmArt"},
     {"Adaugare Partener", "frmPart"},
-    {"Articole", "frmArticol"},
-    {"Banci", "frmBanca"},
     {"Banci Utilizator", "frmEu_Banca"},
     {"Beneficiar Taxe", "frmImp_taxa_benef_taxe"},
     {"Calcul NrDoc de Atribuit", "frmCalc_Nr_Doc"},
@@ -22,41 +24,29 @@ constexpr std::array<MenuEntry, 60> kEntries{{
     {"Casa Utilizator", "frmCasa"},
     {"Coloane Jurnal Vanzari", "frmCol_Jurn_V"},
     {"Comenzi Interne", "frmCom_int"},
-    {"Curs", "frmCurs_Monede"},
     {"Debitori Utilizator", "frmDeb_Cred"},
     {"Emitent", "frmEmitenti"},
-    {"Grupa Articol Pret", "frmGrArticolPret"},
-    {"Grupe Articole", "frmGrupa_articol"},
     {"Grupe Cheltuieli Venituri", "frmGr_Chelt_Ven_Postc"},
     {"Grupe Documente", "frmGrDoc"},
     {"Impozite si Taxe", "frmImp_taxa"},
-    {"Judete", "frmJudet"},
-    {"Limbi Straine", "frmLang"},
     {"Traducere Termeni pe Forme", "frmTraducereTermeniForme"},
     {"Traducere Termeni in Meniu", "frmTraducereTermeniMeniu"},
     {"Loc Postcalcul", "frmLoc"},
-    {"Localitati", "frmLocalitate"},
     {"Locuri de Munca", "frmLocm"},
     {"Locatii in Magazii", "frmLocatiiInMagazii"},
     {"Locatii Articol", "frmLocatiiArticol"},
     {"Magazii", "frmMagazie"},
     {"Gestiuni gestionari", "frmGestiuni_gestionari"},
     {"Obiect Urmarire Cheltuieli", "frmObiect_urm_chelt"},
-    {"Monede", "frmMoneda"},
     {"Observatii", "frmObs"},
     {"Conversie Parteneri", "frmPartener_conversie"},
-    {"Parteneri Delegati", "frmPartener_delegat"},
-    {"Unitati de masura", "frmUm"},
-    {"Parteneri", "frmPartener"},
+    {"Parteneri Delegati", "frmPartener_delegat", &OperatorRights::creditLimit,
+     "Inserarea/Modificarea/Stergerea delegatilor este permisa doar utilizatorilor care au drepturi pe limita de creditare!"},
     {"Partener Punct de Lucru", "frmPartener_punct_lucru"},
     {"Regula de Contare pe Grupe Articol", "frmRegulaContareArtFurnCl"},
     {"Perioade de Scadenta", "frmPer_Scad"},
     {"Regula de Contare", "frmRegula_contare"},
     {"Surse de Finantare", "frmSursaFinantare"},
-    {"Tari", "frmTara"},
-    {"Tarife Vamale", "frmTarif_Vamal"},
-    {"Acciza", "frmAcciza"},
-    {"Taxa Verde", "frmTaxa_verde"},
     {"Tipuri de Garantie", "frmTip_Garantie"},
     {"Tipuri de Documente", "frmTip_doc"},
     {"Tipuri de Beneficiari Taxe", "frmTip_Benef_taxe"},
@@ -64,43 +54,93 @@ constexpr std::array<MenuEntry, 60> kEntries{{
     {"TVA", "frmTVA"},
     {"Tip tratare TVA", "frmTipTratareTVA"},
     {"ContaLang", "frmContaLang"},
-    {"Catalog de preturi la Furnizori", "frmCatalog_pret_furn"},
     {"Schimba parola", "frmParola"},
     {"Articole, Categorii, Criterii filtrare", "frmCategorieCriteriu"},
     {"Verificare Lista CIF", "frmVerificareListaCIF"},
     {"Actualizare articole, pret lista", "frmActualizareArticolePretLista"},
     {"Articole Echivalente", "frmEchivalari"},
-}};
+};
+
+MenuEntry entryOf(const QString& code, const fl::FormRegistration& r) {
+    return {code, r.name, r.requiredRight, r.refusal, true};
+}
+
+MenuEntry entryOf(const MenuDispatch::PendingWindow& p) {
+    return {QString::fromUtf8(p.code), QString::fromUtf8(p.formName), p.requiredRight,
+            p.refusal ? QString::fromUtf8(p.refusal) : QString(), false};
+}
 
 } // namespace
 
 namespace MenuDispatch {
 
-std::span<const MenuEntry> entries() { return kEntries; }
+std::span<const PendingWindow> notBuiltYet() { return kNotBuiltYet; }
 
-const MenuEntry* find(const QString& code) {
-    for (const MenuEntry& e : kEntries)
-        if (code == QLatin1String(e.code)) return &e;
-    return nullptr;
+QVector<MenuEntry> entries() {
+    QVector<MenuEntry> out;
+    QSet<QString> registered;
+    for (const fl::FormRegistration* r : fl::FormRegistry::registrations())
+        for (const QString& code : r->menuCodes) {
+            out << entryOf(code, *r);
+            registered << code;
+        }
+    for (const PendingWindow& p : kNotBuiltYet)
+        if (!registered.contains(QString::fromUtf8(p.code))) out << entryOf(p);
+    std::sort(out.begin(), out.end(), [](const MenuEntry& a, const MenuEntry& b) { return a.code < b.code; });
+    return out;
+}
+
+std::optional<MenuEntry> find(const QString& code) {
+    if (const fl::FormRegistration* r = fl::FormRegistry::forMenuCode(code)) return entryOf(code, *r);
+    for (const PendingWindow& p : kNotBuiltYet)
+        if (code == QString::fromUtf8(p.code)) return entryOf(p);
+    return std::nullopt;
 }
 
 QString open(const QString& code, QWidget* parent) {
-    const MenuEntry* e = find(code);
+    const std::optional<MenuEntry> e = find(code);
     if (!e) return {};
-    const QString name = QString::fromLatin1(e->formName);
-    if (name == QLatin1String("frmPartener_delegat") && !dmQuv->session().rights.creditLimit) {
-        fl::showMessage(parent, QStringLiteral("Inserarea/Modificarea/Stergerea delegatilor este permisa doar "
-                                               "utilizatorilor care au drepturi pe limita de creditare!"));
+    if (!fl::holds(e->requiredRight)) {
+        if (!e->refusal.isEmpty()) fl::showMessage(parent, e->refusal);
         return {};
     }
-    fl::Form* form = fl::FormRegistry::instance(name);
+    fl::Form* form = fl::FormRegistry::instance(e->formName);
     if (!form) return {};
-    if (name == QLatin1String("frmPartener")) {
-        // From the menu the partner list serves no pick.
-        if (auto* source = form->findChild<QLabel*>(QStringLiteral("lblSourceForm"))) source->clear();
+    bool shown = false;
+    fl::runAction(parent, [&] {
+        form->openFor({});
+        shown = true;
+    });
+    return shown ? e->formName : QString();
+}
+
+QStringList unknownCodes(const QStringList& codes) {
+    QStringList out;
+    for (const QString& c : codes)
+        if (!find(c)) out << c;
+    return out;
+}
+
+QStringList problems() {
+    QStringList out;
+    QHash<QString, QString> owner;
+    for (const fl::FormRegistration* r : fl::FormRegistry::registrations())
+        for (const QString& code : r->menuCodes) {
+            if (owner.contains(code))
+                out << QStringLiteral("menu code \"%1\" is claimed by %2 and %3").arg(code, owner.value(code), r->name);
+            owner.insert(code, r->name);
+        }
+    QSet<QString> pending;
+    for (const PendingWindow& p : kNotBuiltYet) {
+        const QString code = QString::fromUtf8(p.code), name = QString::fromUtf8(p.formName);
+        if (pending.contains(code)) out << QStringLiteral("menu code \"%1\" is listed twice as still to come").arg(code);
+        pending << code;
+        if (owner.contains(code))
+            out << QStringLiteral("menu code \"%1\" is registered by %2 and still listed as to come").arg(code, owner.value(code));
+        if (fl::FormRegistry::isRegistered(name))
+            out << QStringLiteral("%1 is registered: its code \"%2\" belongs in its registration").arg(name, code);
     }
-    form->showNonModal();
-    return name;
+    return out;
 }
 
 } // namespace MenuDispatch

@@ -1,5 +1,11 @@
 #pragma once
-// The article register's windows: the browser and the article pick lists.
+// The article register's windows: the browser, the edit form, the article pick lists.
+#include "common/nomenclature/NomenclatureDescriptor.h"
 
-// Registers them with the form registry (start-up calls it once).
+#include <QVector>
+
+// The register's list of nomenclature members, in the order of their member rows.
+const QVector<const fl::nom::Descriptor*>& articleMembers();
+
+// Registers every window of the register with the form registry (start-up calls it once).
 void registerArticleForms();

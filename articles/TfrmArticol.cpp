@@ -32,9 +32,20 @@ namespace {
 
 const QString kLayoutName = QStringLiteral("ArticolCautare");
 
-fl::Dataset* datasetOf(fl::Form* form, const QString& name) {
-    return form ? form->findChild<fl::Dataset*>(name) : nullptr;
-}
+// The stock window's list as the browser shows it: the current article's stock by custody.
+const QStringList kStocCurentSql{QStringLiteral(
+    "select partener_punct_lucru.partener as custodie, partener_punct_lucru.partener_punct_lucru as custodie_pl, "
+    "view_stoc_curent_map.magazie_sursa, view_stoc_curent_map.cod_art, view_stoc_curent_map.articol, "
+    "view_stoc_curent_map.cant_sold, articol.pret_amanunt, cast((pret_vanz_lei - pret) / nullif(pret_vanz_lei,0)*100 "
+    "as numeric(18,0)) as rabat, view_stoc_curent_map.pret, cast(view_stoc_curent_map.cant_sold * "
+    "view_stoc_curent_map.pret as numeric(18,0)) as val, articol.isbn_carte, articol.um, "
+    "view_stoc_curent_map.grupa_articol  from view_stoc_curent_map left outer join partener_punct_lucru on "
+    "view_stoc_curent_map.magazie_sursa = partener_punct_lucru.magazie_pl left outer join articol on "
+    "view_stoc_curent_map.articol = articol.articol where view_stoc_curent_map.articol = :pArticol order by "
+    "partener_punct_lucru.partener, partener_punct_lucru.partener_punct_lucru, view_stoc_curent_map.magazie_sursa, "
+    "view_stoc_curent_map.articol ")};
+
+const QString kArticleForm = QStringLiteral("frmArticolForma");
 
 } // namespace
 
@@ -158,42 +169,15 @@ void TfrmArticol::buildToolsMenu() {
     m_tools->setObjectName(QStringLiteral("PopupMenu1"));
     auto add = [this](const QString& caption, const QString& form, std::function<void()> run) {
         QAction* a = m_tools->addAction(caption);
-        a->setProperty("form", form);
+        a->setData(form);
         connect(a, &QAction::triggered, this, [this, run] { fl::runAction(this, run); });
     };
-    const auto articolParam = [this](const QString& param) {
-        return [this, param](fl::Form& f) {
-            fl::Dataset* ds = f.findChild<fl::Dataset*>();
-            if (!ds) return;
-            ds->close();
-            ds->setParam(param, currentArticol());
-            ds->open();
-        };
-    };
-    add(QStringLiteral("Stoc Curent"), QStringLiteral("frmEd_Stoc_Curent"), [this] {
-        openTool(QStringLiteral("frmEd_Stoc_Curent"), false, [this](fl::Form& f) {
-            fl::Dataset* ds = datasetOf(&f, QStringLiteral("dsview_stoc_curent_map"));
-            if (!ds) return;
-            ds->close();
-            ds->setSql({QStringLiteral(
-                "select partener_punct_lucru.partener as custodie, partener_punct_lucru.partener_punct_lucru as custodie_pl, "
-                "view_stoc_curent_map.magazie_sursa, view_stoc_curent_map.cod_art, view_stoc_curent_map.articol, "
-                "view_stoc_curent_map.cant_sold, articol.pret_amanunt, cast((pret_vanz_lei - pret) / nullif(pret_vanz_lei,0)*100 "
-                "as numeric(18,0)) as rabat, view_stoc_curent_map.pret, cast(view_stoc_curent_map.cant_sold * "
-                "view_stoc_curent_map.pret as numeric(18,0)) as val, articol.isbn_carte, articol.um, "
-                "view_stoc_curent_map.grupa_articol  from view_stoc_curent_map left outer join partener_punct_lucru on "
-                "view_stoc_curent_map.magazie_sursa = partener_punct_lucru.magazie_pl left outer join articol on "
-                "view_stoc_curent_map.articol = articol.articol where view_stoc_curent_map.articol = :pArticol order by "
-                "partener_punct_lucru.partener, partener_punct_lucru.partener_punct_lucru, view_stoc_curent_map.magazie_sursa, "
-                "view_stoc_curent_map.articol ")});
-            ds->setParam(QStringLiteral("pArticol"), currentArticol());
-            ds->open();
-        });
-    });
+    add(QStringLiteral("Stoc Curent"), QStringLiteral("frmEd_Stoc_Curent"),
+        [this] { openTool(QStringLiteral("frmEd_Stoc_Curent"), false, true, kStocCurentSql); });
     add(QStringLiteral("SituatieTitlu"), QStringLiteral("frmEd_SituatieTitlu_art"),
-        [this, articolParam] { openTool(QStringLiteral("frmEd_SituatieTitlu_art"), true, articolParam(QStringLiteral("particol"))); });
+        [this] { openTool(QStringLiteral("frmEd_SituatieTitlu_art"), true, true); });
     add(QStringLiteral("FisaMagTitlu"), QStringLiteral("frmEd_FisaMag_art"),
-        [this, articolParam] { openTool(QStringLiteral("frmEd_FisaMag_art"), true, articolParam(QStringLiteral("particol"))); });
+        [this] { openTool(QStringLiteral("frmEd_FisaMag_art"), true, true); });
     add(QStringLiteral("ActualizarePreturiLaCurs"), QStringLiteral("frmarticol_act_pret"), [this] {
         if (!dmQuv->session().rights.pricePolicy) {
             fl::showMessage(this, QStringLiteral("Nu aveti drepturi pe politica de pret!"));
@@ -226,18 +210,19 @@ void TfrmArticol::buildToolsMenu() {
     // entries whose windows are not part of the program yet stay greyed
     connect(m_tools, &QMenu::aboutToShow, this, [this] {
         for (QAction* a : m_tools->actions()) {
-            const QString form = a->property("form").toString();
+            const QString form = a->data().toString();
             if (!form.isEmpty()) a->setEnabled(fl::FormRegistry::isRegistered(form));
         }
     });
 }
 
-void TfrmArticol::openTool(const QString& form, bool modal, const std::function<void(fl::Form&)>& prepare) {
+void TfrmArticol::openTool(const QString& form, bool modal, bool forArticle, const QStringList& listSql) {
     fl::Form* f = fl::FormRegistry::instance(form);
     if (!f) return;
-    if (prepare) prepare(*f);
-    if (modal) f->showModal();
-    else f->showNonModal();
+    if (!listSql.isEmpty()) f->replaceListSql(listSql);
+    fl::OpenContext context;
+    if (forArticle) context.insert(QStringLiteral("articol"), currentArticol());
+    f->openFor(context, modal ? Show::Modal : Show::NonModal);
 }
 
 ArticleState TfrmArticol::state() const { return ArticleState(m_produse->checkedId()); }
@@ -310,37 +295,32 @@ void TfrmArticol::pickGuaranteeArticle() {
 }
 
 void TfrmArticol::actualizareDetaliata() {
-    fl::BusyCursor busy;
-    fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolForma"));
-    fl::Dataset* ds = datasetOf(form, QStringLiteral("dsArticol"));
-    if (!ds) return;
-    ds->close();
-    ds->setParam(QStringLiteral("pArticol"), currentArticol());
-    ds->setReadOnly(!dmQuv->session().rights.addArticle);
-    ds->open();
+    fl::Form* form = fl::FormRegistry::instance(kArticleForm);
+    if (!form) return;
+    {
+        fl::BusyCursor busy;
+        form->takeContext({{QStringLiteral("articol"), currentArticol()}});
+    }
     form->showModal();
 }
 
 void TfrmArticol::actualizarePersonalizata() {
-    fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolUpdate"));
-    fl::Dataset* ds = datasetOf(form, QStringLiteral("dsArticolUpdate"));
-    if (!ds) return;
-    ds->close();
-    ds->setParam(QStringLiteral("pArticol"), currentArticol());
-    form->showModal();
+    if (fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolUpdate")))
+        form->openFor({{QStringLiteral("articol"), currentArticol()}}, Show::Modal);
 }
 
 void TfrmArticol::ok() {
     {
         fl::BusyCursor busy;
-        fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolForma"));
-        if (fl::Dataset* ds = datasetOf(form, QStringLiteral("dsArticol"))) {
-            ds->close();
-            ds->setParam(QStringLiteral("pArticol"), currentArticol());
-            ds->open();
-        }
+        if (fl::Form* form = fl::FormRegistry::instance(kArticleForm))
+            form->takeContext({{QStringLiteral("articol"), currentArticol()}});
     }
     pickOk();
+}
+
+fl::PickedRow TfrmArticol::pickedRow() {
+    fl::Form* form = fl::FormRegistry::instance(kArticleForm);
+    return form ? form->pickedRow() : fl::PickedRow();
 }
 
 void TfrmArticol::printCodBare() {

@@ -42,6 +42,10 @@ public:
     // The current article's name, or the empty text when there is no current row.
     QString currentArticol() const;
 
+    // A pick leaves the chosen article in the edit form: its row is the picked one.
+    fl::PickedRow pickedRow() override;
+    fl::Dataset* listDataset() override { return &dsArticol; }
+
 protected:
     void formShow() override;
 
@@ -52,8 +56,9 @@ private:
     void applyRights();
     void restoreSavedLayout();
     void pickGuaranteeArticle();
-    // Shows a tool window of a later part, when it exists.
-    void openTool(const QString& form, bool modal, const std::function<void(fl::Form&)>& prepare = {});
+    // Shows a tool window of a later part, when it exists, for the current article; `listSql`
+    // replaces the SQL of its list first.
+    void openTool(const QString& form, bool modal, bool forArticle = false, const QStringList& listSql = {});
 
     fl::DataGrid* m_grid = nullptr;
     QComboBox* m_criteriu = nullptr;

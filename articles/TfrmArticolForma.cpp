@@ -6,6 +6,7 @@
 #include "common/nomenclature/NomenclatureForm.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/DbControls.h"
+#include "platform/forms/FormCodes.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
 
@@ -176,8 +177,7 @@ const QVector<LookupSpec>& lookups() {
              auto l = lookupOf("frmMoneda", same("moneda"));
              // the currency list is opened first when it was closed
              l.prepare = [](fl::Form& picker) {
-                 if (auto* nf = qobject_cast<fl::nom::NomenclatureForm*>(&picker); nf && !nf->dataset().isOpen())
-                     nf->dataset().open();
+                 if (fl::Dataset* list = picker.listDataset(); list && !list->isOpen()) list->open();
              };
              return l;
          }()},
@@ -185,13 +185,9 @@ const QVector<LookupSpec>& lookups() {
         {"Comis_vandabilitate", lookupOf("frmComis_vandabilitate_articol", same("comis_vandabilitate_art"))},
         {"Magazie implicita", lookupOf("frmMagazie", {{"magazie_implicita_lansare", "magazie"}})},
         {"Producator", [] {
-             // the partner picker hands its choice through the partner form's dataset
+             // the partner picker, told the role of this pick
              auto l = lookupOf("frmPartener", {{"producator", "partener"}});
-             l.sourceForm = QStringLiteral("frmPartenerForma");
-             l.sourceDataset = QStringLiteral("dsPartener");
-             l.prepare = [](fl::Form& picker) {
-                 if (auto* src = picker.findChild<QLabel*>(QStringLiteral("lblSourceForm"))) src->setText(QStringLiteral("producator"));
-             };
+             l.context = {{QStringLiteral("sourceForm"), QStringLiteral("producator")}};
              return l;
          }()},
         {"Brand", lookupOf("frmBrand", same("brand"))},
@@ -214,13 +210,12 @@ const QVector<LookupSpec>& lookups() {
     return l;
 }
 
-// A satellite window: its button, registry name, how it is tied to the article and whether it
-// is shown modally. `dataset` is the satellite's query; `sql` replaces its text when given.
+// A satellite window: its button, registry name, whether it is shown modally and whether it sits
+// among the price-policy controls. Each is opened for the article ({"articol": name}); `sql`
+// replaces the text of its list first, when given.
 struct SatelliteSpec {
     const char* caption;
     const char* form;
-    const char* dataset;
-    const char* param;
     QStringList sql;
     bool modal = false;
     bool pricePolicy = false;
@@ -228,20 +223,16 @@ struct SatelliteSpec {
 
 const QVector<SatelliteSpec>& satellites() {
     static const QVector<SatelliteSpec> s = {
-        {"Cheltuieli", "frmArticol_chelt_pr", "dsArticol_chelt_pr", "articol", {}, false, true},
-        {"Tip_Dealer", "frmArticol_Tip_Dealer", "dsArticol_Tip_Dealer", "articol",
-         {QStringLiteral("select * from articol_tip_dealer where articol = :articol")}, false, true},
-        {"Limba", "frmArticol_lang", "dsArticol_lang", "articol",
-         {QStringLiteral("select * from articol_lang where articol = :articol")}},
-        {"Componenta", "frmArticol_component", "dsArticol_component", "Articol", {}},
-        {"Baxare", "frmArticol_baxare", "dsArticol_baxare", "Articol", {}},
-        {"Detalii Animale", "frmArticolDetaliiAnimale", "dsArticolDetaliiAnimale", "articol", {}},
-        {"Articole Cod EAN", "frmArticolCodEAN", nullptr, nullptr, {}},
-        {"Alte informatii", "frmArticolAlteInformatii", nullptr, nullptr, {}},
-        {"GrLaPartener", "frmArticolGrupaLaPartener", "dsArtGrPart", "articol",
-         articles::ArticolFormaData::grLaPartenerSql(), true},
-        {"PretLaFurnizor", "frmArticolPretLaFurn", "dsPartener_articol", "articol",
-         articles::ArticolFormaData::pretLaFurnizorSql(), true},
+        {"Cheltuieli", "frmArticol_chelt_pr", {}, false, true},
+        {"Tip_Dealer", "frmArticol_Tip_Dealer", {QStringLiteral("select * from articol_tip_dealer where articol = :articol")}, false, true},
+        {"Limba", "frmArticol_lang", {QStringLiteral("select * from articol_lang where articol = :articol")}},
+        {"Componenta", "frmArticol_component", {}},
+        {"Baxare", "frmArticol_baxare", {}},
+        {"Detalii Animale", "frmArticolDetaliiAnimale", {}},
+        {"Articole Cod EAN", "frmArticolCodEAN", {}},
+        {"Alte informatii", "frmArticolAlteInformatii", {}},
+        {"GrLaPartener", "frmArticolGrupaLaPartener", articles::ArticolFormaData::grLaPartenerSql(), true},
+        {"PretLaFurnizor", "frmArticolPretLaFurn", articles::ArticolFormaData::pretLaFurnizorSql(), true},
     };
     return s;
 }
@@ -257,13 +248,7 @@ const struct {
     {"pret_intrare_lei", PriceExit::PretIntrareLei}, {"pret_intrare_mon", PriceExit::PretIntrareMon},
 };
 
-// The dataset of another window: by its name, else the window's first one.
-fl::Dataset* datasetOf(QObject* form, const char* name) {
-    if (!form) return nullptr;
-    if (name)
-        if (auto* ds = form->findChild<fl::Dataset*>(QString::fromLatin1(name))) return ds;
-    return form->findChild<fl::Dataset*>();
-}
+const QString kGuard = QStringLiteral("Apasati Commit sau RollBack..");
 
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -482,6 +467,11 @@ void TfrmArticolForma::resizeEvent(QResizeEvent* e) {
     if (m_pnlImage) m_pnlImage->setGeometry(width() * 2 / 3, 40, width() / 3 - 12, height() / 2);
 }
 
+void TfrmArticolForma::formContext(const fl::OpenContext& context) {
+    if (context.contains(QStringLiteral("articol")))
+        m_data->openArticle(context.value(QStringLiteral("articol")), !dmQuv->session().rights.addArticle);
+}
+
 void TfrmArticolForma::formCreate() {}
 
 void TfrmArticolForma::formShow() {
@@ -517,19 +507,8 @@ void TfrmArticolForma::openSatellite(int index) {
         return;
     }
     const QVariant articol = ds.currentRow() >= 0 ? ds.value(QStringLiteral("articol")) : QVariant();
-    if (s.param) {
-        if (fl::Dataset* q = datasetOf(form, s.dataset)) {
-            q->close();  // posts what the satellite holds, or stops here with the server's message
-            if (!s.sql.isEmpty()) q->setSql(s.sql);
-            q->setParam(QString::fromLatin1(s.param), articol);
-            q->open();
-        }
-    } else {
-        // the windows that read the article themselves get its name as a property
-        form->setProperty("pArticol", articol);
-    }
-    if (s.modal) form->showModal();
-    else form->showNonModal();
+    if (!s.sql.isEmpty()) form->replaceListSql(s.sql);
+    form->openFor({{QStringLiteral("articol"), articol}}, s.modal ? Show::Modal : Show::NonModal);
 }
 
 void TfrmArticolForma::preluareDinCatalog() {
@@ -543,15 +522,14 @@ void TfrmArticolForma::preluareDinCatalog() {
         return;
     }
     if (catalog->showModal() != fl::ModalResult::Ok) return;
-    auto* nf = qobject_cast<fl::nom::NomenclatureForm*>(catalog);
-    fl::Dataset* row = nf ? &nf->dataset() : datasetOf(catalog, "dsCatalog_pret_furn");
-    if (!row || !row->isOpen() || row->currentRow() < 0) {
+    const fl::PickedRow row = catalog->pickedRow();
+    if (!row.isValid()) {
         fl::showMessage(this, QStringLiteral("Alegeti un rand din catalog."));
         return;
     }
     {
         BusyCursor busy;
-        m_data->importDinCatalog(row->text(QStringLiteral("cod_art")), row->value(QStringLiteral("partener")));
+        m_data->importDinCatalog(row.value(QStringLiteral("cod_art")).toString(), row.value(QStringLiteral("partener")));
     }
     fl::showMessage(this, QStringLiteral("Articolul a fost preluat cu succes!"));
 }

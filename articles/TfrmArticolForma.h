@@ -39,10 +39,16 @@ public:
 
     // The swatch colour of a colour code: the code's colour, else the window's own.
     void repaintSwatch();
+
+    // Opened or loaded for an article: {"articol": name}; the empty text opens it on no row,
+    // ready for a new article. A pick of the article browser leaves its choice here.
+    QStringList contextKeys() const override { return {QStringLiteral("articol")}; }
+    fl::PickedRow pickedRow() override { return fl::PickedRow(&m_data->dsArticol); }
     // "Afiseaza": shows the picture panel and loads the article's picture.
     void afiseaza();
 
 protected:
+    void formContext(const fl::OpenContext& context) override;
     void formCreate() override;
     void formShow() override;
     bool formClose() override;

@@ -1,11 +1,20 @@
 #include "NomenclatureForms.h"
 
-#include "GeographyMembers.h"
 #include "currencies/CurrencyMembers.h"
-#include "geography/CountryAndLocalityMembers.h"
+#include "geography/GeographyMembers.h"
+
+using namespace nomenclatures;
+
+const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
+    static const QVector<const fl::nom::Descriptor*> all{
+        // geography
+        &TfrmZona, &TfrmJudet, &TfrmLocalitate, &TfrmTara, &TfrmSIRUTA, &Tfrmlocalitate_judet_tara,
+        // currencies, rates and banks
+        &TfrmMoneda, &TfrmCurs, &TfrmCurs_Monede, &TfrmBanca, &TfrmBanca_centrala,
+    };
+    return all;
+}
 
 void registerNomenclatureForms() {
-    registerGeographyMembers();
-    fl::nom::registerCountryAndLocalityMembers();
-    fl::nom::registerCurrencyMembers();
+    for (const fl::nom::Descriptor* d : nomenclatureMembers()) fl::nom::registerMember(*d);
 }

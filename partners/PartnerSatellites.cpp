@@ -9,14 +9,13 @@
 #include <QLabel>
 #include <QToolButton>
 
-TPartnerSatellite::TPartnerSatellite(const QString& name, const QString& title, const QList<Field>& fields, QWidget* parent)
-    : fl::Form(parent) {
-    setObjectName(name);
-    setWindowTitle(title);
+TPartnerSatellite::TPartnerSatellite(const PartnerSatellite& s, QWidget* parent) : fl::Form(parent) {
+    setObjectName(s.name);
+    setWindowTitle(s.caption);
     auto* forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
     auto* grid = new QGridLayout(this);
-    for (int i = 0; i < fields.size(); ++i) {
-        const Field& f = fields[i];
+    for (int i = 0; i < s.fields.size(); ++i) {
+        const PartnerSatellite::Field& f = s.fields[i];
         grid->addWidget(new QLabel(f.caption), i, 0);
         auto* edit = new fl::DbEdit(&forma->dsPartener(), f.field);
         grid->addWidget(edit, i, 1);
@@ -29,33 +28,29 @@ TPartnerSatellite::TPartnerSatellite(const QString& name, const QString& title, 
         }
     }
     grid->setColumnMinimumWidth(1, 220);
-    grid->setRowStretch(fields.size(), 1);
+    grid->setRowStretch(s.fields.size(), 1);
 }
 
-void registerPartnerSatellites() {
-    using F = TPartnerSatellite::Field;
-    fl::FormRegistry::registerForm(QStringLiteral("frmPartener_LimitaCreditare"), [] {
-        return new TPartnerSatellite(QStringLiteral("frmPartener_LimitaCreditare"), QStringLiteral("Limita de Creditare"),
-                                     {F{QStringLiteral("LimitaCreditareFurnizor"), QStringLiteral("limita_creditare_de_la_furnizor"), {}},
-                                      F{QStringLiteral("LimitaCreditareClient"), QStringLiteral("limita_creditare_la_client"), {}},
-                                      F{QStringLiteral("NrZileIntarziereAdmise"), QStringLiteral("nr_zile_intirz_admise"), {}},
-                                      F{QStringLiteral("ValoareAsigurareNeplata"), QStringLiteral("val_asig_neplata"), {}}});
-    });
-    fl::FormRegistry::registerForm(QStringLiteral("frmpartener_AlteInformatii"), [] {
-        return new TPartnerSatellite(
-            QStringLiteral("frmpartener_AlteInformatii"), QStringLiteral("Alte Informatii"),
-            {F{QStringLiteral("Data  Nastere"), QStringLiteral("data_nastere_autor"), {}},
-             F{QStringLiteral("Data  Deces"), QStringLiteral("data_moarte_autor"), {}},
-             F{QStringLiteral("Cod non cash"), QStringLiteral("cod_incasare_non_cash"), {}},
-             F{QStringLiteral("Tip benef taxe"), QStringLiteral("tip_benef_taxe"), QStringLiteral("tip_benef_taxe")},
-             F{QStringLiteral("Gr_art_contare_cl"), QStringLiteral("gr_art_contare_client_default"),
-               QStringLiteral("gr_art_contare_client_default")},
-             F{QStringLiteral("Gr_art_contare_furn"), QStringLiteral("gr_art_contare_furnizor_default"),
-               QStringLiteral("gr_art_contare_furnizor_default")},
-             F{QStringLiteral("Partener Corect"), QStringLiteral("partener_corect"), {}}});
-    });
-    fl::FormRegistry::registerForm(QStringLiteral("frmPartenerRaportare"), [] {
-        return new TPartnerSatellite(QStringLiteral("frmPartenerRaportare"), QStringLiteral("Partener Raportare"),
-                                     {F{QStringLiteral("PartenerRaportare"), QStringLiteral("partener_corect"), {}}});
-    });
-}
+namespace partners {
+
+const PartnerSatellite frmPartener_LimitaCreditare{
+    .name = "frmPartener_LimitaCreditare", .caption = "Limita de Creditare",
+    .fields = {{"LimitaCreditareFurnizor", "limita_creditare_de_la_furnizor"}, {"LimitaCreditareClient", "limita_creditare_la_client"},
+               {"NrZileIntarziereAdmise", "nr_zile_intirz_admise"}, {"ValoareAsigurareNeplata", "val_asig_neplata"}},
+};
+
+const PartnerSatellite frmpartener_AlteInformatii{
+    .name = "frmpartener_AlteInformatii", .caption = "Alte Informatii",
+    .fields = {{"Data  Nastere", "data_nastere_autor"}, {"Data  Deces", "data_moarte_autor"},
+               {"Cod non cash", "cod_incasare_non_cash"}, {"Tip benef taxe", "tip_benef_taxe", "tip_benef_taxe"},
+               {"Gr_art_contare_cl", "gr_art_contare_client_default", "gr_art_contare_client_default"},
+               {"Gr_art_contare_furn", "gr_art_contare_furnizor_default", "gr_art_contare_furnizor_default"},
+               {"Partener Corect", "partener_corect"}},
+};
+
+const PartnerSatellite frmPartenerRaportare{
+    .name = "frmPartenerRaportare", .caption = "Partener Raportare",
+    .fields = {{"PartenerRaportare", "partener_corect"}},
+};
+
+} // namespace partners

@@ -1,21 +1,31 @@
 #pragma once
 #include "platform/forms/Form.h"
 
-#include <QStringList>
-
-namespace fl {
-class Dataset;
-}
+#include <QString>
+#include <QVector>
 
 // Small windows that edit more columns of the partner open in frmPartenerForma: their editors are
 // bound to its dsPartener, so typing puts that row into edit and it is posted from the edit form.
+// Each is described as data, like a nomenclature member.
+struct PartnerSatellite {
+    struct Field {
+        QString caption;
+        QString field;
+        QString pick = {};   // the edit form's lookup, by the field it fills; empty: none
+    };
+    QString name;            // registry name
+    QString caption;
+    QVector<Field> fields;
+};
+
 class TPartnerSatellite : public fl::Form {
     Q_OBJECT
 public:
-    struct Field {
-        QString caption, field, pick;   // pick: the edit form's picker key, empty for none
-    };
-    TPartnerSatellite(const QString& name, const QString& title, const QList<Field>& fields, QWidget* parent = nullptr);
+    explicit TPartnerSatellite(const PartnerSatellite& s, QWidget* parent = nullptr);
 };
 
-void registerPartnerSatellites();
+namespace partners {
+extern const PartnerSatellite frmPartener_LimitaCreditare;
+extern const PartnerSatellite frmpartener_AlteInformatii;
+extern const PartnerSatellite frmPartenerRaportare;
+} // namespace partners

@@ -191,42 +191,34 @@ void TfrmPartener::buildMenu() {
         QAction* a = m_menu->addAction(caption);
         connect(a, &QAction::triggered, this, [this, run] { fl::runAction(this, run); });
     };
-    add(QStringLiteral("RestDeIncasatCurent"),
-        [this] { openReport(QStringLiteral("frmRestIncPlCrt"), QStringLiteral("dsView_doc_com_rest_curent"), true); });
-    add(QStringLiteral("FisaClient"),
-        [this] { openReport(QStringLiteral("frmFisaClientS"), QStringLiteral("dsFisaClient"), true, true); });
-    add(QStringLiteral("ProduseVandute"),
-        [this] { openReport(QStringLiteral("frmProduseVandute"), QStringLiteral("dsview_ed_fisamag"), true); });
+    add(QStringLiteral("RestDeIncasatCurent"), [this] { openReport(QStringLiteral("frmRestIncPlCrt"), true, true); });
+    add(QStringLiteral("FisaClient"), [this] { openReport(QStringLiteral("frmFisaClientS"), true, true); });
+    add(QStringLiteral("ProduseVandute"), [this] { openReport(QStringLiteral("frmProduseVandute"), true, true); });
     add(QStringLiteral("Corectare da_nu_persoana_juridica"),
-        [this] { openReport(QStringLiteral("frmCorectareDaNuPersoanaJuridica"), {}, false); });
-    add(QStringLiteral("ComisioanePeZileIntarziere"), [this] { openReport(QStringLiteral("frmComisNrZileInt"), {}, false); });
+        [this] { openReport(QStringLiteral("frmCorectareDaNuPersoanaJuridica"), false, false); });
+    add(QStringLiteral("ComisioanePeZileIntarziere"), [this] { openReport(QStringLiteral("frmComisNrZileInt"), false, false); });
 }
 
-void TfrmPartener::openReport(const QString& form, const QString& dataset, bool modal, bool storedProc) {
+// A report of the focused partner gets it as {"partener": name}; reading it (and building a
+// ledger first) is the report window's own business.
+void TfrmPartener::openReport(const QString& form, bool forPartner, bool modal) {
     fl::Form* f = fl::FormRegistry::instance(form);
     if (!f) {
         fl::showMessage(this, QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(form));
         return;
     }
-    if (!dataset.isEmpty()) {
-        const QString partner = focusedPartner();
-        if (storedProc) {
-            // the ledger is built by its stored procedure first, then read
-            if (auto* sp = f->findChild<fl::Dataset*>(QStringLiteral("PgStoredProc1"))) {
-                sp->close();
-                sp->setParam(QStringLiteral("ppartener"), partner);
-                sp->open();
-                sp->close();
-            }
-        }
-        if (auto* ds = f->findChild<fl::Dataset*>(dataset)) {
-            ds->close();
-            if (!storedProc) ds->setParam(QStringLiteral("ppartener"), partner);
-            ds->open();
-        }
-    }
-    if (modal) f->showModal();
-    else f->showNonModal();
+    fl::OpenContext context;
+    if (forPartner) context.insert(QStringLiteral("partener"), focusedPartner());
+    f->openFor(context, modal ? Show::Modal : Show::NonModal);
+}
+
+void TfrmPartener::formContext(const fl::OpenContext& context) {
+    m_lblSourceForm->setText(context.value(QStringLiteral("sourceForm")).toString());
+}
+
+fl::PickedRow TfrmPartener::pickedRow() {
+    auto* forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+    return fl::PickedRow(forma ? &forma->dsPartener() : nullptr);
 }
 
 void TfrmPartener::formShow() {
@@ -304,6 +296,3 @@ void TfrmPartener::ok() {
     if (loaded && !partner.isEmpty() && !forma->dsPartener().isEmpty()) pickOk();
 }
 
-void registerPartenerList() {
-    fl::FormRegistry::registerForm(QStringLiteral("frmPartener"), [] { return new TfrmPartener; });
-}

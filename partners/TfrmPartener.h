@@ -17,7 +17,9 @@ class GridExportPair;
 
 // The partner list: empty until a search, then browsed, filtered and exported; from the menu it
 // is the partner register's entry window, shown modally it is the partner picker of the whole
-// program. The picker leaves the chosen partner in frmPartenerForma.dsPartener.
+// program. The picker leaves the chosen partner in the edit form, and its pickedRow() is the edit
+// form's row. A caller may hand it a role word for the pick ({"sourceForm", "client"}), shown
+// beside its buttons; the menu opens it with none.
 class TfrmPartener : public fl::Form {
     Q_OBJECT
 public:
@@ -45,13 +47,18 @@ public:
     PartnerSearch currentSearch() const;
     QString focusedPartner() const;   // empty when no row is focused
 
+    QStringList contextKeys() const override { return {QStringLiteral("sourceForm")}; }
+    fl::PickedRow pickedRow() override;
+    fl::Dataset* listDataset() override { return &dsPartener; }
+
 protected:
+    void formContext(const fl::OpenContext& context) override;
     void formShow() override;
 
 private:
     void buildUi();
     void buildMenu();
-    void openReport(const QString& form, const QString& dataset, bool modal, bool storedProc = false);
+    void openReport(const QString& form, bool forPartner, bool modal);
 
     fl::DataGrid* m_grid = nullptr;
     fl::GridExportPair* m_export = nullptr;

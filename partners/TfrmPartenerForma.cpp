@@ -2,11 +2,14 @@
 
 #include "AnafRequest.h"
 #include "PartnerSatellites.h"
+#include "app/core/Session.h"
 #include "app/core/Settings.h"
 #include "app/core/TdmQuv.h"
+#include "common/nomenclature/NomenclatureForm.h"
 #include "platform/db/DbError.h"
 #include "platform/files/DesktopShell.h"
 #include "platform/forms/DbControls.h"
+#include "platform/forms/FormCodes.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
 
@@ -44,31 +47,36 @@ const LinkSpec kLinks[] = {
     {"ibanTva", "links/ibanTva", "https://www.anaf.ro/ContIBANTVA/"},
 };
 
-// Detail windows: caption, registry name, the dataset and parameter that carry the partner (or
-// the public field), and whether it is shown modally.
+// Detail windows: caption, registry name, what they are opened for and whether modally. A window
+// of the partner gets {"partener": name} on every opening, so it never keeps an earlier one; the
+// satellites edit this form's own row and take nothing.
 struct DetailSpec {
     const char* caption;
     const char* form;
-    const char* dataset;     // its parameter "partener" gets the partner; null: none
-    const char* property;    // a public field set before showing; null: none
-    const char* value;       // the field's value; null: the partner
+    bool forPartner;
     bool modal;
+    const char* opener = nullptr;   // {"frm": this form's name}, for a window that reads the row itself
 };
 const DetailSpec kDetails[] = {
-    {"Puncte de Lucru", "frmPartener_Punct_Lucru_Partener", "dsPartener_punct_lucru", nullptr, nullptr, true},
-    {"Limita de Creditare", "frmPartener_LimitaCreditare", nullptr, nullptr, nullptr, true},
-    {"Bonitate", "frmClienti_Nesolvabili", "dsClienti_nesolvabili", nullptr, nullptr, true},
-    {"Delegati", "frmPartener_delegat_Partener", "dsPartener_delegat", nullptr, nullptr, true},
-    {"Banca mea la Partener", "frmPartener_Eu_Banca", "dsPartener_Eu_Banca", nullptr, nullptr, true},
-    {"Conturi Bancare", "frmPartener_Banca", nullptr, "vPartener", nullptr, true},
-    {"Persoane de Contact", "frmPartenerContact", "dsPartenerContact", nullptr, nullptr, true},
-    {"Conturi Contabile", "frmPartenerConta", "dsPart_mon_conta", nullptr, nullptr, true},
-    {"Adrese FTP", "frmPartenerFtpUser", "dsPartenerFtpUser", nullptr, nullptr, true},
-    {"Alte Informatii", "frmpartener_AlteInformatii", nullptr, nullptr, nullptr, false},
-    {"Partener Raportare", "frmPartenerRaportare", nullptr, nullptr, nullptr, false},
-    {"Cifra de Afaceri", "frmPartenerCifraAfaceri", nullptr, "frm", "frmPartenerForma", false},
-    {"Entitati Publice", "frmEntitatiPublice", nullptr, nullptr, nullptr, true},
+    {"Puncte de Lucru", "frmPartener_Punct_Lucru_Partener", true, true},
+    {"Limita de Creditare", "frmPartener_LimitaCreditare", false, true},
+    {"Bonitate", "frmClienti_Nesolvabili", true, true},
+    {"Delegati", "frmPartener_delegat_Partener", true, true},
+    {"Banca mea la Partener", "frmPartener_Eu_Banca", true, true},
+    {"Conturi Bancare", "frmPartener_Banca", true, true},
+    {"Persoane de Contact", "frmPartenerContact", true, true},
+    {"Conturi Contabile", "frmPartenerConta", true, true},
+    {"Adrese FTP", "frmPartenerFtpUser", true, true},
+    {"Alte Informatii", "frmpartener_AlteInformatii", false, false},
+    {"Partener Raportare", "frmPartenerRaportare", false, false},
+    {"Cifra de Afaceri", "frmPartenerCifraAfaceri", true, false, "frmPartenerForma"},
+    {"Entitati Publice", "frmEntitatiPublice", false, true},
 };
+
+// The lookups of the "..." buttons, by the partner field they fill.
+fl::nom::Lookup lookup(const char* field, const char* picker, QVector<QPair<QString, QString>> copy) {
+    return {.field = QString::fromLatin1(field), .picker = QString::fromLatin1(picker), .copy = std::move(copy)};
+}
 
 } // namespace
 
@@ -77,45 +85,38 @@ TfrmPartenerForma::TfrmPartenerForma(QWidget* parent)
     setObjectName(QStringLiteral("frmPartenerForma"));
     setWindowTitle(QStringLiteral("Partener"));
     m_picks = {
-        {QStringLiteral("tara"), {QStringLiteral("frmTara"), {{"tara", "tara"}}}},
-        {QStringLiteral("localit"), {QStringLiteral("frmLocalitate"), {{"localit", "localit"}}}},
+        {QStringLiteral("tara"), lookup("tara", "frmTara", {{"tara", "tara"}})},
+        {QStringLiteral("localit"), lookup("localit", "frmLocalitate", {{"localit", "localit"}})},
         {QStringLiteral("adr_localitate"),
-         {QStringLiteral("frmlocalitate_judet_tara"),
-          {{"adr_localitate", "localitate"}, {"adr_cod_iso_tara", "cod_iso_tara"}, {"adr_cod_iso_judet", "cod_judet"},
-           {"adr_judet", "judet"}}}},
-        {QStringLiteral("adr_cod_iso_tara"), {QStringLiteral("frmIsoTara"), {{"adr_cod_iso_tara", "cod_tara"}}}},
+         lookup("adr_localitate", "frmlocalitate_judet_tara",
+                {{"adr_localitate", "localitate"}, {"adr_cod_iso_tara", "cod_iso_tara"}, {"adr_cod_iso_judet", "cod_judet"},
+                 {"adr_judet", "judet"}})},
+        {QStringLiteral("adr_cod_iso_tara"), lookup("adr_cod_iso_tara", "frmIsoTara", {{"adr_cod_iso_tara", "cod_tara"}})},
+        // the operators list, limited to commission agents for this pick; afterwards it lists all
+        // operators in the server's order
         {QStringLiteral("comisionar_default"),
-         {QStringLiteral("frmEmitenti"),
-          {{"comisionar_default", "emitent"}},
-          [](fl::Form& f) {
-              if (auto* ds = f.findChild<fl::Dataset*>(QStringLiteral("dsEmitent"))) {
-                  ds->close();
-                  ds->setSql({QStringLiteral("select * from emitent where este_comisionar")});
-                  ds->open();
-              }
-          },
-          [](fl::Form& f) {
-              if (auto* ds = f.findChild<fl::Dataset*>(QStringLiteral("dsEmitent"))) {
-                  ds->close();
-                  ds->setSql({QStringLiteral("select * from emitent")});
-              }
-          }}},
-        {QStringLiteral("tip_dealer"), {QStringLiteral("frmTip_Dealer"), {{"tip_dealer", "tip_dealer"}}}},
-        {QStringLiteral("politica_pret"), {QStringLiteral("frmPolitica_Pret"), {{"politica_pret", "politica_pret"}}}},
+         [] {
+             fl::nom::Lookup l = lookup("comisionar_default", "frmEmitenti", {{"comisionar_default", "emitent"}});
+             l.pickerSql = {QStringLiteral("select * from emitent where este_comisionar")};
+             l.pickerSqlAfter = {QStringLiteral("select * from emitent")};
+             return l;
+         }()},
+        {QStringLiteral("tip_dealer"), lookup("tip_dealer", "frmTip_Dealer", {{"tip_dealer", "tip_dealer"}})},
+        {QStringLiteral("politica_pret"), lookup("politica_pret", "frmPolitica_Pret", {{"politica_pret", "politica_pret"}})},
         {QStringLiteral("comis_volum_vinz_client"),
-         {QStringLiteral("frmComis_volum_vinz_client"), {{"comis_volum_vinz_client", "comis_volum_vinz_client"}}}},
-        {QStringLiteral("moneda_default"), {QStringLiteral("frmMoneda"), {{"moneda_default", "moneda"}}}},
-        {QStringLiteral("gr_partener"), {QStringLiteral("frmGr_Partener"), {{"gr_partener", "gr_partener"}}}},
+         lookup("comis_volum_vinz_client", "frmComis_volum_vinz_client", {{"comis_volum_vinz_client", "comis_volum_vinz_client"}})},
+        {QStringLiteral("moneda_default"), lookup("moneda_default", "frmMoneda", {{"moneda_default", "moneda"}})},
+        {QStringLiteral("gr_partener"), lookup("gr_partener", "frmGr_Partener", {{"gr_partener", "gr_partener"}})},
         {QStringLiteral("tip_transfer_marfa"),
-         {QStringLiteral("frmTip_transfer_marfa"), {{"tip_transfer_marfa", "tip_transfer_marfa"}}}},
+         lookup("tip_transfer_marfa", "frmTip_transfer_marfa", {{"tip_transfer_marfa", "tip_transfer_marfa"}})},
         {QStringLiteral("mod_livrare_marfa_default"),
-         {QStringLiteral("frmModLivrareMarfa"), {{"mod_livrare_marfa_default", "mod_livrare_marfa"}}}},
+         lookup("mod_livrare_marfa_default", "frmModLivrareMarfa", {{"mod_livrare_marfa_default", "mod_livrare_marfa"}})},
         // the "other information" window's buttons write into this form's row
-        {QStringLiteral("tip_benef_taxe"), {QStringLiteral("frmTip_Benef_taxe"), {{"tip_benef_taxe", "tip_benef_taxe"}}}},
+        {QStringLiteral("tip_benef_taxe"), lookup("tip_benef_taxe", "frmTip_Benef_taxe", {{"tip_benef_taxe", "tip_benef_taxe"}})},
         {QStringLiteral("gr_art_contare_client_default"),
-         {QStringLiteral("frmGr_art_contare"), {{"gr_art_contare_client_default", "gr_art_contare"}}}},
+         lookup("gr_art_contare_client_default", "frmGr_art_contare", {{"gr_art_contare_client_default", "gr_art_contare"}})},
         {QStringLiteral("gr_art_contare_furnizor_default"),
-         {QStringLiteral("frmGr_art_contare"), {{"gr_art_contare_furnizor_default", "gr_art_contare"}}}},
+         lookup("gr_art_contare_furnizor_default", "frmGr_art_contare", {{"gr_art_contare_furnizor_default", "gr_art_contare"}})},
     };
     buildUi();
 
@@ -403,13 +404,11 @@ bool TfrmPartenerForma::verificaCui() {
     QPalette pal = ed->palette();
     pal.setColor(QPalette::Text, black ? Qt::black : Qt::red);
     ed->setPalette(pal);
-    ed->setProperty("cuiRosu", !black);
+    m_cuiRed = !black;
     return black;
 }
 
-bool TfrmPartenerForma::cuiShownRed() const {
-    return m_editors.value(QStringLiteral("cod_cci"))->property("cuiRosu").toBool();
-}
+bool TfrmPartenerForma::cuiShownRed() const { return m_cuiRed; }
 
 void TfrmPartenerForma::anafClick() {
     fl::runAction(this, [this] {
@@ -436,33 +435,8 @@ void TfrmPartenerForma::quvClick() {
 
 void TfrmPartenerForma::pickFor(const QString& field) {
     fl::runAction(this, [this, field] {
-        const Pick p = m_picks.value(field);
-        if (p.picker.isEmpty()) return;
-        fl::Form* picker = fl::FormRegistry::instance(p.picker);
-        if (!picker) {
-            fl::showMessage(this, QStringLiteral("Lista %1 nu este disponibila.").arg(p.picker));
-            return;
-        }
-        if (p.before) p.before(*picker);
-        const int result = picker->showModal();
-        if (p.after) p.after(*picker);
-        if (result != fl::ModalResult::Ok) return;
-        // the picker's own dataset: a nomenclature window names it after its table
-        fl::Dataset* source = nullptr;
-        for (fl::Dataset* ds : picker->findChildren<fl::Dataset*>())
-            if (ds->isOpen() && ds->hasField(p.copy.first().second)) {
-                source = ds;
-                break;
-            }
-        if (!source || source->currentRow() < 0) return;
-        QVector<QVariant> values;
-        for (const auto& c : p.copy) values << source->value(c.second);
-        fl::Dataset& ds = m_data.dsPartener;
-        if (!ds.isEditing()) {
-            if (ds.isEmpty()) ds.append();
-            else ds.edit();
-        }
-        for (int i = 0; i < p.copy.size(); ++i) ds.setValue(p.copy[i].first, values[i]);
+        const auto it = m_picks.constFind(field);
+        if (it != m_picks.constEnd()) fl::nom::pick(*it, m_data.dsPartener, this);
     });
 }
 
@@ -490,18 +464,10 @@ void TfrmPartenerForma::openDetail(const QString& caption) {
             fl::showMessage(this, QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(QString::fromLatin1(detail->form)));
             return;
         }
-        // every show gets the partner anew: a detail window never keeps an earlier one
-        if (detail->dataset) {
-            if (auto* ds = f->findChild<fl::Dataset*>(QString::fromLatin1(detail->dataset))) {
-                ds->close();  // posts what the window holds for the last partner, or stops here
-                ds->setParam(QStringLiteral("partener"), partner);
-            }
-        }
-        f->setProperty("vPartener", partner);
-        if (detail->property)
-            f->setProperty(detail->property, detail->value ? QVariant(QString::fromLatin1(detail->value)) : QVariant(partner));
-        if (detail->modal) f->showModal();
-        else f->showNonModal();
+        fl::OpenContext context;
+        if (detail->forPartner) context.insert(QStringLiteral("partener"), partner);
+        if (detail->opener) context.insert(QStringLiteral("frm"), QString::fromLatin1(detail->opener));
+        f->openFor(context, detail->modal ? Show::Modal : Show::NonModal);
     });
 }
 
@@ -545,7 +511,3 @@ void TfrmPartenerForma::openLink(const QString& key) {
     });
 }
 
-void registerPartenerFormaForms() {
-    fl::FormRegistry::registerForm(QStringLiteral("frmPartenerForma"), [] { return new TfrmPartenerForma; });
-    registerPartnerSatellites();
-}

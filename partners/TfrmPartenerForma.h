@@ -1,6 +1,7 @@
 #pragma once
 #include "PartenerFormaData.h"
 #include "PartnerCodeCheck.h"
+#include "common/nomenclature/NomenclatureDescriptor.h"
 #include "platform/forms/Form.h"
 
 #include <QHash>
@@ -19,7 +20,8 @@ class DbNavigator;
 }
 
 // The partner edit form: one row of `partener`, where partners are added. The partner list opens
-// it on a partner (or on none, to add one); the partner picker leaves its choice in dsPartener.
+// it on a partner (or on none, to add one); the partner picker leaves its choice in dsPartener,
+// which is this window's pickedRow().
 class TfrmPartenerForma : public fl::Form {
     Q_OBJECT
 public:
@@ -50,18 +52,14 @@ public:
     // "mailto:" + address, or empty when the address would add headers or recipients.
     static QString mailtoUrl(const QString& address);
 
+    fl::PickedRow pickedRow() override { return fl::PickedRow(&m_data.dsPartener); }
+
 protected:
     void formCreate() override;
     void formShow() override;
     bool formClose() override;
 
 private:
-    struct Pick {
-        QString picker;
-        QVector<QPair<QString, QString>> copy;   // {partner field, picker field}
-        std::function<void(fl::Form&)> before = {};
-        std::function<void(fl::Form&)> after = {};   // after the picker closed, whatever the result
-    };
     void buildUi();
     fl::DbEdit* addEdit(QGridLayout* grid, int row, int col, const QString& caption, const QString& field,
                         const QString& pickKey = {}, int span = 1);
@@ -72,10 +70,9 @@ private:
     PartenerFormaData m_data;
     PartnerCodeCheck m_check;
     QHash<QString, fl::DbEdit*> m_editors;
-    QHash<QString, Pick> m_picks;
+    QHash<QString, fl::nom::Lookup> m_picks;   // by the field whose "..." runs it
     QHash<QString, QPushButton*> m_buttons;
     fl::DbNavigator* m_navigator = nullptr;
+    bool m_cuiRed = false;
 };
 
-// The form's registry name and the names of its satellite windows.
-void registerPartenerFormaForms();

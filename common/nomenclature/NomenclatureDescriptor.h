@@ -2,41 +2,46 @@
 // A nomenclature window described as data. One generic window (NomenclatureForm) reads the
 // descriptor; a member is a descriptor, not a class.
 //
-// How to add a member (one descriptor per member row, in the .cpp of its subsystem):
+// How to add a member: its table in sql/, then one `const Descriptor` in its group's file and one
+// line in its subsystem's list (nomenclatures/NomenclatureForms.cpp, articles/ArticleForms.cpp):
 //
-//   #include "common/nomenclature/NomenclatureDescriptor.h"
-//   using namespace fl::nom;
-//   const Descriptor& TfrmJudet() {
-//       static const Descriptor d{
-//           .form = "TfrmJudet", .caption = "Judet",
-//           .table = "judet", .key = {"judet"},                  // SQL: select * from judet order by judet
-//           .columns = {{.field = "judet", .caption = "Judet"},
-//                       {.field = "zona", .caption = "Zona"},    // lookup button: see .lookups
-//                       {.field = "discontinued", .caption = "Inactiv"}},
-//           .creation = Creation::H, .showing = Showing::RF, .closing = Closing::A,
-//           .activation = Activation::T, .ci = true,
-//           .filterBox = {.fields = {"judet", "zona"}},
-//           .lookups = {{.field = "zona", .picker = "frmZona"}},
-//           .enterMovesToNextCell = true,
-//       };
-//       return d;
-//   }
-//   and in the subsystem's registration function: fl::nom::registerMember(TfrmJudet());
+//   // nomenclatures/geography/GeographyMembers.h: extern const fl::nom::Descriptor TfrmJudet;
+//   // nomenclatures/geography/GeographyMembers.cpp:
+//   const Descriptor TfrmJudet{
+//       .form = "TfrmJudet", .caption = "Judet", .menuCode = "Judete",
+//       .table = "judet", .key = {"judet"},                  // SQL: select * from judet order by judet
+//       .columns = {{.field = "judet", .caption = "Judet"},
+//                   {.field = "zona", .caption = "Zona"},    // lookup button: see .lookups
+//                   {.field = "discontinued", .caption = "Inactiv"}},
+//       .creation = Creation::H, .showing = Showing::RF, .closing = Closing::A,
+//       .activation = Activation::T, .ci = true, .enterMovesToNextCell = true,
+//       .filterBox = {.fields = {"judet", "zona"}},
+//       .lookups = {{.field = "zona", .picker = "frmZona"}},
+//   };
+//   // nomenclatures/NomenclatureForms.cpp, the subsystem's list: &TfrmJudet,
 //
 // Rules of designated initialisers: name the members in the order they are declared below and
 // leave out what the member row does not give (the defaults are the template's). Codes of a
 // member row map one to one: creation H/E/-, showing R/RF/Q, closing A/B/C/AK/K/-, activation T/N,
 // flags ci/FR/RO, new row D/W/E (bits: NewRow::D | NewRow::W), X = .exportPair.
 //
-// What a member adds beyond its row goes in .hooks (std::function members, each optional); the
-// window passes itself, so a hook reaches the dataset (form.dataset()), the grid (form.grid()),
-// and the session values. Captions and messages are the member's own texts, as written.
+// What a member adds beyond its row goes in the template's named slots: a text above the grid
+// (.header), panels it builds beside the filter box, beside the grid or in the bottom row,
+// buttons with their actions, a detail grid that follows the current row (.detail). The template
+// places them; a member never moves the template's widgets. Behaviour of its own goes in .hooks
+// (std::function members, each optional); the window passes itself, so a hook reaches the dataset
+// (form.dataset()) and the grid (form.grid()). Captions and messages are the member's own texts,
+// as written.
 //
 // Names the window gives its parts, as the Parts call them: the window's object name is the form
 // name without "T" ("frmJudet", also its registry name); the dataset "ds" + table ("dsJudet");
-// the grid "cxGrid1", its columns "cxGrid1DBTableView1" + field; "Ok" "cxButton1"; the filter box
-// "cxGroupBox1" with "cxComboBox1" and "cxTextEdit1"; the export pair "cxButton4", "cxButton5",
-// "Label3" and "lblExportString".
+// the grid "cxGrid1", its columns "cxGrid1DBTableView1" + field; "Ok" "cxButton1" (or .ok.name);
+// the filter box "cxGroupBox1" with "cxComboBox1" and "cxTextEdit1"; the export pair "cxButton4",
+// "cxButton5", "Label3" and "lblExportString"; a detail grid "cxGrid2" over "ds" + its table.
+#include "platform/forms/Form.h"
+#include "platform/forms/FormCodes.h"
+#include "platform/forms/FormRegistry.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -44,9 +49,10 @@
 #include <QVector>
 #include <functional>
 
+class QWidget;
+
 namespace fl {
 class Dataset;
-class Form;
 } // namespace fl
 
 namespace fl::nom {
@@ -60,30 +66,10 @@ enum class Creation {
     E,      // an active AND root with no item (tables without discontinued)
 };
 
-// Showing code (FormShow), every show from the menu or as a pick.
-enum class Showing {
-    R,      // open when closed, else re-read (a pending row is posted when changed, else dropped)
-    RF,     // R, then the focus goes to the filter box's text edit
-    Q,      // close and open again, with the member's SQL set again
-    O,      // open when closed; an open list is not re-read
-};
-
-// Closing code (FormClose), the unsaved-changes guard.
-enum class Closing {
-    None,   // "-": hides with whatever the dataset holds
-    A,      // in edit or insert: "Apasati Commit sau RollBack.." and the window stays
-    B,      // modified flag set: "Tastati Commit sau RollBack..." and the window stays
-    C,      // the shared TfrmProcedures.VerificareDs: "Tastati Commit sau RollBack.."
-    AK,     // A, and the dataset is closed when the close goes on
-    K,      // the dataset is closed; nothing is refused
-};
-
-// Activation code (FormActivate).
-enum class Activation {
-    T,          // caption translation on every activation
-    N,          // no translation
-    OnCreate,   // translation once, when the window is created (a few members)
-};
+// The showing, closing and activation codes are every window's (platform/forms/FormCodes.h).
+using fl::Activation;
+using fl::Closing;
+using fl::Showing;
 
 // New-row defaults (the dataset's new-record handler), as bits.
 namespace NewRow {
@@ -105,7 +91,8 @@ struct Column {
 };
 
 // A pick: the caller's lookup button opens `picker` modally; on "Ok" the caller's row goes into
-// edit (an empty list starts a new row) and receives the picked key. It is never posted.
+// edit (an empty list starts a new row) and receives the picked key from the picker's
+// pickedRow(). It is never posted.
 struct Lookup {
     QString field;                             // the caller's column that carries the button
     QString picker;                            // registry name of the pick list ("frmZona")
@@ -116,15 +103,15 @@ struct Lookup {
     // rights-gated pick: copy only when dmQuv.dsEmitent.da_nu_schimbare_pl grants it, otherwise
     // "Sunteti utilizator fara drept schimbare punct de lucru!" and nothing is copied
     bool rightsGated = false;
-    // result field: the picker's public result (a Qt property of the picker) instead of its row
-    QString resultProperty = {};
-    // read the picked row from another window's dataset (the partner picker protocol:
-    // {"frmPartenerForma", "dsPartener"}); empty: the picker's own dataset
-    QString sourceForm = {};
-    QString sourceDataset = {};
+    // handed to the picker before it shows (the partner list's role word: {"sourceForm", "client"})
+    fl::OpenContext context = {};
+    // another SQL for the picker's list for this pick alone, and the one it gets back afterwards
+    // (empty: the one it had), whatever the pick's end
+    QStringList pickerSql = {};
+    QStringList pickerSqlAfter = {};
     bool wholeField = false;                   // whole-field click: any click in the cell picks
     QString stampField = {};                   // stamped pick: today's date goes into this field
-    // preparation before the picker shows (set a public field or a caption of the picker)
+    // preparation before the picker shows, through its typed seams
     std::function<void(fl::Form& picker)> prepare = {};
 };
 
@@ -135,6 +122,48 @@ struct FilterBox {
     bool textOnly = false;
     QString caption = {};              // the group box's caption; empty: " Filtru "
     bool enabled() const { return !fields.isEmpty(); }
+};
+
+// A text above the grid.
+struct Header {
+    QString text = {};
+    QString name = QStringLiteral("Label1");
+    bool enabled() const { return !text.isEmpty(); }
+};
+
+// A widget the member builds for one of the template's places; the template owns and places it.
+using PanelBuilder = std::function<QWidget*(NomenclatureForm&)>;
+
+// A button the member adds to the left of the bottom row, with its action (run as the
+// framework's handler would: errors shown, fl::Abort silent).
+struct Button {
+    QString caption;
+    QString name = {};
+    std::function<void(NomenclatureForm&)> action = {};
+};
+
+// "Ok": the pick's button at the bottom right.
+struct OkButton {
+    bool shown = true;
+    QString caption = QStringLiteral("Ok");
+    QString name = QStringLiteral("cxButton1");
+    bool isDefault = true;             // answers Enter where the focused control does not take it
+};
+
+// A second grid under the master, over the rows of another table that belong to the master's
+// current row. It follows the master as the operator moves and is read again on every show; a
+// new detail row takes the master's key.
+struct Detail {
+    QString table = {};
+    QStringList key = {};              // its primary key, also the order of its rows
+    QString link = {};                 // the detail's column (and parameter) holding the master's key
+    QVector<Column> columns = {};
+    QString masterField = {};          // the master's column it follows; empty: the same name as link
+    QStringList sql = {};              // empty: "select * from <table> where <link> = :<link> order by <key>"
+    int minimumHeight = 150;
+    bool enabled() const { return !table.isEmpty(); }
+    QString datasetObjectName() const; // "ds" + Table
+    QStringList sqlLines() const;
 };
 
 // What a member adds to the template. Every hook is optional and runs after the template's step.
@@ -153,9 +182,13 @@ struct Hooks {
 };
 
 struct Descriptor {
-    // 1. Form
+    // 1. Form, and how the menu opens it
     QString form;                      // class name, "TfrmJudet"; the instance is "frmJudet"
     QString caption;                   // window caption
+    QString menuCode = {};             // the untranslated menu code that opens it; empty: none
+    fl::Right requiredRight = nullptr; // the right a menu click needs
+    QString refusal = {};              // shown when that right is missing; empty: nothing opens
+    fl::Right writeRight = nullptr;    // without it the list is read-only
     // 2. Data
     QString table;                     // the one table that posts and deletes write
     QStringList key = {};              // its primary key (the order of the select-all SQL)
@@ -163,6 +196,8 @@ struct Descriptor {
     Conn connection = Conn::PgConn;
     bool readOnly = false;             // the dataset refuses edits
     QString datasetName = {};          // default "ds" + Table ("dsJudet")
+    // context keys the window takes (openFor): each sets the dataset's parameter of that name
+    QStringList parameters = {};
     // 3. Columns, in order
     QVector<Column> columns = {};
     // 4. Handlers and grid flags
@@ -189,9 +224,15 @@ struct Descriptor {
     QVector<Lookup> lookups = {};
     // 7. New row
     unsigned newRow = NewRow::None;
-    // 9. Other
+    // 9. Other: the template's slots
+    Header header = {};
+    PanelBuilder filterPanel = {};     // beside the filter box, to its right
+    PanelBuilder sidePanel = {};       // beside the grid, to its right
+    Detail detail = {};                // under the grid
+    QVector<Button> buttons = {};      // left in the bottom row
+    PanelBuilder bottomPanel = {};     // in the bottom row, before "Ok"
     bool exportPair = false;           // X: "E&xportGrid" and "&Deschide"
-    bool okButton = true;
+    OkButton ok = {};
     QSize size = {640, 420};
     Hooks hooks = {};
 
@@ -200,8 +241,8 @@ struct Descriptor {
     QStringList sqlLines() const;      // sql, or the select-all form
 };
 
-// Registers the member with the form registry (by its instance name) and with the catalogue that
-// the schema test walks.
+// Registers the member with the form registry (by its instance name, with its menu code and
+// right) and with the catalogue that the schema test walks.
 void registerMember(const Descriptor& d);
 // Every registered member, in registration order.
 const QVector<const Descriptor*>& members();

@@ -1,7 +1,8 @@
 #include "NomenclatureForm.h"
 
+#include "app/core/CurrentRights.h"
+#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
-#include "common/TfrmProcedures.h"
 #include "common/export/GridExportPair.h"
 #include "platform/db/DbError.h"
 #include "platform/forms/FormRegistry.h"
@@ -11,6 +12,7 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -20,20 +22,34 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace fl::nom {
 
 // ---- descriptor --------------------------------------------------------------------------------
 
+namespace {
+QString datasetNameOf(const QString& table) { return QStringLiteral("ds") + table.left(1).toUpper() + table.mid(1); }
+} // namespace
+
 QString Descriptor::datasetObjectName() const {
     if (!datasetName.isEmpty()) return datasetName;
-    return QStringLiteral("ds") + table.left(1).toUpper() + table.mid(1);
+    return datasetNameOf(table);
 }
 
 QStringList Descriptor::sqlLines() const {
     if (!sql.isEmpty()) return sql;
     QString s = QStringLiteral("select * from ") + table;
     if (!key.isEmpty()) s += QStringLiteral(" order by ") + key.join(QLatin1Char(','));
+    return {s};
+}
+
+QString Detail::datasetObjectName() const { return datasetNameOf(table); }
+
+QStringList Detail::sqlLines() const {
+    if (!sql.isEmpty()) return sql;
+    QString s = QStringLiteral("select * from %1 where %2 = :%2").arg(table, link);
+    if (!key.isEmpty()) s += QStringLiteral(" order by ") + key.join(QStringLiteral(", "));
     return {s};
 }
 
@@ -54,6 +70,18 @@ void growRowsInSight(QTableView* v) {
     QObject::connect(v->horizontalHeader(), &QHeaderView::sectionResized, v, fit);
 }
 
+void addColumns(fl::DataGrid* grid, const QString& prefix, const QVector<Column>& columns) {
+    for (const Column& c : columns) {
+        QString caption = c.caption;
+        if (caption.isEmpty()) caption = c.field == QLatin1String("discontinued") ? QStringLiteral("Inactiv") : c.field;
+        fl::GridColumn* col = grid->addColumn(c.field, caption);
+        col->setObjectName(prefix + c.field);
+        col->readOnly = c.readOnly;
+        col->visible = c.visible;
+        col->width = c.width;
+    }
+}
+
 QVector<const Descriptor*>& catalogue() {
     static QVector<const Descriptor*> c;
     return c;
@@ -62,7 +90,11 @@ QVector<const Descriptor*>& catalogue() {
 
 void registerMember(const Descriptor& d) {
     if (!catalogue().contains(&d)) catalogue().push_back(&d);
-    fl::FormRegistry::registerForm(d.instanceName(), [&d] { return new NomenclatureForm(d); });
+    fl::FormRegistry::registerForm({.name = d.instanceName(),
+                                    .menuCodes = d.menuCode.isEmpty() ? QStringList() : QStringList{d.menuCode},
+                                    .requiredRight = d.requiredRight,
+                                    .refusal = d.refusal,
+                                    .factory = [&d] { return new NomenclatureForm(d); }});
 }
 
 const QVector<const Descriptor*>& members() { return catalogue(); }
@@ -73,15 +105,11 @@ NomenclatureForm::NomenclatureForm(const Descriptor& d, QWidget* parent)
     : fl::Form(parent), m_d(d), m_ds(nullptr, d.datasetObjectName(), this) {
     setObjectName(d.instanceName());
     setWindowTitle(d.caption);
-    switch (d.activation) {
-    case Activation::T: setTranslationMode(TranslationMode::OnActivate); break;
-    case Activation::N: setTranslationMode(TranslationMode::None); break;
-    case Activation::OnCreate: setTranslationMode(TranslationMode::OnCreate); break;
-    }
+    fl::applyActivation(*this, d.activation);
     m_ds.setConnection(&connection());
     m_ds.setSql(d.sqlLines());
     m_ds.setUpdateTable(d.table, d.key);
-    m_ds.setReadOnly(d.readOnly);
+    applyWriteRight();
     m_ds.onNewRecord = [this](fl::Dataset& ds) {
         if (m_d.newRow & NewRow::D) ds.setValue(QStringLiteral("discontinued"), false);
         if (m_d.newRow & NewRow::W) ds.setValue(QStringLiteral("eu_punct_lucru"), dmQuv->session().workPoint);
@@ -106,6 +134,12 @@ fl::Connection& NomenclatureForm::connection() const {
     case Conn::PgConn: break;
     }
     return dmQuv->pgConn;
+}
+
+void NomenclatureForm::applyWriteRight() {
+    const bool mayWrite = fl::holds(m_d.writeRight);
+    m_ds.setReadOnly(m_d.readOnly || !mayWrite);
+    if (m_detail) m_detail->setReadOnly(!mayWrite);
 }
 
 void NomenclatureForm::buildUi() {
@@ -135,21 +169,27 @@ void NomenclatureForm::buildUi() {
         m_edit->setObjectName(QStringLiteral("cxTextEdit1"));
         fl->addWidget(m_edit, 1);
         connect(m_edit, &QLineEdit::textChanged, this, [this] { applyFilterBox(); });
-        lay->addWidget(m_filterBox);
     }
+    QWidget* filterPanel = m_d.filterPanel ? m_d.filterPanel(*this) : nullptr;
+    if (m_filterBox && filterPanel) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(m_filterBox, 1);
+        row->addWidget(filterPanel);
+        lay->addLayout(row);
+    } else if (m_filterBox || filterPanel) {
+        lay->addWidget(m_filterBox ? static_cast<QWidget*>(m_filterBox) : filterPanel);
+    }
+    if (m_d.header.enabled()) {
+        auto* header = new QLabel(m_d.header.text, this);
+        header->setObjectName(m_d.header.name);
+        lay->addWidget(header);
+    }
+
     m_grid = new fl::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
     m_grid->model()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     m_grid->setDataset(&m_ds);
-    for (const Column& c : m_d.columns) {
-        QString caption = c.caption;
-        if (caption.isEmpty()) caption = c.field == QLatin1String("discontinued") ? QStringLiteral("Inactiv") : c.field;
-        fl::GridColumn* col = m_grid->addColumn(c.field, caption);
-        col->setObjectName(QStringLiteral("cxGrid1DBTableView1") + c.field);
-        col->readOnly = c.readOnly;
-        col->visible = c.visible;
-        col->width = c.width;
-    }
+    addColumns(m_grid, QStringLiteral("cxGrid1DBTableView1"), m_d.columns);
     for (const Lookup& l : m_d.lookups) {
         fl::GridColumn* col = m_grid->column(l.field);
         if (!col) continue;
@@ -179,20 +219,39 @@ void NomenclatureForm::buildUi() {
     m_grid->setAppendingAllowed(m_d.appending);
     if (!m_d.gridSortField.isEmpty()) m_grid->model()->setSortColumns({{m_d.gridSortField, Qt::AscendingOrder}});
     if (m_d.rowsGrowToText) growRowsInSight(m_grid->view());
-    lay->addWidget(m_grid, 1);
+    if (QWidget* side = m_d.sidePanel ? m_d.sidePanel(*this) : nullptr) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(m_grid, 1);
+        row->addWidget(side);
+        lay->addLayout(row, 1);
+    } else {
+        lay->addWidget(m_grid, 1);
+    }
+    if (m_d.detail.enabled()) lay->addWidget(buildDetail());
 
     auto* bottom = new QHBoxLayout;
+    for (const Button& b : m_d.buttons) {
+        auto* w = new QPushButton(b.caption, this);
+        w->setObjectName(b.name);
+        w->setAutoDefault(false);
+        const auto action = b.action;
+        connect(w, &QPushButton::clicked, this, [this, action] {
+            if (action) fl::runAction(this, [this, &action] { action(*this); });
+        });
+        bottom->addWidget(w);
+    }
     if (m_d.exportPair) {
         m_export = new fl::GridExportPair(m_grid, this);
         bottom->addWidget(m_export, 1);
     } else {
         bottom->addStretch(1);
     }
-    if (m_d.okButton) {
-        m_ok = new QPushButton(QStringLiteral("Ok"), this);
-        m_ok->setObjectName(QStringLiteral("cxButton1"));
-        m_ok->setDefault(true);
-        m_ok->setAutoDefault(true);
+    if (QWidget* panel = m_d.bottomPanel ? m_d.bottomPanel(*this) : nullptr) bottom->addWidget(panel);
+    if (m_d.ok.shown) {
+        m_ok = new QPushButton(m_d.ok.caption, this);
+        m_ok->setObjectName(m_d.ok.name);
+        m_ok->setDefault(m_d.ok.isDefault);
+        m_ok->setAutoDefault(m_d.ok.isDefault);
         connect(m_ok, &QPushButton::clicked, this, [this] {
             fl::runAction(this, [this] {
                 if (m_d.hooks.ok) m_d.hooks.ok(*this);
@@ -204,6 +263,51 @@ void NomenclatureForm::buildUi() {
     lay->addLayout(bottom);
     resize(m_d.size.isValid() ? m_d.size : QSize(640, 420));
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+}
+
+QWidget* NomenclatureForm::buildDetail() {
+    const Detail& d = m_d.detail;
+    m_detail = new fl::Dataset(&connection(), d.datasetObjectName(), this);
+    m_detail->setSql(d.sqlLines());
+    m_detail->setUpdateTable(d.table, d.key);
+    m_detail->setReadOnly(!fl::holds(m_d.writeRight));
+    const QString masterField = d.masterField.isEmpty() ? d.link : d.masterField;
+    m_detail->onNewRecord = [this, link = d.link, masterField](fl::Dataset& ds) {
+        ds.setValue(link, m_ds.value(masterField));
+    };
+    m_detailGrid = new fl::DataGrid(this);
+    m_detailGrid->setObjectName(QStringLiteral("cxGrid2"));
+    m_detailGrid->setDataset(m_detail);
+    addColumns(m_detailGrid, QStringLiteral("cxGrid2DBTableView1"), d.columns);
+    m_detailGrid->setGroupByBoxVisible(false);
+    m_detailGrid->setMinimumHeight(d.minimumHeight);
+    auto follow = [this] { m_detailGrid->guarded([this] { followMaster(); }); };
+    connect(&m_ds, &fl::Dataset::currentRowChanged, m_detailGrid, follow);
+    connect(&m_ds, &fl::Dataset::rowsReset, m_detailGrid, follow);
+    return m_detailGrid;
+}
+
+void NomenclatureForm::followMaster() {
+    const Detail& d = m_d.detail;
+    const QString masterField = d.masterField.isEmpty() ? d.link : d.masterField;
+    const QVariant key = m_ds.isOpen() && m_ds.currentRow() >= 0 ? m_ds.value(masterField) : QVariant();
+    if (m_detail->isOpen() && m_detail->param(d.link) == key) return;
+    if (m_detail->isEditing()) {
+        if (m_detail->isModified())
+            m_detail->post();
+        else
+            m_detail->cancel();
+    }
+    m_detail->close();
+    m_detail->setParam(d.link, key);
+    m_detail->open();
+}
+
+void NomenclatureForm::refreshDetail() {
+    if (m_detail->isOpen())
+        m_detail->requery();
+    else
+        followMaster();
 }
 
 void NomenclatureForm::applyFilterBox() {
@@ -221,6 +325,11 @@ void NomenclatureForm::applyFilterBox() {
         m_fci1 = f.add(it);
     } catch (...) {
     }
+}
+
+void NomenclatureForm::formContext(const fl::OpenContext& context) {
+    // each parameter the window takes is set anew; what the caller leaves out is empty
+    for (const QString& p : m_d.parameters) m_ds.setParam(p, context.value(p));
 }
 
 void NomenclatureForm::formCreate() {
@@ -245,35 +354,13 @@ void NomenclatureForm::formCreate() {
     if (m_d.hooks.create) m_d.hooks.create(*this);
 }
 
-void NomenclatureForm::openOrRefresh() {
-    if (m_d.hooks.beforeOpen) m_d.hooks.beforeOpen(*this);
-    if (!m_ds.isOpen()) {
-        m_ds.open();
-        return;
-    }
-    m_ds.requery();  // a changed row is posted first, an untouched one dropped
-}
-
 void NomenclatureForm::formShow() {
-    switch (m_d.showing) {
-    case Showing::R: openOrRefresh(); break;
-    case Showing::RF:
-        openOrRefresh();
-        if (m_edit) m_edit->setFocus();
-        break;
-    case Showing::Q:
-        m_ds.close();  // a changed row is posted first, an untouched one dropped
-        m_ds.setSql(m_d.sqlLines());
-        if (m_d.hooks.beforeOpen) m_d.hooks.beforeOpen(*this);
-        m_ds.open();
-        break;
-    case Showing::O:
-        if (!m_ds.isOpen()) {
-            if (m_d.hooks.beforeOpen) m_d.hooks.beforeOpen(*this);
-            m_ds.open();
-        }
-        break;
-    }
+    applyWriteRight();
+    std::function<void()> beforeOpen;
+    if (m_d.hooks.beforeOpen) beforeOpen = [this] { m_d.hooks.beforeOpen(*this); };
+    fl::runShowing(m_d.showing, m_ds, beforeOpen, m_d.sqlLines());
+    if (m_d.showing == Showing::RF && m_edit) m_edit->setFocus();
+    if (m_detail) refreshDetail();
     if (m_d.hooks.show) m_d.hooks.show(*this);
 }
 
@@ -281,31 +368,10 @@ void NomenclatureForm::formActivate() {
     if (m_d.hooks.activate) m_d.hooks.activate(*this);
 }
 
-QString NomenclatureForm::guardMessage() const {
-    switch (m_d.closing) {
-    case Closing::B:
-        return m_ds.isModified() ? QStringLiteral("Tastati Commit sau RollBack...") : QString();
-    case Closing::C:
-        return m_ds.hasPendingRow() ? QStringLiteral("Tastati Commit sau RollBack..") : QString();
-    case Closing::A:
-    case Closing::AK:
-        return m_ds.hasPendingRow() ? unpostedRowMessage() : QString();
-    case Closing::K:
-    case Closing::None:
-        break;
-    }
-    return {};
-}
-
 QString NomenclatureForm::pendingEditsMessage() const {
-    const bool guarded = m_d.closing != Closing::K && m_d.closing != Closing::None;
-    if (guarded) {
-        if (const QString own = guardMessage(); !own.isEmpty()) return own;
-    } else if (m_ds.hasPendingRow()) {
-        // a window without a guard may hide with its row pending, but the end of the run must not
-        // drop it
-        return unpostedRowMessage();
-    }
+    // a window without a guard (K, "-") may hide with its row pending, but the end of the run
+    // must not drop it
+    if (const QString own = fl::pendingEditsMessage(m_d.closing, m_ds); !own.isEmpty()) return own;
     // what a member adds (a detail grid) is asked like any window's datasets
     for (const fl::Dataset* ds : ownedDatasets())
         if (ds != &m_ds && ds->hasPendingRow()) return unpostedRowMessage();
@@ -314,16 +380,9 @@ QString NomenclatureForm::pendingEditsMessage() const {
 
 bool NomenclatureForm::formClose() {
     m_grid->commitEditor();
-    if (m_d.closing == Closing::C) {
-        // the shared check; its silent abort keeps the window open
-        TfrmProcedures::instance().VerificareDs(m_ds);
-    } else if (const QString refusal = guardMessage(); !refusal.isEmpty()) {
-        fl::showMessage(this, refusal);
-        return false;
-    }
+    if (!fl::guardClose(m_d.closing, m_ds, this)) return false;
     if (m_d.hooks.close && !m_d.hooks.close(*this)) return false;
-    // a changed row is posted (a refused post keeps the window open with the server's message)
-    if (m_d.closing == Closing::AK || m_d.closing == Closing::K) m_ds.close();
+    fl::finishClose(m_d.closing, m_ds);
     return true;
 }
 
@@ -345,7 +404,14 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
         return false;
     }
     // a list open from the menu refuses the pick (showModal says so) and keeps its own state
-    if (l.prepare && !picker->isVisible()) l.prepare(*picker);
+    if (picker->isVisible()) {
+        picker->showModal();
+        return false;
+    }
+    if (!l.context.isEmpty()) picker->takeContext(l.context);
+    if (l.prepare) l.prepare(*picker);
+    std::optional<fl::ListSqlOverride> otherSql;
+    if (!l.pickerSql.isEmpty()) otherSql.emplace(*picker, l.pickerSql, l.pickerSqlAfter);
     if (picker->showModal() != fl::ModalResult::Ok) return false;
     if (l.rightsGated) {
         fl::Dataset& em = dmQuv->dsEmitent;
@@ -356,27 +422,13 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
             return false;
         }
     }
-    // where the picked row is read
-    fl::Dataset* source = nullptr;
-    if (!l.sourceForm.isEmpty()) {
-        fl::Form* f = fl::FormRegistry::instance(l.sourceForm);
-        source = f ? f->findChild<fl::Dataset*>(l.sourceDataset) : nullptr;
-    } else if (auto* nf = qobject_cast<NomenclatureForm*>(picker)) {
-        source = &nf->dataset();
-    } else {
-        source = picker->findChild<fl::Dataset*>(l.sourceDataset);
-    }
+    const fl::PickedRow row = picker->pickedRow();
+    if (!row.isValid()) return false;  // nothing to copy
     QVector<QPair<QString, QString>> copy = l.copy;
     if (copy.isEmpty()) copy.push_back({l.field, l.field});
     QVector<QVariant> values;
     for (const auto& [to, from] : copy) {
-        QVariant v;
-        if (!l.resultProperty.isEmpty()) {
-            v = picker->property(l.resultProperty.toLatin1().constData());
-        } else {
-            if (!source || !source->isOpen() || source->currentRow() < 0) return false;  // nothing to copy
-            v = source->value(from);
-        }
+        QVariant v = row.value(from);
         if (l.asNumber && !v.isNull()) {
             bool ok = false;
             const qlonglong n = v.toString().trimmed().toLongLong(&ok);
@@ -384,6 +436,7 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
         }
         values.push_back(v);
     }
+    otherSql.reset();  // the picker's list has its own SQL again before the caller's row changes
     if (!caller.isOpen()) caller.open();
     caller.edit();  // stays in edit or insert; an empty list starts a new row
     for (int i = 0; i < copy.size(); ++i) caller.setValue(copy[i].first, values[i]);

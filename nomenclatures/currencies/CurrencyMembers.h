@@ -2,14 +2,12 @@
 #include "common/nomenclature/NomenclatureDescriptor.h"
 
 // Currencies, exchange rates, banks and central banks.
-namespace fl::nom {
+namespace nomenclatures {
 
-const Descriptor& TfrmMoneda();
-const Descriptor& TfrmCurs();
-const Descriptor& TfrmCurs_Monede();
-const Descriptor& TfrmBanca();
-const Descriptor& TfrmBanca_centrala();
+extern const fl::nom::Descriptor TfrmMoneda;
+extern const fl::nom::Descriptor TfrmCurs;
+extern const fl::nom::Descriptor TfrmCurs_Monede;
+extern const fl::nom::Descriptor TfrmBanca;
+extern const fl::nom::Descriptor TfrmBanca_centrala;
 
-void registerCurrencyMembers();
-
-} // namespace fl::nom
+} // namespace nomenclatures

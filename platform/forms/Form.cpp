@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <stdexcept>
 
 namespace fl {
 
@@ -136,6 +137,78 @@ void Form::closeEvent(QCloseEvent* e) {
 void Form::done(int r) {
     if (!m_closeAgreed && isVisible() && !runCloseHook()) return;  // refused: the window (and a pick) stays
     QDialog::done(r);
+}
+
+// ---- picked rows -------------------------------------------------------------------------------
+
+bool PickedRow::isValid() const {
+    if (m_hasValues) return true;
+    return m_ds && m_ds->isOpen() && m_ds->currentRow() >= 0;
+}
+
+bool PickedRow::hasField(const QString& field) const {
+    if (m_hasValues) return m_values.contains(field);
+    return m_ds && m_ds->hasField(field);
+}
+
+QVariant PickedRow::value(const QString& field) const {
+    if (m_hasValues) {
+        if (!m_values.contains(field)) throw std::invalid_argument("picked row has no field " + field.toStdString());
+        return m_values.value(field);
+    }
+    if (!m_ds) throw std::logic_error("nothing was picked");
+    return m_ds->value(field);
+}
+
+// ---- typed seams -------------------------------------------------------------------------------
+
+void Form::takeContext(const OpenContext& context) {
+    const QStringList accepted = contextKeys();
+    for (auto it = context.cbegin(); it != context.cend(); ++it)
+        if (!accepted.contains(it.key()))
+            throw std::invalid_argument(objectName().toStdString() + " takes no context \"" + it.key().toStdString() + "\"");
+    ensureCreated();
+    formContext(context);
+}
+
+int Form::openFor(const OpenContext& context, Show how) {
+    takeContext(context);
+    if (how == Show::Modal) return showModal();
+    showNonModal();
+    return ModalResult::None;
+}
+
+PickedRow Form::pickedRow() { return PickedRow(listDataset()); }
+
+void Form::replaceListSql(const QStringList& sql) {
+    Dataset* ds = listDataset();
+    if (!ds) throw std::logic_error(objectName().toStdString() + " has no list");
+    ds->close();
+    ds->setSql(sql);
+}
+
+ListSqlOverride::ListSqlOverride(Form& picker, const QStringList& sql, const QStringList& restoreTo)
+    : m_ds(picker.listDataset()) {
+    if (!m_ds) throw std::logic_error(picker.objectName().toStdString() + " has no list");
+    m_restore = restoreTo.isEmpty() ? m_ds->sqlLines() : restoreTo;
+    m_ds->close();
+    m_ds->setSql(sql);
+    try {
+        m_ds->open();
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
+ListSqlOverride::~ListSqlOverride() { restore(); }
+
+void ListSqlOverride::restore() noexcept {
+    try {
+        m_ds->close();  // an unposted row in the list goes with it
+        m_ds->setSql(m_restore);
+    } catch (...) {
+    }
 }
 
 void Form::keyPressEvent(QKeyEvent* e) {

@@ -15,7 +15,9 @@
 //       bool formClose() override;             // every close request; false (or throw
 //                                              // fl::Abort) keeps the window open
 //   };
-// and register it by name in its subsystem's registerXxxForms() (see FormRegistry.h).
+// and register it once, with its menu codes and the right it needs, in its subsystem's
+// registerXxxForms() (see FormRegistry.h). The codes of FormCodes.h (showing, closing,
+// activation) give it the nomenclature template's behaviour on a dataset of its own.
 //
 // Order: formCreate once; then per show: formShow, then activation (translation hook, then
 // formActivate); each later activation runs the hook and formActivate again; each close request
@@ -35,8 +37,19 @@
 // Caption translation: the application installs one hook (setCaptionTranslationHook) that
 // translates a window's texts; windows run it on every activation unless they choose
 // TranslationMode::OnCreate or ::None.
+//
+// Windows meet through typed seams, never through each other's widgets or datasets by name:
+//   - a caller opens a window for something: `f->openFor({{"partener", p}}, Form::Show::Modal)`;
+//     the window declares the keys it takes (contextKeys) and reads them in formContext. The
+//     menu opens every window with an empty context.
+//   - after a pick, the caller reads `picker->pickedRow()`: by default the current row of the
+//     picker's list (listDataset), or wherever the picker leaves its choice.
+//   - a caller that needs another SQL in a picker's list for one pick holds a ListSqlOverride
+//     while the pick runs; the list gets its SQL back however the pick ends.
 #include <QDialog>
 #include <QList>
+#include <QStringList>
+#include <QVariantMap>
 #include <functional>
 
 namespace fl {
@@ -44,6 +57,30 @@ namespace fl {
 class Dataset;
 
 enum ModalResult : int { None = 0, Ok = 1, Cancel = 2 };
+
+// What a caller hands a window it opens: named values, each under a key the window declares.
+using OpenContext = QVariantMap;
+
+// The row a pick hands its caller, read by field name once the pick closed with Ok: the current
+// row of a dataset, or values the picker put together itself (a result field).
+class PickedRow {
+public:
+    PickedRow() = default;
+    explicit PickedRow(const Dataset* rowOf) : m_ds(rowOf) {}
+    explicit PickedRow(QVariantMap values) : m_values(std::move(values)), m_hasValues(true) {}
+
+    // false when there is nothing to read: no dataset, a closed one, or no current row
+    bool isValid() const;
+    bool hasField(const QString& field) const;
+    // Unknown fields throw, as the dataset's do.
+    QVariant value(const QString& field) const;
+    const Dataset* dataset() const { return m_ds; }
+
+private:
+    const Dataset* m_ds = nullptr;
+    QVariantMap m_values;
+    bool m_hasValues = false;
+};
 
 class Form : public QDialog {
     Q_OBJECT
@@ -68,6 +105,25 @@ public:
     // The picker's "Ok": closes a modal window with ModalResult::Ok, when its guard agrees.
     void pickOk();
 
+    // ---- typed seams between windows ----
+    enum class Show { NonModal, Modal };
+    // The keys of OpenContext the window takes; none unless it says so.
+    virtual QStringList contextKeys() const { return {}; }
+    // Hands the window a caller's context without showing it (a pick's choice loaded ahead).
+    // A key the window does not declare throws std::invalid_argument.
+    void takeContext(const OpenContext& context);
+    // takeContext, then shows the window: non-modally (the result is ModalResult::None) or
+    // modally (the result is how it closed).
+    int openFor(const OpenContext& context, Show how = Show::NonModal);
+
+    // The row the window hands a caller after a pick; by default the current row of its list.
+    virtual PickedRow pickedRow();
+    // The dataset the window lists, or nullptr: what pickedRow reads and ListSqlOverride replaces.
+    virtual Dataset* listDataset() { return nullptr; }
+    // From now on the list runs another SQL: it is closed, and the next show opens it. A window
+    // without a list throws std::logic_error.
+    void replaceListSql(const QStringList& sql);
+
     void setTranslationMode(TranslationMode m) { m_translationMode = m; }
     TranslationMode translationMode() const { return m_translationMode; }
 
@@ -84,6 +140,8 @@ public:
     static void runActivation(QWidget* window, bool& skipNext, const std::function<void()>& handler);
 
 protected:
+    // Receives a caller's context once its keys were checked (an empty one from the menu).
+    virtual void formContext(const OpenContext&) {}
     virtual void formCreate() {}
     virtual void formShow() {}
     virtual void formActivate() {}
@@ -112,6 +170,27 @@ private:
     bool m_closeAgreed = false;
     bool m_skipActivation = false;
     TranslationMode m_translationMode = TranslationMode::OnActivate;
+};
+
+// Another SQL in a picker's list for the length of one pick. The list is opened on it at once
+// (closed first when open); when this goes, however the pick ended (Ok, no choice, an error),
+// the list is closed and its SQL set back:
+//   {
+//       fl::ListSqlOverride only(*picker, {"select * from emitent where este_comisionar"});
+//       if (picker->showModal() == fl::ModalResult::Ok) copy(picker->pickedRow());
+//   }   // the operators list has its own SQL again
+class ListSqlOverride {
+public:
+    // restoreTo: the SQL set back; empty: the one the list had.
+    ListSqlOverride(Form& picker, const QStringList& sql, const QStringList& restoreTo = {});
+    ~ListSqlOverride();
+    ListSqlOverride(const ListSqlOverride&) = delete;
+    ListSqlOverride& operator=(const ListSqlOverride&) = delete;
+
+private:
+    void restore() noexcept;
+    Dataset* m_ds;
+    QStringList m_restore;
 };
 
 } // namespace fl

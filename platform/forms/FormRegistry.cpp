@@ -1,61 +1,100 @@
 #include "FormRegistry.h"
 
-#include <QHash>
 #include <QPointer>
+#include <map>
+#include <memory>
 
 namespace fl {
 
 namespace {
 struct Entry {
-    FormFactory factory;
+    FormRegistration registration;
     QPointer<Form> form;
 };
-QHash<QString, Entry>& entries() {
-    static QHash<QString, Entry> e;
+// by name; the entries stay where they are, so a registration handed out stays valid
+std::map<QString, std::unique_ptr<Entry>>& entries() {
+    static std::map<QString, std::unique_ptr<Entry>> e;
     return e;
+}
+Entry* find(const QString& name) {
+    auto it = entries().find(name);
+    return it == entries().end() ? nullptr : it->second.get();
 }
 } // namespace
 
-void FormRegistry::registerForm(const QString& name, FormFactory factory) {
-    Entry& e = entries()[name];
-    if (e.form) {
-        qWarning("Form %s is already created; its registration is kept", qPrintable(name));
+void FormRegistry::registerForm(FormRegistration registration) {
+    std::unique_ptr<Entry>& e = entries()[registration.name];
+    if (!e) e = std::make_unique<Entry>();
+    if (e->form) {
+        qWarning("Form %s is already created; its registration is kept", qPrintable(registration.name));
         return;
     }
-    e.factory = std::move(factory);
+    for (const QString& code : registration.menuCodes)
+        if (const FormRegistration* other = forMenuCode(code); other && other->name != registration.name)
+            qWarning("Menu code \"%s\" opens %s already", qPrintable(code), qPrintable(other->name));
+    e->registration = std::move(registration);
+}
+
+void FormRegistry::registerForm(const QString& name, FormFactory factory) {
+    if (Entry* e = find(name); e && e->registration.factory) {
+        if (e->form) {
+            qWarning("Form %s is already created; its registration is kept", qPrintable(name));
+            return;
+        }
+        e->registration.factory = std::move(factory);
+        return;
+    }
+    registerForm(FormRegistration{.name = name, .factory = std::move(factory)});
 }
 
 bool FormRegistry::isRegistered(const QString& name) {
-    auto it = entries().constFind(name);
-    return it != entries().constEnd() && it->factory;
+    const Entry* e = find(name);
+    return e && e->registration.factory;
 }
 
 QStringList FormRegistry::registeredNames() {
     QStringList names;
-    for (auto it = entries().cbegin(); it != entries().cend(); ++it)
-        if (it->factory) names << it.key();
-    names.sort();
+    for (const auto& [name, e] : entries())
+        if (e->registration.factory) names << name;
     return names;
 }
 
+const FormRegistration* FormRegistry::registration(const QString& name) {
+    const Entry* e = find(name);
+    return e && e->registration.factory ? &e->registration : nullptr;
+}
+
+const FormRegistration* FormRegistry::forMenuCode(const QString& code) {
+    for (const auto& [name, e] : entries())
+        if (e->registration.factory && e->registration.menuCodes.contains(code)) return &e->registration;
+    return nullptr;
+}
+
+QVector<const FormRegistration*> FormRegistry::registrations() {
+    QVector<const FormRegistration*> out;
+    for (const auto& [name, e] : entries())
+        if (e->registration.factory) out << &e->registration;
+    return out;
+}
+
 Form* FormRegistry::existing(const QString& name) {
-    auto it = entries().constFind(name);
-    return it == entries().constEnd() ? nullptr : it->form.data();
+    const Entry* e = find(name);
+    return e ? e->form.data() : nullptr;
 }
 
 Form* FormRegistry::instance(const QString& name) {
-    auto it = entries().find(name);
-    if (it == entries().end() || !it->factory) return nullptr;
-    if (!it->form) {
-        Form* f = it->factory();
+    Entry* e = find(name);
+    if (!e || !e->registration.factory) return nullptr;
+    if (!e->form) {
+        Form* f = e->registration.factory();
         if (!f) return nullptr;
         if (f->objectName().isEmpty()) f->setObjectName(name);
         // Stored before formCreate runs, so a window that asks for itself by name finds itself.
-        entries()[name].form = f;
+        e->form = f;
         f->ensureCreated();
         return f;
     }
-    return it->form.data();
+    return e->form.data();
 }
 
 Form* FormRegistry::show(const QString& name) {
@@ -70,9 +109,9 @@ int FormRegistry::showModal(const QString& name) {
 }
 
 void FormRegistry::destroyAll() {
-    for (Entry& e : entries()) {
-        delete e.form.data();
-        e.form = nullptr;
+    for (auto& [name, e] : entries()) {
+        delete e->form.data();
+        e->form = nullptr;
     }
 }
 

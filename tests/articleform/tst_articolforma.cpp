@@ -2,7 +2,7 @@
 // price exits, lookups, "Genereaza ", "Copiere", "Preluare din catalog", the swatch, the picture,
 // the price-policy right and the close guard. Renders go to /tmp for a look.
 #include "app/core/TdmQuv.h"
-#include "articles/ArticleEditForms.h"
+#include "articles/ArticleForms.h"
 #include "articles/TfrmArticolForma.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "platform/forms/DbControls.h"
@@ -34,6 +34,7 @@ public:
         setObjectName(name);
         ds.setSql(sql);
     }
+    fl::Dataset* listDataset() override { return &ds; }
     void formShow() override {
         if (!ds.isOpen()) ds.open();
         QTimer::singleShot(0, this, [this] {
@@ -86,7 +87,7 @@ private slots:
             s.rights.addArticle = true;
         });
         fl::setMessageSink([this](const QString&, const QString& text) { m_messages << text; });
-        registerArticleEditForms();
+        registerArticleForms();
         m_form = fl::FormRegistry::instance<TfrmArticolForma>(QStringLiteral("frmArticolForma"));
         QVERIFY(m_form);
         QVERIFY(m_form->findChild<Dataset*>(QStringLiteral("dsArticol")) == &m_form->dsArticol());

@@ -2,7 +2,6 @@
 // every descriptor against the schema, the members' own behaviours and the browser's search.
 #include "app/core/TdmQuv.h"
 #include "articles/ArticleBrowserColumns.h"
-#include "articles/ArticleEditForms.h"
 #include "articles/ArticleForms.h"
 #include "articles/ArticlePickLists.h"
 #include "articles/ArticlePickRules.h"
@@ -108,14 +107,14 @@ private slots:
                                "insert into conta values ('371','371'), ('607','607.01'), ('707','707.02'), ('446','446.09')"));
         registerArticleForms();
         if (!fl::FormRegistry::isRegistered(QStringLiteral("frmConta"))) fl::nom::registerMember(kFakeConta);
-        registerArticleEditForms();
     }
     void init() { m_messages.clear(); }
 
     // Every member against the schema: its table, every shown column, its key, its pickers.
     void descriptorsMatchSchema() {
-        const auto& lists = articles::articlePickLists();
-        QCOMPARE(lists.size() + 1, 31);  // and TfrmTip_ies_mif on plain controls
+        const auto& lists = articleMembers();
+        // the pick lists (TfrmTip_ies_mif aside, on plain controls) and the suppliers' catalogue
+        QCOMPARE(lists.size(), 30 + 1);
         for (const fl::nom::Descriptor* d : lists) {
             fl::Connection& c = connectionOf(*d);
             const QStringList columns = tableColumns(c, d->table);
@@ -222,8 +221,9 @@ private slots:
     void greenTaxValuesFollowTheTax() {
         auto* f = member(QStringLiteral("frmTaxa_verde"));
         f->showNonModal();
-        auto* val = f->findChild<fl::Dataset*>(QStringLiteral("dsTaxa_verde_val"));
+        fl::Dataset* val = f->detailDataset();
         QVERIFY(val);
+        QCOMPARE(val->objectName(), QStringLiteral("dsTaxa_verde_val"));
         QVERIFY(f->dataset().locate(QStringLiteral("taxa_verde"), QStringLiteral("ECHIP-ILUMINAT")));
         QCOMPARE(column(*val, QStringLiteral("data_aplicare")), (QStringList{"2023-01-01", "2025-01-01"}));
         QVERIFY(f->dataset().locate(QStringLiteral("taxa_verde"), QStringLiteral("ELECTRO-MARI")));

@@ -1,7 +1,6 @@
 // The country list, the SIRUTA register and the locality reference list, driven through their
 // widgets on the offscreen platform.
 #include "common/nomenclature/NomenclatureForm.h"
-#include "nomenclatures/geography/CountryAndLocalityMembers.h"
 #include "nomenclatures/geography/WebLinks.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"

@@ -1,4 +1,5 @@
 // The form base and its registry: lifecycle order, single instances, picks and close guards.
+#include "platform/db/Dataset.h"
 #include "platform/db/DbError.h"
 #include "platform/files/PrivateFiles.h"
 #include "platform/forms/CaptionPrefix.h"
@@ -45,6 +46,17 @@ protected:
         }
         return true;
     }
+};
+
+// A detail window that takes the partner it is opened for.
+class TfrmDetaliu : public fl::Form {
+    Q_OBJECT
+public:
+    QStringList contextKeys() const override { return {QStringLiteral("partener")}; }
+
+protected:
+    void formContext(const fl::OpenContext& c) override { g_log << QStringLiteral("context:") + c.value(QStringLiteral("partener")).toString(); }
+    void formShow() override { g_log << QStringLiteral("show"); }
 };
 
 } // namespace
@@ -275,6 +287,68 @@ private slots:
         QCOMPARE(f->runs, 2);
         QCOMPARE(m_messages.size(), 2);
         f->close();
+    }
+
+    // The caller's values arrive before the show; a key the window does not declare is refused
+    // before anything happens.
+    void openForHandsTheContextBeforeTheShow() {
+        fl::FormRegistry::registerForm(QStringLiteral("frmDetaliu"), [] { return new TfrmDetaliu; });
+        fl::Form* f = fl::FormRegistry::instance(QStringLiteral("frmDetaliu"));
+        g_log.clear();
+        QCOMPARE(f->openFor({{QStringLiteral("partener"), QStringLiteral("ALFA SRL")}}), int(fl::ModalResult::None));
+        QVERIFY(f->isVisible());
+        QCOMPARE(g_log.mid(0, 2), (QStringList{"context:ALFA SRL", "show"}));
+        f->close();
+        g_log.clear();
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f->openFor({{QStringLiteral("partner"), QStringLiteral("BETA SRL")}}));
+        QVERIFY(!f->isVisible());
+        QVERIFY(g_log.isEmpty());
+        // from the menu: an empty context, so the window keeps no earlier partner
+        f->openFor({});
+        QCOMPARE(g_log.value(0), QStringLiteral("context:"));
+        f->close();
+        // modally, the result is how it closed
+        g_log.clear();
+        QTimer::singleShot(0, f, [f] { f->pickOk(); });
+        QCOMPARE(f->openFor({{QStringLiteral("partener"), QStringLiteral("GAMA SRL")}}, fl::Form::Show::Modal), int(fl::ModalResult::Ok));
+        QCOMPARE(g_log.value(0), QStringLiteral("context:GAMA SRL"));
+        // a choice loaded ahead, without a show
+        g_log.clear();
+        f->takeContext({{QStringLiteral("partener"), QStringLiteral("DELTA SRL")}});
+        QCOMPARE(g_log, QStringList{"context:DELTA SRL"});
+        QVERIFY(!f->isVisible());
+    }
+
+    void pickedRowIsTheListRowOrTheValuesHandedOver() {
+        QVERIFY(!fl::PickedRow().isValid());
+        fl::Dataset closed(nullptr, QStringLiteral("dsInchis"));
+        QVERIFY(!fl::PickedRow(&closed).isValid());
+        const fl::PickedRow values(QVariantMap{{QStringLiteral("cod"), QStringLiteral("RO")}});
+        QVERIFY(values.isValid());
+        QVERIFY(values.hasField(QStringLiteral("cod")));
+        QVERIFY(!values.hasField(QStringLiteral("tara")));
+        QCOMPARE(values.value(QStringLiteral("cod")).toString(), QStringLiteral("RO"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, values.value(QStringLiteral("tara")));
+        // a window without a list hands over nothing and has no SQL to replace
+        auto* probe = fl::FormRegistry::instance<TfrmProbe>(QStringLiteral("frmProbe"));
+        QVERIFY(!probe->listDataset());
+        QVERIFY(!probe->pickedRow().isValid());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, probe->replaceListSql({QStringLiteral("select 1")}));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, fl::ListSqlOverride(*probe, {QStringLiteral("select 1")}));
+    }
+
+    // A window's identity: its menu codes and right are kept with it; a stand-in registered by
+    // name alone keeps them.
+    void registrationKeepsTheIdentity() {
+        fl::FormRegistry::registerForm({.name = QStringLiteral("frmCuCod"), .menuCodes = {QStringLiteral("Cod Unu"), QStringLiteral("Cod Doi")},
+                                        .refusal = QStringLiteral("nu"), .factory = [] { return new TfrmProbe; }});
+        QCOMPARE(fl::FormRegistry::forMenuCode(QStringLiteral("Cod Doi"))->name, QStringLiteral("frmCuCod"));
+        QVERIFY(!fl::FormRegistry::forMenuCode(QStringLiteral("cod doi")));
+        fl::FormRegistry::registerForm(QStringLiteral("frmCuCod"), [] { return new TfrmDetaliu; });
+        const fl::FormRegistration* r = fl::FormRegistry::registration(QStringLiteral("frmCuCod"));
+        QCOMPARE(r->menuCodes, (QStringList{"Cod Unu", "Cod Doi"}));
+        QCOMPARE(r->refusal, QStringLiteral("nu"));
+        QVERIFY(qobject_cast<TfrmDetaliu*>(fl::FormRegistry::instance(QStringLiteral("frmCuCod"))));
     }
 
     void captionPrefixOnce_data() {

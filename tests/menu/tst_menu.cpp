@@ -1,10 +1,14 @@
 // The tree menu: its build rules on tables of rows, the demo menu in the real window, dispatch by
 // untranslated code, the credit-limit right, the caption prefix and the tax authority's address.
+#include "app/FormRegistrations.h"
 #include "app/MenuDispatch.h"
 #include "app/MenuTree.h"
 #include "app/TfrmMenuFundarelista.h"
+#include "app/core/OperatorRights.h"
+#include "app/core/Session.h"
 #include "app/core/TdmQuv.h"
 #include "common/TTraducere.h"
+#include "common/nomenclature/NomenclatureDescriptor.h"
 #include "platform/forms/CaptionPrefix.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/MessageBox.h"
@@ -31,17 +35,31 @@ MenuTree::Row path(std::initializer_list<std::pair<const char*, const char*>> le
     return {kFields, v};
 }
 
-// A window that stands in for a subsystem's form.
+// A window that stands in for a subsystem's form. With a source label it shows the role word a
+// caller hands it, as the partner list does.
 class Probe : public fl::Form {
 public:
     explicit Probe(bool withSourceLabel = false) {
         resize(200, 100);
         if (withSourceLabel) {
-            auto* l = new QLabel(QStringLiteral("Selectie"), this);
-            l->setObjectName(QStringLiteral("lblSourceForm"));
+            m_label = new QLabel(QStringLiteral("Selectie"), this);
+            m_label->setObjectName(QStringLiteral("lblSourceForm"));
         }
     }
+    QStringList contextKeys() const override { return {QStringLiteral("sourceForm")}; }
+
+protected:
+    void formContext(const fl::OpenContext& c) override {
+        if (m_label) m_label->setText(c.value(QStringLiteral("sourceForm")).toString());
+    }
+
+private:
+    QLabel* m_label = nullptr;
 };
+
+void registerProbe(const QString& name, const QString& code, bool withSourceLabel = false) {
+    fl::FormRegistry::registerForm({.name = name, .menuCodes = {code}, .factory = [withSourceLabel] { return new Probe(withSourceLabel); }});
+}
 
 QStringList leavesOf(const QTreeWidget* t) {
     QStringList out;
@@ -86,6 +104,7 @@ private slots:
     void initTestCase() {
         fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
         installCaptionTranslation();
+        registerAllForms();
         // The central database is shared by the whole run: the address test points the central
         // connection at this test's own database instead.
         TestDatabase::instance().exec(
@@ -130,16 +149,59 @@ private slots:
         QCOMPARE(int(entries.size()), 60);
         QSet<QString> codes, names;
         for (const MenuEntry& e : entries) {
-            codes << QString::fromLatin1(e.code);
-            names << QString::fromLatin1(e.formName);
-            QVERIFY2(QString::fromLatin1(e.formName).startsWith(QLatin1String("frm")), e.formName);
+            codes << e.code;
+            names << e.formName;
+            QVERIFY2(e.formName.startsWith(QLatin1String("frm")), qPrintable(e.formName));
         }
         QCOMPARE(codes.size(), 60);
         QCOMPARE(names.size(), 60);
-        QCOMPARE(QString::fromLatin1(MenuDispatch::find(QStringLiteral("Judete"))->formName), QStringLiteral("frmJudet"));
+        QVERIFY2(MenuDispatch::problems().isEmpty(), qPrintable(MenuDispatch::problems().join(" | ")));
+        QCOMPARE(MenuDispatch::find(QStringLiteral("Judete"))->formName, QStringLiteral("frmJudet"));
         QVERIFY(!MenuDispatch::find(QStringLiteral("judete")));
         QVERIFY(!MenuDispatch::find(QStringLiteral("Judete ")));
         QVERIFY(!MenuDispatch::find(QStringLiteral("Geografie")));
+    }
+
+    // A member's descriptor is its registration: the menu finds it by the descriptor's code.
+    void menuCodesComeFromTheDescriptors() {
+        int withCode = 0;
+        for (const fl::nom::Descriptor* d : fl::nom::members()) {
+            if (d->menuCode.isEmpty()) continue;
+            ++withCode;
+            const fl::FormRegistration* r = fl::FormRegistry::forMenuCode(d->menuCode);
+            QVERIFY2(r && r->name == d->instanceName(), qPrintable(d->menuCode));
+            const std::optional<MenuEntry> e = MenuDispatch::find(d->menuCode);
+            QVERIFY(e && e->built);
+            QCOMPARE(e->formName, d->instanceName());
+        }
+        QCOMPARE(withCode, 14);
+        QCOMPARE(MenuDispatch::find(QStringLiteral("Parteneri"))->formName, QStringLiteral("frmPartener"));
+        QCOMPARE(MenuDispatch::find(QStringLiteral("Articole"))->formName, QStringLiteral("frmArticol"));
+    }
+
+    // The right a member declares is asked before it opens, with the member's own refusal.
+    void aMemberOpensBehindItsRight() {
+        static const fl::nom::Descriptor zones{
+            .form = "TfrmZoneProba", .caption = "Zone", .menuCode = "Zone de proba",
+            .requiredRight = &fl::OperatorRights::creditLimit, .refusal = "Fara drept pe zone!",
+            .table = "zona", .key = {"zona"}, .columns = {{.field = "zona"}},
+        };
+        fltest::startSession(QStringLiteral("QUV"));
+        fl::nom::registerMember(zones);
+        m_messages.clear();
+        fltest::changeSession([](fl::Session& s) { s.rights.creditLimit = false; });
+        QCOMPARE(MenuDispatch::open(QStringLiteral("Zone de proba"), nullptr), QString());
+        QCOMPARE(m_messages, QStringList{"Fara drept pe zone!"});
+        QVERIFY(!fl::FormRegistry::existing(QStringLiteral("frmZoneProba")));
+        fltest::changeSession([](fl::Session& s) { s.rights.creditLimit = true; });
+        QCOMPARE(MenuDispatch::open(QStringLiteral("Zone de proba"), nullptr), QStringLiteral("frmZoneProba"));
+        fl::Form* f = fl::FormRegistry::existing(QStringLiteral("frmZoneProba"));
+        QVERIFY(f && f->isVisible());
+        f->close();
+        QCOMPARE(m_messages.size(), 1);
+        // the code leaves the table again for the menu cases below
+        fl::FormRegistry::destroyAll();
+        fl::FormRegistry::registerForm({.name = QStringLiteral("frmZoneProba"), .factory = [] { return new Probe; }});
     }
 
     void demoMenuOfQuv() {
@@ -151,7 +213,7 @@ private slots:
         QCOMPARE(TfrmMenuFundarelista::codeOf(t->topLevelItem(8)), QStringLiteral("Schimba parola"));
         QStringList leaves = leavesOf(t);
         QStringList codes;
-        for (const MenuEntry& e : MenuDispatch::entries()) codes << QString::fromLatin1(e.code);
+        for (const MenuEntry& e : MenuDispatch::entries()) codes << e.code;
         leaves.sort();
         codes.sort();
         QCOMPARE(leaves, codes);
@@ -164,8 +226,9 @@ private slots:
 
     void clickOpensTheFormOfTheUntranslatedCode() {
         fl::FormRegistry::clear();
-        fl::FormRegistry::registerForm(QStringLiteral("frmJudet"), [] { return new Probe; });
-        fl::FormRegistry::registerForm(QStringLiteral("frmPartener"), [] { return new Probe(true); });
+        registerProbe(QStringLiteral("frmJudet"), QStringLiteral("Judete"));
+        registerProbe(QStringLiteral("frmPartener"), QStringLiteral("Parteneri"), true);
+        // the delegates' window is still to come: its code and right are in the dispatcher's list
         fl::FormRegistry::registerForm(QStringLiteral("frmPartener_delegat"), [] { return new Probe; });
         auto w = openMenu(QStringLiteral("ANA"));
         QCOMPARE(dmQuv->session().interfaceLanguage, QStringLiteral("EN"));
@@ -185,7 +248,7 @@ private slots:
         QCOMPARE(fl::FormRegistry::existing(QStringLiteral("frmJudet")), judet);
         QVERIFY(judet->isVisible());
 
-        // Partners from the menu: the pick caption is emptied before the show.
+        // Partners from the menu: opened with no context, so the pick caption is emptied.
         click(*w, itemByText(t, QStringLiteral("Partners")));
         fl::Form* partener = fl::FormRegistry::existing(QStringLiteral("frmPartener"));
         QVERIFY(partener && partener->isVisible());

@@ -88,10 +88,10 @@ private slots:
             if (d->newRow & fl::nom::NewRow::E) QVERIFY2(has("emitent"), qPrintable(who + ": E"));
             for (const fl::nom::Lookup& l : d->lookups) {
                 QVERIFY2(has(l.field), qPrintable(who + ": lookup " + l.field));
-                QVERIFY2(fl::FormRegistry::isRegistered(l.picker) || !l.sourceForm.isEmpty() || kBuiltLater.contains(l.picker),
+                QVERIFY2(fl::FormRegistry::isRegistered(l.picker) || kBuiltLater.contains(l.picker),
                          qPrintable(who + ": picker " + l.picker + " is not registered"));
                 const Descriptor* p = memberByInstance(l.picker);
-                if (!p || !l.resultProperty.isEmpty() || !l.sourceForm.isEmpty()) continue;
+                if (!p) continue;
                 fl::Dataset pds(&connectionOf(*p), p->datasetObjectName());
                 pds.setSql(p->sqlLines());
                 pds.open();

@@ -245,7 +245,7 @@ private slots:
         }
         fltest::TestDatabase::instance().exec(QString::fromUtf8(kRows));
         dmQuv->dsEmitent.requery();
-        vEuPunctLucru = QStringLiteral("PL Test");
+        fltest::changeSession([](fl::Session& s) { s.workPoint = QStringLiteral("PL Test"); });
         form("frmTstPick")->setWindowTitle(kPickCaption);
         NomenclatureForm* source = form("frmTstSursa");
         source->dataset().open();
@@ -491,7 +491,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QVariant, workPoint);
         QFETCH(QString, expected);
-        vEuPunctLucru = workPoint;
+        fltest::changeSession([&](fl::Session& s) { s.workPoint = workPoint; });
         NomenclatureForm* f = showFromMenu(window);
         f->grid()->insertRow();
         QCOMPARE(f->dataset().state(), fl::Dataset::State::Insert);

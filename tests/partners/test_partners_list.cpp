@@ -175,9 +175,7 @@ private slots:
         fl::nom::Lookup l;
         l.field = QStringLiteral("partener");
         l.picker = QStringLiteral("frmPartener");
-        l.sourceForm = QStringLiteral("frmPartenerForma");
-        l.sourceDataset = QStringLiteral("dsPartener");
-        l.prepare = [](fl::Form& f) { f.findChild<QLabel*>(QStringLiteral("lblSourceForm"))->setText(QStringLiteral("client")); };
+        l.context = {{QStringLiteral("sourceForm"), QStringLiteral("client")}};
 
         QTimer::singleShot(0, this, [this] {
             search(QStringLiteral("partener"), 1, QStringLiteral("horeca"));

@@ -3,7 +3,8 @@
 // recording script.
 #include "FakeReportService.h"
 
-#include "articles/ArticleEditForms.h"
+#include "app/core/Session.h"
+#include "articles/ArticleForms.h"
 #include "articles/TfrmArticolForma.h"
 #include "common/TfrmAlegeTipizat.h"
 #include "platform/files/DesktopShell.h"
@@ -88,7 +89,7 @@ private slots:
             s.reportHost = m_fake.host();
         });
         fl::setMessageSink([this](const QString& kind, const QString& text) { m_messages << kind + QLatin1Char(':') + text; });
-        registerArticleEditForms();
+        registerArticleForms();
         m_form = fl::FormRegistry::instance<TfrmArticolForma>(QStringLiteral("frmArticolForma"));
         QVERIFY(m_form);
         m_form->data().openArticle(kUnt, false);

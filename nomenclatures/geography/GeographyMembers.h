@@ -1,0 +1,14 @@
+#pragma once
+#include "common/nomenclature/NomenclatureDescriptor.h"
+
+// Zones, counties, localities, countries, the SIRUTA register and the locality reference list.
+namespace nomenclatures {
+
+extern const fl::nom::Descriptor TfrmZona;
+extern const fl::nom::Descriptor TfrmJudet;
+extern const fl::nom::Descriptor TfrmLocalitate;
+extern const fl::nom::Descriptor TfrmTara;
+extern const fl::nom::Descriptor TfrmSIRUTA;
+extern const fl::nom::Descriptor Tfrmlocalitate_judet_tara;
+
+} // namespace nomenclatures
