@@ -1,0 +1,71 @@
+#pragma once
+#include "NomenclatureDescriptor.h"
+#include "platform/db/Dataset.h"
+#include "platform/forms/Form.h"
+#include "platform/grid/DataGrid.h"
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace fl {
+class GridExportPair;
+}
+
+namespace fl::nom {
+
+// The nomenclature window: one table in a data grid, from the menu or as a pick list. Everything
+// that differs between members comes from its descriptor.
+class NomenclatureForm : public fl::Form {
+    Q_OBJECT
+public:
+    explicit NomenclatureForm(const Descriptor& d, QWidget* parent = nullptr);
+
+    const Descriptor& descriptor() const { return m_d; }
+    fl::Dataset& dataset() { return m_ds; }
+    fl::DataGrid* grid() const { return m_grid; }
+    QPushButton* okButton() const { return m_ok; }
+    QGroupBox* filterBox() const { return m_filterBox; }
+    QComboBox* filterCombo() const { return m_combo; }
+    QLineEdit* filterEdit() const { return m_edit; }
+    fl::GridExportPair* exportPair() const { return m_export; }
+    // The grid filter item the filter box applies now (0: none).
+    int fci1() const { return m_fci1; }
+
+    // Runs the lookup of a column on the current row, as its button does.
+    void runLookup(const QString& field);
+
+protected:
+    void formCreate() override;
+    void formShow() override;
+    void formActivate() override;
+    bool formClose() override;
+    QString pendingEditsMessage() const override;
+
+private:
+    void buildUi();
+    void applyFilterBox();
+    void openOrRefresh();
+    // The member's closing guard on its dataset: the refusal's text, empty when it may close.
+    QString guardMessage() const;
+    fl::Connection& connection() const;
+
+    const Descriptor& m_d;
+    fl::Dataset m_ds;
+    fl::DataGrid* m_grid = nullptr;
+    QPushButton* m_ok = nullptr;
+    QGroupBox* m_filterBox = nullptr;
+    QComboBox* m_combo = nullptr;
+    QLineEdit* m_edit = nullptr;
+    fl::GridExportPair* m_export = nullptr;
+    int m_fci1 = 0;
+};
+
+// The pick-list protocol on the calling side, for grid lookups and for buttons beside a field:
+// shows the picker modally and, on "Ok", puts the caller's row into edit (an empty list starts a
+// new row) and copies the picked key; nothing is posted. Returns false when nothing was copied.
+// Errors (a read-only caller) are thrown for the caller's handler to show.
+bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent);
+
+} // namespace fl::nom
