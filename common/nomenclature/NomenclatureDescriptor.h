@@ -179,6 +179,8 @@ struct Hooks {
     std::function<void(NomenclatureForm&, fl::Dataset&)> beforePost = {};
     std::function<void(NomenclatureForm&, fl::Dataset&)> beforeDelete = {};
     std::function<void(NomenclatureForm&)> ok = {};          // "Ok" clicked, before the pick closes
+    // where a caller reads the choice when it is not the list's current row (another window's row)
+    std::function<fl::PickedRow(NomenclatureForm&)> pickedRow = {};
 };
 
 struct Descriptor {

@@ -354,7 +354,14 @@ void NomenclatureForm::formCreate() {
     if (m_d.hooks.create) m_d.hooks.create(*this);
 }
 
+fl::PickedRow NomenclatureForm::pickedRow() {
+    if (m_pickedValues) return fl::PickedRow(*m_pickedValues);
+    if (m_d.hooks.pickedRow) return m_d.hooks.pickedRow(*this);
+    return fl::Form::pickedRow();
+}
+
 void NomenclatureForm::formShow() {
+    m_pickedValues.reset();
     applyWriteRight();
     std::function<void()> beforeOpen;
     if (m_d.hooks.beforeOpen) beforeOpen = [this] { m_d.hooks.beforeOpen(*this); };

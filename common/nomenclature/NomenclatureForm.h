@@ -4,6 +4,8 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/DataGrid.h"
 
+#include <optional>
+
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -41,6 +43,10 @@ public:
 
     QStringList contextKeys() const override { return m_d.parameters; }
     fl::Dataset* listDataset() override { return &m_ds; }
+    fl::PickedRow pickedRow() override;
+    // A result the member hands its caller instead of its row (set in its "Ok" hook); it lasts
+    // until the next show.
+    void setPickedValues(const QVariantMap& values) { m_pickedValues = values; }
 
 protected:
     void formContext(const fl::OpenContext& context) override;
@@ -70,6 +76,7 @@ private:
     fl::Dataset* m_detail = nullptr;
     fl::DataGrid* m_detailGrid = nullptr;
     int m_fci1 = 0;
+    std::optional<QVariantMap> m_pickedValues;
 };
 
 // The pick-list protocol on the calling side, for grid lookups and for buttons beside a field:

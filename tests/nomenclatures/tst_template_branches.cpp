@@ -111,11 +111,21 @@ std::deque<Descriptor>& windows() {
     pick.closing = Closing::A;
     pick.activation = Activation::N;
     pick.filterBox = {.fields = {"cod"}};
-    // the public result a caller reads instead of the row
-    pick.hooks.ok = [](NomenclatureForm& f) {
-        f.setProperty("rezultat", f.dataset().text("cod") + QLatin1Char('/') + f.dataset().text("sub"));
-    };
     w.push_back(pick);
+    // the same list handing its caller a result instead of its row
+    Descriptor result = pick;
+    result.form = QStringLiteral("TfrmTstPickRez");
+    result.hooks.ok = [](NomenclatureForm& f) {
+        f.setPickedValues({{QStringLiteral("rezultat"), f.dataset().text("cod") + QLatin1Char('/') + f.dataset().text("sub")}});
+    };
+    w.push_back(result);
+    // and one whose choice is the current row of another window
+    Descriptor elsewhere = pick;
+    elsewhere.form = QStringLiteral("TfrmTstPickSursa");
+    elsewhere.hooks.pickedRow = [](NomenclatureForm&) {
+        return fl::PickedRow(&fl::FormRegistry::instance<NomenclatureForm>(QStringLiteral("frmTstSursa"))->dataset());
+    };
+    w.push_back(elsewhere);
 
     Descriptor source{.form = "TfrmTstSursa", .caption = "TstSursa", .table = "tst_sursa", .key = {"sursa"}};
     source.columns = {{.field = "sursa"}};
@@ -136,8 +146,8 @@ std::deque<Descriptor>& windows() {
         {.field = "cod_s", .picker = p, .copy = {{"cod_s", "cod"}, {"sub_s", "sub"}}},
         {.field = "nr", .picker = p, .copy = {{"nr", "nr_text"}}, .asNumber = true},
         {.field = "eu_punct_lucru", .picker = p, .rightsGated = true},
-        {.field = "rezultat", .picker = p, .resultProperty = "rezultat"},
-        {.field = "sursa", .picker = p, .sourceForm = "frmTstSursa", .sourceDataset = "dsTst_sursa"},
+        {.field = "rezultat", .picker = QStringLiteral("frmTstPickRez")},
+        {.field = "sursa", .picker = QStringLiteral("frmTstPickSursa")},
         {.field = "cod_w", .picker = p, .copy = {{"cod_w", "cod"}}, .wholeField = true},
         {.field = "cod2", .picker = p, .copy = {{"cod2", "cod"}}, .stampField = "data_modif"},
         {.field = "cod_p", .picker = p, .copy = {{"cod_p", "cod"}},
@@ -315,7 +325,6 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, state);
         QFETCH(QString, expected);
-        QFETCH(bool, untouched);
         NomenclatureForm* f = showFromMenu(QStringLiteral("frmTstClose_") + code);
         QVERIFY(goTo(f, "cod", "R1"));
         if (state == QLatin1String("edited")) {
@@ -367,7 +376,8 @@ private slots:
         // O: an open list is shown as it is, a closed one is opened
         row("O", "row added meanwhile", "rows=3; R9=no; ds=Browse; msg=; R1=unu; sql=member; focus=*");
         row("O", "changed row pending", "rows=3; R9=no; ds=Edit; msg=; R1=unu; sql=member; focus=*");
-        row("O", "untouched new row pending", "rows=4; R9=no; ds=Insert; msg=; R1=unu; sql=member; focus=*");
+        // hiding the window dropped the untouched new row: no edit to keep
+        row("O", "untouched new row pending", "rows=3; R9=no; ds=Browse; msg=; R1=unu; sql=member; focus=*");
         row("O", "refused row pending", "rows=4; R9=no; ds=Insert; msg=; R1=unu; sql=member; focus=*");
         row("O", "SQL set by a caller", "rows=1; R9=no; ds=Browse; msg=; R1=unu; sql=swapped; focus=*");
         // RF puts the focus in the filter box at every show; the others leave it where it was
@@ -379,7 +389,6 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, scenario);
         QFETCH(QString, expected);
-        QFETCH(bool, untouched);
         NomenclatureForm* f = showFromMenu(QStringLiteral("frmTstShow_") + code);
         QCOMPARE(f->dataset().rowCount(), 3);
         QVERIFY(goTo(f, "cod", "R1"));
@@ -558,7 +567,10 @@ private slots:
         c->dataset().setReadOnly(callerReadOnly);
         const QString before = dbRow("tst_caller", "id = 'C1'");
         QString seen = QStringLiteral("none");
-        whenModal("frmTstPick", [&](NomenclatureForm* p) {
+        const QString picker = field == QLatin1String("rezultat") ? QStringLiteral("frmTstPickRez")
+                               : field == QLatin1String("sursa")  ? QStringLiteral("frmTstPickSursa")
+                                                                  : QStringLiteral("frmTstPick");
+        whenModal(picker, [&](NomenclatureForm* p) {
             seen = p->windowTitle();
             if (inPicker == QLatin1String("close")) {
                 p->close();
@@ -578,7 +590,7 @@ private slots:
             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(idx).center());
         }
         c->grid()->commitEditor();  // the operator moves on: an editor left open must not undo the pick
-        QVERIFY(!form("frmTstPick")->isVisible());
+        QVERIFY(!form(picker)->isVisible());
         const QString outcome =
             QStringLiteral("seen=%1; ds=%2; msg=%3; changed=%4; db=%5")
                 .arg(seen, stateName(c->dataset().state()), messages(), callerChanges(c),
