@@ -1,8 +1,8 @@
 #include "MenuDispatch.h"
 
-#include "app/core/CurrentRights.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
+#include "session/CurrentRights.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
 
 #include <QSet>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The menu codes and the windows they open, read from fl::FormRegistry: each window registers its
 // own codes and the right a click needs. The codes of windows not built yet are listed here, one
 // explicit list; a code in neither place is an error that the every-window test reports.
-#include "app/core/OperatorRights.h"
+#include "session/OperatorRights.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "TfrmArticol.h"
 #include "TfrmArticolForma.h"
 #include "TfrmTip_ies_mif.h"
-#include "platform/forms/FormRegistry.h"
+#include "platform/ui/forms/FormRegistry.h"
 
 using namespace articles;
 

@@ -1,16 +1,16 @@
 #include "TfrmArticol.h"
 
 #include "ArticleBrowserColumns.h"
-#include "app/core/TdmQuv.h"
+#include "session/TdmQuv.h"
 #include "common/TfrmAlegeTipizat.h"
 #include "common/export/Tfrm_Export_Grid.h"
 #include "common/layouts/TfrmGridStyle.h"
 #include "common/nomenclature/NomenclatureForm.h"
-#include "platform/db/DbError.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/grid/DataGrid.h"
-#include "platform/forms/SmallWidgets.h"
+#include "platform/data/db/DbError.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/DataGrid.h"
+#include "platform/ui/forms/SmallWidgets.h"
 #include "services/ReportPrinter.h"
 
 #include <QApplication>

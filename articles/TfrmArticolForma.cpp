@@ -1,14 +1,14 @@
 #include "TfrmArticolForma.h"
 
-#include "app/core/TdmQuv.h"
+#include "session/TdmQuv.h"
 #include "articles/ArticlePickRules.h"
 #include "articles/labels/ArticleLabelButtons.h"
 #include "common/nomenclature/NomenclatureForm.h"
-#include "platform/db/DbError.h"
-#include "platform/forms/DbControls.h"
-#include "platform/forms/FormCodes.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
+#include "platform/data/db/DbError.h"
+#include "platform/ui/forms/DbControls.h"
+#include "platform/ui/forms/FormCodes.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -231,8 +231,8 @@ const QVector<SatelliteSpec>& satellites() {
         {"Detalii Animale", "frmArticolDetaliiAnimale", {}},
         {"Articole Cod EAN", "frmArticolCodEAN", {}},
         {"Alte informatii", "frmArticolAlteInformatii", {}},
-        {"GrLaPartener", "frmArticolGrupaLaPartener", articles::ArticolFormaData::grLaPartenerSql(), true},
-        {"PretLaFurnizor", "frmArticolPretLaFurn", articles::ArticolFormaData::pretLaFurnizorSql(), true},
+        {"GrLaPartener", "frmArticolGrupaLaPartener", articles::ArticleFormData::grLaPartenerSql(), true},
+        {"PretLaFurnizor", "frmArticolPretLaFurn", articles::ArticleFormData::pretLaFurnizorSql(), true},
     };
     return s;
 }
@@ -258,7 +258,7 @@ struct BusyCursor {
 } // namespace
 
 TfrmArticolForma::TfrmArticolForma(QWidget* parent)
-    : fl::Form(parent), m_data(new articles::ArticolFormaData(&dmQuv->conQuv, &dmQuv->pgConn, dmQuv->session().operatorCode, this)) {
+    : fl::Form(parent), m_data(new articles::ArticleFormData(&dmQuv->conQuv, &dmQuv->pgConn, dmQuv->session().operatorCode, this)) {
     setObjectName(QStringLiteral("frmArticolForma"));
     setWindowTitle(QStringLiteral("Articol"));
     buildUi();

@@ -1,8 +1,8 @@
 #pragma once
 // The article edit form: one article on one screen of editors, with its lookups, price
 // calculation, copy, company bar code, catalogue import, picture, colour swatch and satellites.
-#include "articles/ArticolFormaData.h"
-#include "platform/forms/Form.h"
+#include "articles/ArticleFormData.h"
+#include "platform/ui/forms/Form.h"
 
 #include <QHash>
 
@@ -23,7 +23,7 @@ public:
     explicit TfrmArticolForma(QWidget* parent = nullptr);
     ~TfrmArticolForma() override;
 
-    articles::ArticolFormaData& data() { return *m_data; }
+    articles::ArticleFormData& data() { return *m_data; }
     // The open article, for the windows that follow it.
     fl::Dataset& dsArticol() { return m_data->dsArticol; }
 
@@ -63,7 +63,7 @@ private:
     void applyPricePolicy();
     QPushButton* addButton(QWidget* parent, const QString& caption, std::function<void()> action);
 
-    articles::ArticolFormaData* m_data;
+    articles::ArticleFormData* m_data;
     QHash<QString, fl::DbEdit*> m_editors;
     QHash<QString, QPushButton*> m_buttons;
     QHash<QString, QPushButton*> m_lookupButtons;

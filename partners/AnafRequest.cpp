@@ -1,7 +1,7 @@
 #include "AnafRequest.h"
 
-#include "app/core/Settings.h"
-#include "platform/net/Http.h"
+#include "session/Settings.h"
+#include "platform/data/net/Http.h"
 
 #include <QRegularExpression>
 

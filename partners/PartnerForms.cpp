@@ -3,7 +3,7 @@
 #include "PartnerSatellites.h"
 #include "TfrmPartener.h"
 #include "TfrmPartenerForma.h"
-#include "platform/forms/FormRegistry.h"
+#include "platform/ui/forms/FormRegistry.h"
 
 using namespace partners;
 

@@ -2,16 +2,16 @@
 
 #include "AnafRequest.h"
 #include "PartnerSatellites.h"
-#include "app/core/Session.h"
-#include "app/core/Settings.h"
-#include "app/core/TdmQuv.h"
+#include "session/Session.h"
+#include "session/Settings.h"
+#include "session/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
-#include "platform/db/DbError.h"
-#include "platform/files/DesktopShell.h"
-#include "platform/forms/DbControls.h"
-#include "platform/forms/FormCodes.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
+#include "platform/data/db/DbError.h"
+#include "platform/data/files/DesktopShell.h"
+#include "platform/ui/forms/DbControls.h"
+#include "platform/ui/forms/FormCodes.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -414,7 +414,7 @@ void TfrmPartenerForma::anafClick() {
     fl::runAction(this, [this] {
         std::optional<BusyCursor> busy;
         busy.emplace();
-        const PartenerFormaData::Outcome out = m_data.preluareAnaf(m_editors.value(QStringLiteral("cod_cci"))->text(),
+        const PartnerFormData::Outcome out = m_data.preluareAnaf(m_editors.value(QStringLiteral("cod_cci"))->text(),
                                                                         dmQuv->session().rights, dmQuv->session().anafBaseUrl);
         busy.reset();
         if (!out.message.isEmpty()) fl::showMessage(this, out.message);
@@ -425,11 +425,11 @@ void TfrmPartenerForma::quvClick() {
     fl::runAction(this, [this] {
         std::optional<BusyCursor> busy;
         busy.emplace();
-        const PartenerFormaData::Outcome out = m_data.aplicaTvaLaIncasare(m_check, dmQuv->session().rights);
-        if (out.kind == PartenerFormaData::Outcome::Red) verificaCui();
+        const PartnerFormData::Outcome out = m_data.aplicaTvaLaIncasare(m_check, dmQuv->session().rights);
+        if (out.kind == PartnerFormData::Outcome::Red) verificaCui();
         busy.reset();
         if (!out.message.isEmpty()) fl::showMessage(this, out.message);
-        if (out.kind == PartenerFormaData::Outcome::Applied) openDetail(QStringLiteral("Cifra de Afaceri"));
+        if (out.kind == PartnerFormData::Outcome::Applied) openDetail(QStringLiteral("Cifra de Afaceri"));
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "PartenerFormaData.h"
+#include "PartnerFormData.h"
 #include "PartnerCodeCheck.h"
 #include "common/nomenclature/NomenclatureDescriptor.h"
-#include "platform/forms/Form.h"
+#include "platform/ui/forms/Form.h"
 
 #include <QHash>
 #include <QString>
@@ -27,7 +27,7 @@ class TfrmPartenerForma : public fl::Form {
 public:
     explicit TfrmPartenerForma(QWidget* parent = nullptr);
 
-    PartenerFormaData& data() { return m_data; }
+    PartnerFormData& data() { return m_data; }
     fl::Dataset& dsPartener() { return m_data.dsPartener; }
     PartnerCodeCheck& codeCheck() { return m_check; }
 
@@ -67,7 +67,7 @@ private:
     void addLink(QGridLayout* grid, int row, int col, const QString& caption, const QString& key);
     QString currentPartner() const;
 
-    PartenerFormaData m_data;
+    PartnerFormData m_data;
     PartnerCodeCheck m_check;
     QHash<QString, fl::DbEdit*> m_editors;
     QHash<QString, fl::nom::Lookup> m_picks;   // by the field whose "..." runs it

@@ -1,7 +1,7 @@
 #include "ReportPrinter.h"
 
-#include "app/core/Settings.h"
-#include "platform/files/PrivateFiles.h"
+#include "session/Settings.h"
+#include "platform/data/files/PrivateFiles.h"
 
 #include <QDir>
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 #include "QuvWebReportService.h"
 
-#include "app/core/Session.h"
-#include "platform/files/DesktopShell.h"
+#include "session/Session.h"
+#include "platform/data/files/DesktopShell.h"
 
 #include <QDate>
 #include <QString>

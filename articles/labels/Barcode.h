@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/util/OperatorError.h"
+#include "platform/data/OperatorError.h"
 
 #include <QRectF>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "ArticlePricing.h"
 
-#include "platform/util/OperatorError.h"
+#include "platform/data/OperatorError.h"
 
 namespace articles {
 

@@ -38,9 +38,9 @@
 // the grid "cxGrid1", its columns "cxGrid1DBTableView1" + field; "Ok" "cxButton1" (or .ok.name);
 // the filter box "cxGroupBox1" with "cxComboBox1" and "cxTextEdit1"; the export pair "cxButton4",
 // "cxButton5", "Label3" and "lblExportString"; a detail grid "cxGrid2" over "ds" + its table.
-#include "platform/forms/Form.h"
-#include "platform/forms/FormCodes.h"
-#include "platform/forms/FormRegistry.h"
+#include "platform/ui/forms/Form.h"
+#include "platform/ui/forms/FormCodes.h"
+#include "platform/ui/forms/FormRegistry.h"
 
 #include <QSize>
 #include <QString>

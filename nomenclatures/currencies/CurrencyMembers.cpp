@@ -1,11 +1,11 @@
 #include "CurrencyMembers.h"
 
-#include "PreluareCursBnr.h"
+#include "CentralBankRates.h"
 #include "common/nomenclature/NomenclatureForm.h"
-#include "platform/forms/ClearableDateEdit.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/forms/SmallWidgets.h"
+#include "platform/ui/forms/ClearableDateEdit.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/SmallWidgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +33,7 @@ void fetchRates(NomenclatureForm& f) {
     std::optional<QString> done;
     {
         fl::BusyCursor busy;
-        done = preluareCursBnr(*f.dataset().connection(), edit->dateOrNull(), edit->text());
+        done = fetchCentralBankRates(*f.dataset().connection(), edit->dateOrNull(), edit->text());
     }
     if (done) fl::showMessage(&f, *done);
 }

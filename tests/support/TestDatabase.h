@@ -1,6 +1,6 @@
 #pragma once
-#include "app/core/Session.h"
-#include "platform/db/Connection.h"
+#include "session/Session.h"
+#include "platform/data/db/Connection.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,0 +1,223 @@
+#include "Form.h"
+
+#include "MessageBox.h"
+#include "UnsavedGuards.h"
+#include "platform/data/db/Dataset.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <stdexcept>
+
+namespace fl {
+
+namespace {
+std::function<void(QWidget*)>& translationHook() {
+    static std::function<void(QWidget*)> hook;
+    return hook;
+}
+} // namespace
+
+Form::Form(QWidget* parent) : QDialog(parent) {
+    // A window of its own (minimise, maximise), not a dialog decoration, even when shown modally.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    UnsavedGuards::add(this, [this] { return pendingEditsMessage(); });
+}
+
+void Form::setCaptionTranslationHook(std::function<void(QWidget*)> hook) { translationHook() = std::move(hook); }
+
+void Form::translateCaptions(QWidget* window) {
+    if (window && translationHook()) translationHook()(window);
+}
+
+void Form::runActivation(QWidget* window, bool& skipNext, const std::function<void()>& handler) {
+    if (skipNext) {
+        skipNext = false;
+        return;
+    }
+    if (!runAction(window, handler)) skipNext = true;
+}
+
+void Form::ensureCreated() {
+    if (m_created) return;
+    m_created = true;
+    runAction(this, [this] {
+        formCreate();
+        if (m_translationMode == TranslationMode::OnCreate) translateCaptions(this);
+    });
+}
+
+int Form::showModal() {
+    ensureCreated();
+    if (isVisible()) {
+        // The one instance is in use: the request fails and the window stays as the operator left
+        // it (its filter, its current row, an unposted edit).
+        QWidget* parent = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+        showError(parent, m_modal ? QStringLiteral("Fereastra \"%1\" este deja deschisa ca lista de alegere.").arg(windowTitle())
+                                  : QStringLiteral("Fereastra \"%1\" este deschisa din meniu; inchideti-o pentru a o "
+                                                   "folosi ca lista de alegere.")
+                                        .arg(windowTitle()));
+        return ModalResult::None;
+    }
+    m_modal = true;
+    setResult(ModalResult::None);
+    const int r = exec();
+    m_modal = false;
+    return r;
+}
+
+void Form::showNonModal() {
+    ensureCreated();
+    if (!isVisible()) show();
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+void Form::pickOk() {
+    if (m_modal) done(ModalResult::Ok);
+}
+
+void Form::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    ensureCreated();
+    runAction(this, [this] { formShow(); });
+}
+
+bool Form::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        const bool r = QDialog::event(e);
+        runActivation(this, m_skipActivation, [this] {
+            if (m_translationMode == TranslationMode::OnActivate) translateCaptions(this);
+            formActivate();
+        });
+        return r;
+    }
+    return QDialog::event(e);
+}
+
+QList<Dataset*> Form::ownedDatasets() const { return findChildren<Dataset*>(); }
+
+QString Form::pendingEditsMessage() const {
+    for (const Dataset* ds : ownedDatasets())
+        if (ds->hasPendingRow()) return unpostedRowMessage();
+    return {};
+}
+
+bool Form::runCloseHook() {
+    bool agreed = false;
+    runAction(this, [&] {
+        agreed = formClose();
+        if (!agreed) return;
+        // a new row the operator left untouched goes with the window, as leaving it in the grid does
+        for (Dataset* ds : ownedDatasets())
+            if (ds->state() == Dataset::State::Insert && !ds->isModified()) ds->cancel();
+    });
+    return agreed;
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+    if (!isVisible()) {
+        e->accept();
+        return;
+    }
+    if (!runCloseHook()) {
+        e->ignore();
+        return;
+    }
+    // QDialog turns the close into done(), which must not ask the guard a second time.
+    m_closeAgreed = true;
+    QDialog::closeEvent(e);
+    m_closeAgreed = false;
+}
+
+void Form::done(int r) {
+    if (!m_closeAgreed && isVisible() && !runCloseHook()) return;  // refused: the window (and a pick) stays
+    QDialog::done(r);
+}
+
+// ---- picked rows -------------------------------------------------------------------------------
+
+bool PickedRow::isValid() const {
+    if (m_hasValues) return true;
+    return m_ds && m_ds->isOpen() && m_ds->currentRow() >= 0;
+}
+
+bool PickedRow::hasField(const QString& field) const {
+    if (m_hasValues) return m_values.contains(field);
+    return m_ds && m_ds->hasField(field);
+}
+
+QVariant PickedRow::value(const QString& field) const {
+    if (m_hasValues) {
+        if (!m_values.contains(field)) throw std::invalid_argument("picked row has no field " + field.toStdString());
+        return m_values.value(field);
+    }
+    if (!m_ds) throw std::logic_error("nothing was picked");
+    return m_ds->value(field);
+}
+
+// ---- typed seams -------------------------------------------------------------------------------
+
+void Form::takeContext(const OpenContext& context) {
+    const QStringList accepted = contextKeys();
+    for (auto it = context.cbegin(); it != context.cend(); ++it)
+        if (!accepted.contains(it.key()))
+            throw std::invalid_argument(objectName().toStdString() + " takes no context \"" + it.key().toStdString() + "\"");
+    ensureCreated();
+    formContext(context);
+}
+
+int Form::openFor(const OpenContext& context, Show how) {
+    takeContext(context);
+    if (how == Show::Modal) return showModal();
+    showNonModal();
+    return ModalResult::None;
+}
+
+PickedRow Form::pickedRow() { return PickedRow(listDataset()); }
+
+void Form::replaceListSql(const QStringList& sql) {
+    Dataset* ds = listDataset();
+    if (!ds) throw std::logic_error(objectName().toStdString() + " has no list");
+    ds->close();
+    ds->setSql(sql);
+}
+
+ListSqlOverride::ListSqlOverride(Form& picker, const QStringList& sql, const QStringList& restoreTo)
+    : m_ds(picker.listDataset()) {
+    if (!m_ds) throw std::logic_error(picker.objectName().toStdString() + " has no list");
+    m_restore = restoreTo.isEmpty() ? m_ds->sqlLines() : restoreTo;
+    m_ds->close();
+    m_ds->setSql(sql);
+    try {
+        m_ds->open();
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
+ListSqlOverride::~ListSqlOverride() { restore(); }
+
+void ListSqlOverride::restore() noexcept {
+    try {
+        m_ds->close();  // an unposted row in the list goes with it
+        m_ds->setSql(m_restore);
+    } catch (...) {
+    }
+}
+
+void Form::keyPressEvent(QKeyEvent* e) {
+    // Escape belongs to the grid (cancel an edit), never closes the window behind the operator's back.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace fl

@@ -1,0 +1,395 @@
+// The form base and its registry: lifecycle order, single instances, picks and close guards.
+#include "platform/data/db/Dataset.h"
+#include "platform/data/db/DbError.h"
+#include "platform/data/files/PrivateFiles.h"
+#include "platform/ui/forms/CaptionPrefix.h"
+#include "platform/ui/forms/Form.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/GridLayout.h"
+#include "platform/data/net/Soap.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QStringList g_log;
+
+class TfrmProbe : public fl::Form {
+    Q_OBJECT
+public:
+    explicit TfrmProbe(QWidget* parent = nullptr) : fl::Form(parent) {
+        setWindowTitle(QStringLiteral("Probe"));
+        resize(200, 100);
+        ok = new QPushButton(QStringLiteral("Ok"), this);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, &fl::Form::pickOk);
+    }
+    QPushButton* ok;
+    QString refusal;      // the guard's message; empty lets the close go on
+    bool abortSilently = false;
+
+protected:
+    void formCreate() override { g_log << QStringLiteral("create"); }
+    void formShow() override { g_log << QStringLiteral("show"); }
+    void formActivate() override { g_log << QStringLiteral("activate"); }
+    bool formClose() override {
+        g_log << QStringLiteral("close");
+        if (abortSilently) throw fl::Abort{};
+        if (!refusal.isEmpty()) {
+            fl::showMessage(this, refusal);
+            return false;
+        }
+        return true;
+    }
+};
+
+// A detail window that takes the partner it is opened for.
+class TfrmDetaliu : public fl::Form {
+    Q_OBJECT
+public:
+    QStringList contextKeys() const override { return {QStringLiteral("partener")}; }
+
+protected:
+    void formContext(const fl::OpenContext& c) override { g_log << QStringLiteral("context:") + c.value(QStringLiteral("partener")).toString(); }
+    void formShow() override { g_log << QStringLiteral("show"); }
+};
+
+} // namespace
+
+class TestForms : public QObject {
+    Q_OBJECT
+    QStringList m_messages;
+    int m_created = 0;
+
+private slots:
+    void initTestCase() {
+        fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
+        fl::Form::setCaptionTranslationHook([](QWidget* w) { g_log << QStringLiteral("translate:") + w->objectName(); });
+    }
+    void init() {
+        fl::FormRegistry::clear();
+        fl::FormRegistry::registerForm(QStringLiteral("frmProbe"), [this] {
+            ++m_created;
+            return new TfrmProbe;
+        });
+        g_log.clear();
+        m_messages.clear();
+        m_created = 0;
+    }
+
+    void lifecycleRunsInOrderAndInstanceIsKept() {
+        fl::Form* f = fl::FormRegistry::show(QStringLiteral("frmProbe"));
+        QVERIFY(f);
+        QCOMPARE(f->objectName(), QStringLiteral("frmProbe"));
+        QTRY_VERIFY(f->isActiveWindow());
+        QCOMPARE(g_log, (QStringList{"create", "show", "translate:frmProbe", "activate"}));
+
+        QVERIFY(f->close());
+        QVERIFY(!f->isVisible());
+        g_log.clear();
+        // The second request shows the same instance: no second creation.
+        QCOMPARE(fl::FormRegistry::show(QStringLiteral("frmProbe")), f);
+        QTRY_VERIFY(f->isActiveWindow());
+        QCOMPARE(g_log, (QStringList{"show", "translate:frmProbe", "activate"}));
+        QCOMPARE(m_created, 1);
+        f->close();
+    }
+
+    void activationRunsTheHookEachTime() {
+        fl::Form* f = fl::FormRegistry::show(QStringLiteral("frmProbe"));
+        QTRY_VERIFY(f->isActiveWindow());
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("other"));
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        g_log.clear();
+        f->activateWindow();
+        QTRY_VERIFY(f->isActiveWindow());
+        QCOMPARE(g_log, (QStringList{"translate:frmProbe", "activate"}));
+        f->close();
+    }
+
+    void unregisteredNameOpensNothing() {
+        QVERIFY(!fl::FormRegistry::isRegistered(QStringLiteral("frmNimic")));
+        QVERIFY(!fl::FormRegistry::show(QStringLiteral("frmNimic")));
+        QCOMPARE(fl::FormRegistry::showModal(QStringLiteral("frmNimic")), int(fl::ModalResult::None));
+        QVERIFY(!fl::FormRegistry::existing(QStringLiteral("frmNimic")));
+        QVERIFY(QApplication::topLevelWidgets().isEmpty() || std::none_of(QApplication::topLevelWidgets().cbegin(),
+                                                                          QApplication::topLevelWidgets().cend(),
+                                                                          [](QWidget* w) { return w->isVisible(); }));
+    }
+
+    void closeGuardKeepsWindowOpen() {
+        auto* f = fl::FormRegistry::instance<TfrmProbe>(QStringLiteral("frmProbe"));
+        f->refusal = QStringLiteral("Apasati Commit sau RollBack..");
+        f->showNonModal();
+        QVERIFY(!f->close());
+        QVERIFY(f->isVisible());
+        QCOMPARE(m_messages, QStringList{"Apasati Commit sau RollBack.."});
+        f->abortSilently = true;
+        QVERIFY(!f->close());
+        QVERIFY(f->isVisible());
+        QCOMPARE(m_messages.size(), 1);
+        // Escape never closes behind the guard's back.
+        f->abortSilently = false;
+        f->refusal.clear();
+        QTest::keyClick(f, Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        QVERIFY(f->close());
+        QVERIFY(!f->isVisible());
+    }
+
+    void okInMenuWindowDoesNothing() {
+        auto* f = fl::FormRegistry::instance<TfrmProbe>(QStringLiteral("frmProbe"));
+        f->showNonModal();
+        f->ok->click();
+        QVERIFY(f->isVisible());
+        f->close();
+    }
+
+    void pickReturnsOk() {
+        auto* f = fl::FormRegistry::instance<TfrmProbe>(QStringLiteral("frmProbe"));
+        QTimer::singleShot(0, f, [f] { f->ok->click(); });
+        QCOMPARE(fl::FormRegistry::showModal(QStringLiteral("frmProbe")), int(fl::ModalResult::Ok));
+        QVERIFY(!f->isVisible());
+        QVERIFY(!f->isShownModally());
+        // Closed by the title bar: no choice.
+        QTimer::singleShot(0, f, [f] { f->close(); });
+        QCOMPARE(f->showModal(), int(fl::ModalResult::None));
+    }
+
+    void okPassesThroughTheGuard() {
+        auto* f = fl::FormRegistry::instance<TfrmProbe>(QStringLiteral("frmProbe"));
+        f->refusal = QStringLiteral("Tastati Commit sau RollBack..");
+        bool stillOpen = false;
+        QTimer::singleShot(0, f, [&] {
+            f->ok->click();              // refused: the pick stays open
+            stillOpen = f->isVisible();
+            f->refusal.clear();
+            f->ok->click();
+        });
+        QCOMPARE(f->showModal(), int(fl::ModalResult::Ok));
+        QVERIFY(stillOpen);
+        QCOMPARE(m_messages, QStringList{"Tastati Commit sau RollBack.."});
+    }
+
+    // The operator's window is not taken over: the pick fails with a message, the window stays
+    // open from the menu, and once closed it serves the pick.
+    void pickOfAWindowOpenFromTheMenuFails() {
+        auto* f = fl::FormRegistry::instance<TfrmProbe>(QStringLiteral("frmProbe"));
+        f->showNonModal();
+        QTRY_VERIFY(f->isActiveWindow());
+        g_log.clear();
+        bool modal = false;
+        QTimer::singleShot(0, f, [&] {
+            modal = f->isShownModally();
+            f->ok->click();
+        });
+        QCOMPARE(fl::FormRegistry::showModal(QStringLiteral("frmProbe")), int(fl::ModalResult::None));
+        QCOMPARE(m_messages, QStringList{"Fereastra \"Probe\" este deschisa din meniu; inchideti-o pentru a o folosi ca "
+                                         "lista de alegere."});
+        QVERIFY(f->isVisible());
+        QVERIFY(!f->isShownModally());
+        QVERIFY(g_log.isEmpty());  // neither shown again nor closed
+        QTest::qWait(10);          // the click queued above lands on the menu window: nothing
+        QVERIFY(!modal);
+        QVERIFY(f->isVisible());
+        QVERIFY(f->close());
+        QTimer::singleShot(0, f, [f] { f->ok->click(); });
+        QCOMPARE(fl::FormRegistry::showModal(QStringLiteral("frmProbe")), int(fl::ModalResult::Ok));
+        QCOMPARE(m_created, 1);
+    }
+
+    // A window already up as a pick cannot be asked for a second one by a window it opened.
+    void pickOfAWindowAlreadyPickingFails() {
+        auto* f = fl::FormRegistry::instance<TfrmProbe>(QStringLiteral("frmProbe"));
+        int inner = -1;
+        QTimer::singleShot(0, f, [&] {
+            inner = f->showModal();
+            f->ok->click();
+        });
+        QCOMPARE(f->showModal(), int(fl::ModalResult::Ok));
+        QCOMPARE(inner, int(fl::ModalResult::None));
+        QCOMPARE(m_messages, QStringList{"Fereastra \"Probe\" este deja deschisa ca lista de alegere."});
+    }
+
+    void hookErrorsAreShownNotThrown() {
+        fl::FormRegistry::registerForm(QStringLiteral("frmFails"), [] {
+            struct Failing : fl::Form {
+                void formShow() override { throw fl::DbError(QStringLiteral("relation \"x\" does not exist")); }
+            };
+            return new Failing;
+        });
+        fl::Form* f = fl::FormRegistry::show(QStringLiteral("frmFails"));
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(m_messages, QStringList{"relation \"x\" does not exist"});
+        f->close();
+    }
+
+    // Every kind of operator error reaches the operator the same way: its own message, whole
+    // (diacritics and all), in an error box; an abort shows nothing.
+    void runActionShowsEveryOperatorError() {
+        const QString text = QStringLiteral("Țara și județul lipsesc: „%1”");
+        const QList<QPair<QString, std::function<void()>>> cases = {
+            {QStringLiteral("database"), [&] { throw fl::DbError(text.arg(1), QStringLiteral("23502")); }},
+            {QStringLiteral("network"), [&] { throw fl::NetError(text.arg(2), 502); }},
+            {QStringLiteral("service fault"), [&] { throw fl::SoapFault(text.arg(3), QStringLiteral("soap:Server")); }},
+            {QStringLiteral("file"), [&] { throw fl::FileError(text.arg(4)); }},
+            {QStringLiteral("layout file"), [&] { throw fl::LayoutError(text.arg(5)); }},
+            {QStringLiteral("input"), [&] { throw fl::InputError(text.arg(6)); }},
+            {QStringLiteral("base"), [&] { throw fl::OperatorError(text.arg(7)); }},
+        };
+        QStringList shown;
+        fl::setMessageSink([&](const QString& kind, const QString& t) { shown << kind + QLatin1Char(':') + t; });
+        QWidget parent;
+        for (int i = 0; i < cases.size(); ++i) {
+            shown.clear();
+            QVERIFY2(!fl::runAction(&parent, cases[i].second), qPrintable(cases[i].first));
+            QCOMPARE(shown, QStringList{QStringLiteral("ERROR:") + text.arg(i + 1)});
+        }
+        shown.clear();
+        QVERIFY(!fl::runAction(&parent, [] { throw fl::Abort{}; }));
+        QVERIFY(shown.isEmpty());
+        QVERIFY(fl::runAction(&parent, [] {}));
+        QVERIFY(shown.isEmpty());
+        fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
+    }
+
+    void failingActivationDoesNotComeBackForever() {
+        struct Failing : fl::Form {
+            int runs = 0;
+            void formActivate() override {
+                ++runs;
+                throw fl::DbError(QStringLiteral("relation \"den_frm_lang\" does not exist"));
+            }
+        };
+        fl::FormRegistry::registerForm(QStringLiteral("frmFailsOnActivate"), [] { return new Failing; });
+        auto* f = static_cast<Failing*>(fl::FormRegistry::show(QStringLiteral("frmFailsOnActivate")));
+        QTRY_VERIFY(f->isActiveWindow());
+        QCOMPARE(f->runs, 1);
+        QWidget other;
+        auto reactivate = [&] {
+            other.show();
+            other.activateWindow();
+            QTRY_VERIFY(other.isActiveWindow());
+            f->activateWindow();
+            QTRY_VERIFY(f->isActiveWindow());
+        };
+        reactivate();  // the activation the error box hands back
+        QCOMPARE(f->runs, 1);
+        reactivate();  // the operator's next one runs again
+        QCOMPARE(f->runs, 2);
+        QCOMPARE(m_messages.size(), 2);
+        f->close();
+    }
+
+    // The caller's values arrive before the show; a key the window does not declare is refused
+    // before anything happens.
+    void openForHandsTheContextBeforeTheShow() {
+        fl::FormRegistry::registerForm(QStringLiteral("frmDetaliu"), [] { return new TfrmDetaliu; });
+        fl::Form* f = fl::FormRegistry::instance(QStringLiteral("frmDetaliu"));
+        g_log.clear();
+        QCOMPARE(f->openFor({{QStringLiteral("partener"), QStringLiteral("ALFA SRL")}}), int(fl::ModalResult::None));
+        QVERIFY(f->isVisible());
+        QCOMPARE(g_log.mid(0, 2), (QStringList{"context:ALFA SRL", "show"}));
+        f->close();
+        g_log.clear();
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f->openFor({{QStringLiteral("partner"), QStringLiteral("BETA SRL")}}));
+        QVERIFY(!f->isVisible());
+        QVERIFY(g_log.isEmpty());
+        // from the menu: an empty context, so the window keeps no earlier partner
+        f->openFor({});
+        QCOMPARE(g_log.value(0), QStringLiteral("context:"));
+        f->close();
+        // modally, the result is how it closed
+        g_log.clear();
+        QTimer::singleShot(0, f, [f] { f->pickOk(); });
+        QCOMPARE(f->openFor({{QStringLiteral("partener"), QStringLiteral("GAMA SRL")}}, fl::Form::Show::Modal), int(fl::ModalResult::Ok));
+        QCOMPARE(g_log.value(0), QStringLiteral("context:GAMA SRL"));
+        // a choice loaded ahead, without a show
+        g_log.clear();
+        f->takeContext({{QStringLiteral("partener"), QStringLiteral("DELTA SRL")}});
+        QCOMPARE(g_log, QStringList{"context:DELTA SRL"});
+        QVERIFY(!f->isVisible());
+    }
+
+    void pickedRowIsTheListRowOrTheValuesHandedOver() {
+        QVERIFY(!fl::PickedRow().isValid());
+        fl::Dataset closed(nullptr, QStringLiteral("dsInchis"));
+        QVERIFY(!fl::PickedRow(&closed).isValid());
+        const fl::PickedRow values(QVariantMap{{QStringLiteral("cod"), QStringLiteral("RO")}});
+        QVERIFY(values.isValid());
+        QVERIFY(values.hasField(QStringLiteral("cod")));
+        QVERIFY(!values.hasField(QStringLiteral("tara")));
+        QCOMPARE(values.value(QStringLiteral("cod")).toString(), QStringLiteral("RO"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, values.value(QStringLiteral("tara")));
+        // a window without a list hands over nothing and has no SQL to replace
+        auto* probe = fl::FormRegistry::instance<TfrmProbe>(QStringLiteral("frmProbe"));
+        QVERIFY(!probe->listDataset());
+        QVERIFY(!probe->pickedRow().isValid());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, probe->replaceListSql({QStringLiteral("select 1")}));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, fl::ListSqlOverride(*probe, {QStringLiteral("select 1")}));
+    }
+
+    // A window's identity: its menu codes and right are kept with it; a stand-in registered by
+    // name alone keeps them.
+    void registrationKeepsTheIdentity() {
+        fl::FormRegistry::registerForm({.name = QStringLiteral("frmCuCod"), .menuCodes = {QStringLiteral("Cod Unu"), QStringLiteral("Cod Doi")},
+                                        .refusal = QStringLiteral("nu"), .factory = [] { return new TfrmProbe; }});
+        QCOMPARE(fl::FormRegistry::forMenuCode(QStringLiteral("Cod Doi"))->name, QStringLiteral("frmCuCod"));
+        QVERIFY(!fl::FormRegistry::forMenuCode(QStringLiteral("cod doi")));
+        fl::FormRegistry::registerForm(QStringLiteral("frmCuCod"), [] { return new TfrmDetaliu; });
+        const fl::FormRegistration* r = fl::FormRegistry::registration(QStringLiteral("frmCuCod"));
+        QCOMPARE(r->menuCodes, (QStringList{"Cod Unu", "Cod Doi"}));
+        QCOMPARE(r->refusal, QStringLiteral("nu"));
+        QVERIFY(qobject_cast<TfrmDetaliu*>(fl::FormRegistry::instance(QStringLiteral("frmCuCod"))));
+    }
+
+    void captionPrefixOnce_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Judet" << "QUV1 - Judet";
+        QTest::newRow("already there") << "QUV1 - Judet" << "QUV1 - Judet";
+        QTest::newRow("contained anywhere") << "Judet (QUV1)" << "Judet (QUV1)";
+        QTest::newRow("lower case is not the name") << "quv1" << "QUV1 - quv1";
+        QTest::newRow("empty") << "" << "QUV1 - ";
+    }
+    void captionPrefixOnce() {
+        QFETCH(QString, caption);
+        QFETCH(QString, expected);
+        QCOMPARE(fl::CaptionPrefix::prefixed(caption, QStringLiteral("QUV1")), expected);
+    }
+
+    void captionPrefixOnEveryActivatedWindow() {
+        fl::CaptionPrefix::install(QStringLiteral("QUV1"));
+        auto* f = fl::FormRegistry::show(QStringLiteral("frmProbe"));
+        QTRY_COMPARE(f->windowTitle(), QStringLiteral("QUV1 - Probe"));
+        // A message box that becomes active gets it too.
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fundarelista"), QStringLiteral("x"));
+        QString boxTitle;
+        QTimer::singleShot(0, &box, [&] {
+            QTRY_VERIFY(box.isActiveWindow());
+            boxTitle = box.windowTitle();
+            box.accept();
+        });
+        box.exec();
+        QCOMPARE(boxTitle, QStringLiteral("QUV1 - Fundarelista"));
+        // Activated again: not prefixed twice.
+        f->activateWindow();
+        QTRY_VERIFY(f->isActiveWindow());
+        QCOMPARE(f->windowTitle(), QStringLiteral("QUV1 - Probe"));
+        fl::CaptionPrefix::uninstall();
+        f->close();
+    }
+
+    void cleanupTestCase() { fl::FormRegistry::clear(); }
+};
+
+QTEST_MAIN(TestForms)
+#include "tst_forms.moc"

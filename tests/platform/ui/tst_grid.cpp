@@ -1,0 +1,475 @@
+// The data grid over a real dataset: filter items (LIKE, case flag, Romanian letters), sorting,
+// grouping, footer totals, the filter row, the header filter, filters on what the grid shows of
+// dates and numbers, display formats, style sheets and saved layouts as ini files.
+#include "session/TdmQuv.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/ui/grid/DataGrid.h"
+#include "platform/ui/grid/GridLayout.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QStringList column(const fl::GridModel& m, const QString& field) {
+    QStringList out;
+    const int pos = m.dataset()->fieldIndex(field);
+    for (int r : m.visibleDatasetRows()) out << m.dataset()->valueAt(r, pos).toString();
+    return out;
+}
+} // namespace
+
+class TestGrid : public QObject {
+    Q_OBJECT
+    fl::Dataset* ds = nullptr;
+    fl::DataGrid* grid = nullptr;
+    fl::Dataset* shownDs = nullptr;
+    fl::DataGrid* shownGridWidget = nullptr;
+
+    // Dates, date-times and a price formatted "#,##0.####" under Romanian separators.
+    fl::DataGrid* shownGrid() {
+        if (shownGridWidget) return shownGridWidget;
+        fltest::TestDatabase::instance().exec(
+            "create table t_shown (id int primary key, nume varchar(40), data date, moment timestamp(0),"
+            " pret numeric(16,6), cant numeric(12,2));"
+            "insert into t_shown values"
+            " (1, 'Ștefan', '2026-12-10', '2026-12-10 18:55:00', 1234.5, 10.50),"
+            " (2, 'ştefan vechi', '2026-12-01', '2026-12-01 08:05:00', 1234.50004, 2.25),"
+            " (3, 'Ana', null, null, null, null),"
+            " (4, 'Țară', '2025-10-12', '2025-10-12 10:12:00', 0.12345, 1012.00),"
+            " (5, 'anca', '2026-10-12', '2026-10-12 12:10:00', -1234.5, 7.15),"
+            " (6, 'Bob', '2026-09-30', '2026-09-30 00:00:00', 1234.5049, 1.00)");
+        shownDs = new fl::Dataset(&dmQuv->pgConn, "dsShown", this);
+        shownDs->setSql({"select * from t_shown order by id"});
+        shownDs->setUpdateTable("t_shown", {"id"});
+        shownGridWidget = new fl::DataGrid;
+        shownGridWidget->setDataset(shownDs);
+        for (const char* f : {"id", "nume", "data", "moment", "pret", "cant"}) shownGridWidget->addColumn(f);
+        shownGridWidget->column("pret")->format = fl::DisplayFormat("#,##0.####");
+        shownGridWidget->setFilterRowVisible(true);
+        shownGridWidget->filter().setCaseInsensitive(true);
+        shownDs->open();
+        return shownGridWidget;
+    }
+
+private slots:
+    void initTestCase() {
+        fltest::startSession();
+        QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
+        fltest::TestDatabase::instance().exec(
+            "create table t_grid (id int primary key, nume varchar(40), suma numeric(12,2), data date, activ boolean);"
+            "insert into t_grid values"
+            " (1, 'Ștefan', 10.50, '2024-01-05', true),"
+            " (2, 'ştefan vechi', 2.25, '2024-02-01', false),"   // the older cedilla letter
+            " (3, 'Ana', null, null, true),"
+            " (4, 'anca_1', 100.00, '2023-12-31', true),"
+            " (5, 'Ancax1', 0.10, '2024-03-01', null),"
+            " (6, 'Țară', 7.15, '2024-01-05', true)");
+        ds = new fl::Dataset(&dmQuv->pgConn, "dsT", this);
+        ds->setSql({"select * from t_grid order by id"});
+        ds->setUpdateTable("t_grid", {"id"});
+        grid = new fl::DataGrid;
+        grid->setDataset(ds);
+        for (const char* f : {"id", "nume", "suma", "data", "activ"}) grid->addColumn(f);
+        ds->open();
+    }
+    void cleanupTestCase() {
+        delete grid;
+        delete shownGridWidget;
+    }
+
+    void filterItems_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("ci");
+        QTest::addColumn<QStringList>("ids");
+        const int like = int(fl::FilterOp::Like), eq = int(fl::FilterOp::Equal), gt = int(fl::FilterOp::Greater);
+        QTest::newRow("prefix, case kept") << "nume" << like << QVariant("an%") << false << QStringList{"4"};
+        QTest::newRow("prefix, any case") << "nume" << like << QVariant("an%") << true << QStringList{"3", "4", "5"};
+        QTest::newRow("underscore is one letter") << "nume" << like << QVariant("anca_1") << true << QStringList{"4", "5"};
+        QTest::newRow("comma-below S, any case") << "nume" << like << QVariant("ș%") << true << QStringList{"1"};
+        QTest::newRow("cedilla S, any case") << "nume" << like << QVariant("Ş%") << true << QStringList{"2"};
+        QTest::newRow("T with comma, any case") << "nume" << like << QVariant("ța%") << true << QStringList{"6"};
+        QTest::newRow("inside") << "nume" << like << QVariant("%tef%") << false << QStringList{"1", "2"};
+        QTest::newRow("percent keeps nulls") << "suma" << like << QVariant("%") << false
+                                           << QStringList{"1", "2", "3", "4", "5", "6"};
+        QTest::newRow("boolean false") << "activ" << eq << QVariant(false) << false << QStringList{"2"};
+        QTest::newRow("number, not text") << "suma" << gt << QVariant("9.5") << false << QStringList{"1", "4"};
+        QTest::newRow("date") << "data" << eq << QVariant(QDate(2024, 1, 5)) << false << QStringList{"1", "6"};
+        const int ge = int(fl::FilterOp::GreaterEqual), lt = int(fl::FilterOp::Less);
+        QTest::newRow("date from typed text") << "data" << ge << QVariant("01.02.2024") << false << QStringList{"2", "5"};
+        QTest::newRow("date against a moment of its day")
+            << "data" << ge << QVariant(QDateTime(QDate(2024, 1, 5), QTime(12, 0))) << false << QStringList{"2", "5"};
+        QTest::newRow("date before") << "data" << lt << QVariant(QDate(2024, 1, 5)) << false << QStringList{"4"};
+        QTest::newRow("unknown field filters nothing") << "nu_exista" << like << QVariant("x%") << false
+                                                       << QStringList{"1", "2", "3", "4", "5", "6"};
+    }
+    void filterItems() {
+        QFETCH(QString, field);
+        QFETCH(int, op);
+        QFETCH(QVariant, value);
+        QFETCH(bool, ci);
+        QFETCH(QStringList, ids);
+        fl::GridFilter& f = grid->filter();
+        {
+            fl::GridFilter::Guard g(f);
+            f.clear();
+            f.setCaseInsensitive(ci);
+            f.add({0, field, fl::FilterOp(op), value, value.toString(), true});
+            f.setActive(true);
+        }
+        QStringList got = column(*grid->model(), "id");
+        got.sort();
+        QCOMPARE(got, ids);
+        // a disabled item, or an inactive filter, shows every row
+        f.setEnabled(f.items().first().id, false);
+        QCOMPARE(grid->model()->visibleDatasetRows().size(), 6);
+        f.setEnabled(f.items().first().id, true);
+        f.setActive(false);
+        QCOMPARE(grid->model()->visibleDatasetRows().size(), 6);
+        f.clear();
+    }
+
+    void itemsJoinUnderAnd() {
+        fl::GridFilter& f = grid->filter();
+        int a = 0;
+        {
+            fl::GridFilter::Guard g(f);
+            f.setCaseInsensitive(true);
+            a = f.add({0, "nume", fl::FilterOp::Like, "an%", "an%", true});
+            f.add({0, "activ", fl::FilterOp::Equal, true, "True", true});
+            f.setActive(true);
+        }
+        QCOMPARE(column(*grid->model(), "id"), QStringList({"3", "4"}));
+        f.remove(a);
+        QCOMPARE(grid->model()->visibleDatasetRows().size(), 4);
+        f.clear();
+    }
+
+    void sortKeepsNumbersDatesAndRomanianOrder() {
+        grid->filter().clear();
+        fl::GridModel* m = grid->model();
+        m->setSortColumns({{"suma", Qt::AscendingOrder}});
+        QCOMPARE(column(*m, "id"), QStringList({"3", "5", "2", "6", "1", "4"}));  // null first, 0.10 < 2.25 < 100
+        m->setSortColumns({{"suma", Qt::DescendingOrder}});
+        QCOMPARE(column(*m, "id").first(), QStringLiteral("4"));
+        m->setSortColumns({{"data", Qt::AscendingOrder}, {"id", Qt::DescendingOrder}});
+        QCOMPARE(column(*m, "id"), QStringList({"3", "4", "6", "1", "2", "5"}));
+        m->setSortColumns({{"nume", Qt::AscendingOrder}});
+        // Romanian collation, case ignored: Ana, anca_1, Ancax1, Ștefan/ştefan..., Țară
+        const QStringList names = column(*m, "nume");
+        QCOMPARE(names.mid(0, 3), QStringList({"Ana", "anca_1", "Ancax1"}));
+        QCOMPARE(names.last(), QStringLiteral("Țară"));
+        // a header click toggles the order
+        m->sortByColumn("id");
+        QCOMPARE(column(*m, "id").first(), QStringLiteral("1"));
+        m->sortByColumn("id");
+        QCOMPARE(column(*m, "id").first(), QStringLiteral("6"));
+        m->setSortColumns({});
+    }
+
+    void groupsFooterAndExpansion() {
+        fl::GridModel* m = grid->model();
+        m->setGroupFields({"activ"});
+        // collapsed: one header per value (null, False, True)
+        QCOMPARE(m->rowCount(), 3);
+        QVERIFY(m->isGroupRow(0));
+        QCOMPARE(m->groupInfo(2).count, 4);
+        m->setGroupExpanded(2, true);
+        QCOMPARE(m->rowCount(), 7);
+        QCOMPARE(m->exportEntries(true).size(), 9);
+        m->setAllGroupsExpanded(true);
+        QCOMPARE(m->rowCount(), 9);
+        m->setGroupFields({});
+        QCOMPARE(m->rowCount(), 6);
+        fl::GridColumn* suma = grid->column("suma");
+        for (auto [kind, text] : std::initializer_list<std::pair<fl::SummaryKind, const char*>>{
+                 {fl::SummaryKind::Sum, "120.00"}, {fl::SummaryKind::Count, "5"},
+                 {fl::SummaryKind::Min, "0.10"}, {fl::SummaryKind::Max, "100.00"},
+                 {fl::SummaryKind::Average, "24.0000"}}) {
+            suma->summary = kind;
+            m->invalidateSummaries();
+            QCOMPARE(m->summaryText(suma), QString::fromLatin1(text));
+        }
+        suma->summary = fl::SummaryKind::None;
+    }
+
+    void editingThroughTheModelPostsOnMove() {
+        fl::GridModel* m = grid->model();
+        grid->view()->setCurrentIndex(m->index(0, 1));
+        QVERIFY(m->setData(m->index(0, 2), "11,75", Qt::EditRole));  // a comma is a decimal point too
+        QCOMPARE(ds->state(), fl::Dataset::State::Edit);
+        grid->view()->setCurrentIndex(m->index(1, 1));  // moving posts
+        QCOMPARE(ds->state(), fl::Dataset::State::Browse);
+        QCOMPARE(fltest::TestDatabase::instance().scalar("select suma::text from t_grid where id = 1").toString(),
+                 QStringLiteral("11.75"));
+        QVERIFY(!m->setData(m->index(1, 3), "31.02.2024", Qt::EditRole));  // no such day
+        QVERIFY(!ds->isModified());
+    }
+
+    void filterRowAppliesAsTyped() {
+        grid->filter().setCaseInsensitive(true);
+        grid->setFilterRowVisible(true);
+        grid->filterRow()->setText("nume", "anc");
+        QCOMPARE(column(*grid->model(), "id"), QStringList({"4", "5"}));
+        grid->filterRow()->setText("id", "5");  // numbers too: as shown, beginning with the text
+        QCOMPARE(column(*grid->model(), "id"), QStringList({"5"}));
+        grid->filterRow()->setText("nume", "");
+        grid->filterRow()->setText("id", "");
+        QCOMPARE(grid->model()->visibleDatasetRows().size(), 6);
+        QVERIFY(grid->filter().items().isEmpty());
+    }
+
+    // Each way of filtering finds a row by what its cell shows: a date by "10.12", a date-time by
+    // its day and hour, a formatted number by its grouped digits, text in any case.
+    void filtersFindWhatTheGridShows_data() {
+        QTest::addColumn<QString>("how");    // like (the filter box's item), row, header
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ids");
+        auto row = [](const char* how, const char* field, const char* text, QStringList ids) {
+            QTest::addRow("%s %s %s", how, field, text) << how << field << QString::fromUtf8(text) << ids;
+        };
+        for (const char* how : {"like", "row"}) {
+            row(how, "data", "10.12", {"1"});
+            row(how, "data", "10.12.2026", {"1"});
+            row(how, "data", "12.10", {"4", "5"});
+            row(how, "data", "2026-12-10", {});       // the stored form is not what shows
+            row(how, "moment", "10.12.2026 18", {"1"});
+            row(how, "moment", "01.12", {"2"});
+            row(how, "pret", "1.234,5", {"1", "2", "6"});
+            row(how, "pret", "1.234,50", {"6"});
+            row(how, "pret", "-", {"5"});
+            row(how, "pret", "0,1235", {"4"});             // the fifth decimal rounded as shown
+            row(how, "pret", "1234", {});
+            row(how, "cant", "1012", {"4"});               // no format: as stored
+            row(how, "nume", "ȘT", {"1"});                 // Romanian letters in any case
+            row(how, "nume", "ş", {"2"});                  // the older cedilla letter is its own
+            row(how, "nume", "ța", {"4"});
+        }
+        row("like", "data", "%.12.2026", {"1", "2"});
+        row("like", "pret", "%,5", {"1", "2", "5", "6"});
+        row("header", "data", "10.12.2026", {"1"});
+        row("header", "moment", "01.12.2026 08:05:00", {"2"});
+        row("header", "pret", "1.234,5", {"1", "2"});       // two stored values, one shown text
+        row("header", "pret", "-1.234,5", {"5"});
+        row("header", "nume", "Țară", {"4"});
+        row("header", "cant", "(Goale)", {"3"});
+        row("header", "data", "(Completate)", {"1", "2", "4", "5", "6"});
+    }
+    void filtersFindWhatTheGridShows() {
+        QFETCH(QString, how);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, ids);
+        fl::DataGrid& g = *shownGrid();
+        g.filter().setCaseInsensitive(true);
+        if (how == "like") {
+            // the item the nomenclature filter box adds
+            fl::GridFilter::Guard guard(g.filter());
+            g.filter().add({0, field, fl::FilterOp::Like, text + "%", text + "%", true});
+            g.filter().setActive(true);
+        } else if (how == "row") {
+            g.filterRow()->setText(field, text);
+        } else if (text == "(Goale)" || text == "(Completate)") {
+            g.setHeaderFilter(field, text == "(Goale)" ? fl::DataGrid::HeaderPick::Blanks : fl::DataGrid::HeaderPick::NonBlanks);
+        } else {
+            QVERIFY2(g.headerFilterValues(field).contains(text), qPrintable(g.headerFilterValues(field).join('|')));
+            g.setHeaderFilter(field, fl::DataGrid::HeaderPick::Value, text);
+        }
+        QStringList got = column(*g.model(), "id");
+        got.sort();
+        ids.sort();
+        QCOMPARE(got, ids);
+        if (how == "row") g.filterRow()->setText(field, QString());
+        if (how == "header") {
+            QVERIFY(g.hasHeaderFilter(field));
+            g.setHeaderFilter(field, fl::DataGrid::HeaderPick::All);
+            QVERIFY(!g.hasHeaderFilter(field));
+        }
+        g.filter().clear();
+        QCOMPARE(g.model()->visibleDatasetRows().size(), 6);
+    }
+
+    // The header filter lists each shown text once, in the column's own order (days by date,
+    // numbers by value), from the rows the other items let through; a click on one applies it.
+    void headerFilterListAndPopup() {
+        fl::DataGrid& g = *shownGrid();
+        QCOMPARE(g.headerFilterValues("data"),
+                 QStringList({"12.10.2025", "30.09.2026", "12.10.2026", "01.12.2026", "10.12.2026"}));
+        QCOMPARE(g.headerFilterValues("pret"), QStringList({"-1.234,5", "0,1235", "1.234,5", "1.234,5049"}));
+        g.filterRow()->setText("nume", "a");
+        QCOMPARE(g.headerFilterValues("data"), QStringList({"12.10.2026"}));  // Ana has no day, anca has
+        g.filterRow()->setText("nume", "");
+        g.resize(700, 260);
+        g.show();
+        QWidget* popup = g.showHeaderFilter("data");
+        QVERIFY(popup && popup->isVisible());
+        auto* list = popup->findChild<QListWidget*>("headerFilterList");
+        QCOMPARE(list->item(0)->text(), QStringLiteral("(Toate)"));
+        QListWidgetItem* day = list->findItems("01.12.2026", Qt::MatchExactly).value(0);
+        QVERIFY(day);
+        list->scrollToItem(day);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(day).center());
+        QCOMPARE(column(*g.model(), "id"), QStringList({"2"}));
+        QVERIFY(g.filter().text().contains("data = 01.12.2026"));
+        QTest::qWait(10);
+        g.grab().save("/tmp/i12_header_filter.png");
+        // the open list marks the pick; "(Toate)" takes it away
+        popup = g.showHeaderFilter("data");
+        list = popup->findChild<QListWidget*>("headerFilterList");
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("01.12.2026"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(g.model()->visibleDatasetRows().size(), 6);
+        g.hide();
+    }
+
+    // A header filter's pick is kept by a saved layout and still compares what the grid shows.
+    void headerFilterSurvivesALayout() {
+        QTemporaryDir dir;
+        fl::DataGrid& g = *shownGrid();
+        g.setHeaderFilter("pret", fl::DataGrid::HeaderPick::Value, "1.234,5");
+        fl::GridLayout::capture(*g.model(), fl::StoreFilter).writeIni(dir.filePath("l.ini"));
+        g.filter().clear();
+        fl::GridLayout::readIni(dir.filePath("l.ini")).applyTo(*g.model(), fl::StoreFilter);
+        QStringList got = column(*g.model(), "id");
+        got.sort();
+        QCOMPARE(got, QStringList({"1", "2"}));
+        g.filter().clear();
+    }
+
+    // The format shows in the cell and the footer; the editor starts from the whole value, and
+    // leaving it unchanged starts no edit.
+    void displayFormatInCellsFooterAndEditor() {
+        fl::DataGrid& g = *shownGrid();
+        fl::GridModel* m = g.model();
+        m->setSortColumns({{"id", Qt::AscendingOrder}});
+        const int pret = m->sectionOf(g.column("pret"));
+        QCOMPARE(m->index(1, pret).data().toString(), QStringLiteral("1.234,5"));
+        QCOMPARE(m->index(1, pret).data(Qt::EditRole).toString(), QStringLiteral("1234.500040"));
+        QCOMPARE(m->index(4, pret).data().toString(), QStringLiteral("-1.234,5"));
+        QCOMPARE(m->index(5, pret).data().toString(), QStringLiteral("1.234,5049"));
+        QVERIFY(m->setData(m->index(1, pret), QStringLiteral("1234.500040"), Qt::EditRole));
+        QVERIFY(!shownDs->isEditing());
+        fl::GridColumn* c = g.column("pret");
+        c->summary = fl::SummaryKind::Sum;   // 1234.5 + 1234.50004 + 0.12345 - 1234.5 + 1234.5049
+        m->invalidateSummaries();
+        QCOMPARE(m->summaryText(c), QStringLiteral("2.469,1284"));
+        c->summaryFormat = fl::DisplayFormat(",0.00;-,0.00");
+        m->invalidateSummaries();
+        QCOMPARE(m->summaryText(c), QStringLiteral("2.469,13"));
+        c->summary = fl::SummaryKind::Min;
+        m->invalidateSummaries();
+        QCOMPARE(m->summaryText(c), QStringLiteral("-1.234,50"));
+        c->summary = fl::SummaryKind::None;
+        c->summaryFormat = {};
+        m->setSortColumns({});
+    }
+
+    // Another style sheet by name repaints rows, header and footer in its colours; an unknown
+    // name keeps the look.
+    void anotherStyleSheet() {
+        fl::DataGrid& g = *shownGrid();
+        for (const char* name : {"StandardQuv", "GridTableViewStyleSheetDevExpress", "cxGridTableViewStyleSheetAlbastru",
+                                 "StandardImplicit", "GalbenFiltru", "BandedQuv", "StandardQuv_rosu", "GridAnaliza"})
+            QVERIFY2(fl::GridStyleSheet::byName(name), name);
+        g.resize(600, 220);
+        g.setFooterVisible(true);
+        g.column("pret")->summary = fl::SummaryKind::Sum;
+        g.show();
+        g.view()->setCurrentIndex(g.model()->index(1, 0));
+        auto rowColour = [&] {  // an even row, not the current one
+            QTest::qWait(10);
+            return g.view()->viewport()->grab().toImage().pixelColor(40, g.view()->rowViewportPosition(2) + 3);
+        };
+        auto footerColour = [&] {  // under a column without a total
+            const int x = g.view()->verticalHeader()->width() + g.view()->frameWidth() +
+                          g.view()->horizontalHeader()->sectionViewportPosition(0) + 5;
+            return g.footer()->grab().toImage().pixelColor(x, 4);
+        };
+        QCOMPARE(rowColour(), fl::GridStyleSheet::standardQuv().contentEven.background);
+        QVERIFY(g.setGridStyleSheet("GridTableViewStyleSheetDevExpress"));
+        const fl::GridStyleSheet& dx = g.styleSheet();
+        QCOMPARE(dx.name, QStringLiteral("GridTableViewStyleSheetDevExpress"));
+        QCOMPARE(rowColour(), dx.contentEven.background);
+        QCOMPARE(footerColour(), dx.footer.background);
+        // its parent's elements where it sets none of its own
+        QCOMPARE(dx.footer.background, fl::GridStyleSheet::byName("cxGridTableViewStyleSheetAlbastru")->footer.background);
+        QVERIFY(dx.selection.background != fl::GridStyleSheet::byName("cxGridTableViewStyleSheetAlbastru")->selection.background);
+        g.grab().save("/tmp/i12_devexpress.png");
+        QVERIFY(!g.setGridStyleSheet("NuExista"));
+        QCOMPARE(g.styleSheet().name, dx.name);
+        // a sheet without row colours paints the platform's
+        QVERIFY(g.setGridStyleSheet("StandardImplicit"));
+        QCOMPARE(rowColour(), g.view()->palette().base().color());
+        g.setGridStyleSheet(fl::GridStyleSheet::standardQuv());
+        g.column("pret")->summary = fl::SummaryKind::None;
+        g.setFooterVisible(false);
+        g.hide();
+    }
+
+    void layoutRoundTripAndRefusal() {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("temp.ini");
+        fl::GridModel* m = grid->model();
+        m->moveColumn(4, 0);  // activ first
+        grid->column("nume")->setCaption("Nume");
+        grid->column("suma")->summary = fl::SummaryKind::Sum;
+        m->setColumnVisible(grid->column("data"), false);
+        m->setSortColumns({{"suma", Qt::DescendingOrder}});
+        m->setGroupFields({"activ"});
+        grid->filter().add({0, "nume", fl::FilterOp::Like, "a%", "a%", true});
+        grid->filter().setActive(true);
+        const fl::GridLayout saved = fl::GridLayout::capture(*m, fl::StoreFilter | fl::StoreSummary);
+        saved.writeIni(ini);
+        // change everything, then restore
+        m->setGroupFields({});
+        m->setSortColumns({});
+        grid->filter().clear();
+        grid->column("suma")->summary = fl::SummaryKind::None;
+        m->setColumnVisible(grid->column("data"), true);
+        m->moveColumn(0, 4);
+        m->removeColumn(grid->column("id"));
+        fl::GridLayout::readIni(ini).applyTo(*m, fl::StoreFilter | fl::StoreSummary);
+        QStringList fields;
+        for (fl::GridColumn* c : m->columns()) fields << c->field() + (c->visible ? "" : "-");
+        QCOMPARE(fields, QStringList({"activ", "id", "nume", "suma", "data-"}));
+        QCOMPARE(grid->column("nume")->caption(), QStringLiteral("Nume"));
+        QCOMPARE(grid->column("suma")->summary, fl::SummaryKind::Sum);
+        QCOMPARE(m->groupFields(), QStringList({"activ"}));
+        QCOMPARE(m->sortColumns().first().order, Qt::DescendingOrder);
+        QCOMPARE(grid->filter().items().size(), 1);
+        QVERIFY(grid->filter().isActive());
+        // a file this program did not write is refused before anything changes
+        for (const QByteArray& bad : {QByteArray("[General]\nx=1\n"), QByteArray("\x00\x01garbage", 9),
+                                      QByteArray("[Grid]\nFormat=FundarelistaGrid\nVersion=7\n")}) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bad);
+            f.close();
+            QVERIFY_THROWS_EXCEPTION(fl::LayoutError, fl::GridLayout::readIni(ini));
+        }
+        QCOMPARE(m->groupFields(), QStringList({"activ"}));
+        m->setGroupFields({});
+        grid->filter().clear();
+    }
+
+    void rendersWithTheStandardLook() {
+        grid->resize(600, 300);
+        grid->model()->setGroupFields({"activ"});
+        grid->model()->setAllGroupsExpanded(true);
+        grid->setFooterVisible(true);
+        grid->show();
+        QTest::qWait(20);
+        grid->grab().save("/tmp/i4_grid.png");
+        grid->model()->setGroupFields({});
+    }
+};
+
+QTEST_MAIN(TestGrid)
+#include "tst_grid.moc"
