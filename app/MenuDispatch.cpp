@@ -1,8 +1,8 @@
 #include "MenuDispatch.h"
 
-#include "app/core/Session.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
+#include "session/Session.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
 
 #include <QLabel>
 #include <array>

@@ -1,6 +1,6 @@
 #include "MenuTree.h"
 
-#include "platform/db/Dataset.h"
+#include "platform/data/db/Dataset.h"
 
 #include <functional>
 

@@ -2,14 +2,14 @@
 
 #include "FormRegistrations.h"
 #include "TfrmMenuFundarelista.h"
-#include "app/core/Session.h"
-#include "app/core/SessionStartup.h"
-#include "app/core/TdmQuv.h"
+#include "session/Session.h"
+#include "session/SessionStartup.h"
+#include "session/TdmQuv.h"
 #include "common/TTraducere.h"
-#include "platform/db/DbError.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/util/SingleInstance.h"
+#include "platform/data/db/DbError.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/data/files/SingleInstance.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,14 +1,14 @@
 #include "TfrmMenuFundarelista.h"
 
 #include "MenuDispatch.h"
-#include "app/core/Session.h"
-#include "app/core/SessionStartup.h"
-#include "app/core/TdmQuv.h"
-#include "platform/db/DbError.h"
-#include "platform/forms/CaptionPrefix.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/forms/UnsavedGuards.h"
+#include "session/Session.h"
+#include "session/SessionStartup.h"
+#include "session/TdmQuv.h"
+#include "platform/data/db/DbError.h"
+#include "platform/ui/forms/CaptionPrefix.h"
+#include "platform/ui/forms/Form.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/UnsavedGuards.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "TfrmArticolForma.h"
 #include "common/nomenclature/NomenclatureDescriptor.h"
-#include "platform/forms/FormRegistry.h"
+#include "platform/ui/forms/FormRegistry.h"
 
 namespace {
 using namespace fl::nom;

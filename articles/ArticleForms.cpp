@@ -3,7 +3,7 @@
 #include "ArticlePickLists.h"
 #include "TfrmArticol.h"
 #include "TfrmTip_ies_mif.h"
-#include "platform/forms/FormRegistry.h"
+#include "platform/ui/forms/FormRegistry.h"
 
 void registerArticleForms() {
     for (const fl::nom::Descriptor* d : articles::articlePickLists()) fl::nom::registerMember(*d);

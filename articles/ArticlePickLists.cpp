@@ -1,11 +1,11 @@
 #include "ArticlePickLists.h"
 
 #include "ArticlePickRules.h"
-#include "app/core/TdmQuv.h"
+#include "session/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/grid/DataGrid.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/DataGrid.h"
 
 #include <QBoxLayout>
 #include <QFrame>

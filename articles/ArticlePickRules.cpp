@@ -1,6 +1,6 @@
 #include "ArticlePickRules.h"
 
-#include "platform/db/Dataset.h"
+#include "platform/data/db/Dataset.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

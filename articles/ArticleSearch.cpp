@@ -1,6 +1,6 @@
 #include "ArticleSearch.h"
 
-#include "platform/db/DbError.h"
+#include "platform/data/db/DbError.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 // The article browser: search by one of six criteria, browse (or, with the right, edit) the
 // result, and open the article's edit forms, its bar-code print and the article tools.
 #include "ArticleSearch.h"
-#include "platform/db/Dataset.h"
-#include "platform/forms/Form.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/ui/forms/Form.h"
 
 class QButtonGroup;
 class QComboBox;

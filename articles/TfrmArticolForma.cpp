@@ -1,15 +1,15 @@
 #include "TfrmArticolForma.h"
 
-#include "app/core/Session.h"
-#include "app/core/TdmQuv.h"
+#include "session/Session.h"
+#include "session/TdmQuv.h"
 #include "articles/ArticlePickRules.h"
 #include "articles/labels/ArticleLabelButtons.h"
 #include "common/nomenclature/NomenclatureForm.h"
-#include "platform/db/DbError.h"
-#include "platform/forms/DbControls.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/forms/UnsavedGuards.h"
+#include "platform/data/db/DbError.h"
+#include "platform/ui/forms/DbControls.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/UnsavedGuards.h"
 
 #include <QApplication>
 #include <QGridLayout>

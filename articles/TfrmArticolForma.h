@@ -1,8 +1,8 @@
 #pragma once
 // The article edit form: one article on one screen of editors, with its lookups, price
 // calculation, copy, company bar code, catalogue import, picture, colour swatch and satellites.
-#include "articles/ArticolFormaData.h"
-#include "platform/forms/Form.h"
+#include "articles/ArticleFormData.h"
+#include "platform/ui/forms/Form.h"
 
 #include <QHash>
 

@@ -1,9 +1,9 @@
 #include "TfrmTip_ies_mif.h"
 
 #include "ArticlePickRules.h"
-#include "app/core/TdmQuv.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/grid/DataGrid.h"
+#include "session/TdmQuv.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/DataGrid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

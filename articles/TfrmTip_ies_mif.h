@@ -1,7 +1,7 @@
 #pragma once
 // Fixed-asset exit types: the one article pick list on plain controls, with a record label.
-#include "platform/db/Dataset.h"
-#include "platform/forms/Form.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/ui/forms/Form.h"
 
 class QLabel;
 class QPushButton;

@@ -1,10 +1,10 @@
 #pragma once
 // What the database benchmarks share: a private copy of the demo database, statements and the
 // median time of a query from its open to its rows held by a dataset.
-#include "app/core/Settings.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
+#include "session/Settings.h"
+#include "platform/data/db/Connection.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/data/db/DbError.h"
 
 #include <QElapsedTimer>
 #include <QFile>

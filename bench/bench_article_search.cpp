@@ -4,11 +4,11 @@
 // Usage: bench_article_search HOST DATABASE OPERATOR PASSWORD PORT [articles]
 // Works in a copy of DATABASE ("<database>_bench_articol"), dropped at the end.
 #include "BenchSupport.h"
-#include "app/core/Session.h"
-#include "app/core/TdmQuv.h"
+#include "session/Session.h"
+#include "session/TdmQuv.h"
 #include "articles/ArticleSearch.h"
 #include "articles/TfrmArticol.h"
-#include "platform/grid/DataGrid.h"
+#include "platform/ui/grid/DataGrid.h"
 
 #include <QApplication>
 #include <QComboBox>

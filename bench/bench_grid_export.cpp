@@ -5,7 +5,7 @@
 // Works in a copy of DATABASE ("<database>_bench_export"), dropped at the end.
 #include "BenchSupport.h"
 #include "common/export/GridExporters.h"
-#include "platform/grid/GridModel.h"
+#include "platform/ui/grid/GridModel.h"
 
 #include <QCoreApplication>
 #include <QDate>

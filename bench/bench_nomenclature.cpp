@@ -4,7 +4,7 @@
 // Usage: bench_nomenclature HOST DATABASE OPERATOR PASSWORD PORT [rows]
 // Works in a copy of DATABASE ("<database>_bench_nom"), dropped at the end.
 #include "BenchSupport.h"
-#include "app/core/TdmQuv.h"
+#include "session/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "TTraducere.h"
 
-#include "app/core/Session.h"
-#include "app/core/TdmQuv.h"
-#include "platform/forms/CaptionColumns.h"
-#include "platform/forms/Form.h"
+#include "session/Session.h"
+#include "session/TdmQuv.h"
+#include "platform/ui/forms/CaptionColumns.h"
+#include "platform/ui/forms/Form.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

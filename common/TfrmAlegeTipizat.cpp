@@ -1,8 +1,8 @@
 #include "TfrmAlegeTipizat.h"
 
-#include "app/core/TdmQuv.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
+#include "session/TdmQuv.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>

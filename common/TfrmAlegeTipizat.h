@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/db/Dataset.h"
-#include "platform/forms/Form.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/ui/forms/Form.h"
 
 class QLabel;
 class QPushButton;

@@ -1,9 +1,9 @@
 #include "TfrmProcedures.h"
 
-#include "app/core/Settings.h"
-#include "app/core/TdmQuv.h"
-#include "platform/db/DbError.h"
-#include "platform/forms/MessageBox.h"
+#include "session/Settings.h"
+#include "session/TdmQuv.h"
+#include "platform/data/db/DbError.h"
+#include "platform/ui/forms/MessageBox.h"
 
 #include <QComboBox>
 #include <QDir>

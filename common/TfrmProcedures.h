@@ -1,8 +1,8 @@
 #pragma once
 // The shared procedures: a window that is never shown, holding what several windows share. Its one
 // instance is created by the first caller (TfrmProcedures::instance()) and kept.
-#include "platform/db/Dataset.h"
-#include "platform/forms/Form.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/ui/forms/Form.h"
 #include "services/ReportPrinter.h"
 
 #include <QStringList>

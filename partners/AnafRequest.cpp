@@ -1,8 +1,8 @@
 #include "AnafRequest.h"
 
-#include "app/core/Session.h"
-#include "app/core/Settings.h"
-#include "platform/net/Http.h"
+#include "session/Session.h"
+#include "session/Settings.h"
+#include "platform/data/net/Http.h"
 
 #include <QRegularExpression>
 

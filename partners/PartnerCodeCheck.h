@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db/Dataset.h"
+#include "platform/data/db/Dataset.h"
 
 #include <QVariant>
 

@@ -1,8 +1,8 @@
 #include "PartnerSatellites.h"
 
 #include "TfrmPartenerForma.h"
-#include "platform/forms/DbControls.h"
-#include "platform/forms/FormRegistry.h"
+#include "platform/ui/forms/DbControls.h"
+#include "platform/ui/forms/FormRegistry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

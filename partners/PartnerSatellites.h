@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/forms/Form.h"
+#include "platform/ui/forms/Form.h"
 
 #include <QStringList>
 

@@ -1,13 +1,13 @@
 #include "TfrmPartener.h"
 
 #include "TfrmPartenerForma.h"
-#include "app/core/Session.h"
-#include "app/core/TdmQuv.h"
+#include "session/Session.h"
+#include "session/TdmQuv.h"
 #include "common/export/GridExportPair.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/grid/DataGrid.h"
-#include "platform/forms/SmallWidgets.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/DataGrid.h"
+#include "platform/ui/forms/SmallWidgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>

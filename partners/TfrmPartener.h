@@ -1,7 +1,7 @@
 #pragma once
 #include "PartnerSearch.h"
-#include "platform/db/Dataset.h"
-#include "platform/forms/Form.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/ui/forms/Form.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -2,14 +2,14 @@
 
 #include "AnafRequest.h"
 #include "PartnerSatellites.h"
-#include "app/core/Session.h"
-#include "app/core/Settings.h"
-#include "app/core/TdmQuv.h"
-#include "platform/db/DbError.h"
-#include "platform/files/DesktopShell.h"
-#include "platform/forms/DbControls.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
+#include "session/Session.h"
+#include "session/Settings.h"
+#include "session/TdmQuv.h"
+#include "platform/data/db/DbError.h"
+#include "platform/data/files/DesktopShell.h"
+#include "platform/ui/forms/DbControls.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
-#include "PartenerFormaData.h"
+#include "PartnerFormData.h"
 #include "PartnerCodeCheck.h"
-#include "platform/forms/Form.h"
+#include "platform/ui/forms/Form.h"
 
 #include <QHash>
 #include <QString>

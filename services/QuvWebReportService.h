@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/net/Soap.h"
+#include "platform/data/net/Soap.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "ReportPrinter.h"
 
-#include "app/core/Session.h"
-#include "app/core/Settings.h"
-#include "platform/files/PrivateFiles.h"
+#include "session/Session.h"
+#include "session/Settings.h"
+#include "platform/data/files/PrivateFiles.h"
 
 #include <QDir>
 #include <QHash>

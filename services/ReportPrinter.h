@@ -1,7 +1,7 @@
 #pragma once
 #include "QuvWebReportService.h"
 
-#include "platform/files/DesktopShell.h"
+#include "platform/data/files/DesktopShell.h"
 
 #include <QDate>
 #include <QString>

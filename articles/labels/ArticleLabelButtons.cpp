@@ -3,7 +3,7 @@
 #include "ArticleLabelPrinting.h"
 
 #include "common/TfrmAlegeTipizat.h"
-#include "platform/forms/MessageBox.h"
+#include "platform/ui/forms/MessageBox.h"
 #include "services/ReportPrinter.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "Barcode.h"
 #include "LabelLayouts.h"
 
-#include "platform/db/Dataset.h"
-#include "platform/files/PrivateFiles.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/data/files/PrivateFiles.h"
 #include "services/ReportPrinter.h"
 
 namespace {

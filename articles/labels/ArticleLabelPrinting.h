@@ -1,7 +1,7 @@
 #pragma once
 #include "LabelRows.h"
 
-#include "platform/files/DesktopShell.h"
+#include "platform/data/files/DesktopShell.h"
 
 #include <QString>
 #include <QVector>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db/Decimal.h"
+#include "platform/data/db/Decimal.h"
 
 #include <QDate>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "ShellOpen.h"
 #include "Tfrm_Export_Grid.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/grid/DataGrid.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/DataGrid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "GridExporters.h"
 
-#include "platform/db/Decimal.h"
-#include "platform/grid/GridModel.h"
+#include "platform/data/db/Decimal.h"
+#include "platform/ui/grid/GridModel.h"
 
 #include <QDate>
 #include <QDateTime>

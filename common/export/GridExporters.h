@@ -1,7 +1,7 @@
 #pragma once
 // Grid exports as plain functions over a snapshot of the grid: no widget is touched, so an export
 // may run in a worker thread while the window stays responsive.
-#include "platform/db/Dataset.h"
+#include "platform/data/db/Dataset.h"
 
 #include <QString>
 #include <QStringList>

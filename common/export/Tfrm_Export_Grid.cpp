@@ -1,9 +1,9 @@
 #include "Tfrm_Export_Grid.h"
 
 #include "TAnimationThread.h"
-#include "platform/db/DbError.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/grid/DataGrid.h"
+#include "platform/data/db/DbError.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/DataGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 #include "GridExporters.h"
-#include "platform/forms/Form.h"
+#include "platform/ui/forms/Form.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "TfrmGridStyle.h"
 
-#include "app/core/Session.h"
-#include "app/core/TdmQuv.h"
-#include "platform/db/DbError.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/grid/DataGrid.h"
+#include "session/Session.h"
+#include "session/TdmQuv.h"
+#include "platform/data/db/DbError.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/DataGrid.h"
 
 #include <QApplication>
 #include <QDate>

@@ -2,9 +2,9 @@
 // Saved grid layouts: named layouts per grid in table grid_style, passed through "temp.ini" in
 // the Documents folder. Any operator reads them; only the one who created a layout changes or
 // deletes it (the window refuses, and the UPDATE and DELETE statements themselves require it).
-#include "platform/db/Dataset.h"
-#include "platform/forms/Form.h"
-#include "platform/grid/GridLayout.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/ui/forms/Form.h"
+#include "platform/ui/grid/GridLayout.h"
 
 #include <QPointer>
 

@@ -1,12 +1,12 @@
 #include "NomenclatureForm.h"
 
-#include "app/core/Session.h"
-#include "app/core/TdmQuv.h"
+#include "session/Session.h"
+#include "session/TdmQuv.h"
 #include "common/TfrmProcedures.h"
 #include "common/export/GridExportPair.h"
-#include "platform/db/DbError.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
+#include "platform/data/db/DbError.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,8 +1,8 @@
 #pragma once
 #include "NomenclatureDescriptor.h"
-#include "platform/db/Dataset.h"
-#include "platform/forms/Form.h"
-#include "platform/grid/DataGrid.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/ui/forms/Form.h"
+#include "platform/ui/grid/DataGrid.h"
 
 class QComboBox;
 class QGroupBox;

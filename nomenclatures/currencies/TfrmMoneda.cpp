@@ -1,8 +1,8 @@
 #include "CurrencyMembers.h"
-#include "PreluareCursBnr.h"
+#include "CentralBankRates.h"
 #include "common/nomenclature/NomenclatureForm.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #include "WebLinks.h"
 
-#include "app/core/Settings.h"
+#include "session/Settings.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

@@ -3,9 +3,9 @@
 #include "app/FormRegistrations.h"
 #include "app/MenuDispatch.h"
 #include "common/TTraducere.h"
-#include "platform/db/Dataset.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The article pick lists and the article browser driven through their real windows (offscreen):
 // every descriptor against the schema, the members' own behaviours and the browser's search.
-#include "app/core/Session.h"
-#include "app/core/TdmQuv.h"
+#include "session/Session.h"
+#include "session/TdmQuv.h"
 #include "articles/ArticleBrowserColumns.h"
 #include "articles/ArticleEditForms.h"
 #include "articles/ArticleForms.h"
@@ -11,10 +11,10 @@
 #include "articles/TfrmArticolForma.h"
 #include "articles/TfrmTip_ies_mif.h"
 #include "common/nomenclature/NomenclatureForm.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/grid/DataGrid.h"
-#include "platform/grid/GridLayout.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/DataGrid.h"
+#include "platform/ui/grid/GridLayout.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>

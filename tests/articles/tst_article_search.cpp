@@ -1,10 +1,10 @@
 // The article browser's search against a real server: every criterion, position and state,
 // translated names, and texts that must stay data.
-#include "app/core/Session.h"
-#include "app/core/TdmQuv.h"
+#include "session/Session.h"
+#include "session/TdmQuv.h"
 #include "articles/ArticlePickRules.h"
 #include "articles/ArticleSearch.h"
-#include "platform/db/DbError.h"
+#include "platform/data/db/DbError.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
 // Every nomenclature member of the program against the schema: its table and key, the fields its
 // columns, filter box and lookups name, and the pick lists it opens.
 #include "app/FormRegistrations.h"
-#include "app/core/TdmQuv.h"
+#include "session/TdmQuv.h"
 #include "common/nomenclature/NomenclatureDescriptor.h"
-#include "platform/db/Dataset.h"
-#include "platform/db/DbError.h"
-#include "platform/forms/FormRegistry.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/data/db/DbError.h"
+#include "platform/ui/forms/FormRegistry.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>

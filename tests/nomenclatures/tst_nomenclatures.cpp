@@ -1,13 +1,13 @@
 // The nomenclature template driven through its real windows: counties, zones and localities from
 // the menu and as pick lists.
-#include "app/core/Session.h"
-#include "app/core/TdmQuv.h"
+#include "session/Session.h"
+#include "session/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "nomenclatures/NomenclatureForms.h"
-#include "platform/forms/FormRegistry.h"
-#include "platform/forms/MessageBox.h"
-#include "platform/forms/UnsavedGuards.h"
-#include "platform/grid/DataGrid.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/UnsavedGuards.h"
+#include "platform/ui/grid/DataGrid.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>

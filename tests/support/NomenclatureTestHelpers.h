@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers for tests that drive nomenclature windows on the offscreen platform.
 #include "common/nomenclature/NomenclatureForm.h"
-#include "platform/forms/FormRegistry.h"
+#include "platform/ui/forms/FormRegistry.h"
 
 #include <QApplication>
 #include <QDir>

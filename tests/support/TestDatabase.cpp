@@ -1,8 +1,8 @@
 #include "TestDatabase.h"
 
-#include "app/core/Session.h"
-#include "app/core/SessionStartup.h"
-#include "app/core/TdmQuv.h"
+#include "session/Session.h"
+#include "session/SessionStartup.h"
+#include "session/TdmQuv.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

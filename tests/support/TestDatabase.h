@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db/Connection.h"
+#include "platform/data/db/Connection.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,0 +1,163 @@
+#pragma once
+#include "GridFilter.h"
+#include "platform/data/db/Dataset.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QSet>
+#include <QVector>
+
+namespace fl {
+
+// How a grid shows a value: dates as dd.MM.yyyy, Booleans as True/False, numbers as stored.
+QString displayText(const QVariant& v, const FieldInfo& f);
+
+enum class SummaryKind { None, Sum, Min, Max, Count, Average };
+
+// A grid column bound to one dataset field. A QObject with a `caption` property so that the
+// caption translator finds it among the form's children like any other captioned control.
+class GridColumn : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY captionChanged)
+public:
+    enum class Editor { Auto, Text, CheckBox, ButtonEdit };
+
+    GridColumn(const QString& field, const QString& caption, QObject* parent);
+    QString field() const { return m_field; }
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& c);
+
+    Editor editor = Editor::Auto;
+    bool visible = true;
+    bool readOnly = false;
+    int width = 0;                     // pixels; 0 lets the grid choose
+    SummaryKind summary = SummaryKind::None;
+
+signals:
+    void captionChanged();
+    // The ellipsis button of a ButtonEdit column was clicked (the grid emits it on the column).
+    void buttonClicked();
+
+private:
+    QString m_field;
+    QString m_caption;
+};
+
+struct SortColumn {
+    QString field;
+    Qt::SortOrder order = Qt::AscendingOrder;
+};
+
+// The grid's rows over a dataset, without copying them: the rows that pass the filter are kept
+// as an index vector into the dataset, ordered by the grouping and sort columns; grouping adds
+// header entries. The dataset's current row follows the grid's.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    void setDataset(Dataset* ds);
+    Dataset* dataset() const { return m_ds; }
+
+    // Columns in their visual order (hidden ones included).
+    GridColumn* addColumn(const QString& field, const QString& caption = {});
+    const QVector<GridColumn*>& columns() const { return m_columns; }
+    GridColumn* column(const QString& field) const;
+    GridColumn* visibleColumn(int section) const { return m_visible.value(section); }
+    int sectionOf(const GridColumn* c) const { return int(m_visible.indexOf(const_cast<GridColumn*>(c))); }
+    void moveColumn(int fromSection, int toSection);
+    void setColumnVisible(GridColumn* c, bool on);
+    void removeColumn(GridColumn* c);
+    // Drops every column and makes one per dataset field (used when a view has none defined).
+    void setColumnsFromDataset();
+
+    GridFilter& filter() { return m_filter; }
+    const GridFilter& filter() const { return m_filter; }
+
+    const QVector<SortColumn>& sortColumns() const { return m_sort; }
+    void setSortColumns(const QVector<SortColumn>& s);
+    // Header click: sort by this column alone, toggling the order when it already sorts.
+    void sortByColumn(const QString& field, bool keepOthers = false);
+
+    const QStringList& groupFields() const { return m_groups; }
+    void setGroupFields(const QStringList& fields);
+    void setAllGroupsExpanded(bool on);
+    void setGroupExpanded(int displayRow, bool on);
+
+    // display rows: data rows and, when grouped, group headers
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    bool isGroupRow(int displayRow) const;
+    int datasetRow(int displayRow) const;          // -1 for a group row
+    int displayRowOf(int datasetRow) const;        // -1 when filtered out or in a collapsed group
+    struct GroupInfo {
+        int level = 0;
+        QString field;
+        QString text;      // "Caption : value"
+        int count = 0;     // data rows under it
+        bool expanded = false;
+    };
+    GroupInfo groupInfo(int displayRow) const;
+    // Data rows that pass the filter, in display order, whatever is collapsed.
+    const QVector<int>& visibleDatasetRows() const { return m_view; }
+    // Entries for an export: dataset rows (>= 0) and group headers (-(index + 1)).
+    QVector<int> exportEntries(bool expandAll) const;
+    GroupInfo groupAt(int groupIndex) const { return m_groupInfos.value(groupIndex); }
+
+    QString cellText(int datasetRow, const GridColumn* c) const;
+    int fieldPos(const GridColumn* c) const;
+
+    QString summaryText(const GridColumn* c) const;
+    bool hasSummaries() const;
+    void invalidateSummaries() { m_summaryCache.clear(); }
+
+    // Makes the dataset's current row the one shown at displayRow; a pending edit is posted
+    // first (throws the server's error, and the current row stays).
+    void moveTo(int displayRow);
+
+signals:
+    // The current dataset row moved (the grid follows it).
+    void currentChanged(int displayRow);
+    void layoutRebuilt();
+    // browse, edit or insert changed (the navigator and the indicator follow)
+    void datasetStateChanged();
+    void error(const QString& text);
+
+private:
+    void rebuild();
+    void rebuildDisplay();
+    void onRowInserted(int row);
+    void onRowRemoved(int row);
+    void onRowChanged(int row);
+    void refreshVisible();
+    QString groupKey(int level, int dsRow) const;
+
+    QPointer<Dataset> m_ds;
+    QVector<GridColumn*> m_columns;
+    QVector<GridColumn*> m_visible;
+    GridFilter m_filter;
+    QVector<SortColumn> m_sort;
+    QStringList m_groups;
+    QSet<QString> m_expanded;       // group paths the operator opened
+    bool m_allExpanded = false;
+
+    QVector<int> m_view;            // dataset rows passing the filter, sorted
+    QVector<int> m_display;         // >= 0 dataset row, < 0 group -(i+1)
+    struct Group {
+        GroupInfo info;
+        QString path;
+        int first = 0;              // range in m_view
+        int last = 0;
+    };
+    QVector<Group> m_groupList;
+    QVector<GroupInfo> m_groupInfos;
+    mutable QHash<const GridColumn*, QString> m_summaryCache;
+    mutable int m_lastLookup = 0;
+};
+
+} // namespace fl

@@ -1,0 +1,174 @@
+#include "SessionStartup.h"
+
+#include "Session.h"
+#include "Settings.h"
+#include "TdmQuv.h"
+#include "platform/data/db/DbError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace SessionStartup {
+
+namespace {
+const QString kApp = QStringLiteral("Fundarelista");
+
+int portNumber(const QString& text) {
+    bool ok = false;
+    const int p = text.trimmed().toInt(&ok);
+    if (!ok || p <= 0 || p > 65535) throw fl::DbError(QStringLiteral("Portul \"%1\" nu este un numar valid.").arg(text));
+    return p;
+}
+
+void openOrRequery(fl::Dataset& ds) {
+    if (ds.isOpen()) ds.requery();
+    else ds.open();
+}
+} // namespace
+
+LaunchValues launchValues(const QStringList& a) {
+    if (a.size() == 5) return {a[0], a[1], a[2], a[3], a[4]};
+    return {Settings::defaultServer(), Settings::defaultDatabase(), Settings::defaultOperator(),
+            Settings::defaultOperatorPassword(), Settings::defaultPort()};
+}
+
+void applyLaunchValues(const LaunchValues& v) {
+    vServer = v.server;
+    vBazaDate = v.database;
+    vEmitent = v.operatorCode;
+    vParolaEmitent = v.operatorPassword;
+    vPort = v.port;
+}
+
+bool isInternalServer(const QString& s) {
+    if (s.left(3) == QLatin1String("10.") || s.left(8) == QLatin1String("192.168.")) return true;
+    for (int second = 16; second <= 31; ++second)
+        if (s.left(7) == QStringLiteral("172.%1.").arg(second)) return true;
+    return false;
+}
+
+QString iconFileName(const QString& codCci) {
+    const QString name = codCci + QStringLiteral(".ico");
+    if (codCci.contains(QLatin1Char('/')) || codCci.contains(QLatin1Char('\\')) || codCci.contains(QLatin1String("..")) ||
+        codCci.contains(QChar(0)))
+        return {};
+    return name;
+}
+
+void configureConnections(TdmQuv& dm) {
+    const int port = portNumber(vPort);
+    const QString user = Settings::databaseUser(), password = Settings::databasePassword();
+    fl::ConnectionParams main{vServer, port, vBazaDate, user, password};
+    dm.conQuv.setParams(main);
+    dm.pgConn.setParams(main);
+    // never configured by the original either; pointing it at the main database keeps the
+    // outside-service settings reachable
+    dm.pgConnGrid.setParams(main);
+    fl::ConnectionParams mgm = main;
+    mgm.database = QStringLiteral("quv_mgm");
+    dm.conQuv_mgm.setParams(mgm);
+    dm.pgConnMgm.setParams(mgm);
+    dm.pgConnMgmGrid.setParams(mgm);
+}
+
+void readCentralConfig(TdmQuv& dm) {
+    dm.dsConfig_quv.open();
+    if (dm.dsConfig_quv.isEmpty()) {
+        dm.dsConfig_quv.close();
+        throw fl::DbError(QStringLiteral("Tabela config_quv nu are niciun rand: adresa bazei de date centrale lipseste."));
+    }
+    fl::ConnectionParams gen{dm.dsConfig_quv.text(QStringLiteral("ip_quv_gen")),
+                             portNumber(dm.dsConfig_quv.text(QStringLiteral("port_quv_gen"))), QStringLiteral("quv_gen"),
+                             Settings::databaseUser(), Settings::databasePassword(), QStringLiteral("prefer")};
+    dm.pgConQuvGen.setParams(gen);
+    dm.pgConQuvGenCopie.setParams(gen);
+    dm.dsConfig_quv.close();
+}
+
+void checkOperator(TdmQuv& dm) {
+    QSqlQuery q = fl::runSql(dm.pgConn, QStringLiteral("select operator_parola from emitent where emitent = :e"),
+                             {{QStringLiteral("e"), vEmitent}});
+    // one message for both cases, so the code of an existing operator is not given away
+    if (!q.next() || q.value(0).toString() != vParolaEmitent)
+        throw fl::DbError(QStringLiteral("Operatorul \"%1\" nu exista sau parola nu este corecta!").arg(vEmitent));
+}
+
+void readOperator(TdmQuv& dm) {
+    dm.dsEmitent.setParam(QStringLiteral("emitent"), vEmitent);
+    openOrRequery(dm.dsEmitent);
+    const bool has = !dm.dsEmitent.isEmpty();
+    auto flag = [&](const char* f) { return has && dm.dsEmitent.value(QLatin1String(f)).toBool(); };
+    vLangEmitent = has ? dm.dsEmitent.text(QStringLiteral("lang")) : QString();
+    vDaNuAdaugarePartener = flag("da_nu_adaugare_partener");
+    vDaNuAdaugareArticol = flag("da_nu_adaugare_articol");
+    vDaNuAccesLaPoliticaPret = flag("da_nu_acces_la_politica_pret");
+    vDaNuAccesLimitaCreditare = flag("da_nu_acces_limita_creditare");
+}
+
+void readCompany(TdmQuv& dm) {
+    openOrRequery(dm.dsEuPg);
+    openOrRequery(dm.dsEu);
+}
+
+void chooseReportHost(TdmQuv& dm) {
+    vJasIp = dm.dsEu.text(isInternalServer(vServer) ? QStringLiteral("jas_ip") : QStringLiteral("jas_ip_ext"));
+    vJasProtocol = Settings::text(QStringLiteral("report/protocol"), QStringLiteral("http"));
+}
+
+QString iconPath(TdmQuv& dm) {
+    const QString name = iconFileName(dm.dsEu.text(QStringLiteral("cod_cci")));
+    if (name.isEmpty()) return {};
+    const QFileInfo fi(QDir::current().filePath(name));
+    return fi.exists() && fi.isFile() ? fi.absoluteFilePath() : QString();
+}
+
+void readArticleTranslation(TdmQuv& dm) {
+    dm.dsEmitentLang.setParam(QStringLiteral("emitent"), vEmitent);
+    openOrRequery(dm.dsEmitentLang);
+    vDaNuTraducereArticol =
+        !dm.dsEmitentLang.isEmpty() && dm.dsEmitentLang.value(QStringLiteral("da_nu_traducere_articol")).toBool();
+}
+
+void readWorkPoint(TdmQuv& dm) {
+    const QVariant v = dm.dsEmitent.isEmpty() ? QVariant() : dm.dsEmitent.value(QStringLiteral("eu_punct_lucru"));
+    vEuPunctLucru = v.isNull() ? QVariant() : QVariant(v.toString());
+}
+
+void readClosingDate(TdmQuv& dm) {
+    dm.dsAplicatie.open();
+    if (dm.dsAplicatie.locate(QStringLiteral("aplicatie"), QStringLiteral("Contabilitate")))
+        vDataCo = dm.dsAplicatie.value(QStringLiteral("data_co")).toDate();
+    dm.dsAplicatie.close();
+}
+
+static void insertLog(TdmQuv& dm, const QString& action) {
+    fl::SqlCommand& c = dm.PgSQL_SuperLoginLogApl;
+    c.setParam(QStringLiteral("pEmitent"), vEmitent);
+    c.setParam(QStringLiteral("pAplicatie"), kApp);
+    c.setParam(QStringLiteral("pActiune"), action);
+    c.setParam(QStringLiteral("pUtilizEditat"), QVariant());
+    c.setParam(QStringLiteral("pDescriereActiune"), QVariant());
+    c.setParam(QStringLiteral("pInfAditionaleActiune"), QVariant());
+    c.exec();
+}
+
+static void callLog(TdmQuv& dm, const QString& action) {
+    fl::SqlCommand& c = dm.oSuperLoginLogApl;
+    c.setParam(QStringLiteral("putiliz"), vEmitent);
+    c.setParam(QStringLiteral("paplic"), kApp);
+    c.setParam(QStringLiteral("pactiune"), action);
+    c.exec();
+}
+
+void writeLoginLog(TdmQuv& dm) {
+    insertLog(dm, QStringLiteral("in"));
+    callLog(dm, QStringLiteral("in"));
+}
+
+void writeLogoutLog(TdmQuv& dm) {
+    callLog(dm, QStringLiteral("out"));
+    insertLog(dm, QStringLiteral("out"));
+}
+
+} // namespace SessionStartup

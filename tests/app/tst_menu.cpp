@@ -1,0 +1,317 @@
+// The tree menu: its build rules on tables of rows, the demo menu in the real window, dispatch by
+// untranslated code, the credit-limit right, the caption prefix and the tax authority's address.
+#include "app/MenuDispatch.h"
+#include "app/MenuTree.h"
+#include "app/TfrmMenuFundarelista.h"
+#include "session/Session.h"
+#include "session/TdmQuv.h"
+#include "common/TTraducere.h"
+#include "platform/ui/forms/CaptionPrefix.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QLabel>
+#include <QSet>
+#include <QTest>
+#include <QTreeWidget>
+
+using fltest::TestDatabase;
+
+namespace {
+
+const QStringList kFields{"emitent", "aplicatie", "nod_1", "scv_1", "id_traducere", "nod_2", "scv_2",
+                          "id_traducere", "nod_3", "scv_3", "id_traducere", "nod_4", "scv_4", "id_traducere"};
+
+// One menu path: (text, code) per level, at most four.
+MenuTree::Row path(std::initializer_list<std::pair<const char*, const char*>> levels) {
+    QVariantList v{"QUV", "Fundarelista"};
+    int scv = 1;
+    for (const auto& [text, code] : levels) v << QString::fromUtf8(text) << scv++ << QString::fromUtf8(code);
+    while (v.size() < kFields.size()) v << QVariant();
+    return {kFields, v};
+}
+
+// A window that stands in for a subsystem's form.
+class Probe : public fl::Form {
+public:
+    explicit Probe(bool withSourceLabel = false) {
+        resize(200, 100);
+        if (withSourceLabel) {
+            auto* l = new QLabel(QStringLiteral("Selectie"), this);
+            l->setObjectName(QStringLiteral("lblSourceForm"));
+        }
+    }
+};
+
+QStringList leavesOf(const QTreeWidget* t) {
+    QStringList out;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* i) {
+        if (i->childCount() == 0) out << TfrmMenuFundarelista::codeOf(i);
+        for (int c = 0; c < i->childCount(); ++c) walk(i->child(c));
+    };
+    for (int i = 0; i < t->topLevelItemCount(); ++i) walk(t->topLevelItem(i));
+    return out;
+}
+
+QTreeWidgetItem* itemByText(QTreeWidget* t, const QString& text) {
+    const auto found = t->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QVector<MenuTree::Row>)
+
+class TestMenu : public QObject {
+    Q_OBJECT
+    QStringList m_messages;
+
+    std::unique_ptr<TfrmMenuFundarelista> openMenu(const QString& op) {
+        fltest::startSession(op);
+        fl::CaptionPrefix::uninstall();
+        m_messages.clear();
+        auto w = std::make_unique<TfrmMenuFundarelista>(*dmQuv);
+        return w;
+    }
+
+    void click(TfrmMenuFundarelista& w, QTreeWidgetItem* item) {
+        QTreeWidget* t = w.tree();
+        t->scrollToItem(item);
+        const QPoint p = t->visualItemRect(item).center();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase() {
+        fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
+        installCaptionTranslation();
+        // The central database is shared by the whole run: the address test points the central
+        // connection at this test's own database instead.
+        TestDatabase::instance().exec(
+            "create table servicii_web_anaf (serviciu_web varchar(100) primary key, base_url_serviciu_web text)");
+    }
+
+    void build_data() {
+        QTest::addColumn<QVector<MenuTree::Row>>("rows");
+        QTest::addColumn<QStringList>("tree");
+        QTest::newRow("one top-level item alone")
+            << QVector<MenuTree::Row>{path({{"Schimba parola", "Schimba parola"}})}
+            << QStringList{"Schimba parola=Schimba parola"};
+        QTest::newRow("two leaves under one translated parent")
+            << QVector<MenuTree::Row>{path({{"Company", "Firma"}, {"Company data", "Date despre Firma"}}),
+                                      path({{"Company", "Firma"}, {"Cash desks", "Casa Utilizator"}})}
+            << QStringList{"Company=Firma", "  Company data=Date despre Firma", "  Cash desks=Casa Utilizator"};
+        QTest::newRow("two top-level items with equal translations")
+            << QVector<MenuTree::Row>{path({{"Same", "G1"}, {"a", "A"}}), path({{"Same", "G1"}, {"b", "B"}}),
+                                      path({{"Middle", "M"}, {"m", "MM"}}), path({{"Same", "G2"}, {"c", "C"}}),
+                                      path({{"Same", "G2"}, {"d", "D"}})}
+            << QStringList{"Same=G1", "  a=A", "  b=B", "  d=D", "Middle=M", "  m=MM", "Same=G2", "  c=C"};
+        QTest::newRow("equal text in another branch is merged with the first node")
+            << QVector<MenuTree::Row>{path({{"A", "A"}, {"X", "X1"}}), path({{"B", "B"}, {"Y", "Y"}}),
+                                      path({{"B", "B"}, {"X", "X2"}, {"Z", "Z"}})}
+            << QStringList{"A=A", "  X=X1", "    Z=Z", "B=B", "  Y=Y"};
+        QTest::newRow("four levels, shared middle levels")
+            << QVector<MenuTree::Row>{path({{"T", "T"}, {"U", "U"}, {"V", "V"}, {"W1", "W1"}}),
+                                      path({{"T", "T"}, {"U", "U"}, {"V", "V"}, {"W2", "W2"}}),
+                                      path({{"T", "T"}, {"U2", "U2"}})}
+            << QStringList{"T=T", "  U=U", "    V=V", "      W1=W1", "      W2=W2", "  U2=U2"};
+        QTest::newRow("no rows") << QVector<MenuTree::Row>{} << QStringList{};
+    }
+    void build() {
+        QFETCH(QVector<MenuTree::Row>, rows);
+        MenuTree m;
+        m.build(rows);
+        QTEST(m.dump(), "tree");
+    }
+
+    void dispatchTableHoldsSixtyDistinctCodes() {
+        const auto entries = MenuDispatch::entries();
+        QCOMPARE(int(entries.size()), 60);
+        QSet<QString> codes, names;
+        for (const MenuEntry& e : entries) {
+            codes << QString::fromLatin1(e.code);
+            names << QString::fromLatin1(e.formName);
+            QVERIFY2(QString::fromLatin1(e.formName).startsWith(QLatin1String("frm")), e.formName);
+        }
+        QCOMPARE(codes.size(), 60);
+        QCOMPARE(names.size(), 60);
+        QCOMPARE(QString::fromLatin1(MenuDispatch::find(QStringLiteral("Judete"))->formName), QStringLiteral("frmJudet"));
+        QVERIFY(!MenuDispatch::find(QStringLiteral("judete")));
+        QVERIFY(!MenuDispatch::find(QStringLiteral("Judete ")));
+        QVERIFY(!MenuDispatch::find(QStringLiteral("Geografie")));
+    }
+
+    void demoMenuOfQuv() {
+        auto w = openMenu(QStringLiteral("QUV"));
+        QTreeWidget* t = w->tree();
+        QCOMPARE(t->topLevelItemCount(), 9);
+        QCOMPARE(t->topLevelItem(0)->text(0), QStringLiteral("Firma"));
+        QCOMPARE(t->topLevelItem(8)->text(0), QStringLiteral("Schimba parola"));
+        QCOMPARE(TfrmMenuFundarelista::codeOf(t->topLevelItem(8)), QStringLiteral("Schimba parola"));
+        QStringList leaves = leavesOf(t);
+        QStringList codes;
+        for (const MenuEntry& e : MenuDispatch::entries()) codes << QString::fromLatin1(e.code);
+        leaves.sort();
+        codes.sort();
+        QCOMPARE(leaves, codes);
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(fl::CaptionPrefix::isInstalled());
+        QCOMPARE(w->pos(), QPoint(0, 0));
+        QCOMPARE(t->indentation(), 19);
+        QVERIFY(!w->dsMeniu.isOpen());
+    }
+
+    void clickOpensTheFormOfTheUntranslatedCode() {
+        fl::FormRegistry::clear();
+        fl::FormRegistry::registerForm(QStringLiteral("frmJudet"), [] { return new Probe; });
+        fl::FormRegistry::registerForm(QStringLiteral("frmPartener"), [] { return new Probe(true); });
+        fl::FormRegistry::registerForm(QStringLiteral("frmPartener_delegat"), [] { return new Probe; });
+        auto w = openMenu(QStringLiteral("ANA"));
+        QCOMPARE(vLang, QStringLiteral("EN"));
+        QTreeWidget* t = w->tree();
+        QTreeWidgetItem* counties = itemByText(t, QStringLiteral("Counties"));
+        QVERIFY(counties);
+        QCOMPARE(TfrmMenuFundarelista::codeOf(counties), QStringLiteral("Judete"));
+        QVERIFY(!itemByText(t, QStringLiteral("Judete")));
+        w->show();
+        t->expandAll();
+
+        click(*w, counties);
+        fl::Form* judet = fl::FormRegistry::existing(QStringLiteral("frmJudet"));
+        QVERIFY(judet && judet->isVisible());
+        judet->close();
+        click(*w, counties);
+        QCOMPARE(fl::FormRegistry::existing(QStringLiteral("frmJudet")), judet);
+        QVERIFY(judet->isVisible());
+
+        // Partners from the menu: the pick caption is emptied before the show.
+        click(*w, itemByText(t, QStringLiteral("Partners")));
+        fl::Form* partener = fl::FormRegistry::existing(QStringLiteral("frmPartener"));
+        QVERIFY(partener && partener->isVisible());
+        QCOMPARE(partener->findChild<QLabel*>(QStringLiteral("lblSourceForm"))->text(), QString());
+
+        // ANA has no credit-limit right.
+        QVERIFY(!vDaNuAccesLimitaCreditare);
+        click(*w, itemByText(t, QStringLiteral("Partner Delegates")));
+        QVERIFY(!fl::FormRegistry::existing(QStringLiteral("frmPartener_delegat")));
+        QCOMPARE(m_messages, QStringList{"Inserarea/Modificarea/Stergerea delegatilor este permisa doar utilizatorilor "
+                                         "care au drepturi pe limita de creditare!"});
+
+        // A group node and a window nobody registered yet open nothing.
+        m_messages.clear();
+        click(*w, itemByText(t, QStringLiteral("Geography")));
+        click(*w, itemByText(t, QStringLiteral("Currencies")));
+        QVERIFY(!fl::FormRegistry::existing(QStringLiteral("frmMoneda")));
+        QVERIFY(m_messages.isEmpty());
+        fl::FormRegistry::clear();
+    }
+
+    void delegatesOpenWithTheRight() {
+        fl::FormRegistry::clear();
+        fl::FormRegistry::registerForm(QStringLiteral("frmPartener_delegat"), [] { return new Probe; });
+        auto w = openMenu(QStringLiteral("QUV"));
+        QVERIFY(vDaNuAccesLimitaCreditare);
+        QCOMPARE(MenuDispatch::open(QStringLiteral("Parteneri Delegati"), w.get()), QStringLiteral("frmPartener_delegat"));
+        QVERIFY(fl::FormRegistry::existing(QStringLiteral("frmPartener_delegat"))->isVisible());
+        QVERIFY(m_messages.isEmpty());
+        fl::FormRegistry::clear();
+    }
+
+    void expandingSelectsTheNode() {
+        auto w = openMenu(QStringLiteral("QUV"));
+        w->show();
+        QTreeWidgetItem* geo = itemByText(w->tree(), QStringLiteral("Geografie"));
+        w->tree()->setCurrentItem(w->tree()->topLevelItem(0));
+        geo->setExpanded(true);
+        QCOMPARE(w->tree()->currentItem(), geo);
+        w->tree()->setCurrentItem(w->tree()->topLevelItem(0));
+        geo->setExpanded(false);
+        QCOMPARE(w->tree()->currentItem(), geo);
+    }
+
+    void noRights() {
+        TestDatabase::instance().exec("insert into emitent (emitent, este_emitent, este_operator) values ('FARA', true, true) "
+                                      "on conflict do nothing");
+        auto w = openMenu(QStringLiteral("FARA"));
+        QCOMPARE(m_messages, QStringList{"Nu aveti acordate drepturi detaliate pentru modulul Fundarelista !"});
+        QCOMPARE(w->tree()->topLevelItemCount(), 0);
+        QVERIFY(!fl::CaptionPrefix::isInstalled());
+        w->show();
+        QTRY_VERIFY(w->isActiveWindow());
+        QCOMPARE(w->windowTitle(), QStringLiteral("frmMenuFundarelista"));
+        QTest::mouseClick(w->tree()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QCoreApplication::processEvents();
+    }
+
+    void captionAfterStartUp() {
+        auto w = openMenu(QStringLiteral("QUV"));
+        w->show();
+        QTRY_VERIFY(w->isActiveWindow());
+        const QString expected = vBazaDate.toUpper() + QStringLiteral(" - frmMenuFundarelista");
+        QCOMPARE(w->windowTitle(), expected);
+        // Activated again: still once.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        QCOMPARE(w->windowTitle(), expected);
+        QCOMPARE(w->tree()->currentItem(), w->tree()->topLevelItem(0));
+        fl::CaptionPrefix::uninstall();
+    }
+
+    void taxAuthorityAddressLoadedAtShowAndRetried() {
+        auto& db = TestDatabase::instance();
+        auto w = openMenu(QStringLiteral("QUV"));
+        dmQuv->pgConQuvGen.setParams(db.params());
+        vBaseUrlServiciuWebAnaf.clear();
+        w->show();
+        QCOMPARE(vBaseUrlServiciuWebAnaf, QString());  // no row yet
+        db.exec("insert into servicii_web_anaf values ('contribuabili', 'https://anaf.example/api/v9/tva')");
+        w->hide();
+        w->show();
+        QCOMPARE(vBaseUrlServiciuWebAnaf, QStringLiteral("https://anaf.example/api/v9/tva"));
+        // Once loaded it is kept.
+        db.exec("update servicii_web_anaf set base_url_serviciu_web = 'https://other.example/'");
+        w->hide();
+        w->show();
+        QCOMPARE(vBaseUrlServiciuWebAnaf, QStringLiteral("https://anaf.example/api/v9/tva"));
+        QVERIFY(m_messages.isEmpty());
+        fl::CaptionPrefix::uninstall();
+    }
+
+    void menuQueryFailureIsShownAndWindowStillComes() {
+        fltest::startSession(QStringLiteral("QUV"));
+        fl::CaptionPrefix::uninstall();
+        m_messages.clear();
+        TestDatabase::instance().exec("alter table menuquv_lang rename to menuquv_lang_x");
+        TfrmMenuFundarelista w(*dmQuv);
+        TestDatabase::instance().exec("alter table menuquv_lang_x rename to menuquv_lang");
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().contains(QStringLiteral("menuquv_lang")));
+        QCOMPARE(w.tree()->topLevelItemCount(), 0);
+        QVERIFY(!fl::CaptionPrefix::isInstalled());
+    }
+
+    void closingIsRefusedWhileAWindowHoldsAnUnpostedRow() {
+        struct Editing : fl::Form {
+            QString pending = QStringLiteral("Apasati Commit sau RollBack..");
+            QString pendingEditsMessage() const override { return pending; }
+        } editing;
+        auto w = openMenu(QStringLiteral("QUV"));
+        w->show();
+        const int logRows = TestDatabase::instance().scalar("select count(*) from super_login_log_apl").toInt();
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Apasati Commit sau RollBack..")});
+        // nothing of the shut-down ran
+        QCOMPARE(TestDatabase::instance().scalar("select count(*) from super_login_log_apl").toInt(), logRows);
+        QVERIFY(dmQuv->pgConn.isOpen());
+    }
+};
+
+QTEST_MAIN(TestMenu)
+#include "tst_menu.moc"

@@ -1,0 +1,260 @@
+// The "ANAF" request against a loopback fake of the tax authority: the bytes sent, the answers
+// taken or refused, and the edit form's flow around o_anaf_json_orm.
+#include "tests/support/fakes/FakeAnaf.h"
+#include "session/Session.h"
+#include "session/TdmQuv.h"
+#include "partners/AnafRequest.h"
+#include "partners/PartnerFormData.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray foundFor(const QByteArray& cui, const QByteArray& name) {
+    QByteArray j = anafFixture(QStringLiteral("anaf_found.json"));
+    j.replace("\"cui\":18938573", "\"cui\":" + cui);
+    j.replace("ŞTEFĂNEȘTI ȚESĂTORIA MODERNĂ SRL", name);
+    return j;
+}
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+} // namespace
+
+class TestPartnersAnaf : public QObject {
+    Q_OBJECT
+    FakeAnaf fake;
+    QTemporaryDir settingsDir;
+    PartenerFormaData* data = nullptr;
+
+    void writeTimeout(int seconds) {
+        QFile f(settingsDir.filePath(QStringLiteral("fl.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[anaf]\ntimeoutSeconds=%1\n").arg(seconds).toUtf8());
+    }
+    QString callError(const QString& code, QString* answer = nullptr) {
+        QString err, ans;
+        try {
+            proc_VerifANAF(code, err, ans);
+        } catch (const AnafError& e) {
+            return QStringLiteral("RAISED: ") + e.message();
+        }
+        if (answer) *answer = ans;
+        return err;
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("FUNDARELISTA_SETTINGS", settingsDir.filePath(QStringLiteral("fl.ini")).toLocal8Bit());
+        writeTimeout(30);
+        fltest::startSession(QStringLiteral("QUV"));
+        data = new PartenerFormaData(&dmQuv->pgConn);
+    }
+    void init() {
+        fake.reset();
+        vBaseUrlServiciuWebAnaf = fake.url();
+        vDaNuAdaugarePartener = true;
+        fake.answerJson(anafFixture(QStringLiteral("anaf_notfound_200.json")));
+    }
+    void cleanupTestCase() { delete data; }
+
+    void bodyBytes_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QByteArray>("sentNumber");
+        QTest::newRow("attribute, blank and dash") << "RO 1893-8573" << QByteArray("18938573");
+        QTest::newRow("ten digits") << "1234567890" << QByteArray("1234567890");
+        QTest::newRow("leading zeros dropped") << "0018938573" << QByteArray("18938573");
+        QTest::newRow("two digits") << "ro-12" << QByteArray("12");
+    }
+    void bodyBytes() {
+        QFETCH(QString, code);
+        QFETCH(QByteArray, sentNumber);
+        QString answer;
+        QCOMPARE(callError(code, &answer), QString());
+        QCOMPARE(fake.count(), 1);
+        const FakeAnaf::Request r = fake.last();
+        const QByteArray expected = "[{\"cui\":" + sentNumber + ", \"data\":\"" + today().toUtf8() + "\" }]";
+        QCOMPARE(QByteArray::fromStdString(r.body), expected);
+        QCOMPARE(QByteArray::fromStdString(r.method), QByteArray("POST"));
+        QCOMPARE(QByteArray::fromStdString(r.path), QByteArray("/api/PlatitorTvaRest/v9/tva"));
+        QCOMPARE(QByteArray::fromStdString(r.contentType), QByteArray("application/json"));
+        QCOMPARE(QByteArray::fromStdString(r.contentLength), QByteArray::number(expected.size()));
+        QCOMPARE(answer, QString::fromUtf8(anafFixture(QStringLiteral("anaf_notfound_200.json"))));
+    }
+
+    void refusedBeforeAnyRequest_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("error");
+        const QString tooLong = QStringLiteral("(proc_VerifANAF) - CIF-ul are mai mult de 10 cifre.");
+        const QString none = QStringLiteral("(proc_VerifANAF) - Nu exista CIF pentru verificare.");
+        QTest::newRow("eleven digits") << "12345678901" << tooLong;
+        QTest::newRow("eleven with RO") << "RO 123 456 789 01" << tooLong;
+        QTest::newRow("one digit") << "7" << none;
+        QTest::newRow("letters only") << "RO" << none;
+        QTest::newRow("empty") << "" << none;
+    }
+    void refusedBeforeAnyRequest() {
+        QFETCH(QString, code);
+        QFETCH(QString, error);
+        QCOMPARE(callError(code), error);
+        QCOMPARE(fake.count(), 0);
+    }
+
+    void answers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("accepted");
+        const QByteArray found = anafFixture(QStringLiteral("anaf_found.json"));
+        const QByteArray html = anafFixture(QStringLiteral("anaf_maintenance.html"));
+        QTest::newRow("found") << 200 << "application/json" << found << true;
+        QTest::newRow("404 with the service's JSON") << 404 << "application/json"
+                                                     << anafFixture(QStringLiteral("anaf_notfound_404.json")) << true;
+        QTest::newRow("charset parameter") << 200 << "application/json; charset=utf-8" << found << false;
+        QTest::newRow("maintenance page") << 503 << "text/html; charset=utf-8" << html << false;
+        QTest::newRow("maintenance page with 200") << 200 << "text/html" << html << false;
+        QTest::newRow("server error with JSON") << 500 << "application/json" << QByteArray("{\"cod\":500}") << false;
+    }
+    void answers() {
+        QFETCH(int, status);
+        QFETCH(QString, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, accepted);
+        fake.answer({status, contentType.toStdString(), body.toStdString(), 0});
+        QString answer;
+        const QString result = callError(QStringLiteral("18938573"), &answer);
+        if (accepted) {
+            QCOMPARE(result, QString());
+            QCOMPARE(answer.toUtf8(), body);
+        } else {
+            QVERIFY2(result.startsWith(QStringLiteral("RAISED: EROARE - Raspuns ANAF")), qPrintable(result));
+            QVERIFY(result.endsWith(QString::fromUtf8(body)));
+        }
+    }
+
+    void timeOutIsAnErrorAndBounded() {
+        writeTimeout(1);
+        fake.answer({200, "application/json", "{}", 4000});
+        QElapsedTimer t;
+        t.start();
+        const QString result = callError(QStringLiteral("18938573"));
+        writeTimeout(30);
+        QVERIFY2(result.startsWith(QStringLiteral("RAISED: Timpul de asteptare a raspunsului de la 127.0.0.1")), qPrintable(result));
+        QVERIFY2(t.elapsed() < 3000, "the request waited past its limit");
+    }
+
+    void unreachableOrEmptyAddress() {
+        vBaseUrlServiciuWebAnaf.clear();
+        QVERIFY(callError(QStringLiteral("18938573")).startsWith(QStringLiteral("RAISED: ")));
+        vBaseUrlServiciuWebAnaf = QStringLiteral("http://127.0.0.1:1/tva");
+        QVERIFY(callError(QStringLiteral("18938573")).startsWith(QStringLiteral("RAISED: Eroare de comunicatie")));
+    }
+
+    // --- the edit form's "ANAF" button --------------------------------------------------------
+
+    void insertsAndSwitchesToTheNewPartner() {
+        fake.answerJson(anafFixture(QStringLiteral("anaf_found.json")));
+        data->openPartner(QVariant());
+        QVERIFY(data->dsPartener.isEmpty());
+        data->dsPartener.append();
+        data->dsPartener.setValue(QStringLiteral("cod_cci"), QStringLiteral("RO 18938573"));
+        const auto out = data->preluareAnaf(QStringLiteral("ro 18938573"));
+        QCOMPARE(out.kind, PartenerFormaData::Outcome::Inserted);
+        QCOMPARE(out.message, QStringLiteral("Datele au fost preluate de la ANAF."));
+        QCOMPARE(QByteArray::fromStdString(fake.last().body),
+                 "[{\"cui\":18938573, \"data\":\"" + today().toUtf8() + "\" }]");
+        QCOMPARE(data->dsPartener.state(), fl::Dataset::State::Browse);
+        QCOMPARE(data->dsPartener.rowCount(), 1);
+        QCOMPARE(data->dsPartener.text(QStringLiteral("partener")), QStringLiteral("STEFANESTI TESATORIA MODERNA SRL"));
+        QCOMPARE(data->dsPartener.text(QStringLiteral("cod_cci")), QStringLiteral("RO18938573"));
+        QCOMPARE(data->dsPartener.text(QStringLiteral("reg_comert_jud")), QStringLiteral("J40"));
+    }
+
+    void insertingACodeAlreadyHeldIsRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("stored with RO, typed bare") << "31782209";
+        QTest::newRow("stored with RO, typed with RO") << "RO31782209";
+        QTest::newRow("stored bare, typed with RO") << "RO 15309226";
+    }
+    void insertingACodeAlreadyHeldIsRefused() {
+        QFETCH(QString, typed);
+        data->openPartner(QVariant());
+        data->dsPartener.append();
+        data->dsPartener.setValue(QStringLiteral("cod_cci"), typed);
+        try {
+            data->preluareAnaf(typed);
+            QFAIL("a code held by another partner was accepted on a new row");
+        } catch (const AnafError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Exista deja un partener/parteneri cu acest CUI = ")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(fake.count(), 0);
+        QCOMPARE(data->dsPartener.state(), fl::Dataset::State::Insert);
+        data->dsPartener.cancel();
+    }
+
+    void browsingPartnerIsUpdatedInPlace() {
+        fake.answerJson(foundFor("31782209", "AGROMEC DOBROGEA SA"));
+        data->openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
+        const auto out = data->preluareAnaf(data->dsPartener.text(QStringLiteral("cod_cci")));
+        QCOMPARE(out.kind, PartenerFormaData::Outcome::Updated);
+        QCOMPARE(data->dsPartener.text(QStringLiteral("partener")), QStringLiteral("AGROMEC DOBROGEA SA"));
+        QCOMPARE(data->dsPartener.text(QStringLiteral("adr_cod_iso_judet")), QStringLiteral("B"));
+        QCOMPARE(data->dsPartener.text(QStringLiteral("cod_postal_adresa")), QStringLiteral("030671"));
+        QCOMPARE(fltest::TestDatabase::instance()
+                     .scalar(QStringLiteral("select count(*) from partener where cod_cci = 'RO31782209'"))
+                     .toInt(),
+                 1);
+    }
+
+    void notFoundLeavesTheRow_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("200 notFound") << 200 << "anaf_notfound_200.json";
+        QTest::newRow("404 JSON") << 404 << "anaf_notfound_404.json";
+    }
+    void notFoundLeavesTheRow() {
+        QFETCH(int, status);
+        QFETCH(QString, fixture);
+        const QByteArray body = anafFixture(fixture);
+        fake.answerJson(body, status);
+        data->openPartner(QStringLiteral("BIROTICA ARDEALUL SRL"));
+        const QString before = data->dsPartener.text(QStringLiteral("adresa"));
+        const auto out = data->preluareAnaf(QStringLiteral("RO24187730"));
+        QCOMPARE(out.kind, PartenerFormaData::Outcome::NotFound);
+        QCOMPARE(out.message, QStringLiteral("Cui negasit.\rRaspuns ANAF = ") + QString::fromUtf8(body));
+        QCOMPARE(data->dsPartener.text(QStringLiteral("adresa")), before);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("row in edit") << 0 << "Apasati Commit sau RollBack..";
+        QTest::newRow("no fiscal code") << 1 << "Completati CUI-ul!";
+        QTest::newRow("no add-partner right") << 2 << PartenerFormaData::refusedRightText();
+        QTest::newRow("no row at all") << 3 << "Completati CUI-ul!";
+    }
+    void refusals() {
+        QFETCH(int, situation);
+        QFETCH(QString, message);
+        data->openPartner(situation == 3 ? QVariant() : QVariant(QStringLiteral("GRANDIS LOGISTIC SRL")));
+        if (situation == 0) {
+            data->dsPartener.edit();
+            data->dsPartener.setValue(QStringLiteral("telefon"), QStringLiteral("0244 000 000"));
+        }
+        if (situation == 1) {
+            data->dsPartener.edit();
+            data->dsPartener.setValue(QStringLiteral("cod_cci"), QVariant());
+            data->dsPartener.post();
+        }
+        if (situation == 2) vDaNuAdaugarePartener = false;
+        const auto out = data->preluareAnaf(QStringLiteral("RO28391057"));
+        QCOMPARE(out.kind, PartenerFormaData::Outcome::Refused);
+        QCOMPARE(out.message, message);
+        QCOMPARE(fake.count(), 0);
+        if (data->dsPartener.isEditing()) data->dsPartener.cancel();
+    }
+};
+
+QTEST_MAIN(TestPartnersAnaf)
+#include "tst_partners_anaf.moc"

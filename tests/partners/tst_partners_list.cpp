@@ -1,0 +1,207 @@
+// The partner list through its widgets (offscreen): empty until a search, the search by column,
+// position and state, the quick filter, "Query", "Detaliu/Adaugare", the picker protocol as a
+// caller uses it, the add-partner right, and a render to look at.
+#include "session/Session.h"
+#include "session/TdmQuv.h"
+#include "common/nomenclature/NomenclatureForm.h"
+#include "partners/PartnerForms.h"
+#include "partners/TfrmPartener.h"
+#include "partners/TfrmPartenerForma.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/DataGrid.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+fltest::TestDatabase& tdb() { return fltest::TestDatabase::instance(); }
+}
+
+class TestPartnersList : public QObject {
+    Q_OBJECT
+    QStringList messages;
+    TfrmPartener* list = nullptr;
+    TfrmPartenerForma* forma = nullptr;
+
+    void search(const QString& column, int position, const QString& text, bool discontinued = false) {
+        list->columnCombo()->setCurrentText(column);
+        list->positionCombo()->setCurrentIndex(position);
+        list->setDiscontinued(discontinued);
+        list->searchText()->setText(text);
+        QTest::keyClick(list->searchText(), Qt::Key_Return);
+    }
+    QStringList shownNames() {
+        QStringList names;
+        fl::GridModel* m = list->grid()->model();
+        const int col = m->sectionOf(m->column(QStringLiteral("partener")));
+        for (int r = 0; r < m->rowCount(); ++r) names << m->data(m->index(r, col), Qt::DisplayRole).toString();
+        return names;
+    }
+    // Runs `then` once `w` shows (a modal window has started its own loop), for the windows that
+    // process pending events before they show.
+    void whenShown(QWidget* w, std::function<void()> then) {
+        auto* t = new QTimer(this);
+        connect(t, &QTimer::timeout, this, [t, w, then] {
+            if (!w->isVisible()) return;
+            t->stop();
+            t->deleteLater();
+            then();
+        });
+        t->start(10);
+    }
+    void focus(const QString& partner) { QVERIFY(list->dsPartener.locate(QStringLiteral("partener"), partner)); }
+
+private slots:
+    void initTestCase() {
+        fltest::startSession(QStringLiteral("QUV"));
+        registerPartnerForms();
+        fl::setMessageSink([this](const QString&, const QString& text) { messages << text; });
+        tdb().exec(QStringLiteral("insert into partener (partener, cod_cci, tara) values ('O''HARA IMPEX SRL', 'RO451027', 'RO')"));
+        list = fl::FormRegistry::instance<TfrmPartener>(QStringLiteral("frmPartener"));
+        QVERIFY(list);
+    }
+    void init() {
+        messages.clear();
+        vDaNuAdaugarePartener = true;
+    }
+
+    void opensEmptyAndQueryListsEveryPartner() {
+        list->showNonModal();
+        QVERIFY(fl::FormRegistry::existing(QStringLiteral("frmPartenerForma")));   // made by the first show
+        QVERIFY(!list->dsPartener.isOpen());
+        QCOMPARE(list->grid()->model()->rowCount(), 0);
+        list->button(QStringLiteral("Query"))->click();
+        QCOMPARE(list->dsPartener.rowCount(), tdb().scalar(QStringLiteral("select count(*) from partener")).toInt());
+        QCOMPARE(shownNames().first(), QStringLiteral("AGROMEC DOBROGEA SA"));
+        QVERIFY(shownNames().contains(QStringLiteral("NORDIC TRANS SRL")));   // inactive ones too
+    }
+
+    void searchThroughTheWidgets() {
+        search(QStringLiteral("partener"), 1, QStringLiteral("trans"));
+        QCOMPARE(shownNames(), QStringList{"TRANSILVANIA AUTO PIESE SRL"});
+        // choosing a state alone does not search
+        list->setDiscontinued(true);
+        QCOMPARE(shownNames(), QStringList{"TRANSILVANIA AUTO PIESE SRL"});
+        QTest::keyClick(list->searchText(), Qt::Key_Return);
+        QCOMPARE(shownNames(), QStringList{"NORDIC TRANS SRL"});
+        search(QStringLiteral("cod_cci"), 1, QStringLiteral("2233"), true);
+        QCOMPARE(shownNames(), QStringList{"NORDIC TRANS SRL"});
+        search(QStringLiteral("partener"), 1, QStringLiteral("'HARA"));
+        QCOMPARE(shownNames(), QStringList{"O'HARA IMPEX SRL"});
+        QVERIFY(!list->columnCombo()->isEditable());
+    }
+
+    void quickFilterActsOnLoadedRows() {
+        search(QStringLiteral("partener"), 0, QString());
+        const int all = shownNames().size();
+        list->filterText()->setText(QStringLiteral("ar"));
+        const QStringList filtered = shownNames();
+        QVERIFY(!filtered.isEmpty() && filtered.size() < all);
+        for (const QString& n : filtered) QVERIFY2(n.contains(QStringLiteral("AR")), qPrintable(n));
+        list->filterText()->setText(QStringLiteral("   "));
+        QCOMPARE(shownNames().size(), all);
+        list->filterText()->setText(QStringLiteral("sa"));
+        QVERIFY(shownNames().size() < all);
+        // a new search switches the filter off; its text stays
+        QTest::keyClick(list->searchText(), Qt::Key_Return);
+        QCOMPARE(shownNames().size(), all);
+        QCOMPARE(list->filterText()->text(), QStringLiteral("sa"));
+        list->filterText()->clear();
+        const QString out = qEnvironmentVariable("FL_RENDER_DIR", QStringLiteral("/tmp"));
+        QVERIFY(list->grab().save(out + QStringLiteral("/frmPartener.png")));
+    }
+
+    void okFromTheMenuReloadsTheEditFormAndStaysOpen() {
+        search(QStringLiteral("partener"), 0, QStringLiteral("lact"));
+        focus(QStringLiteral("LACTATE MUNTENIA SA"));
+        forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        list->button(QStringLiteral("Ok"))->click();
+        QVERIFY(list->isVisible());
+        QCOMPARE(forma->dsPartener().text(QStringLiteral("partener")), QStringLiteral("LACTATE MUNTENIA SA"));
+    }
+
+    // A caller's lookup, as the nomenclature template runs it: the picked partner lands in the
+    // caller's row, unposted; a pick without a focused row changes nothing.
+    void pickerProtocol() {
+        list->hide();
+        fl::Dataset caller(&dmQuv->pgConn, QStringLiteral("dsCaller"));
+        caller.setSql({QStringLiteral("select * from partener_cifra_afaceri where partener = 'NIMENI'")});
+        caller.setUpdateTable(QStringLiteral("partener_cifra_afaceri"), {QStringLiteral("partener_cifra_afaceri_id")});
+        caller.open();
+        fl::nom::Lookup l;
+        l.field = QStringLiteral("partener");
+        l.picker = QStringLiteral("frmPartener");
+        l.sourceForm = QStringLiteral("frmPartenerForma");
+        l.sourceDataset = QStringLiteral("dsPartener");
+        l.prepare = [](fl::Form& f) { f.findChild<QLabel*>(QStringLiteral("lblSourceForm"))->setText(QStringLiteral("client")); };
+
+        QTimer::singleShot(0, this, [this] {
+            search(QStringLiteral("partener"), 1, QStringLiteral("horeca"));
+            focus(QStringLiteral("HORECA CENTRAL BRASOV SRL"));
+            list->button(QStringLiteral("Ok"))->click();
+        });
+        QVERIFY(fl::nom::pick(l, caller, nullptr));
+        QCOMPARE(list->sourceLabel()->text(), QStringLiteral("client"));
+        QCOMPARE(caller.state(), fl::Dataset::State::Insert);
+        QCOMPARE(caller.text(QStringLiteral("partener")), QStringLiteral("HORECA CENTRAL BRASOV SRL"));
+        caller.cancel();
+
+        // nothing focused: "Ok" does not close the pick; closing it otherwise copies nothing
+        bool stayedOpen = false;
+        QTimer::singleShot(0, this, [this, &stayedOpen] {
+            search(QStringLiteral("partener"), 1, QStringLiteral("nu exista asa ceva"));
+            list->button(QStringLiteral("Ok"))->click();
+            stayedOpen = list->isVisible();
+            list->close();
+        });
+        QVERIFY(!fl::nom::pick(l, caller, nullptr));
+        QVERIFY(stayedOpen);
+        QCOMPARE(caller.state(), fl::Dataset::State::Browse);
+    }
+
+    void detailOpensTheEditFormWithTheRight_data() {
+        QTest::addColumn<bool>("right");
+        QTest::newRow("with the add-partner right") << true;
+        QTest::newRow("without it") << false;
+    }
+    void detailOpensTheEditFormWithTheRight() {
+        QFETCH(bool, right);
+        vDaNuAdaugarePartener = right;
+        list->showNonModal();
+        search(QStringLiteral("partener"), 0, QStringLiteral("grandis"));
+        QCOMPARE(list->dsPartener.isReadOnly(), !right);
+        forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        QCOMPARE(list->focusedPartner(), QStringLiteral("GRANDIS LOGISTIC SRL"));   // the first row has the focus
+        bool shown = false, readOnly = !right;
+        QString name;
+        whenShown(forma, [&] {
+            shown = forma->isVisible();
+            name = forma->dsPartener().text(QStringLiteral("partener"));
+            readOnly = forma->dsPartener().isReadOnly();
+            forma->close();
+        });
+        list->button(QStringLiteral("Detaliu/Adaugare"))->click();
+        QVERIFY(shown);
+        QCOMPARE(name, QStringLiteral("GRANDIS LOGISTIC SRL"));
+        QCOMPARE(readOnly, !right);
+        // an empty list opens the edit form on no row, to add one
+        search(QStringLiteral("partener"), 0, QStringLiteral("zzz"));
+        bool empty = false;
+        whenShown(forma, [&] {
+            empty = forma->dsPartener().isOpen() && forma->dsPartener().isEmpty();
+            forma->close();
+        });
+        list->button(QStringLiteral("Detaliu/Adaugare"))->click();
+        QVERIFY(empty);
+        vDaNuAdaugarePartener = true;
+    }
+};
+
+QTEST_MAIN(TestPartnersList)
+#include "tst_partners_list.moc"
