@@ -29,7 +29,7 @@ std::optional<int> optInt(const QVariant& v) {
 }
 } // namespace
 
-ArticolFormaData::ArticolFormaData(fl::Connection* conQuv, fl::Connection* pgConn, QObject* parent)
+ArticleFormData::ArticleFormData(fl::Connection* conQuv, fl::Connection* pgConn, QObject* parent)
     : QObject(parent),
       dsArticol(conQuv, QStringLiteral("dsArticol"), this),
       dsArticolCop(conQuv, QStringLiteral("dsArticolCop"), this),
@@ -46,7 +46,7 @@ ArticolFormaData::ArticolFormaData(fl::Connection* conQuv, fl::Connection* pgCon
     dsArticol.setUpdateCriteria(fl::Dataset::UpdateCriteria::KeyAndChanged);
     dsArticol.onNewRecord = [this](fl::Dataset& ds) { newRecord(ds); };
     dsArticol.beforePost = [this](fl::Dataset& ds) { beforePost(ds); };
-    connect(&dsArticol, &fl::Dataset::afterPost, this, &ArticolFormaData::afterPost);
+    connect(&dsArticol, &fl::Dataset::afterPost, this, &ArticleFormData::afterPost);
     connect(&dsArticol, &fl::Dataset::cancelled, this, [this] {
         // the animal row pending for a copy belongs to that copy alone
         dsarticol_detalii_animale_cop.close();
@@ -69,14 +69,14 @@ ArticolFormaData::ArticolFormaData(fl::Connection* conQuv, fl::Connection* pgCon
     dsGen.setReadOnly(true);
 }
 
-void ArticolFormaData::openArticle(const QVariant& articol, bool readOnly) {
+void ArticleFormData::openArticle(const QVariant& articol, bool readOnly) {
     dsArticol.close();
     dsArticol.setParam(QStringLiteral("pArticol"), articol.isNull() ? QVariant(QString()) : articol);
     dsArticol.setReadOnly(readOnly);
     dsArticol.open();
 }
 
-void ArticolFormaData::newRecord(fl::Dataset& ds) {
+void ArticleFormData::newRecord(fl::Dataset& ds) {
     for (const char* f : {"da_nu_stocabil", "da_nu_listare_catalog", "da_nu_serial_no", "apare_furn", "apare_client"})
         ds.setValue(QString::fromLatin1(f), true);
     ds.setValue(QStringLiteral("discontinued"), false);
@@ -84,12 +84,12 @@ void ArticolFormaData::newRecord(fl::Dataset& ds) {
     ds.setValue(QStringLiteral("emitent"), currentOperator());
 }
 
-void ArticolFormaData::beforePost(fl::Dataset& ds) {
+void ArticleFormData::beforePost(fl::Dataset& ds) {
     if (!ds.isNull(kCodBare) && ds.text(kCodBare).trimmed().isEmpty()) ds.setValue(kCodBare, QVariant());
     ds.setValue(QStringLiteral("emitent"), currentOperator());
 }
 
-void ArticolFormaData::afterPost() {
+void ArticleFormData::afterPost() {
     if (!dsarticol_detalii_animale_cop.isOpen()) return;
     const QString posted = dsArticol.text(kArticol);
     struct CloseAfter {
@@ -113,7 +113,7 @@ void ArticolFormaData::afterPost() {
     emit copyPosted(posted);
 }
 
-QString ArticolFormaData::copiere() {
+QString ArticleFormData::copiere() {
     if (dsArticol.currentRow() < 0) throw fl::DbError(QStringLiteral("Nu exista niciun articol de copiat."));
     // a pending change is saved first, as before any new row; the copy is of the article as stored
     if (dsArticol.isEditing()) dsArticol.post();
@@ -145,7 +145,7 @@ QString ArticolFormaData::copiere() {
     return QStringLiteral("Articol copiat! Schimbati denumirea!");
 }
 
-QString ArticolFormaData::genereaza() {
+QString ArticleFormData::genereaza() {
     if (!blank(dsArticol.value(kCodBare))) return QStringLiteral("Exista deja un cod de bare pentru acest articol!");
     // the edit first: a read-only article must not use up a number of the range
     dsArticol.edit();
@@ -160,7 +160,7 @@ QString ArticolFormaData::genereaza() {
     return {};
 }
 
-void ArticolFormaData::importDinCatalog(const QString& codArt, const QVariant& partener) {
+void ArticleFormData::importDinCatalog(const QString& codArt, const QVariant& partener) {
     QSqlQuery q = fl::runSql(*dsGen.connection(),
                              QStringLiteral("SELECT o_import_articol_din_catalog(:pcodart::text, :ppartener::text)"),
                              {{QStringLiteral("pcodart"), codArt}, {QStringLiteral("ppartener"), partener}});
@@ -168,7 +168,7 @@ void ArticolFormaData::importDinCatalog(const QString& codArt, const QVariant& p
         throw fl::DbError(QStringLiteral("Articolul nu a putut fi preluat din catalog."));
 }
 
-ArticlePrices ArticolFormaData::readPrices() const {
+ArticlePrices ArticleFormData::readPrices() const {
     ArticlePrices p;
     p.pret_intrare_lei = dsArticol.decimal(QStringLiteral("pret_intrare_lei"));
     p.pret_intrare_mon = dsArticol.decimal(QStringLiteral("pret_intrare_mon"));
@@ -185,7 +185,7 @@ ArticlePrices ArticolFormaData::readPrices() const {
     return p;
 }
 
-void ArticolFormaData::writePrices(const ArticlePrices& p) {
+void ArticleFormData::writePrices(const ArticlePrices& p) {
     auto dec = [](const std::optional<fl::Decimal>& d) { return d ? QVariant(d->toString()) : QVariant(); };
     using F = ArticlePrices;
     const std::pair<F::Field, QVariant> values[] = {
@@ -204,7 +204,7 @@ void ArticolFormaData::writePrices(const ArticlePrices& p) {
 }
 
 template <class Step>
-void ArticolFormaData::runPriceStep(Step step) {
+void ArticleFormData::runPriceStep(Step step) {
     ArticlePrices p = readPrices();
     try {
         step(p, now().date());
@@ -216,21 +216,21 @@ void ArticolFormaData::runPriceStep(Step step) {
     writePrices(p);
 }
 
-void ArticolFormaData::leavePriceEditor(PriceExit editor) {
+void ArticleFormData::leavePriceEditor(PriceExit editor) {
     if (!dsArticol.isEditing()) return;
     runPriceStep([editor](ArticlePrices& p, const QDate& today) { ArticlePricing::leave(editor, p, today); });
 }
 
-void ArticolFormaData::calcul() {
+void ArticleFormData::calcul() {
     if (!dsArticol.isEditing()) dsArticol.edit();
     runPriceStep([](ArticlePrices& p, const QDate& today) { ArticlePricing::calcul(p, today); });
 }
 
-QStringList ArticolFormaData::grLaPartenerSql() {
+QStringList ArticleFormData::grLaPartenerSql() {
     return {QStringLiteral("select * from  articol_site_gr_art where articol = :articol")};
 }
 
-QStringList ArticolFormaData::pretLaFurnizorSql() {
+QStringList ArticleFormData::pretLaFurnizorSql() {
     return {QStringLiteral("select * from partener_articol where articol = :articol")};
 }
 

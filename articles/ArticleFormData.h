@@ -12,11 +12,11 @@
 
 namespace articles {
 
-class ArticolFormaData : public QObject {
+class ArticleFormData : public QObject {
     Q_OBJECT
 public:
     // Datasets on the data module's connections (`conQuv` and `pgConn`).
-    ArticolFormaData(fl::Connection* conQuv, fl::Connection* pgConn, QObject* parent = nullptr);
+    ArticleFormData(fl::Connection* conQuv, fl::Connection* pgConn, QObject* parent = nullptr);
 
     // The open article: "select * from articol where articol = :pArticol order by articol".
     fl::Dataset dsArticol;

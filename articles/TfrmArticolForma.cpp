@@ -241,9 +241,9 @@ const QVector<SatelliteSpec>& satellites() {
         {"Articole Cod EAN", "frmArticolCodEAN", nullptr, nullptr, {}},
         {"Alte informatii", "frmArticolAlteInformatii", nullptr, nullptr, {}},
         {"GrLaPartener", "frmArticolGrupaLaPartener", "dsArtGrPart", "articol",
-         articles::ArticolFormaData::grLaPartenerSql(), true},
+         articles::ArticleFormData::grLaPartenerSql(), true},
         {"PretLaFurnizor", "frmArticolPretLaFurn", "dsPartener_articol", "articol",
-         articles::ArticolFormaData::pretLaFurnizorSql(), true},
+         articles::ArticleFormData::pretLaFurnizorSql(), true},
     };
     return s;
 }
@@ -277,7 +277,7 @@ struct BusyCursor {
 } // namespace
 
 TfrmArticolForma::TfrmArticolForma(QWidget* parent)
-    : fl::Form(parent), m_data(new articles::ArticolFormaData(&dmQuv->conQuv, &dmQuv->pgConn, this)) {
+    : fl::Form(parent), m_data(new articles::ArticleFormData(&dmQuv->conQuv, &dmQuv->pgConn, this)) {
     setObjectName(QStringLiteral("frmArticolForma"));
     setWindowTitle(QStringLiteral("Articol"));
     buildUi();

@@ -23,7 +23,7 @@ public:
     explicit TfrmArticolForma(QWidget* parent = nullptr);
     ~TfrmArticolForma() override;
 
-    articles::ArticolFormaData& data() { return *m_data; }
+    articles::ArticleFormData& data() { return *m_data; }
     // The open article, for the windows that follow it.
     fl::Dataset& dsArticol() { return m_data->dsArticol; }
 
@@ -57,7 +57,7 @@ private:
     void applyPricePolicy();
     QPushButton* addButton(QWidget* parent, const QString& caption, std::function<void()> action);
 
-    articles::ArticolFormaData* m_data;
+    articles::ArticleFormData* m_data;
     QHash<QString, fl::DbEdit*> m_editors;
     QHash<QString, QPushButton*> m_buttons;
     QHash<QString, QPushButton*> m_lookupButtons;

@@ -11,11 +11,11 @@ namespace {
 const QString kGuardText = QStringLiteral("Apasati Commit sau RollBack..");
 }
 
-QString PartenerFormaData::refusedRightText() {
+QString PartnerFormData::refusedRightText() {
     return QStringLiteral("Nu aveti dreptul de a adauga sau modifica parteneri.");
 }
 
-PartenerFormaData::PartenerFormaData(fl::Connection* connection, QObject* owner)
+PartnerFormData::PartnerFormData(fl::Connection* connection, QObject* owner)
     : dsPartener(connection, QStringLiteral("dsPartener"), owner),
       dsVerifExistsPartener(connection, QStringLiteral("dsVerifExistsPartener"), owner),
       PgStoredProc_o_cui_atribut_fiscal(connection, QStringLiteral("PgStoredProc_o_cui_atribut_fiscal"), owner),
@@ -45,13 +45,13 @@ PartenerFormaData::PartenerFormaData(fl::Connection* connection, QObject* owner)
     PgStoredProc_o_cui_atribut_fiscal.setReadOnly(true);
 }
 
-void PartenerFormaData::openPartner(const QVariant& name) {
+void PartnerFormData::openPartner(const QVariant& name) {
     dsPartener.close();
     dsPartener.setParam(QStringLiteral("ppartener"), name.isNull() ? QVariant(QMetaType(QMetaType::QString)) : name.toString());
     dsPartener.open();
 }
 
-QString PartenerFormaData::bareCode(const QString& cuiText) {
+QString PartnerFormData::bareCode(const QString& cuiText) {
     fl::Dataset& sp = PgStoredProc_o_cui_atribut_fiscal;
     sp.close();
     sp.setParam(QStringLiteral("pcuiatributfiscal"), cuiText);
@@ -61,7 +61,7 @@ QString PartenerFormaData::bareCode(const QString& cuiText) {
     return code;
 }
 
-PartenerFormaData::Outcome PartenerFormaData::preluareAnaf(const QString& cuiEditText) {
+PartnerFormData::Outcome PartnerFormData::preluareAnaf(const QString& cuiEditText) {
     // a row being inserted is not refused: "ANAF" may fill it in
     if (dsPartener.state() == fl::Dataset::State::Edit) return {Outcome::Refused, kGuardText};
     if (!vDaNuAdaugarePartener) return {Outcome::Refused, refusedRightText()};
@@ -111,7 +111,7 @@ PartenerFormaData::Outcome PartenerFormaData::preluareAnaf(const QString& cuiEdi
     return out;
 }
 
-PartenerFormaData::Outcome PartenerFormaData::aplicaTvaLaIncasare(PartnerCodeCheck& check) {
+PartnerFormData::Outcome PartnerFormData::aplicaTvaLaIncasare(PartnerCodeCheck& check) {
     const bool hasRow = dsPartener.isOpen() && (dsPartener.isEditing() || !dsPartener.isEmpty());
     if (!hasRow || dsPartener.isNull(QStringLiteral("cod_cci"))) return {Outcome::Nothing, QString()};
     const QVariant cod = dsPartener.value(QStringLiteral("cod_cci"));

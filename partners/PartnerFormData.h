@@ -6,11 +6,11 @@
 
 // The edit form's data and its server calls, apart from the widgets: the partner row, the
 // "ANAF" request and the "QUV" VAT-on-collection check.
-class PartenerFormaData {
+class PartnerFormData {
 public:
     // The datasets become children of `owner` (by their names), so that other windows find
     // frmPartenerForma.dsPartener as the partner picker protocol expects.
-    explicit PartenerFormaData(fl::Connection* connection, QObject* owner = nullptr);
+    explicit PartnerFormData(fl::Connection* connection, QObject* owner = nullptr);
 
     fl::Dataset dsPartener;                    // one partner, by name (:ppartener)
     fl::Dataset dsVerifExistsPartener;         // a partner already holds this code?

@@ -418,7 +418,7 @@ void TfrmPartenerForma::anafClick() {
     fl::runAction(this, [this] {
         std::optional<BusyCursor> busy;
         busy.emplace();
-        const PartenerFormaData::Outcome out = m_data.preluareAnaf(m_editors.value(QStringLiteral("cod_cci"))->text());
+        const PartnerFormData::Outcome out = m_data.preluareAnaf(m_editors.value(QStringLiteral("cod_cci"))->text());
         busy.reset();
         if (!out.message.isEmpty()) fl::showMessage(this, out.message);
     });
@@ -428,11 +428,11 @@ void TfrmPartenerForma::quvClick() {
     fl::runAction(this, [this] {
         std::optional<BusyCursor> busy;
         busy.emplace();
-        const PartenerFormaData::Outcome out = m_data.aplicaTvaLaIncasare(m_check);
-        if (out.kind == PartenerFormaData::Outcome::Red) verificaCui();
+        const PartnerFormData::Outcome out = m_data.aplicaTvaLaIncasare(m_check);
+        if (out.kind == PartnerFormData::Outcome::Red) verificaCui();
         busy.reset();
         if (!out.message.isEmpty()) fl::showMessage(this, out.message);
-        if (out.kind == PartenerFormaData::Outcome::Applied) openDetail(QStringLiteral("Cifra de Afaceri"));
+        if (out.kind == PartnerFormData::Outcome::Applied) openDetail(QStringLiteral("Cifra de Afaceri"));
     });
 }
 

@@ -25,7 +25,7 @@ class TfrmPartenerForma : public fl::Form {
 public:
     explicit TfrmPartenerForma(QWidget* parent = nullptr);
 
-    PartenerFormaData& data() { return m_data; }
+    PartnerFormData& data() { return m_data; }
     fl::Dataset& dsPartener() { return m_data.dsPartener; }
     PartnerCodeCheck& codeCheck() { return m_check; }
 
@@ -69,7 +69,7 @@ private:
     void addLink(QGridLayout* grid, int row, int col, const QString& caption, const QString& key);
     QString currentPartner() const;
 
-    PartenerFormaData m_data;
+    PartnerFormData m_data;
     PartnerCodeCheck m_check;
     QHash<QString, fl::DbEdit*> m_editors;
     QHash<QString, Pick> m_picks;

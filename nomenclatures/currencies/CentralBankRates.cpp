@@ -8,7 +8,7 @@
 
 namespace fl::nom {
 
-std::optional<QString> preluareCursBnr(Connection& connection, const QDate& dataCurs,
+std::optional<QString> fetchCentralBankRates(Connection& connection, const QDate& dataCurs,
                                        const QString& dataAfisata) {
     if (!dataCurs.isValid()) throw std::runtime_error("Data curs trebuie completata.");
     try {

@@ -13,7 +13,7 @@ namespace fl::nom {
 // show, naming the day as `dataAfisata`; it is empty when the fetch failed (the day already
 // stored, the feed unreachable): operators are used to that failure passing without a message,
 // so it only goes to the program's log.
-std::optional<QString> preluareCursBnr(Connection& connection, const QDate& dataCurs,
+std::optional<QString> fetchCentralBankRates(Connection& connection, const QDate& dataCurs,
                                        const QString& dataAfisata);
 
 } // namespace fl::nom

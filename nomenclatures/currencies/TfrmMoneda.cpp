@@ -63,7 +63,7 @@ void fetchRates(NomenclatureForm& f) {
         struct Restore {
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        done = preluareCursBnr(*f.dataset().connection(), edit->dateOrNull(), edit->text());
+        done = fetchCentralBankRates(*f.dataset().connection(), edit->dateOrNull(), edit->text());
     }
     if (done) fl::showMessage(&f, *done);
 }

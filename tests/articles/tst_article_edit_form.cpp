@@ -46,7 +46,7 @@ public:
 };
 } // namespace
 
-class TstArticolForma : public QObject {
+class TstArticleEditForm : public QObject {
     Q_OBJECT
     TfrmArticolForma* m_form = nullptr;
     QStringList m_messages;
@@ -314,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstArticolForma)
+QTEST_MAIN(TstArticleEditForm)
 #include "tst_article_edit_form.moc"

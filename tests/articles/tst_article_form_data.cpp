@@ -16,7 +16,7 @@
 #include <QTest>
 #include <thread>
 
-using articles::ArticolFormaData;
+using articles::ArticleFormData;
 using articles::PriceExit;
 using fl::Dataset;
 using fltest::TestDatabase;
@@ -66,9 +66,9 @@ QByteArray jpegBytes() {
 }
 } // namespace
 
-class TstArticolFormaData : public QObject {
+class TstArticleFormData : public QObject {
     Q_OBJECT
-    std::unique_ptr<ArticolFormaData> m_data;
+    std::unique_ptr<ArticleFormData> m_data;
     Dataset& ds() { return m_data->dsArticol; }
     QVariant stored(const QString& articol, const QString& column) {
         QSqlQuery q(TestDatabase::instance().db());
@@ -86,7 +86,7 @@ private slots:
     }
 
     void init() {
-        m_data = std::make_unique<ArticolFormaData>(&dmQuv->conQuv, &dmQuv->pgConn);
+        m_data = std::make_unique<ArticleFormData>(&dmQuv->conQuv, &dmQuv->pgConn);
         m_data->now = [] { return kNow; };
         m_data->currentOperator = [] { return QStringLiteral("ION"); };
     }
@@ -423,5 +423,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstArticolFormaData)
+QTEST_MAIN(TstArticleFormData)
 #include "tst_article_form_data.moc"

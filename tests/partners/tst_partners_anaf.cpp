@@ -25,7 +25,7 @@ class TestPartnersAnaf : public QObject {
     Q_OBJECT
     FakeAnaf fake;
     QTemporaryDir settingsDir;
-    PartenerFormaData* data = nullptr;
+    PartnerFormData* data = nullptr;
 
     void writeTimeout(int seconds) {
         QFile f(settingsDir.filePath(QStringLiteral("fl.ini")));
@@ -48,7 +48,7 @@ private slots:
         qputenv("FUNDARELISTA_SETTINGS", settingsDir.filePath(QStringLiteral("fl.ini")).toLocal8Bit());
         writeTimeout(30);
         fltest::startSession(QStringLiteral("QUV"));
-        data = new PartenerFormaData(&dmQuv->pgConn);
+        data = new PartnerFormData(&dmQuv->pgConn);
     }
     void init() {
         fake.reset();
@@ -159,7 +159,7 @@ private slots:
         data->dsPartener.append();
         data->dsPartener.setValue(QStringLiteral("cod_cci"), QStringLiteral("RO 18938573"));
         const auto out = data->preluareAnaf(QStringLiteral("ro 18938573"));
-        QCOMPARE(out.kind, PartenerFormaData::Outcome::Inserted);
+        QCOMPARE(out.kind, PartnerFormData::Outcome::Inserted);
         QCOMPARE(out.message, QStringLiteral("Datele au fost preluate de la ANAF."));
         QCOMPARE(QByteArray::fromStdString(fake.last().body),
                  "[{\"cui\":18938573, \"data\":\"" + today().toUtf8() + "\" }]");
@@ -197,7 +197,7 @@ private slots:
         fake.answerJson(foundFor("31782209", "AGROMEC DOBROGEA SA"));
         data->openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
         const auto out = data->preluareAnaf(data->dsPartener.text(QStringLiteral("cod_cci")));
-        QCOMPARE(out.kind, PartenerFormaData::Outcome::Updated);
+        QCOMPARE(out.kind, PartnerFormData::Outcome::Updated);
         QCOMPARE(data->dsPartener.text(QStringLiteral("partener")), QStringLiteral("AGROMEC DOBROGEA SA"));
         QCOMPARE(data->dsPartener.text(QStringLiteral("adr_cod_iso_judet")), QStringLiteral("B"));
         QCOMPARE(data->dsPartener.text(QStringLiteral("cod_postal_adresa")), QStringLiteral("030671"));
@@ -221,7 +221,7 @@ private slots:
         data->openPartner(QStringLiteral("BIROTICA ARDEALUL SRL"));
         const QString before = data->dsPartener.text(QStringLiteral("adresa"));
         const auto out = data->preluareAnaf(QStringLiteral("RO24187730"));
-        QCOMPARE(out.kind, PartenerFormaData::Outcome::NotFound);
+        QCOMPARE(out.kind, PartnerFormData::Outcome::NotFound);
         QCOMPARE(out.message, QStringLiteral("Cui negasit.\rRaspuns ANAF = ") + QString::fromUtf8(body));
         QCOMPARE(data->dsPartener.text(QStringLiteral("adresa")), before);
     }
@@ -231,7 +231,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("row in edit") << 0 << "Apasati Commit sau RollBack..";
         QTest::newRow("no fiscal code") << 1 << "Completati CUI-ul!";
-        QTest::newRow("no add-partner right") << 2 << PartenerFormaData::refusedRightText();
+        QTest::newRow("no add-partner right") << 2 << PartnerFormData::refusedRightText();
         QTest::newRow("no row at all") << 3 << "Completati CUI-ul!";
     }
     void refusals() {
@@ -249,7 +249,7 @@ private slots:
         }
         if (situation == 2) vDaNuAdaugarePartener = false;
         const auto out = data->preluareAnaf(QStringLiteral("RO28391057"));
-        QCOMPARE(out.kind, PartenerFormaData::Outcome::Refused);
+        QCOMPARE(out.kind, PartnerFormData::Outcome::Refused);
         QCOMPARE(out.message, message);
         QCOMPARE(fake.count(), 0);
         if (data->dsPartener.isEditing()) data->dsPartener.cancel();

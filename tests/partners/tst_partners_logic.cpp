@@ -17,7 +17,7 @@ fltest::TestDatabase& tdb() { return fltest::TestDatabase::instance(); }
 class TestPartnersLogic : public QObject {
     Q_OBJECT
     PartnerCodeCheck* check = nullptr;
-    PartenerFormaData* data = nullptr;
+    PartnerFormData* data = nullptr;
 
     QStringList search(const PartnerSearch& s) {
         fl::Dataset ds(&dmQuv->pgConn, QStringLiteral("dsPartener"));
@@ -34,7 +34,7 @@ private slots:
     void initTestCase() {
         fltest::startSession(QStringLiteral("QUV"));
         check = new PartnerCodeCheck(&dmQuv->pgConn);
-        data = new PartenerFormaData(&dmQuv->pgConn);
+        data = new PartnerFormData(&dmQuv->pgConn);
         tdb().exec(QStringLiteral("insert into partener (partener, cod_cci, tara) values ('O''HARA IMPEX SRL', 'RO451027', 'RO'), "
                                   "('PROCENT 100% SRL', '94', 'RO')"));
     }
@@ -154,7 +154,7 @@ private slots:
     }
 
     void vatOnCollectionPath() {
-        using O = PartenerFormaData::Outcome;
+        using O = PartnerFormData::Outcome;
         data->openPartner(QStringLiteral("CLIENT FARA CUI"));
         QCOMPARE(data->aplicaTvaLaIncasare(*check).kind, O::Nothing);
         data->openPartner(QStringLiteral("TRANSILVANIA AUTO PIESE SRL"));  // wrong check digit
@@ -164,7 +164,7 @@ private slots:
         vDaNuAdaugarePartener = false;
         const auto refused = data->aplicaTvaLaIncasare(*check);
         QCOMPARE(refused.kind, O::Refused);
-        QCOMPARE(refused.message, PartenerFormaData::refusedRightText());
+        QCOMPARE(refused.message, PartnerFormData::refusedRightText());
         vDaNuAdaugarePartener = true;
 
         tdb().exec(QStringLiteral("create temporary table eu_ca_copie as select * from eu_cifra_afaceri; delete from eu_cifra_afaceri"));
