@@ -90,7 +90,6 @@ public:
     fl::Dataset dsRaportTipizateLike;
 
 private:
-    void checkWorkTableName(const QString& name);
     TdmQuv& m_dm;
 };
 
