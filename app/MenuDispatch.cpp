@@ -7,6 +7,8 @@
 #include <QSet>
 #include <algorithm>
 
+namespace fl {
+
 namespace {
 
 using fl::OperatorRights;
@@ -144,3 +146,5 @@ QStringList problems() {
 }
 
 } // namespace MenuDispatch
+
+} // namespace fl

@@ -12,6 +12,8 @@
 
 class QWidget;
 
+namespace fl {
+
 struct MenuEntry {
     QString code;                          // the untranslated menu code, compared exactly
     QString formName;                      // the registry name: the class name without its leading T
@@ -48,3 +50,5 @@ QStringList unknownCodes(const QStringList& codes);
 QStringList problems();
 
 } // namespace MenuDispatch
+
+} // namespace fl

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace fl {
+
 namespace {
 bool isNodField(const QString& name) { return name.contains(QStringLiteral("nod")); }
 QString codeAfter(const MenuTree::Row& row, int pos) {
@@ -93,3 +95,5 @@ QStringList MenuTree::dump() const {
     walk(m_roots, 0);
     return out;
 }
+
+} // namespace fl

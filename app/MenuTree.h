@@ -8,8 +8,8 @@
 #include <vector>
 
 namespace fl {
+
 class Dataset;
-}
 
 // The untranslated menu code a node opens.
 struct TIDMenu {
@@ -51,3 +51,5 @@ private:
     std::vector<std::unique_ptr<MenuNode>> m_roots;
     QString m_lastTopText;
 };
+
+} // namespace fl

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QIcon>
 
+namespace fl {
+
 void handOutSession(TdmQuv& dm, const fl::Session& session) {
     dm.setSession(session);
     ReportPrinter::shared().setAccess(session.reportAccess());
@@ -48,3 +50,5 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
     fl::FormRegistry::destroyAll();
     return rc;
 }
+
+} // namespace fl

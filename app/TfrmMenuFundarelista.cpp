@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace fl {
+
 TfrmMenuFundarelista::TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent)
     : QMainWindow(parent), dsMeniu(&dm.pgConn, QStringLiteral("dsMeniu")), m_dm(dm) {
     setObjectName(QStringLiteral("frmMenuFundarelista"));
@@ -206,3 +208,5 @@ void TfrmMenuFundarelista::closeEvent(QCloseEvent* e) {
     e->accept();
     QCoreApplication::exit(0);
 }
+
+} // namespace fl

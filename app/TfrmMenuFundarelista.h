@@ -7,6 +7,9 @@
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace fl {
+
 class TdmQuv;
 
 // The main window: the tree menu of the operator's rights, in his language. A click opens the
@@ -43,3 +46,5 @@ private:
 };
 
 inline TfrmMenuFundarelista* frmMenuFundarelista = nullptr;
+
+} // namespace fl

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
             char c;
             [[maybe_unused]] auto n = ::read(s_signalPipe[0], &c, 1);
-            if (frmMenuFundarelista) frmMenuFundarelista->close();
+            if (fl::frmMenuFundarelista) fl::frmMenuFundarelista->close();
             else QCoreApplication::exit(0);
         });
         std::signal(SIGTERM, onTerminate);
@@ -42,5 +42,5 @@ int main(int argc, char** argv) {
         }
     } quitWhenShown;
     if (qEnvironmentVariableIsSet("FL_QUIT_WHEN_SHOWN")) app.installEventFilter(&quitWhenShown);
-    return runFundarelista(app, app.arguments().mid(1));
+    return fl::runFundarelista(app, app.arguments().mid(1));
 }

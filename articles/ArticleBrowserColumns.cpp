@@ -1,6 +1,6 @@
 #include "ArticleBrowserColumns.h"
 
-namespace articles {
+namespace fl::articles {
 
 const QVector<BrowserColumn>& browserColumns() {
     static const QVector<BrowserColumn> c{
@@ -131,4 +131,4 @@ bool isJoinedColumn(const QString& field) {
            field == QLatin1String("grupa_articol_sup_sup") || field == QLatin1String("grupa_articol_sup_sup_sup");
 }
 
-} // namespace articles
+} // namespace fl::articles

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVector>
 
-namespace articles {
+namespace fl::articles {
 
 struct BrowserColumn {
     QString field;
@@ -19,4 +19,4 @@ bool isPriceColumn(const QString& field);
 // Columns the query joins in; never written.
 bool isJoinedColumn(const QString& field);
 
-} // namespace articles
+} // namespace fl::articles

@@ -9,7 +9,7 @@
 #include <QImageReader>
 #include <QSqlQuery>
 
-namespace articles {
+namespace fl::articles {
 
 namespace {
 const QString kArticol = QStringLiteral("articol");
@@ -268,4 +268,4 @@ QImage loadArticlePicture(const QString& folder, const QString& codImagine) {
     return image;
 }
 
-} // namespace articles
+} // namespace fl::articles

@@ -10,7 +10,7 @@
 #include <QObject>
 #include <functional>
 
-namespace articles {
+namespace fl::articles {
 
 class ArticleFormData : public QObject {
     Q_OBJECT
@@ -78,4 +78,4 @@ QImage loadArticlePicture(const QString& folder, const QString& codImagine);
 // The pictures folder: the setting "articles/picture_folder", else QUV_JPG in the current folder.
 QString articlePictureFolder();
 
-} // namespace articles
+} // namespace fl::articles

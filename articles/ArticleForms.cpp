@@ -6,7 +6,7 @@
 #include "TfrmTip_ies_mif.h"
 #include "platform/ui/forms/FormRegistry.h"
 
-using namespace articles;
+namespace fl::articles {
 
 const QVector<const fl::nom::Descriptor*>& articleMembers() {
     static const QVector<const fl::nom::Descriptor*> all{
@@ -28,3 +28,5 @@ void registerArticleForms() {
     fl::FormRegistry::registerForm({.name = "frmArticolForma", .factory = [] { return new TfrmArticolForma; }});
     fl::FormRegistry::registerForm({.name = "frmTip_ies_mif", .factory = [] { return new TfrmTip_ies_mif; }});
 }
+
+} // namespace fl::articles

@@ -4,8 +4,12 @@
 
 #include <QVector>
 
+namespace fl::articles {
+
 // The register's list of nomenclature members, in the order of their member rows.
 const QVector<const fl::nom::Descriptor*>& articleMembers();
 
 // Registers every window of the register with the form registry (start-up calls it once).
 void registerArticleForms();
+
+} // namespace fl::articles

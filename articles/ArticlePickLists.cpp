@@ -10,9 +10,9 @@
 #include <QFrame>
 #include <QLineEdit>
 
-using namespace fl::nom;
+namespace fl::articles {
 
-namespace articles {
+using namespace fl::nom;
 
 namespace {
 
@@ -373,4 +373,4 @@ const Descriptor TfrmCatalog_pret_furn{
     .size = {1000, 520},
 };
 
-} // namespace articles
+} // namespace fl::articles

@@ -3,7 +3,7 @@
 // catalogue. The register's list of members is in ArticleForms.cpp.
 #include "common/nomenclature/NomenclatureDescriptor.h"
 
-namespace articles {
+namespace fl::articles {
 
 extern const fl::nom::Descriptor TfrmUm;
 extern const fl::nom::Descriptor TfrmGrContareArticol;
@@ -37,4 +37,4 @@ extern const fl::nom::Descriptor TfrmCodNC;
 extern const fl::nom::Descriptor TfrmCodCPV;
 extern const fl::nom::Descriptor TfrmCatalog_pret_furn;
 
-} // namespace articles
+} // namespace fl::articles

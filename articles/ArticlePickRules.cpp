@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+namespace fl::articles {
+
 std::optional<quint32> CuloareDinHex(const QString& code) {
     static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{6}$"));
     const QString t = code.trimmed();
@@ -14,8 +16,6 @@ std::optional<quint32> CuloareDinHex(const QString& code) {
     const quint32 b = QStringView(t).mid(4, 2).toUInt(nullptr, 16);
     return r + g * 256u + b * 65536u;
 }
-
-namespace articles {
 
 QColor colorFromSuiteValue(quint32 v) { return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff)); }
 
@@ -57,4 +57,4 @@ void carryOpenArticle(fl::Dataset& newRow, const fl::Dataset* open) {
         if (open->hasField(c) && newRow.hasField(c)) newRow.setValue(c, open->value(c));
 }
 
-} // namespace articles
+} // namespace fl::articles

@@ -11,11 +11,11 @@ class Connection;
 class Dataset;
 }
 
+namespace fl::articles {
+
 // A colour code RRGGBB (six hexadecimal digits, no prefix; blanks around it ignored) as the
 // suite stores colours: R + G*256 + B*65536, red in the low byte. Anything else gives nothing.
 std::optional<quint32> CuloareDinHex(const QString& code);
-
-namespace articles {
 
 // The colour of such a value for painting. QColor(QRgb) reads red from the high byte, so the
 // bytes are taken apart here rather than passed through.
@@ -39,4 +39,4 @@ QString recordLabel(int recordNumber, int recordCount);
 const QStringList& componentCarriedColumns();
 void carryOpenArticle(fl::Dataset& newRow, const fl::Dataset* openArticle);
 
-} // namespace articles
+} // namespace fl::articles

@@ -4,7 +4,7 @@
 
 #include <QHash>
 
-namespace articles {
+namespace fl::articles {
 
 namespace {
 // Every column of articol, the translated name and the group's three ancestors.
@@ -66,4 +66,4 @@ ArticleSearchQuery buildArticleSearch(const ArticleSearchRequest& r) {
     return q;
 }
 
-} // namespace articles
+} // namespace fl::articles

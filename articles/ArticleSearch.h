@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QVariantHash>
 
-namespace articles {
+namespace fl::articles {
 
 enum class ArticleState { Active, Inactive, All };
 
@@ -33,4 +33,4 @@ QString searchPattern(const QString& position, const QString& text);
 // for the operator; nothing the operator typed becomes SQL text.
 ArticleSearchQuery buildArticleSearch(const ArticleSearchRequest& request);
 
-} // namespace articles
+} // namespace fl::articles

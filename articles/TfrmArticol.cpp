@@ -26,7 +26,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using articles::ArticleState;
+namespace fl::articles {
 
 namespace {
 
@@ -334,3 +334,5 @@ void TfrmArticol::printCodBare() {
     ReportPrinter::shared().printRaportDoiParam(report, ReportPrinter::whereArticol(currentArticol()), report, report,
                                                 QStringLiteral("Open"), 1);
 }
+
+} // namespace fl::articles

@@ -16,6 +16,8 @@ namespace fl {
 class DataGrid;
 }
 
+namespace fl::articles {
+
 class TfrmArticol : public fl::Form {
     Q_OBJECT
 public:
@@ -68,3 +70,5 @@ private:
     QMenu* m_tools = nullptr;
     QLabel* m_toolsLabel = nullptr;
 };
+
+} // namespace fl::articles

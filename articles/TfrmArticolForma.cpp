@@ -19,7 +19,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-using articles::PriceExit;
+namespace fl::articles {
 
 namespace {
 
@@ -569,3 +569,5 @@ bool TfrmArticolForma::formClose() {
     m_pnlImage->lower();
     return true;
 }
+
+} // namespace fl::articles

@@ -17,6 +17,8 @@ class DbEdit;
 class DbNavigator;
 }
 
+namespace fl::articles {
+
 class TfrmArticolForma : public fl::Form {
     Q_OBJECT
 public:
@@ -74,3 +76,5 @@ private:
     QLabel* m_dspImage = nullptr;
     fl::DbNavigator* m_navigator = nullptr;
 };
+
+} // namespace fl::articles

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace fl::articles {
+
 TfrmTip_ies_mif::TfrmTip_ies_mif(QWidget* parent)
     : fl::Form(parent), dsTip_ies_mif(&dmQuv->pgConn, QStringLiteral("dsTip_ies_mif"), this) {
     setObjectName(QStringLiteral("frmTip_ies_mif"));
@@ -65,3 +67,5 @@ void TfrmTip_ies_mif::formShow() { openOrRefresh(); }
 void TfrmTip_ies_mif::updateLabel() {
     m_label->setText(articles::recordLabel(dsTip_ies_mif.currentRow() + 1, dsTip_ies_mif.rowCount()));
 }
+
+} // namespace fl::articles

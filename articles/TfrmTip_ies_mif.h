@@ -10,6 +10,8 @@ namespace fl {
 class DataGrid;
 }
 
+namespace fl::articles {
+
 class TfrmTip_ies_mif : public fl::Form {
     Q_OBJECT
 public:
@@ -29,3 +31,5 @@ private:
     fl::DataGrid* m_grid;
     QLabel* m_label;
 };
+
+} // namespace fl::articles

@@ -60,8 +60,8 @@ inline Timing timeQuery(fl::Connection& c, const QStringList& sql, const QVarian
 class DatabaseCopy {
 public:
     DatabaseCopy(const QStringList& args, const QString& suffix)
-        : m_params{args.value(0), args.value(4).toInt(), QStringLiteral("postgres"), Settings::databaseUser(),
-                   Settings::databasePassword()},
+        : m_params{args.value(0), args.value(4).toInt(), QStringLiteral("postgres"), fl::Settings::databaseUser(),
+                   fl::Settings::databasePassword()},
           m_name(args.value(1) + QLatin1Char('_') + suffix) {
         m_admin.setParams(m_params);
         exec(m_admin, QStringLiteral("set client_min_messages = warning"));

@@ -91,16 +91,16 @@ using bench::Timing;
 
 struct Case {
     const char* what;
-    articles::ArticleSearchRequest request;
+    fl::articles::ArticleSearchRequest request;
 };
 
-Timing timeSearch(fl::Connection& c, const articles::ArticleSearchRequest& r, int runs) {
-    const auto q = articles::buildArticleSearch(r);
+Timing timeSearch(fl::Connection& c, const fl::articles::ArticleSearchRequest& r, int runs) {
+    const auto q = fl::articles::buildArticleSearch(r);
     return bench::timeQuery(c, q.sql, q.params, runs);
 }
 
 // From the search to the rows drawn in the browser's grid (the window is drawn off screen).
-double timeGridShow(TfrmArticol& f, const articles::ArticleSearchRequest& r, int runs) {
+double timeGridShow(fl::articles::TfrmArticol& f, const fl::articles::ArticleSearchRequest& r, int runs) {
     f.criterionCombo()->setCurrentText(r.criterion);
     f.positionCombo()->setCurrentText(r.position);
     f.searchText()->setText(r.text);
@@ -149,11 +149,11 @@ int main(int argc, char** argv) {
         const QString barcode = QStringLiteral("594") + QString::number(articles / 3).rightJustified(10, QLatin1Char('0'));
         const std::vector<Case> cases{
             {"middle of name \"Amphora vanil\"",
-             {QStringLiteral("articol"), QStringLiteral("Mijloc"), QStringLiteral("Amphora vanil"), articles::ArticleState::Active, QStringLiteral("EN")}},
+             {QStringLiteral("articol"), QStringLiteral("Mijloc"), QStringLiteral("Amphora vanil"), fl::articles::ArticleState::Active, QStringLiteral("EN")}},
             {"bar code (whole, from the start)",
-             {QStringLiteral("cod_bare"), QStringLiteral("Inceput"), barcode, articles::ArticleState::Active, QStringLiteral("EN")}},
+             {QStringLiteral("cod_bare"), QStringLiteral("Inceput"), barcode, fl::articles::ArticleState::Active, QStringLiteral("EN")}},
             {"translated name \"Amphora vanilla\"",
-             {QStringLiteral("articol_lang"), QStringLiteral("Mijloc"), QStringLiteral("amphora vanilla"), articles::ArticleState::Active, QStringLiteral("EN")}},
+             {QStringLiteral("articol_lang"), QStringLiteral("Mijloc"), QStringLiteral("amphora vanilla"), fl::articles::ArticleState::Active, QStringLiteral("EN")}},
         };
 
         const int runs = 7;
@@ -173,14 +173,14 @@ int main(int argc, char** argv) {
         }
 
         // the same searches through the article browser, to the grid drawn
-        dmQuv = new TdmQuv(&app);
-        dmQuv->pgConn.setParams(copy.params());
+        fl::dmQuv = new fl::TdmQuv(&app);
+        fl::dmQuv->pgConn.setParams(copy.params());
         fl::Session session;
         session.operatorLanguage = QStringLiteral("EN");
         session.rights.pricePolicy = true;
-        dmQuv->setSession(session);
+        fl::dmQuv->setSession(session);
         {
-            TfrmArticol browser;
+            fl::articles::TfrmArticol browser;
             browser.resize(1280, 800);
             browser.show();
             QCoreApplication::processEvents();
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
                 std::printf("  %-38s %7.1f ms\n", k.what, timeGridShow(browser, k.request, runs));
             browser.hide();
         }
-        dmQuv->pgConn.close();
+        fl::dmQuv->pgConn.close();
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_article_search: %s\n", qPrintable(e.message()));
         return 1;

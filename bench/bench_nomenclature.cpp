@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_nom"));
         bench::exec(db.connection(), QString::fromUtf8(kTable).arg(n));  // a number: CREATE TABLE AS takes no parameter
-        dmQuv = new TdmQuv(&app);
-        dmQuv->pgConn.setParams(db.params());
-        dmQuv->pgConn.database();  // connected before the clock starts, as a running program is
+        fl::dmQuv = new fl::TdmQuv(&app);
+        fl::dmQuv->pgConn.setParams(db.params());
+        fl::dmQuv->pgConn.database();  // connected before the clock starts, as a running program is
         std::printf("nomenclature window, %d rows x 10 columns\n", n);
         {
-            const bench::Timing q = bench::timeQuery(dmQuv->pgConn, {"select * from t_nom order by nume"}, {}, 3);
+            const bench::Timing q = bench::timeQuery(fl::dmQuv->pgConn, {"select * from t_nom order by nume"}, {}, 3);
             std::printf("  reference: the query alone, rows held by a dataset: %.0f ms\n", q.medianMs);
         }
         auto* f = new fl::nom::NomenclatureForm(benchMember());

@@ -79,7 +79,7 @@ using bench::msSince;
 using bench::timeQuery;
 using bench::Timing;
 
-Timing timeSearch(fl::Connection& c, const PartnerSearch& s, int runs) { return timeQuery(c, s.sql(), s.params(), runs); }
+Timing timeSearch(fl::Connection& c, const fl::partners::PartnerSearch& s, int runs) { return timeQuery(c, s.sql(), s.params(), runs); }
 
 } // namespace
 
@@ -112,14 +112,14 @@ int main(int argc, char** argv) {
         const QString digits = code.value(0).toString().remove(QStringLiteral("RO"));
         struct Case {
             const char* what;
-            PartnerSearch search;
+            fl::partners::PartnerSearch search;
         };
         const std::vector<Case> cases{
             {"middle of name \"Hidro Stoica Mijloc\"",
-             {QStringLiteral("partener"), PartnerSearch::Mijloc, QStringLiteral("Hidro Stoica Mijloc"), false}},
+             {QStringLiteral("partener"), fl::partners::PartnerSearch::Mijloc, QStringLiteral("Hidro Stoica Mijloc"), false}},
             {"start of name \"Soft Ursu\"",
-             {QStringLiteral("partener"), PartnerSearch::Inceput, QStringLiteral("Soft Ursu"), false}},
-            {"fiscal code (digits, middle)", {QStringLiteral("cod_cci"), PartnerSearch::Mijloc, digits, false}},
+             {QStringLiteral("partener"), fl::partners::PartnerSearch::Inceput, QStringLiteral("Soft Ursu"), false}},
+            {"fiscal code (digits, middle)", {QStringLiteral("cod_cci"), fl::partners::PartnerSearch::Mijloc, digits, false}},
         };
         const int runs = 7;
         std::vector<Timing> without;

@@ -24,6 +24,8 @@
 #include <QTreeView>
 #include <QToolButton>
 
+namespace fl {
+
 namespace {
 
 // What a miss adds to the dictionary when learning is on differs per kind of text.
@@ -179,3 +181,5 @@ void captionTranslationHook(QWidget* window) {
 }
 
 void installCaptionTranslation() { fl::Form::setCaptionTranslationHook(captionTranslationHook); }
+
+} // namespace fl

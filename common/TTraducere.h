@@ -14,6 +14,9 @@
 #include <QString>
 
 class QWidget;
+
+namespace fl {
+
 class TdmQuv;
 
 class TTraducere {
@@ -38,3 +41,5 @@ inline TTraducere* vTraducere = nullptr;
 void captionTranslationHook(QWidget* window);
 // Installs the hook as fl::Form's translation routine; start-up calls it once.
 void installCaptionTranslation();
+
+} // namespace fl

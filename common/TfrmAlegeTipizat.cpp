@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace fl {
+
 namespace {
 
 const QString kName = QStringLiteral("frmAlegeTipizat");
@@ -86,3 +88,5 @@ void TfrmAlegeTipizat::selectTemplates(const QString& tipizat, bool moneda) {
     dsTipizat.setParam(QStringLiteral("pMoneda"), moneda);
     dsTipizat.requery();
 }
+
+} // namespace fl

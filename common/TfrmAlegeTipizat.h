@@ -6,8 +6,8 @@ class QPushButton;
 class QTableView;
 
 namespace fl {
+
 class DataGrid;
-}
 
 // The print-template chooser: holds the query of the active templates of one form type
 // (table raport_tipizate). Callers borrow its dataset: they set pTipizat and pMoneda, refresh
@@ -34,3 +34,5 @@ private:
     fl::DataGrid* m_grid;
     QPushButton* m_ok;
 };
+
+} // namespace fl

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+namespace fl {
+
 TfrmProcedures::TfrmProcedures(TdmQuv& dm, QWidget* parent)
     : fl::Form(parent),
       dsRaportTipizate(&dm.pgConn, QStringLiteral("dsRaportTipizate")),
@@ -95,3 +97,5 @@ bool TfrmProcedures::fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDa
     }
     return true;
 }
+
+} // namespace fl

@@ -8,6 +8,9 @@
 #include <QStringList>
 
 class QComboBox;
+
+namespace fl {
+
 class TdmQuv;
 
 class TfrmProcedures : public fl::Form {
@@ -95,3 +98,5 @@ private:
 };
 
 inline TfrmProcedures* frmProcedures = nullptr;
+
+} // namespace fl

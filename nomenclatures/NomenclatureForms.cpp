@@ -3,7 +3,7 @@
 #include "currencies/CurrencyMembers.h"
 #include "geography/GeographyMembers.h"
 
-using namespace nomenclatures;
+namespace fl::nom {
 
 const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
     static const QVector<const fl::nom::Descriptor*> all{
@@ -18,3 +18,5 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
 void registerNomenclatureForms() {
     for (const fl::nom::Descriptor* d : nomenclatureMembers()) fl::nom::registerMember(*d);
 }
+
+} // namespace fl::nom

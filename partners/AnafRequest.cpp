@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+namespace fl::partners {
+
 QByteArray anafRequestBody(const QString& digits, const QDate& date) {
     QString number = digits;
     while (number.size() > 1 && number.startsWith(QLatin1Char('0'))) number.remove(0, 1);
@@ -48,3 +50,5 @@ void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, 
         throw fl::NetError(QStringLiteral("EROARE - Raspuns ANAF (HTTP %1) = ").arg(response.status) + body, response.status);
     pRaspuns = body;
 }
+
+} // namespace fl::partners

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+namespace fl::partners {
+
 // The request body, byte for byte: [{"cui":<digits>, "data":"yyyy-mm-dd" }]. Leading zeros are
 // dropped so that the number stays valid JSON.
 QByteArray anafRequestBody(const QString& digits, const QDate& date);
@@ -16,3 +18,5 @@ void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, 
 
 // The request's time limit in milliseconds (setting anaf/timeoutSeconds, 30 by default).
 int anafTimeoutMs();
+
+} // namespace fl::partners

@@ -1,5 +1,7 @@
 #include "PartnerCodeCheck.h"
 
+namespace fl::partners {
+
 CuiCheckKind cuiCheckKind(const QVariant& codCci, const QVariant& tara, const QVariant& persoanaJuridica) {
     if (codCci.toString().left(2) == QLatin1String("RO")) return CuiCheckKind::Company;
     const QString country = tara.isNull() ? QString() : tara.toString().trimmed();
@@ -27,3 +29,5 @@ bool PartnerCodeCheck::isValid(CuiCheckKind kind, const QVariant& codCci) {
     ds.close();
     return ok;
 }
+
+} // namespace fl::partners

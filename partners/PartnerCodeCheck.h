@@ -3,6 +3,8 @@
 
 #include <QVariant>
 
+namespace fl::partners {
+
 // Which check a partner's fiscal code gets: "RO" in front means a company code whatever the
 // country; a foreign partner's code is not checked; otherwise the legal-person flag decides.
 enum class CuiCheckKind { Company, Personal, None };
@@ -25,3 +27,5 @@ public:
         return isValid(cuiCheckKind(codCci, tara, persoanaJuridica), codCci);
     }
 };
+
+} // namespace fl::partners

@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+namespace fl::partners {
+
 namespace {
 const QString kGuardText = QStringLiteral("Apasati Commit sau RollBack..");
 }
@@ -131,3 +133,5 @@ PartnerFormData::Outcome PartnerFormData::aplicaTvaLaIncasare(PartnerCodeCheck& 
     PgStoredProcPartenerAplicTvaLaIncasMfQuv.exec();
     return {Outcome::Applied, QString()};
 }
+
+} // namespace fl::partners

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace fl::partners {
+
 // The edit form's data and its server calls, apart from the widgets: the partner row, the
 // "ANAF" request and the "QUV" VAT-on-collection check.
 class PartnerFormData {
@@ -43,3 +45,5 @@ public:
 
     static QString refusedRightText();
 };
+
+} // namespace fl::partners

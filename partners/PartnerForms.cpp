@@ -5,7 +5,7 @@
 #include "TfrmPartenerForma.h"
 #include "platform/ui/forms/FormRegistry.h"
 
-using namespace partners;
+namespace fl::partners {
 
 void registerPartnerForms() {
     fl::FormRegistry::registerForm({.name = "frmPartener", .menuCodes = {"Parteneri"}, .factory = [] { return new TfrmPartener; }});
@@ -13,3 +13,5 @@ void registerPartnerForms() {
     for (const PartnerSatellite* s : {&frmPartener_LimitaCreditare, &frmpartener_AlteInformatii, &frmPartenerRaportare})
         fl::FormRegistry::registerForm({.name = s->name, .factory = [s] { return new TPartnerSatellite(*s); }});
 }
+
+} // namespace fl::partners

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+namespace fl::partners {
+
 TPartnerSatellite::TPartnerSatellite(const PartnerSatellite& s, QWidget* parent) : fl::Form(parent) {
     setObjectName(s.name);
     setWindowTitle(s.caption);
@@ -31,8 +33,6 @@ TPartnerSatellite::TPartnerSatellite(const PartnerSatellite& s, QWidget* parent)
     grid->setRowStretch(s.fields.size(), 1);
 }
 
-namespace partners {
-
 const PartnerSatellite frmPartener_LimitaCreditare{
     .name = "frmPartener_LimitaCreditare", .caption = "Limita de Creditare",
     .fields = {{"LimitaCreditareFurnizor", "limita_creditare_de_la_furnizor"}, {"LimitaCreditareClient", "limita_creditare_la_client"},
@@ -53,4 +53,4 @@ const PartnerSatellite frmPartenerRaportare{
     .fields = {{"PartenerRaportare", "partener_corect"}},
 };
 
-} // namespace partners
+} // namespace fl::partners

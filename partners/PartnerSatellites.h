@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+namespace fl::partners {
+
 // Small windows that edit more columns of the partner open in frmPartenerForma: their editors are
 // bound to its dsPartener, so typing puts that row into edit and it is posted from the edit form.
 // Each is described as data, like a nomenclature member.
@@ -24,8 +26,8 @@ public:
     explicit TPartnerSatellite(const PartnerSatellite& s, QWidget* parent = nullptr);
 };
 
-namespace partners {
 extern const PartnerSatellite frmPartener_LimitaCreditare;
 extern const PartnerSatellite frmpartener_AlteInformatii;
 extern const PartnerSatellite frmPartenerRaportare;
-} // namespace partners
+
+} // namespace fl::partners

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace fl::partners {
+
 namespace {
 const QString kSelect = QStringLiteral(
     "select partener, cod_cci, localit, adr_localitate, adr_cod_iso_judet, adr_cod_iso_tara, da_nu_furnizor, "
@@ -52,3 +54,5 @@ QString partnerFilterPattern(const QString& filterText) {
     const QString t = filterText.trimmed();
     return t.isEmpty() ? QStringLiteral("%") : QLatin1Char('%') + t + QLatin1Char('%');
 }
+
+} // namespace fl::partners

@@ -2,6 +2,8 @@
 #include <QStringList>
 #include <QVariantHash>
 
+namespace fl::partners {
+
 // The partner list's search: the column comes from a fixed list and the text is a bound
 // parameter, so nothing the operator types becomes SQL. "%" and "_" keep their LIKE meaning.
 struct PartnerSearch {
@@ -23,3 +25,5 @@ QStringList partnerListDefaultSql();
 
 // The grid filter's LIKE pattern for the "Partener" column: trimmed text inside "%...%".
 QString partnerFilterPattern(const QString& filterText);
+
+} // namespace fl::partners

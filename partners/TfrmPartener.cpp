@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace fl::partners {
+
 namespace {
 
 QToolButton* magnifier(QWidget* parent) {
@@ -296,3 +298,4 @@ void TfrmPartener::ok() {
     if (loaded && !partner.isEmpty() && !forma->dsPartener().isEmpty()) pickOk();
 }
 
+} // namespace fl::partners

@@ -15,6 +15,8 @@ class DataGrid;
 class GridExportPair;
 }
 
+namespace fl::partners {
+
 // The partner list: empty until a search, then browsed, filtered and exported; from the menu it
 // is the partner register's entry window, shown modally it is the partner picker of the whole
 // program. The picker leaves the chosen partner in the edit form, and its pickedRow() is the edit
@@ -72,3 +74,5 @@ private:
     QMenu* m_menu = nullptr;
     QHash<QString, QPushButton*> m_buttons;
 };
+
+} // namespace fl::partners

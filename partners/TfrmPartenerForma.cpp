@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace fl::partners {
+
 namespace {
 
 // Hourglass for the length of an action, restored on every path.
@@ -511,3 +513,4 @@ void TfrmPartenerForma::openLink(const QString& key) {
     });
 }
 
+} // namespace fl::partners

@@ -19,6 +19,8 @@ class DbEdit;
 class DbNavigator;
 }
 
+namespace fl::partners {
+
 // The partner edit form: one row of `partener`, where partners are added. The partner list opens
 // it on a partner (or on none, to add one); the partner picker leaves its choice in dsPartener,
 // which is this window's pickedRow().
@@ -76,3 +78,4 @@ private:
     bool m_cuiRed = false;
 };
 
+} // namespace fl::partners

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+namespace fl {
+
 namespace QuvWebReportService {
 
 QDateTime midnight(const QDate& d) { return QDateTime(d, QTime(0, 0), Qt::UTC); }
@@ -123,3 +125,5 @@ QString QuvWebReport::version() {
     const fl::SoapElement* ret = answer.child(QStringLiteral("return"));
     return ret ? ret->text : QString();
 }
+
+} // namespace fl

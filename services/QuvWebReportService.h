@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <optional>
 
+namespace fl {
+
 // Client of the suite's report web service: it renders documents, reports and labels and
 // answers with the PDF bytes. Document/literal SOAP in the namespace "http://quvWebReport/".
 // Every record field is optional and is written only when it was assigned, in the order
@@ -89,3 +91,5 @@ private:
     QByteArray bytesOf(const QString& operation, const QList<fl::SoapElement>& parts);
     fl::SoapClient m_client;
 };
+
+} // namespace fl

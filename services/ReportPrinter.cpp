@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QHash>
 
+namespace fl {
+
 using QuvWebReportService::midnight;
 using QuvWebReportService::noon;
 
@@ -211,3 +213,5 @@ QString ReportPrinter::printRaportDataList(const QDate& pDataIncep, const QDate&
     p.whereClause = pWhere;
     return deliver(HTTPRIO1.printRaportDataList(accessFor(pRptNume), p), {pdfPath(pFileName), pPrintOpen, pNrExemplare, true, {}});
 }
+
+} // namespace fl

@@ -8,6 +8,8 @@
 #include <QString>
 #include <functional>
 
+namespace fl {
+
 // The print family: each procedure asks the report service for one document, writes the PDF
 // it gets into the user's private folder and opens or prints it with the desktop's tools.
 // It returns an empty text on success, otherwise a message for the operator (only the
@@ -93,3 +95,5 @@ private:
     QString m_pdfFolder;
     QString m_invoiceFolder;
 };
+
+} // namespace fl

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+namespace fl {
+
 namespace SessionStartup {
 
 namespace {
@@ -181,3 +183,5 @@ void writeLogoutLog(TdmQuv& dm, const QString& operatorCode) {
 }
 
 } // namespace SessionStartup
+
+} // namespace fl

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace fl {
+
 class TdmQuv;
 
 // What start-up does with the database and the session, apart from the windows.
@@ -44,3 +46,5 @@ void writeLoginLog(TdmQuv& dm, const QString& operatorCode);
 void writeLogoutLog(TdmQuv& dm, const QString& operatorCode);
 
 } // namespace SessionStartup
+
+} // namespace fl

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+namespace fl {
+
 namespace Settings {
 
 QString filePath() {
@@ -28,3 +30,5 @@ QString defaultOperator() { return text(QStringLiteral("operator/code"), QString
 QString defaultOperatorPassword() { return text(QStringLiteral("operator/password"), QStringLiteral("qzj")); }
 
 } // namespace Settings
+
+} // namespace fl

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace fl {
+
 // Values that used to be built into the program (database login, default operator, service
 // addresses). They live in an ini file so that no secret sits in the source; the defaults are the
 // values the program always had. The file is $FUNDARELISTA_SETTINGS, or else
@@ -22,3 +24,5 @@ QString databaseUser();
 QString databasePassword();
 
 } // namespace Settings
+
+} // namespace fl

@@ -1,5 +1,7 @@
 #include "TdmQuv.h"
 
+namespace fl {
+
 TdmQuv::TdmQuv(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("dmQuv"));
     connect(&conQuv, &fl::Connection::connected, this, [this] { m_session.learnTranslations = false; });
@@ -51,3 +53,5 @@ void TdmQuv::closeConnections() {
     for (fl::Connection* c : {&conQuv, &conQuv_mgm, &pgConn, &pgConnGrid, &pgConnMgm, &pgConnMgmGrid, &pgConQuvGen})
         c->close();
 }
+
+} // namespace fl

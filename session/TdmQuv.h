@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+namespace fl {
+
 // The data module: the program's connections, the session datasets and the session value,
 // created before any window and kept for the whole run. Windows reach them through `dmQuv`.
 class TdmQuv : public QObject {
@@ -64,3 +66,5 @@ private:
 };
 
 inline TdmQuv* dmQuv = nullptr;
+
+} // namespace fl

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QInputDialog>
 
+namespace fl::articles {
+
 namespace {
 
 class DialogPrompts : public LabelPrintPrompts {
@@ -83,3 +85,5 @@ void printCodBareWeb(QWidget* parent, const QString& articleName) {
         return p.printWeb(articleName, QStringLiteral("CodBareArt"));
     });
 }
+
+} // namespace fl::articles

@@ -12,6 +12,8 @@ namespace fl {
 class Dataset;
 }
 
+namespace fl::articles {
+
 // The label fields of the article's current row (articol, cod_bare, pret_vanz_lei, proc_tva, um).
 LabelArticle labelArticleFrom(const fl::Dataset& dsArticol);
 
@@ -19,3 +21,5 @@ void printCodBareLocal(QWidget* parent, const LabelArticle& article);
 void printEtichetaLocal(QWidget* parent, const LabelArticle& article);
 void printEtichetaWeb(QWidget* parent, const QString& articleName);
 void printCodBareWeb(QWidget* parent, const QString& articleName);
+
+} // namespace fl::articles

@@ -7,6 +7,8 @@
 #include "platform/data/files/PrivateFiles.h"
 #include "services/ReportPrinter.h"
 
+namespace fl::articles {
+
 namespace {
 
 const QString kCaption = QStringLiteral("Listare Cod Bare");
@@ -77,3 +79,5 @@ QString ArticleLabelPrinting::printWeb(const QString& articleName, const QString
     const QString report = m_templates.text(QStringLiteral("r_java_service"));
     return m_printer.printRaportDoiParam(report, ReportPrinter::whereArticol(articleName), report, report, QStringLiteral("Open"), 1);
 }
+
+} // namespace fl::articles

@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 
-class ReportPrinter;
 namespace fl {
 class Dataset;
+class ReportPrinter;
 }
+
+namespace fl::articles {
 
 // What the article label prints ask of the screen: a text prompt and the template chooser.
 class LabelPrintPrompts {
@@ -68,3 +70,5 @@ private:
     ReportPrinter& m_printer;
     Shell m_shell;
 };
+
+} // namespace fl::articles

@@ -6,6 +6,8 @@
 #include <memory>
 #include <zint.h>
 
+namespace fl::articles {
+
 bool isValidEan13(const QString& code) {
     if (code.size() != 13) return false;
     int sum = 0;
@@ -76,3 +78,5 @@ void drawBarcode(QPainter& painter, const QRectF& box, const QString& code, doub
     }
     painter.restore();
 }
+
+} // namespace fl::articles

@@ -6,6 +6,8 @@
 
 class QPainter;
 
+namespace fl::articles {
+
 // A label that cannot be drawn as asked (a code too long for its field, an unknown layout);
 // the message is for the operator.
 class LabelError : public fl::OperatorError {
@@ -25,3 +27,5 @@ Symbology symbologyFor(const QString& code);
 // narrower than minModuleMm at this size is refused (it would not scan), never shrunk or cut.
 // The box is in the painter's device pixels, pxPerMm of them to a millimetre.
 void drawBarcode(QPainter& painter, const QRectF& box, const QString& code, double pxPerMm, double minModuleMm = 0.19);
+
+} // namespace fl::articles

@@ -10,6 +10,8 @@
 #include <QPdfWriter>
 #include <QTextOption>
 
+namespace fl::articles {
+
 namespace {
 
 constexpr int kDpi = 600;
@@ -162,3 +164,5 @@ QByteArray renderLabels(const QString& report, const QVector<LabelRow>& rows, in
     if (pageCount) *pageCount = pages;
     return pdf;
 }
+
+} // namespace fl::articles

@@ -10,6 +10,8 @@
 
 class QPainter;
 
+namespace fl::articles {
+
 // The label reports the local prints run by name: "Cod_Bare" (one bar-code label per page of a
 // label printer), "Eticheta" (shelf labels, a pair per row) and "Cod_Bare_A4" (a sheet of 24
 // bar-code labels), which the templates of the COD_B form type can name.
@@ -38,3 +40,5 @@ QString formatLabelPrice(const std::optional<fl::Decimal>& price);
 // layout, a bar code longer than the label's field, or one too long to scan at the label's size,
 // before anything is drawn. No rows give no PDF (an empty array).
 QByteArray renderLabels(const QString& report, const QVector<LabelRow>& rows, int* pageCount = nullptr);
+
+} // namespace fl::articles

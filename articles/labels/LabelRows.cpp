@@ -1,5 +1,7 @@
 #include "LabelRows.h"
 
+namespace fl::articles {
+
 QVector<LabelRow> fillLabelRows(LabelKind kind, const LabelArticle& article, int n) {
     std::optional<fl::Decimal> withVat;
     if (article.pret_vanz_lei) {
@@ -21,3 +23,5 @@ QVector<LabelRow> fillLabelRows(LabelKind kind, const LabelArticle& article, int
     }
     return rows;
 }
+
+} // namespace fl::articles

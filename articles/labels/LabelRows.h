@@ -5,6 +5,8 @@
 #include <QVector>
 #include <optional>
 
+namespace fl::articles {
+
 // The rows the local label prints draw, one per label, filled from the open article.
 struct LabelArticle {
     QString articol;
@@ -34,3 +36,5 @@ constexpr int kLabelCodeLength = 20;
 // Rows 1..n of the article (none for n <= 0). The price with VAT is price x (1 + VAT / 100),
 // exact; a missing VAT rate counts as 0 and a missing price leaves both prices empty.
 QVector<LabelRow> fillLabelRows(LabelKind kind, const LabelArticle& article, int n);
+
+} // namespace fl::articles

@@ -2,7 +2,7 @@
 
 #include "platform/data/OperatorError.h"
 
-namespace articles {
+namespace fl::articles {
 
 namespace {
 const Decimal kOne = Decimal::fromInt(1);
@@ -137,4 +137,4 @@ void ArticlePricing::calcul(ArticlePrices& row, const QDate& today) {
     row.assigned |= ArticlePrices::DataPret;
 }
 
-} // namespace articles
+} // namespace fl::articles

@@ -5,9 +5,10 @@
 #include <QString>
 #include <optional>
 
+namespace fl::articles {
+
 // The sale-price derivation of the article form, kept apart from the widgets: it reads and writes
 // a plain copy of the price columns, and the form copies back what it assigned.
-namespace articles {
 
 using fl::Decimal;
 using OptDecimal = std::optional<Decimal>;
@@ -85,4 +86,4 @@ private:
     static void setSaleLei(ArticlePrices& row, const Decimal& v, const QDate& today);
 };
 
-} // namespace articles
+} // namespace fl::articles

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QWidget>
 
+namespace fl {
+
 namespace {
 class BarWidget : public QWidget {
 public:
@@ -80,3 +82,5 @@ void TAnimationThread::terminate() {
     if (m_surface) m_surface->update();
     deleteLater();
 }
+
+} // namespace fl

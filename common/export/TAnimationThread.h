@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace fl {
+
 // The export dialog's busy bar. It keeps its historical name, but in Qt only the GUI thread may
 // paint: a timer of the GUI thread advances the bar every interval while the export itself runs
 // in a worker thread, so the bar moves and the window answers.
@@ -40,3 +42,5 @@ private:
     QTimer m_timer;
     int m_left = 0, m_right = 0, m_phase = 0, m_step = 0;
 };
+
+} // namespace fl

@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+namespace fl {
+
 namespace {
 std::function<QString(QWidget*, const QString&, const QString&)>& chooser() {
     static std::function<QString(QWidget*, const QString&, const QString&)> c;
@@ -163,3 +165,5 @@ void Tfrm_Export_Grid::cxButton1Click() {
     done(fl::ModalResult::Ok);
     fl::showMessage(this, QStringLiteral(" Export reusit in ") + sFileName);
 }
+
+} // namespace fl

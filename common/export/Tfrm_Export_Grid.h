@@ -12,8 +12,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace fl {
+
 class DataGrid;
-}
 
 // The grid export dialog: the caller sets ExpGrid and shows it modally; on OK sFileName names the
 // file written. The export runs in a worker thread over a snapshot of the grid while the busy bar
@@ -51,3 +51,5 @@ private:
 };
 
 inline Tfrm_Export_Grid* frm_Export_Grid = nullptr;
+
+} // namespace fl

@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+namespace fl {
+
 namespace {
 struct HourGlass {
     HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -255,3 +257,5 @@ bool TfrmGridStyle::applyDefaultLayout(fl::DataGrid& grid, const QString& gridNa
     QFile::remove(v_grid_ini_file);
     return true;
 }
+
+} // namespace fl

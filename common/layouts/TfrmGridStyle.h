@@ -14,8 +14,8 @@ class QRadioButton;
 class QGroupBox;
 
 namespace fl {
+
 class DataGrid;
-}
 
 // The temporary layout file and the storage options used with it.
 inline QString v_grid_ini_file;
@@ -68,3 +68,5 @@ private:
 };
 
 inline TfrmGridStyle* frmGridStyle = nullptr;
+
+} // namespace fl

@@ -11,9 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-using namespace fl::nom;
-
-namespace nomenclatures {
+namespace fl::nom {
 
 namespace {
 
@@ -125,4 +123,4 @@ const Descriptor TfrmBanca_centrala{
     .ci = true, .fr = true, .groupByBox = false, .enterMovesToNextCell = true, .newRowInFirstCell = true,
 };
 
-} // namespace nomenclatures
+} // namespace fl::nom

@@ -1,8 +1,9 @@
 #pragma once
 #include "common/nomenclature/NomenclatureDescriptor.h"
 
+namespace fl::nom {
+
 // Currencies, exchange rates, banks and central banks.
-namespace nomenclatures {
 
 extern const fl::nom::Descriptor TfrmMoneda;
 extern const fl::nom::Descriptor TfrmCurs;
@@ -10,4 +11,4 @@ extern const fl::nom::Descriptor TfrmCurs_Monede;
 extern const fl::nom::Descriptor TfrmBanca;
 extern const fl::nom::Descriptor TfrmBanca_centrala;
 
-} // namespace nomenclatures
+} // namespace fl::nom

@@ -6,9 +6,7 @@
 #include <QHBoxLayout>
 #include <QWidget>
 
-using namespace fl::nom;
-
-namespace nomenclatures {
+namespace fl::nom {
 
 namespace {
 // TfrmTara: this window's help page and the ISO 3166-1 page, beside the filter box.
@@ -101,4 +99,4 @@ const Descriptor Tfrmlocalitate_judet_tara{
     .size = {760, 480},
 };
 
-} // namespace nomenclatures
+} // namespace fl::nom

@@ -1,8 +1,9 @@
 #pragma once
 #include "common/nomenclature/NomenclatureDescriptor.h"
 
+namespace fl::nom {
+
 // Zones, counties, localities, countries, the SIRUTA register and the locality reference list.
-namespace nomenclatures {
 
 extern const fl::nom::Descriptor TfrmZona;
 extern const fl::nom::Descriptor TfrmJudet;
@@ -11,4 +12,4 @@ extern const fl::nom::Descriptor TfrmTara;
 extern const fl::nom::Descriptor TfrmSIRUTA;
 extern const fl::nom::Descriptor Tfrmlocalitate_judet_tara;
 
-} // namespace nomenclatures
+} // namespace fl::nom

@@ -37,7 +37,7 @@ const QString kGuardA = QStringLiteral("Apasati Commit sau RollBack..");
 
 // The menu code that opens a window, or empty when no menu entry does.
 QString menuCodeOf(const QString& name) {
-    for (const MenuEntry& e : MenuDispatch::entries())
+    for (const fl::MenuEntry& e : fl::MenuDispatch::entries())
         if (name == e.formName) return e.code;
     return {};
 }
@@ -46,19 +46,19 @@ QString menuCodeOf(const QString& name) {
 // caller shows it (the edit forms on a row, the lists after a search).
 fl::Form* openWindow(const QString& name) {
     if (name == QLatin1String("frmArticolForma"))
-        fl::FormRegistry::instance<TfrmArticolForma>(name)->data().openArticle(QStringLiteral("Unt President 82% 200g"), false);
+        fl::FormRegistry::instance<fl::articles::TfrmArticolForma>(name)->data().openArticle(QStringLiteral("Unt President 82% 200g"), false);
     if (name == QLatin1String("frmPartenerForma") || name.startsWith(QLatin1String("frmPartener_LimitaCreditare")) ||
         name == QLatin1String("frmpartener_AlteInformatii") || name == QLatin1String("frmPartenerRaportare"))
-        fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"))
+        fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"))
             ->data()
             .openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
     const QString code = menuCodeOf(name);
-    if (!code.isEmpty()) MenuDispatch::open(code, nullptr);
+    if (!code.isEmpty()) fl::MenuDispatch::open(code, nullptr);
     else fl::FormRegistry::show(name);
     QTest::qWait(10);
     fl::Form* f = fl::FormRegistry::existing(name);
-    if (auto* a = qobject_cast<TfrmArticol*>(f)) a->search();
-    if (auto* p = qobject_cast<TfrmPartener*>(f)) p->query();
+    if (auto* a = qobject_cast<fl::articles::TfrmArticol*>(f)) a->search();
+    if (auto* p = qobject_cast<fl::partners::TfrmPartener*>(f)) p->query();
     return f;
 }
 
@@ -148,7 +148,7 @@ QStringList menuLeaves() {
 // The codes of the dispatch table that no menu item carries (a misspelt registration).
 QStringList strays(const QStringList& leaves) {
     QStringList out;
-    for (const MenuEntry& e : MenuDispatch::entries())
+    for (const fl::MenuEntry& e : fl::MenuDispatch::entries())
         if (!leaves.contains(e.code)) out << e.code;
     return out;
 }
@@ -160,15 +160,15 @@ class Probe : public fl::Form {};
 class TstEveryWindow : public QObject {
     Q_OBJECT
     QStringList m_messages;
-    std::unique_ptr<TfrmMenuFundarelista> m_menu;
+    std::unique_ptr<fl::TfrmMenuFundarelista> m_menu;
 
 private slots:
     void initTestCase() {
         fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
-        registerAllForms();
-        installCaptionTranslation();
+        fl::registerAllForms();
+        fl::installCaptionTranslation();
         fltest::startSession(QStringLiteral("QUV"));
-        m_menu = std::make_unique<TfrmMenuFundarelista>(*dmQuv);
+        m_menu = std::make_unique<fl::TfrmMenuFundarelista>(*fl::dmQuv);
         m_menu->show();
     }
 
@@ -177,36 +177,36 @@ private slots:
     void everyMenuCodeIsKnown() {
         const QStringList leaves = menuLeaves();
         QCOMPARE(leaves.size(), 60);
-        QCOMPARE(MenuDispatch::unknownCodes(leaves), QStringList());
+        QCOMPARE(fl::MenuDispatch::unknownCodes(leaves), QStringList());
         QCOMPARE(strays(leaves), QStringList());
-        QCOMPARE(MenuDispatch::problems(), QStringList());
+        QCOMPARE(fl::MenuDispatch::problems(), QStringList());
     }
 
     // A code in neither place fails, where it used to pass as "not built yet"; a registration
     // under a misspelt code, or one that claims a code still listed as to come, fails too.
     void aCodeInNeitherPlaceFails() {
-        QCOMPARE(MenuDispatch::unknownCodes({"Judete", "Judetee", "judete", "Parteneri Delegati"}), (QStringList{"Judetee", "judete"}));
+        QCOMPARE(fl::MenuDispatch::unknownCodes({"Judete", "Judetee", "judete", "Parteneri Delegati"}), (QStringList{"Judetee", "judete"}));
         const QStringList leaves = menuLeaves();
         fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Judetee"}, .factory = [] { return new Probe; }});
         QCOMPARE(strays(leaves), QStringList{"Judetee"});
         fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Magazii"}, .factory = [] { return new Probe; }});
         QCOMPARE(strays(leaves), QStringList());
-        QCOMPARE(MenuDispatch::problems(),
+        QCOMPARE(fl::MenuDispatch::problems(),
                  QStringList{"menu code \"Magazii\" is registered by frmSondaj and still listed as to come"});
         fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Judete"}, .factory = [] { return new Probe; }});
-        QCOMPARE(MenuDispatch::problems(), QStringList{"menu code \"Judete\" is claimed by frmJudet and frmSondaj"});
+        QCOMPARE(fl::MenuDispatch::problems(), QStringList{"menu code \"Judete\" is claimed by frmJudet and frmSondaj"});
         fl::FormRegistry::registerForm({.name = "frmSondaj", .factory = [] { return new Probe; }});
-        QCOMPARE(MenuDispatch::problems(), QStringList());
+        QCOMPARE(fl::MenuDispatch::problems(), QStringList());
     }
 
     void opensAndCloses_data() {
         QTest::addColumn<QString>("code");
-        for (const MenuEntry& e : MenuDispatch::entries()) QTest::newRow(qPrintable(e.code)) << e.code;
+        for (const fl::MenuEntry& e : fl::MenuDispatch::entries()) QTest::newRow(qPrintable(e.code)) << e.code;
     }
 
     void opensAndCloses() {
         QFETCH(QString, code);
-        const std::optional<MenuEntry> e = MenuDispatch::find(code);
+        const std::optional<fl::MenuEntry> e = fl::MenuDispatch::find(code);
         QVERIFY(e);
         if (!e->built) QSKIP("window not built yet");
         m_messages.clear();
@@ -216,7 +216,7 @@ private slots:
             if (QWidget* w = QApplication::activeModalWidget()) w->close();
         });
         guard.start(2000);
-        QCOMPARE(MenuDispatch::open(code, nullptr), e->formName);
+        QCOMPARE(fl::MenuDispatch::open(code, nullptr), e->formName);
         QTest::qWait(20);
         fl::Form* f = fl::FormRegistry::existing(e->formName);
         QVERIFY2(f, qPrintable(e->formName));
@@ -328,10 +328,10 @@ private slots:
             if (left.size() % 2) f->hide();  // hidden windows too
             left << d->instanceName();
         }
-        auto* article = fl::FormRegistry::instance<TfrmArticolForma>(QStringLiteral("frmArticolForma"));
+        auto* article = fl::FormRegistry::instance<fl::articles::TfrmArticolForma>(QStringLiteral("frmArticolForma"));
         article->data().openArticle(QStringLiteral("Unt President 82% 200g"), false);
         article->navigator()->button(fl::DbNavigator::Insert)->click();
-        auto* partner = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        auto* partner = fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
         partner->data().openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
         partner->navigator()->button(fl::DbNavigator::Insert)->click();
         QCOMPARE(partner->dsPartener().state(), fl::Dataset::State::Insert);

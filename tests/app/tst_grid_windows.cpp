@@ -48,7 +48,7 @@ private slots:
     void initTestCase() {
         fltest::startSession();
         QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
-        registerAllForms();
+        fl::registerAllForms();
         fl::setMessageSink([this](const QString& kind, const QString& text) { messages << kind + ": " + text; });
     }
     void cleanupTestCase() { fl::FormRegistry::destroyAll(); }
@@ -114,7 +114,7 @@ private slots:
     void articlePriceFormat() {
         fltest::changeSession([](fl::Session& s) { s.rights.pricePolicy = true; });
         db.exec("update articol set pret_vanz_lei = 1234.56785 where articol = 'Lapte UHT Zuzu 3,5% 1L'");
-        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        auto* f = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         f->showNonModal();
         f->positionCombo()->setCurrentText(QStringLiteral("Mijloc"));
         f->searchText()->setText(QStringLiteral("lapte"));
@@ -140,10 +140,10 @@ private slots:
         db.exec("insert into den_frm_lang (lang, den, den_lang) values ('EN', 'denumireraport', 'Report name'),"
                 " ('EN', 'tipizat', 'Form type'), ('EN', 'valuta', 'Currency')"
                 " on conflict (lang, den) do update set den_lang = excluded.den_lang");
-        const QString before = dmQuv->session().interfaceLanguage;
+        const QString before = fl::dmQuv->session().interfaceLanguage;
         fltest::changeSession([](fl::Session& s) { s.interfaceLanguage = QStringLiteral("EN"); });
-        installCaptionTranslation();
-        TfrmAlegeTipizat* t = TfrmAlegeTipizat::frmAlegeTipizat();
+        fl::installCaptionTranslation();
+        fl::TfrmAlegeTipizat* t = fl::TfrmAlegeTipizat::frmAlegeTipizat();
         t->selectTemplates(QStringLiteral("COD_B"), false);
         QCOMPARE(t->dsTipizat.rowCount(), 2);
         t->showNonModal();

@@ -27,7 +27,7 @@ const QStringList kFields{"emitent", "aplicatie", "nod_1", "scv_1", "id_traducer
                           "id_traducere", "nod_3", "scv_3", "id_traducere", "nod_4", "scv_4", "id_traducere"};
 
 // One menu path: (text, code) per level, at most four.
-MenuTree::Row path(std::initializer_list<std::pair<const char*, const char*>> levels) {
+fl::MenuTree::Row path(std::initializer_list<std::pair<const char*, const char*>> levels) {
     QVariantList v{"QUV", "Fundarelista"};
     int scv = 1;
     for (const auto& [text, code] : levels) v << QString::fromUtf8(text) << scv++ << QString::fromUtf8(code);
@@ -64,7 +64,7 @@ void registerProbe(const QString& name, const QString& code, bool withSourceLabe
 QStringList leavesOf(const QTreeWidget* t) {
     QStringList out;
     std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* i) {
-        if (i->childCount() == 0) out << TfrmMenuFundarelista::codeOf(i);
+        if (i->childCount() == 0) out << fl::TfrmMenuFundarelista::codeOf(i);
         for (int c = 0; c < i->childCount(); ++c) walk(i->child(c));
     };
     for (int i = 0; i < t->topLevelItemCount(); ++i) walk(t->topLevelItem(i));
@@ -78,21 +78,21 @@ QTreeWidgetItem* itemByText(QTreeWidget* t, const QString& text) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(QVector<MenuTree::Row>)
+Q_DECLARE_METATYPE(QVector<fl::MenuTree::Row>)
 
 class TestMenu : public QObject {
     Q_OBJECT
     QStringList m_messages;
 
-    std::unique_ptr<TfrmMenuFundarelista> openMenu(const QString& op) {
+    std::unique_ptr<fl::TfrmMenuFundarelista> openMenu(const QString& op) {
         fltest::startSession(op);
         fl::CaptionPrefix::uninstall();
         m_messages.clear();
-        auto w = std::make_unique<TfrmMenuFundarelista>(*dmQuv);
+        auto w = std::make_unique<fl::TfrmMenuFundarelista>(*fl::dmQuv);
         return w;
     }
 
-    void click(TfrmMenuFundarelista& w, QTreeWidgetItem* item) {
+    void click(fl::TfrmMenuFundarelista& w, QTreeWidgetItem* item) {
         QTreeWidget* t = w.tree();
         t->scrollToItem(item);
         const QPoint p = t->visualItemRect(item).center();
@@ -103,8 +103,8 @@ class TestMenu : public QObject {
 private slots:
     void initTestCase() {
         fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
-        installCaptionTranslation();
-        registerAllForms();
+        fl::installCaptionTranslation();
+        fl::registerAllForms();
         // The central database is shared by the whole run: the address test points the central
         // connection at this test's own database instead.
         TestDatabase::instance().exec(
@@ -112,54 +112,54 @@ private slots:
     }
 
     void build_data() {
-        QTest::addColumn<QVector<MenuTree::Row>>("rows");
+        QTest::addColumn<QVector<fl::MenuTree::Row>>("rows");
         QTest::addColumn<QStringList>("tree");
         QTest::newRow("one top-level item alone")
-            << QVector<MenuTree::Row>{path({{"Schimba parola", "Schimba parola"}})}
+            << QVector<fl::MenuTree::Row>{path({{"Schimba parola", "Schimba parola"}})}
             << QStringList{"Schimba parola=Schimba parola"};
         QTest::newRow("two leaves under one translated parent")
-            << QVector<MenuTree::Row>{path({{"Company", "Firma"}, {"Company data", "Date despre Firma"}}),
+            << QVector<fl::MenuTree::Row>{path({{"Company", "Firma"}, {"Company data", "Date despre Firma"}}),
                                       path({{"Company", "Firma"}, {"Cash desks", "Casa Utilizator"}})}
             << QStringList{"Company=Firma", "  Company data=Date despre Firma", "  Cash desks=Casa Utilizator"};
         QTest::newRow("two top-level items with equal translations")
-            << QVector<MenuTree::Row>{path({{"Same", "G1"}, {"a", "A"}}), path({{"Same", "G1"}, {"b", "B"}}),
+            << QVector<fl::MenuTree::Row>{path({{"Same", "G1"}, {"a", "A"}}), path({{"Same", "G1"}, {"b", "B"}}),
                                       path({{"Middle", "M"}, {"m", "MM"}}), path({{"Same", "G2"}, {"c", "C"}}),
                                       path({{"Same", "G2"}, {"d", "D"}})}
             << QStringList{"Same=G1", "  a=A", "  b=B", "  d=D", "Middle=M", "  m=MM", "Same=G2", "  c=C"};
         QTest::newRow("equal text in another branch is merged with the first node")
-            << QVector<MenuTree::Row>{path({{"A", "A"}, {"X", "X1"}}), path({{"B", "B"}, {"Y", "Y"}}),
+            << QVector<fl::MenuTree::Row>{path({{"A", "A"}, {"X", "X1"}}), path({{"B", "B"}, {"Y", "Y"}}),
                                       path({{"B", "B"}, {"X", "X2"}, {"Z", "Z"}})}
             << QStringList{"A=A", "  X=X1", "    Z=Z", "B=B", "  Y=Y"};
         QTest::newRow("four levels, shared middle levels")
-            << QVector<MenuTree::Row>{path({{"T", "T"}, {"U", "U"}, {"V", "V"}, {"W1", "W1"}}),
+            << QVector<fl::MenuTree::Row>{path({{"T", "T"}, {"U", "U"}, {"V", "V"}, {"W1", "W1"}}),
                                       path({{"T", "T"}, {"U", "U"}, {"V", "V"}, {"W2", "W2"}}),
                                       path({{"T", "T"}, {"U2", "U2"}})}
             << QStringList{"T=T", "  U=U", "    V=V", "      W1=W1", "      W2=W2", "  U2=U2"};
-        QTest::newRow("no rows") << QVector<MenuTree::Row>{} << QStringList{};
+        QTest::newRow("no rows") << QVector<fl::MenuTree::Row>{} << QStringList{};
     }
     void build() {
-        QFETCH(QVector<MenuTree::Row>, rows);
-        MenuTree m;
+        QFETCH(QVector<fl::MenuTree::Row>, rows);
+        fl::MenuTree m;
         m.build(rows);
         QTEST(m.dump(), "tree");
     }
 
     void dispatchTableHoldsSixtyDistinctCodes() {
-        const auto entries = MenuDispatch::entries();
+        const auto entries = fl::MenuDispatch::entries();
         QCOMPARE(int(entries.size()), 60);
         QSet<QString> codes, names;
-        for (const MenuEntry& e : entries) {
+        for (const fl::MenuEntry& e : entries) {
             codes << e.code;
             names << e.formName;
             QVERIFY2(e.formName.startsWith(QLatin1String("frm")), qPrintable(e.formName));
         }
         QCOMPARE(codes.size(), 60);
         QCOMPARE(names.size(), 60);
-        QVERIFY2(MenuDispatch::problems().isEmpty(), qPrintable(MenuDispatch::problems().join(" | ")));
-        QCOMPARE(MenuDispatch::find(QStringLiteral("Judete"))->formName, QStringLiteral("frmJudet"));
-        QVERIFY(!MenuDispatch::find(QStringLiteral("judete")));
-        QVERIFY(!MenuDispatch::find(QStringLiteral("Judete ")));
-        QVERIFY(!MenuDispatch::find(QStringLiteral("Geografie")));
+        QVERIFY2(fl::MenuDispatch::problems().isEmpty(), qPrintable(fl::MenuDispatch::problems().join(" | ")));
+        QCOMPARE(fl::MenuDispatch::find(QStringLiteral("Judete"))->formName, QStringLiteral("frmJudet"));
+        QVERIFY(!fl::MenuDispatch::find(QStringLiteral("judete")));
+        QVERIFY(!fl::MenuDispatch::find(QStringLiteral("Judete ")));
+        QVERIFY(!fl::MenuDispatch::find(QStringLiteral("Geografie")));
     }
 
     // A member's descriptor is its registration: the menu finds it by the descriptor's code.
@@ -170,13 +170,13 @@ private slots:
             ++withCode;
             const fl::FormRegistration* r = fl::FormRegistry::forMenuCode(d->menuCode);
             QVERIFY2(r && r->name == d->instanceName(), qPrintable(d->menuCode));
-            const std::optional<MenuEntry> e = MenuDispatch::find(d->menuCode);
+            const std::optional<fl::MenuEntry> e = fl::MenuDispatch::find(d->menuCode);
             QVERIFY(e && e->built);
             QCOMPARE(e->formName, d->instanceName());
         }
         QCOMPARE(withCode, 14);
-        QCOMPARE(MenuDispatch::find(QStringLiteral("Parteneri"))->formName, QStringLiteral("frmPartener"));
-        QCOMPARE(MenuDispatch::find(QStringLiteral("Articole"))->formName, QStringLiteral("frmArticol"));
+        QCOMPARE(fl::MenuDispatch::find(QStringLiteral("Parteneri"))->formName, QStringLiteral("frmPartener"));
+        QCOMPARE(fl::MenuDispatch::find(QStringLiteral("Articole"))->formName, QStringLiteral("frmArticol"));
     }
 
     // The right a member declares is asked before it opens, with the member's own refusal.
@@ -190,11 +190,11 @@ private slots:
         fl::nom::registerMember(zones);
         m_messages.clear();
         fltest::changeSession([](fl::Session& s) { s.rights.creditLimit = false; });
-        QCOMPARE(MenuDispatch::open(QStringLiteral("Zone de proba"), nullptr), QString());
+        QCOMPARE(fl::MenuDispatch::open(QStringLiteral("Zone de proba"), nullptr), QString());
         QCOMPARE(m_messages, QStringList{"Fara drept pe zone!"});
         QVERIFY(!fl::FormRegistry::existing(QStringLiteral("frmZoneProba")));
         fltest::changeSession([](fl::Session& s) { s.rights.creditLimit = true; });
-        QCOMPARE(MenuDispatch::open(QStringLiteral("Zone de proba"), nullptr), QStringLiteral("frmZoneProba"));
+        QCOMPARE(fl::MenuDispatch::open(QStringLiteral("Zone de proba"), nullptr), QStringLiteral("frmZoneProba"));
         fl::Form* f = fl::FormRegistry::existing(QStringLiteral("frmZoneProba"));
         QVERIFY(f && f->isVisible());
         f->close();
@@ -210,10 +210,10 @@ private slots:
         QCOMPARE(t->topLevelItemCount(), 9);
         QCOMPARE(t->topLevelItem(0)->text(0), QStringLiteral("Firma"));
         QCOMPARE(t->topLevelItem(8)->text(0), QStringLiteral("Schimba parola"));
-        QCOMPARE(TfrmMenuFundarelista::codeOf(t->topLevelItem(8)), QStringLiteral("Schimba parola"));
+        QCOMPARE(fl::TfrmMenuFundarelista::codeOf(t->topLevelItem(8)), QStringLiteral("Schimba parola"));
         QStringList leaves = leavesOf(t);
         QStringList codes;
-        for (const MenuEntry& e : MenuDispatch::entries()) codes << e.code;
+        for (const fl::MenuEntry& e : fl::MenuDispatch::entries()) codes << e.code;
         leaves.sort();
         codes.sort();
         QCOMPARE(leaves, codes);
@@ -231,11 +231,11 @@ private slots:
         // the delegates' window is still to come: its code and right are in the dispatcher's list
         fl::FormRegistry::registerForm(QStringLiteral("frmPartener_delegat"), [] { return new Probe; });
         auto w = openMenu(QStringLiteral("ANA"));
-        QCOMPARE(dmQuv->session().interfaceLanguage, QStringLiteral("EN"));
+        QCOMPARE(fl::dmQuv->session().interfaceLanguage, QStringLiteral("EN"));
         QTreeWidget* t = w->tree();
         QTreeWidgetItem* counties = itemByText(t, QStringLiteral("Counties"));
         QVERIFY(counties);
-        QCOMPARE(TfrmMenuFundarelista::codeOf(counties), QStringLiteral("Judete"));
+        QCOMPARE(fl::TfrmMenuFundarelista::codeOf(counties), QStringLiteral("Judete"));
         QVERIFY(!itemByText(t, QStringLiteral("Judete")));
         w->show();
         t->expandAll();
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(partener->findChild<QLabel*>(QStringLiteral("lblSourceForm"))->text(), QString());
 
         // ANA has no credit-limit right.
-        QVERIFY(!dmQuv->session().rights.creditLimit);
+        QVERIFY(!fl::dmQuv->session().rights.creditLimit);
         click(*w, itemByText(t, QStringLiteral("Partner Delegates")));
         QVERIFY(!fl::FormRegistry::existing(QStringLiteral("frmPartener_delegat")));
         QCOMPARE(m_messages, QStringList{"Inserarea/Modificarea/Stergerea delegatilor este permisa doar utilizatorilor "
@@ -274,8 +274,8 @@ private slots:
         fl::FormRegistry::clear();
         fl::FormRegistry::registerForm(QStringLiteral("frmPartener_delegat"), [] { return new Probe; });
         auto w = openMenu(QStringLiteral("QUV"));
-        QVERIFY(dmQuv->session().rights.creditLimit);
-        QCOMPARE(MenuDispatch::open(QStringLiteral("Parteneri Delegati"), w.get()), QStringLiteral("frmPartener_delegat"));
+        QVERIFY(fl::dmQuv->session().rights.creditLimit);
+        QCOMPARE(fl::MenuDispatch::open(QStringLiteral("Parteneri Delegati"), w.get()), QStringLiteral("frmPartener_delegat"));
         QVERIFY(fl::FormRegistry::existing(QStringLiteral("frmPartener_delegat"))->isVisible());
         QVERIFY(m_messages.isEmpty());
         fl::FormRegistry::clear();
@@ -311,7 +311,7 @@ private slots:
         auto w = openMenu(QStringLiteral("QUV"));
         w->show();
         QTRY_VERIFY(w->isActiveWindow());
-        const QString expected = dmQuv->session().database.toUpper() + QStringLiteral(" - frmMenuFundarelista");
+        const QString expected = fl::dmQuv->session().database.toUpper() + QStringLiteral(" - frmMenuFundarelista");
         QCOMPARE(w->windowTitle(), expected);
         // Activated again: still once.
         QWidget other;
@@ -328,19 +328,19 @@ private slots:
     void taxAuthorityAddressLoadedAtShowAndRetried() {
         auto& db = TestDatabase::instance();
         auto w = openMenu(QStringLiteral("QUV"));
-        dmQuv->pgConQuvGen.setParams(db.params());
+        fl::dmQuv->pgConQuvGen.setParams(db.params());
         fltest::changeSession([&](fl::Session& s) { s.anafBaseUrl.clear(); });
         w->show();
-        QCOMPARE(dmQuv->session().anafBaseUrl, QString());  // no row yet
+        QCOMPARE(fl::dmQuv->session().anafBaseUrl, QString());  // no row yet
         db.exec("insert into servicii_web_anaf values ('contribuabili', 'https://anaf.example/api/v9/tva')");
         w->hide();
         w->show();
-        QCOMPARE(dmQuv->session().anafBaseUrl, QStringLiteral("https://anaf.example/api/v9/tva"));
+        QCOMPARE(fl::dmQuv->session().anafBaseUrl, QStringLiteral("https://anaf.example/api/v9/tva"));
         // Once loaded it is kept.
         db.exec("update servicii_web_anaf set base_url_serviciu_web = 'https://other.example/'");
         w->hide();
         w->show();
-        QCOMPARE(dmQuv->session().anafBaseUrl, QStringLiteral("https://anaf.example/api/v9/tva"));
+        QCOMPARE(fl::dmQuv->session().anafBaseUrl, QStringLiteral("https://anaf.example/api/v9/tva"));
         QVERIFY(m_messages.isEmpty());
         fl::CaptionPrefix::uninstall();
     }
@@ -350,7 +350,7 @@ private slots:
         fl::CaptionPrefix::uninstall();
         m_messages.clear();
         TestDatabase::instance().exec("alter table menuquv_lang rename to menuquv_lang_x");
-        TfrmMenuFundarelista w(*dmQuv);
+        fl::TfrmMenuFundarelista w(*fl::dmQuv);
         TestDatabase::instance().exec("alter table menuquv_lang_x rename to menuquv_lang");
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages.first().contains(QStringLiteral("menuquv_lang")));
@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(m_messages, QStringList{QStringLiteral("Apasati Commit sau RollBack..")});
         // nothing of the shut-down ran
         QCOMPARE(TestDatabase::instance().scalar("select count(*) from super_login_log_apl").toInt(), logRows);
-        QVERIFY(dmQuv->pgConn.isOpen());
+        QVERIFY(fl::dmQuv->pgConn.isOpen());
     }
 };
 

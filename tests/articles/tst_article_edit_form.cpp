@@ -30,7 +30,7 @@ const QString kUnt = QStringLiteral("Unt President 82% 200g");
 // (or a plain close) as soon as it shows.
 class FakePicker : public fl::Form {
 public:
-    FakePicker(const QString& name, const QStringList& sql, bool ok) : m_ok(ok), ds(&dmQuv->pgConn, QStringLiteral("dsFake"), this) {
+    FakePicker(const QString& name, const QStringList& sql, bool ok) : m_ok(ok), ds(&fl::dmQuv->pgConn, QStringLiteral("dsFake"), this) {
         setObjectName(name);
         ds.setSql(sql);
     }
@@ -49,7 +49,7 @@ public:
 
 class TstArticolForma : public QObject {
     Q_OBJECT
-    TfrmArticolForma* m_form = nullptr;
+    fl::articles::TfrmArticolForma* m_form = nullptr;
     QStringList m_messages;
     Dataset& ds() { return m_form->dsArticol(); }
 
@@ -87,8 +87,8 @@ private slots:
             s.rights.addArticle = true;
         });
         fl::setMessageSink([this](const QString&, const QString& text) { m_messages << text; });
-        registerArticleForms();
-        m_form = fl::FormRegistry::instance<TfrmArticolForma>(QStringLiteral("frmArticolForma"));
+        fl::articles::registerArticleForms();
+        m_form = fl::FormRegistry::instance<fl::articles::TfrmArticolForma>(QStringLiteral("frmArticolForma"));
         QVERIFY(m_form);
         QVERIFY(m_form->findChild<Dataset*>(QStringLiteral("dsArticol")) == &m_form->dsArticol());
     }

@@ -15,8 +15,8 @@
 #include <QTest>
 #include <thread>
 
-using articles::ArticleFormData;
-using articles::PriceExit;
+using fl::articles::ArticleFormData;
+using fl::articles::PriceExit;
 using fl::Dataset;
 using fltest::TestDatabase;
 
@@ -85,7 +85,7 @@ private slots:
 
     void init() {
         // the stamps carry the operator it is given, not the session's QUV
-        m_data = std::make_unique<ArticleFormData>(&dmQuv->conQuv, &dmQuv->pgConn, QStringLiteral("ION"));
+        m_data = std::make_unique<ArticleFormData>(&fl::dmQuv->conQuv, &fl::dmQuv->pgConn, QStringLiteral("ION"));
         m_data->now = [] { return kNow; };
     }
 
@@ -416,7 +416,7 @@ private slots:
             QImage image;
             QString message;
             try {
-                image = articles::loadArticlePicture(dir.path(), c.code);
+                image = fl::articles::loadArticlePicture(dir.path(), c.code);
             } catch (const fl::OperatorError& e) {
                 message = e.message();
             }

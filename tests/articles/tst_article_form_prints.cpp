@@ -32,7 +32,7 @@ class TestArticleFormPrints : public QObject {
     Q_OBJECT
     fltest::FakeReportService m_fake;
     QTemporaryDir m_dir;
-    TfrmArticolForma* m_form = nullptr;
+    fl::articles::TfrmArticolForma* m_form = nullptr;
     QStringList m_messages;
     QString m_log;
 
@@ -89,8 +89,8 @@ private slots:
             s.reportHost = m_fake.host();
         });
         fl::setMessageSink([this](const QString& kind, const QString& text) { m_messages << kind + QLatin1Char(':') + text; });
-        registerArticleForms();
-        m_form = fl::FormRegistry::instance<TfrmArticolForma>(QStringLiteral("frmArticolForma"));
+        fl::articles::registerArticleForms();
+        m_form = fl::FormRegistry::instance<fl::articles::TfrmArticolForma>(QStringLiteral("frmArticolForma"));
         QVERIFY(m_form);
         m_form->data().openArticle(kUnt, false);
         m_form->show();
@@ -142,7 +142,7 @@ private slots:
     // The demo holds two COD_B templates: the chooser comes first, then the copies.
     void localBarCodeWithChooser() {
         auto chooseSecond = [](QWidget* w) {
-            auto* chooser = qobject_cast<TfrmAlegeTipizat*>(w);
+            auto* chooser = qobject_cast<fl::TfrmAlegeTipizat*>(w);
             if (!chooser) return false;
             chooser->grid()->setCurrentIndex(chooser->grid()->model()->index(1, 0));
             chooser->grab().save(QStringLiteral("/tmp/frmAlegeTipizat.png"));
@@ -153,10 +153,10 @@ private slots:
         QCOMPARE(m_messages, QStringList{});
         // the templates come by name: "Coala A4 ..." then "Cod de bare 50x30"
         QCOMPARE(opened(), QStringList{m_dir.filePath(QStringLiteral("pdf/Cod_Bare.pdf"))});
-        QVERIFY(!TfrmAlegeTipizat::frmAlegeTipizat()->dsTipizat.isOpen());
+        QVERIFY(!fl::TfrmAlegeTipizat::frmAlegeTipizat()->dsTipizat.isOpen());
 
         auto closeChooser = [](QWidget* w) {
-            if (!qobject_cast<TfrmAlegeTipizat*>(w)) return false;
+            if (!qobject_cast<fl::TfrmAlegeTipizat*>(w)) return false;
             w->close();
             return true;
         };

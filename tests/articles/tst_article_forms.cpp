@@ -34,7 +34,7 @@ namespace {
 
 // The article edit form, shown modally by the browser: closed as soon as it shows.
 fl::Dataset& openArticle() {
-    return fl::FormRegistry::instance<TfrmArticolForma>(QStringLiteral("frmArticolForma"))->dsArticol();
+    return fl::FormRegistry::instance<fl::articles::TfrmArticolForma>(QStringLiteral("frmArticolForma"))->dsArticol();
 }
 void closeModalWhenShown(int* shown = nullptr) {
     QTimer::singleShot(0, [shown] {
@@ -95,7 +95,7 @@ class TstArticleForms : public QObject {
     QStringList m_messages;
 
     fl::Connection& connectionOf(const fl::nom::Descriptor& d) {
-        return d.connection == fl::nom::Conn::PgConQuvGen ? dmQuv->pgConQuvGen : dmQuv->pgConn;
+        return d.connection == fl::nom::Conn::PgConQuvGen ? fl::dmQuv->pgConQuvGen : fl::dmQuv->pgConn;
     }
 
 private slots:
@@ -105,15 +105,15 @@ private slots:
         auto& db = fltest::TestDatabase::instance();
         db.exec(QStringLiteral("create table conta (conts varchar(7), conta varchar(25), primary key (conts, conta));"
                                "insert into conta values ('371','371'), ('607','607.01'), ('707','707.02'), ('446','446.09')"));
-        registerArticleForms();
+        fl::articles::registerArticleForms();
         if (!fl::FormRegistry::isRegistered(QStringLiteral("frmConta"))) fl::nom::registerMember(kFakeConta);
     }
     void init() { m_messages.clear(); }
 
     // Every member against the schema: its table, every shown column, its key, its pickers.
     void descriptorsMatchSchema() {
-        const auto& lists = articleMembers();
-        // the pick lists (TfrmTip_ies_mif aside, on plain controls) and the suppliers' catalogue
+        const auto& lists = fl::articles::articleMembers();
+        // the pick lists (fl::articles::TfrmTip_ies_mif aside, on plain controls) and the suppliers' catalogue
         QCOMPARE(lists.size(), 30 + 1);
         for (const fl::nom::Descriptor* d : lists) {
             fl::Connection& c = connectionOf(*d);
@@ -137,8 +137,8 @@ private slots:
                                  "frmGrupa_articol", "frmTip_ies_mif", "frmArticol"})
             QVERIFY2(fl::FormRegistry::isRegistered(QLatin1String(name)), name);
         auto& db = fltest::TestDatabase::instance();
-        for (const articles::BrowserColumn& c : articles::browserColumns())
-            if (!articles::isJoinedColumn(c.field))
+        for (const fl::articles::BrowserColumn& c : fl::articles::browserColumns())
+            if (!fl::articles::isJoinedColumn(c.field))
                 QVERIFY2(db.scalar(QStringLiteral("select count(*) from information_schema.columns where table_name = 'articol' "
                                                   "and column_name = '%1'").arg(c.field)).toInt() == 1,
                          qPrintable(c.field));
@@ -174,7 +174,7 @@ private slots:
         auto* f = member(QStringLiteral("frmArticolC"));
         f->dataset().open();
         f->dataset().append();
-        for (const QString& c : articles::componentCarriedColumns())
+        for (const QString& c : fl::articles::componentCarriedColumns())
             QVERIFY2(f->dataset().value(c) == open.value(c), qPrintable(c));
         QVERIFY(f->dataset().isNull(QStringLiteral("brand")));         // nothing else
         QVERIFY(f->dataset().isNull(QStringLiteral("discontinued")));  // the database's default
@@ -246,7 +246,7 @@ private slots:
         ds.append();
         QCOMPARE(ds.text(QStringLiteral("cod_cci")), QStringLiteral("14938570"));  // the company's
         ds.setValue(QStringLiteral("cod_cci"), QStringLiteral("RO14938570"));
-        QCOMPARE(m_messages, QStringList{articles::kEuCaenCodCciMessage});
+        QCOMPARE(m_messages, QStringList{fl::articles::kEuCaenCodCciMessage});
         QCOMPARE(ds.text(QStringLiteral("cod_cci")), QStringLiteral("14938570"));  // the old value stays
         ds.setValue(QStringLiteral("cod_caen"), QStringLiteral("4634"));
         ds.post();
@@ -282,7 +282,7 @@ private slots:
     }
 
     void exitTypesRecordLabel() {
-        auto* f = qobject_cast<TfrmTip_ies_mif*>(fl::FormRegistry::instance(QStringLiteral("frmTip_ies_mif")));
+        auto* f = qobject_cast<fl::articles::TfrmTip_ies_mif*>(fl::FormRegistry::instance(QStringLiteral("frmTip_ies_mif")));
         f->showNonModal();
         QCOMPARE(f->dsTip_ies_mif.rowCount(), 12);
         f->dsTip_ies_mif.setCurrentRow(2);
@@ -335,7 +335,7 @@ private slots:
             s.rights.pricePolicy = false;
             s.articleTranslation = false;
         });
-        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        auto* f = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         f->showNonModal();
         QVERIFY(!f->dsArticol.isOpen());  // opens empty
         QCOMPARE(f->criterionCombo()->currentText(), QStringLiteral("articol"));
@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(column(f->dsArticol, QStringLiteral("articol")),
                  (QStringList{"Garantie SGR Doza", "Garantie SGR PET", "Garantie SGR Sticla"}));
         QVERIFY(f->dsArticol.isReadOnly());
-        f->setState(articles::ArticleState::Inactive);
+        f->setState(fl::articles::ArticleState::Inactive);
         f->searchText()->setText(QStringLiteral("retras"));
         f->findChild<QPushButton*>(QStringLiteral("cxButton_Cauta"))->click();
         QCOMPARE(f->dsArticol.rowCount(), 2);
@@ -372,9 +372,9 @@ private slots:
             s.operatorLanguage = QStringLiteral("EN");
         });
         fl::FormRegistry::destroyAll();  // rights are read at start-up: a new run
-        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        auto* f = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         f->showNonModal();
-        QCOMPARE(f->state(), articles::ArticleState::Active);  // every show starts on the active ones
+        QCOMPARE(f->state(), fl::articles::ArticleState::Active);  // every show starts on the active ones
         QCOMPARE(f->criterionCombo()->currentText(), QStringLiteral("articol_lang"));
         QVERIFY(f->grid()->column(QStringLiteral("articol_lang"))->visible);
         QVERIFY(f->grid()->column(QStringLiteral("pret_vanz_lei"))->visible);
@@ -396,7 +396,7 @@ private slots:
 
     void browserEditFormBeforeAnySearch() {
         fl::FormRegistry::destroyAll();
-        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        auto* f = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         closeModalWhenShown();
         f->actualizareDetaliata();
         QCOMPARE(openArticle().param(QStringLiteral("pArticol")).toString(), QString());
@@ -404,7 +404,7 @@ private slots:
     }
 
     void browserAsPicker() {
-        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        auto* f = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         f->criterionCombo()->setCurrentText(QStringLiteral("cod_art"));
         f->positionCombo()->setCurrentText(QStringLiteral("Inceput"));
         f->searchText()->setText(QStringLiteral("WHS"));
@@ -424,7 +424,7 @@ private slots:
         // the demo holds one; a second makes the choice ambiguous
         db.exec(QStringLiteral("insert into raport_tipizate (raport, tipizat, r_java_service) values "
                                "('CodBare2', 'CodBareArt', 'CodBareArticol2')"));
-        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        auto* f = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         QVERIFY(!fl::runAction(f, [f] { f->printCodBare(); }));
         QCOMPARE(m_messages,
                  QStringList{QStringLiteral("In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele CodBareArt")});
@@ -437,7 +437,7 @@ private slots:
     void browserRestoresTheSavedLayout() {
         fltest::changeSession([&](fl::Session& s) { s.rights.pricePolicy = false; });
         fl::FormRegistry::destroyAll();
-        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        auto* f = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         // the operator's layout: "CodBare" hidden, every price column shown
         fl::GridModel& m = *f->grid()->model();
         for (fl::GridColumn* c : m.columns()) m.setColumnVisible(c, c->field() != QLatin1String("cod_bare"));
@@ -452,7 +452,7 @@ private slots:
         q.addBindValue(file.readAll());
         QVERIFY(q.exec());
         fl::FormRegistry::destroyAll();
-        f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        f = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         f->showNonModal();
         QVERIFY(!f->grid()->column(QStringLiteral("cod_bare"))->visible);
         QVERIFY(f->grid()->column(QStringLiteral("cod_art"))->visible);
@@ -464,7 +464,7 @@ private slots:
 
     void browserToolWithoutPriceRight() {
         fltest::changeSession([&](fl::Session& s) { s.rights.pricePolicy = false; });
-        auto* f = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        auto* f = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         for (QAction* a : f->toolsMenu()->actions())
             if (a->text() == QLatin1String("ActualizarePreturiLaCurs")) a->trigger();
         QCOMPARE(m_messages, QStringList{QStringLiteral("Nu aveti drepturi pe politica de pret!")});
@@ -479,7 +479,7 @@ private slots:
             s.articleTranslation = false;
         });
         fl::FormRegistry::destroyAll();
-        auto* b = qobject_cast<TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        auto* b = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
         b->showNonModal();
         b->positionCombo()->setCurrentText(QStringLiteral("Mijloc"));
         b->searchText()->setText(QStringLiteral("a"));

@@ -22,7 +22,7 @@ namespace {
 fl::Decimal dec(const char* s) { return *fl::Decimal::parse(QString::fromLatin1(s)); }
 
 // Answers the prompts as a test tells it and records what was asked.
-class ScriptedPrompts : public LabelPrintPrompts {
+class ScriptedPrompts : public fl::articles::LabelPrintPrompts {
 public:
     std::optional<QString> answer = QStringLiteral("1");
     std::optional<int> chooseRow;  // nullopt: the chooser is closed without Ok
@@ -48,20 +48,20 @@ class TestArticleLabels : public QObject {
     Q_OBJECT
     fltest::FakeReportService m_fake;
     QTemporaryDir m_dir;
-    std::unique_ptr<ReportPrinter> m_printer;
+    std::unique_ptr<fl::ReportPrinter> m_printer;
     ScriptedPrompts m_prompts;
     QList<QPair<QString, QString>> m_opened;  // verb, file
-    TfrmAlegeTipizat* m_chooser = nullptr;
+    fl::TfrmAlegeTipizat* m_chooser = nullptr;
 
-    std::unique_ptr<ArticleLabelPrinting> printing() {
-        auto p = std::make_unique<ArticleLabelPrinting>(m_chooser->dsTipizat, m_prompts, *m_printer);
+    std::unique_ptr<fl::articles::ArticleLabelPrinting> printing() {
+        auto p = std::make_unique<fl::articles::ArticleLabelPrinting>(m_chooser->dsTipizat, m_prompts, *m_printer);
         p->setShell([this](const QString& verb, const QString& file, const fl::ShellOptions&) {
             m_opened.append({verb, file});
             return fl::kShellSuccess;
         });
         return p;
     }
-    static LabelArticle coffee() {
+    static fl::articles::LabelArticle coffee() {
         return {QStringLiteral("Cafea d'Oro"), QStringLiteral("5941234567899"), dec("100"), dec("19"), QStringLiteral("BUC")};
     }
     void setCodB(const QStringList& reports) {
@@ -76,18 +76,18 @@ private slots:
         QVERIFY(m_dir.isValid());
         qputenv("FUNDARELISTA_SETTINGS", QFile::encodeName(m_dir.filePath(QStringLiteral("none.ini"))));
         fltest::startSession();
-        m_chooser = TfrmAlegeTipizat::frmAlegeTipizat();
+        m_chooser = fl::TfrmAlegeTipizat::frmAlegeTipizat();
         QVERIFY(m_chooser);
-        QCOMPARE(TfrmAlegeTipizat::frmAlegeTipizat(), m_chooser);  // one instance
+        QCOMPARE(fl::TfrmAlegeTipizat::frmAlegeTipizat(), m_chooser);  // one instance
         m_prompts.templates = &m_chooser->dsTipizat;
     }
     void init() {
         m_fake.clear();
         m_fake.answerPdf("%PDF-1.4 label");
-        fl::ReportAccess access = dmQuv->session().reportAccess();
+        fl::ReportAccess access = fl::dmQuv->session().reportAccess();
         access.protocol = QStringLiteral("http");
         access.host = m_fake.host();
-        m_printer = std::make_unique<ReportPrinter>(access);
+        m_printer = std::make_unique<fl::ReportPrinter>(access);
         m_printer->setPdfFolder(m_dir.filePath(QStringLiteral("pdf")));
         m_printer->setShell([this](const QString& verb, const QString& file, const fl::ShellOptions&) {
             m_opened.append({verb, file});
@@ -206,22 +206,22 @@ private slots:
         try {
             printing()->printCodBare(coffee());
             QFAIL("no error");
-        } catch (const LabelError& e) {
+        } catch (const fl::articles::LabelError& e) {
             QCOMPARE(e.message(), QStringLiteral("'trei' nu este un numar intreg valid"));
         }
         QVERIFY(!m_chooser->dsTipizat.isOpen());
 
         // a code too long for the label's field is refused, never cut
-        LabelArticle a = coffee();
+        fl::articles::LabelArticle a = coffee();
         a.cod_bare = QStringLiteral("1234567890123456789012345");
         m_prompts.answer = QStringLiteral("1");
-        QVERIFY_THROWS_EXCEPTION(LabelError, printing()->printCodBare(a));
-        QVERIFY_THROWS_EXCEPTION(LabelError, printing()->printEticheta(a));
+        QVERIFY_THROWS_EXCEPTION(fl::articles::LabelError, printing()->printCodBare(a));
+        QVERIFY_THROWS_EXCEPTION(fl::articles::LabelError, printing()->printEticheta(a));
         QVERIFY(m_opened.isEmpty());
 
         // a template naming a report nobody has
         setCodB({QStringLiteral("Rv_Necunoscut")});
-        QVERIFY_THROWS_EXCEPTION(LabelError, printing()->printCodBare(coffee()));
+        QVERIFY_THROWS_EXCEPTION(fl::articles::LabelError, printing()->printCodBare(coffee()));
         QVERIFY(m_opened.isEmpty());
     }
 
@@ -254,7 +254,7 @@ private slots:
             // the name as typed in the editor, apostrophe included
             QCOMPARE(printing()->printWeb(QStringLiteral("Cafea d'Oro "), QStringLiteral("EtichetaArt")), QString());
             QVERIFY2(error.isEmpty(), "expected a refusal");
-        } catch (const LabelError& e) {
+        } catch (const fl::articles::LabelError& e) {
             QCOMPARE(e.message(), error);
             QVERIFY(m_fake.calls().isEmpty());
             return;

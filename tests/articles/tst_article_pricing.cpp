@@ -5,9 +5,9 @@
 #include <QTest>
 #include <functional>
 
-using articles::ArticlePrices;
-using articles::ArticlePricing;
-using articles::PriceExit;
+using fl::articles::ArticlePrices;
+using fl::articles::ArticlePricing;
+using fl::articles::PriceExit;
 using fl::Decimal;
 
 namespace {
@@ -249,7 +249,7 @@ private slots:
             {F::DataPret, row.data_pret != untouched.data_pret},
         };
         for (const auto& [field, isChanged] : changed)
-            if (isChanged) QVERIFY2(row.wasAssigned(field), qPrintable(articles::priceColumn(field)));
+            if (isChanged) QVERIFY2(row.wasAssigned(field), qPrintable(fl::articles::priceColumn(field)));
         // the lei sale price never changes without its date
         if (row.wasAssigned(F::PretVanzLei)) QVERIFY(row.wasAssigned(F::DataPret));
     }

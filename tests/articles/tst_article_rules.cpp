@@ -30,9 +30,9 @@ private slots:
         QFETCH(bool, valid);
         QFETCH(quint32, value);
         QFETCH(QColor, painted);
-        const auto v = CuloareDinHex(code);
+        const auto v = fl::articles::CuloareDinHex(code);
         QCOMPARE(v.has_value(), valid);
-        const auto c = articles::previewColor(code);
+        const auto c = fl::articles::previewColor(code);
         QCOMPARE(c.has_value(), valid);
         if (!valid) return;
         QCOMPARE(*v, value);
@@ -40,17 +40,17 @@ private slots:
     }
 
     void recordLabel() {
-        QCOMPARE(articles::recordLabel(3, 12), QStringLiteral("Inreg.3  din 12"));
-        QCOMPARE(articles::recordLabel(0, 0), QStringLiteral("Inreg.0  din 0"));
+        QCOMPARE(fl::articles::recordLabel(3, 12), QStringLiteral("Inreg.3  din 12"));
+        QCOMPARE(fl::articles::recordLabel(0, 0), QStringLiteral("Inreg.0  din 0"));
     }
 
     void companyCode() {
-        QVERIFY(articles::euCaenCodCciAccepted(QStringLiteral("14938570"), QStringLiteral("14938570")));
-        QVERIFY(!articles::euCaenCodCciAccepted(QStringLiteral("14938571"), QStringLiteral("14938570")));
+        QVERIFY(fl::articles::euCaenCodCciAccepted(QStringLiteral("14938570"), QStringLiteral("14938570")));
+        QVERIFY(!fl::articles::euCaenCodCciAccepted(QStringLiteral("14938571"), QStringLiteral("14938570")));
         // exact text: blanks and a prefix make another code
-        QVERIFY(!articles::euCaenCodCciAccepted(QStringLiteral("14938570 "), QStringLiteral("14938570")));
-        QVERIFY(!articles::euCaenCodCciAccepted(QStringLiteral("RO14938570"), QStringLiteral("14938570")));
-        QVERIFY(!articles::euCaenCodCciAccepted(QVariant(), QStringLiteral("14938570")));
+        QVERIFY(!fl::articles::euCaenCodCciAccepted(QStringLiteral("14938570 "), QStringLiteral("14938570")));
+        QVERIFY(!fl::articles::euCaenCodCciAccepted(QStringLiteral("RO14938570"), QStringLiteral("14938570")));
+        QVERIFY(!fl::articles::euCaenCodCciAccepted(QVariant(), QStringLiteral("14938570")));
     }
 };
 

@@ -8,13 +8,13 @@
 
 #include <QTest>
 
-using articles::ArticleState;
+using fl::articles::ArticleState;
 
 namespace {
 QStringList search(const QString& criterion, const QString& position, const QString& text, ArticleState state,
                    const QString& lang = QStringLiteral("EN")) {
-    const auto q = articles::buildArticleSearch({criterion, position, text, state, lang});
-    fl::Dataset ds(&dmQuv->pgConn, QStringLiteral("dsArticol"));
+    const auto q = fl::articles::buildArticleSearch({criterion, position, text, state, lang});
+    fl::Dataset ds(&fl::dmQuv->pgConn, QStringLiteral("dsArticol"));
     ds.setSql(q.sql);
     for (auto it = q.params.begin(); it != q.params.end(); ++it) ds.setParam(it.key(), it.value());
     ds.open();
@@ -111,7 +111,7 @@ private slots:
     void unknownCriterionIsRefused() {
         QFETCH(QString, criterion);
         try {
-            articles::buildArticleSearch({criterion, QStringLiteral("Inceput"), QString(), ArticleState::All, QString()});
+            fl::articles::buildArticleSearch({criterion, QStringLiteral("Inceput"), QString(), ArticleState::All, QString()});
             QFAIL("accepted");
         } catch (const fl::InputError& e) {
             QVERIFY(e.message().contains(QStringLiteral("Criteriul de cautare")));
@@ -120,9 +120,9 @@ private slots:
 
     void groupAncestors() {
         auto& db = fltest::TestDatabase::instance();
-        const auto q = articles::buildArticleSearch(
+        const auto q = fl::articles::buildArticleSearch(
             {QStringLiteral("articol"), QStringLiteral("Inceput"), QStringLiteral("ABC"), ArticleState::Active, "EN"});
-        fl::Dataset ds(&dmQuv->pgConn);
+        fl::Dataset ds(&fl::dmQuv->pgConn);
         ds.setSql(q.sql);
         for (auto it = q.params.begin(); it != q.params.end(); ++it) ds.setParam(it.key(), it.value());
         ds.open();
@@ -141,12 +141,12 @@ private slots:
     void nextExciseId() {
         auto& db = fltest::TestDatabase::instance();
         db.exec(QStringLiteral("update articol set acciza_id = null; delete from acciza"));
-        QCOMPARE(articles::nextAccizaId(dmQuv->pgConn), qint64(1));
+        QCOMPARE(fl::articles::nextAccizaId(fl::dmQuv->pgConn), qint64(1));
         for (int id = 1; id <= 9; ++id) db.exec(QStringLiteral("insert into acciza (acciza_id) values (%1)").arg(id));
-        QCOMPARE(articles::nextAccizaId(dmQuv->pgConn), qint64(10));
+        QCOMPARE(fl::articles::nextAccizaId(fl::dmQuv->pgConn), qint64(10));
         // past seven digits the number keeps growing instead of being cut
         db.exec(QStringLiteral("insert into acciza (acciza_id) values (99999999)"));
-        QCOMPARE(articles::nextAccizaId(dmQuv->pgConn), qint64(100000000));
+        QCOMPARE(fl::articles::nextAccizaId(fl::dmQuv->pgConn), qint64(100000000));
     }
 };
 

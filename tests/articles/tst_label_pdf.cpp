@@ -50,7 +50,7 @@ class TestLabelPdf : public QObject {
         codes.sort();
         return codes;
     }
-    static LabelArticle article(const QString& code) {
+    static fl::articles::LabelArticle article(const QString& code) {
         return {QStringLiteral("Cafea boabe Lavazza Qualita Oro 1kg"), code, dec("100"), dec("19"), QStringLiteral("BUC")};
     }
 
@@ -74,12 +74,12 @@ private slots:
     void ean13() {
         QFETCH(QString, code);
         QFETCH(bool, valid);
-        QCOMPARE(isValidEan13(code), valid);
-        QCOMPARE(symbologyFor(code), valid ? Symbology::Ean13 : Symbology::Code128);
+        QCOMPARE(fl::articles::isValidEan13(code), valid);
+        QCOMPARE(fl::articles::symbologyFor(code), valid ? fl::articles::Symbology::Ean13 : fl::articles::Symbology::Code128);
     }
 
     void rows() {
-        const QVector<LabelRow> bar = fillLabelRows(LabelKind::CodBare, article(QStringLiteral("5941234567899")), 3);
+        const QVector<fl::articles::LabelRow> bar = fl::articles::fillLabelRows(fl::articles::LabelKind::CodBare, article(QStringLiteral("5941234567899")), 3);
         QCOMPARE(bar.size(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(bar[i].id, i + 1);
@@ -89,22 +89,22 @@ private slots:
             QVERIFY(!bar[i].pret);
             QVERIFY(!bar[i].um);
         }
-        const QVector<LabelRow> shelf = fillLabelRows(LabelKind::Eticheta, article(QStringLiteral("1")), 2);
+        const QVector<fl::articles::LabelRow> shelf = fl::articles::fillLabelRows(fl::articles::LabelKind::Eticheta, article(QStringLiteral("1")), 2);
         QCOMPARE(*shelf[1].pret, dec("100"));
         QCOMPARE(*shelf[1].um, QStringLiteral("BUC"));
-        QVERIFY(fillLabelRows(LabelKind::CodBare, article(QStringLiteral("1")), 0).isEmpty());
-        QVERIFY(fillLabelRows(LabelKind::CodBare, article(QStringLiteral("1")), -2).isEmpty());
+        QVERIFY(fl::articles::fillLabelRows(fl::articles::LabelKind::CodBare, article(QStringLiteral("1")), 0).isEmpty());
+        QVERIFY(fl::articles::fillLabelRows(fl::articles::LabelKind::CodBare, article(QStringLiteral("1")), -2).isEmpty());
 
         // exact, not rounded; a missing rate is 0; a missing price stays missing
-        LabelArticle a = article(QStringLiteral("1"));
+        fl::articles::LabelArticle a = article(QStringLiteral("1"));
         a.pret_vanz_lei = dec("10.01");
-        QCOMPARE(*fillLabelRows(LabelKind::CodBare, a, 1)[0].pret_cu_tva, dec("11.9119"));
+        QCOMPARE(*fl::articles::fillLabelRows(fl::articles::LabelKind::CodBare, a, 1)[0].pret_cu_tva, dec("11.9119"));
         a.proc_tva = dec("5.5");
-        QCOMPARE(*fillLabelRows(LabelKind::CodBare, a, 1)[0].pret_cu_tva, dec("10.56055"));
+        QCOMPARE(*fl::articles::fillLabelRows(fl::articles::LabelKind::CodBare, a, 1)[0].pret_cu_tva, dec("10.56055"));
         a.proc_tva.reset();
-        QCOMPARE(*fillLabelRows(LabelKind::CodBare, a, 1)[0].pret_cu_tva, dec("10.01"));
+        QCOMPARE(*fl::articles::fillLabelRows(fl::articles::LabelKind::CodBare, a, 1)[0].pret_cu_tva, dec("10.01"));
         a.pret_vanz_lei.reset();
-        QVERIFY(!fillLabelRows(LabelKind::Eticheta, a, 1)[0].pret_cu_tva);
+        QVERIFY(!fl::articles::fillLabelRows(fl::articles::LabelKind::Eticheta, a, 1)[0].pret_cu_tva);
     }
 
     void prices_data() {
@@ -119,7 +119,7 @@ private slots:
     void prices() {
         QFETCH(QString, price);
         QFETCH(QString, shown);
-        QCOMPARE(formatLabelPrice(fl::Decimal::parse(price)), shown);
+        QCOMPARE(fl::articles::formatLabelPrice(fl::Decimal::parse(price)), shown);
     }
 
     // The page count per layout, and the codes read back from the rendered pages.
@@ -142,7 +142,7 @@ private slots:
         QFETCH(int, pages);
         QFETCH(QStringList, firstPage);
         int counted = 0;
-        const QByteArray pdf = renderLabels(report, fillLabelRows(LabelKind::Eticheta, article(code), copies), &counted);
+        const QByteArray pdf = fl::articles::renderLabels(report, fl::articles::fillLabelRows(fl::articles::LabelKind::Eticheta, article(code), copies), &counted);
         QVERIFY(pdf.startsWith("%PDF"));
         QCOMPARE(counted, pages);
         const QString path = save(pdf, QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
@@ -153,7 +153,7 @@ private slots:
 
     // Each row of the shelf labels is a pair: both halves of the page carry the code.
     void shelfPairs() {
-        const QString path = save(renderLabels(QStringLiteral("Eticheta"), fillLabelRows(LabelKind::Eticheta, article(QStringLiteral("5941234000013")), 1)),
+        const QString path = save(fl::articles::renderLabels(QStringLiteral("Eticheta"), fl::articles::fillLabelRows(fl::articles::LabelKind::Eticheta, article(QStringLiteral("5941234000013")), 1)),
                                   QStringLiteral("pair"));
         const int half = qRound(148 / 25.4 * 300 / 2);
         const int height = qRound(45 / 25.4 * 300);
@@ -163,19 +163,19 @@ private slots:
 
     // The A4 sheet holds 24 labels, each readable, and the 25th row starts a new sheet.
     void a4Sheet() {
-        QVector<LabelRow> rows;
+        QVector<fl::articles::LabelRow> rows;
         QStringList expected;
         for (int i = 1; i <= 25; ++i) {
             QString code = QStringLiteral("594123400%1").arg(i, 3, 10, QLatin1Char('0'));
             int sum = 0;
             for (int k = 0; k < 12; ++k) sum += (code[k].unicode() - '0') * (k % 2 ? 3 : 1);
             code += QChar(u'0' + (10 - sum % 10) % 10);
-            QVERIFY(isValidEan13(code));
+            QVERIFY(fl::articles::isValidEan13(code));
             rows.append({i, QStringLiteral("Articol %1").arg(i), code, std::nullopt, dec("9.99"), std::nullopt});
             if (i <= 24) expected << QStringLiteral("EAN-13:") + code;
         }
         int pages = 0;
-        const QString path = save(renderLabels(QStringLiteral("Cod_Bare_A4"), rows, &pages), QStringLiteral("a4"));
+        const QString path = save(fl::articles::renderLabels(QStringLiteral("Cod_Bare_A4"), rows, &pages), QStringLiteral("a4"));
         QCOMPARE(pages, 2);
         QCOMPARE(pdfPages(path), 2);
         expected.sort();
@@ -193,9 +193,9 @@ private slots:
     void refused() {
         QFETCH(QString, report);
         QFETCH(QString, code);
-        QVERIFY_THROWS_EXCEPTION(LabelError, renderLabels(report, fillLabelRows(LabelKind::CodBare, article(code), 1)));
+        QVERIFY_THROWS_EXCEPTION(fl::articles::LabelError, fl::articles::renderLabels(report, fl::articles::fillLabelRows(fl::articles::LabelKind::CodBare, article(code), 1)));
         // nothing to draw is no error and no document
-        if (report != QLatin1String("Rv_Retail")) QVERIFY(renderLabels(report, {}).isEmpty());
+        if (report != QLatin1String("Rv_Retail")) QVERIFY(fl::articles::renderLabels(report, {}).isEmpty());
     }
 };
 

@@ -196,7 +196,7 @@ private slots:
             " (2, '<b>\"ghilimele\"</b>', -0.0100, null, false, 7),"
             " (3, null, null, '1999-12-31', null, null),"
             " (4, 'tab\there', 0, '2024-01-01', true, 0)");
-        ds = new fl::Dataset(&dmQuv->pgConn, "dsExp", this);
+        ds = new fl::Dataset(&fl::dmQuv->pgConn, "dsExp", this);
         ds->setSql({"select * from t_exp order by id"});
         ds->setUpdateTable("t_exp", {"id"});
         grid = new fl::DataGrid;
@@ -307,13 +307,13 @@ private slots:
 
     void dialogExportsCancelsAndReportsErrors() {
         fl::GridExportPair pair(grid, nullptr);
-        Tfrm_Export_Grid& dlg = Tfrm_Export_Grid::instance();
+        fl::Tfrm_Export_Grid& dlg = fl::Tfrm_Export_Grid::instance();
         QCOMPARE(dlg.windowTitle(), QStringLiteral("frm_Export_Grid"));
         QVERIFY(dlg.formatButton(fl::ExportFormat::Xlsx)->isChecked());
         QVERIFY(dlg.cxCheckBox1->isChecked());
         QString asked;
         // Text, with a name without extension
-        Tfrm_Export_Grid::setFileChooser([&](QWidget*, const QString& def, const QString& filter) {
+        fl::Tfrm_Export_Grid::setFileChooser([&](QWidget*, const QString& def, const QString& filter) {
             asked = def + "|" + filter;
             return dir.filePath("din_dialog");
         });
@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(messages.last(), " Export reusit in " + dir.filePath("din_dialog.txt"));
         QVERIFY(dlg.cxButton1->isEnabled());
         // the choices stay for the next export; a cancelled save dialog changes nothing
-        Tfrm_Export_Grid::setFileChooser([](QWidget*, const QString&, const QString&) { return QString(); });
+        fl::Tfrm_Export_Grid::setFileChooser([](QWidget*, const QString&, const QString&) { return QString(); });
         bool stayedOpen = false;
         QTimer::singleShot(0, [&] {
             QVERIFY(dlg.formatButton(fl::ExportFormat::Txt)->isChecked());
@@ -341,7 +341,7 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(pair.lblExportString->text(), dir.filePath("din_dialog.txt"));
         // a folder that does not exist: the format's error text, the dialog stays
-        Tfrm_Export_Grid::setFileChooser([](QWidget*, const QString&, const QString&) { return QString("/nu/exista/x"); });
+        fl::Tfrm_Export_Grid::setFileChooser([](QWidget*, const QString&, const QString&) { return QString("/nu/exista/x"); });
         QTimer::singleShot(0, [&] {
             dlg.formatButton(fl::ExportFormat::Csv)->setChecked(true);
             dlg.cxButton1->click();
@@ -378,7 +378,7 @@ private slots:
     void busyBarSweeps() {
         QWidget panel;
         panel.resize(134, 17);
-        auto* bar = new TAnimationThread(&panel, QRect(1, 1, 132, 15), Qt::white, Qt::blue, 25);
+        auto* bar = new fl::TAnimationThread(&panel, QRect(1, 1, 132, 15), Qt::white, Qt::blue, 25);
         QCOMPARE(bar->step(), 2);
         QVector<int> phases;
         for (int i = 0; i < 400 && phases.size() < 5; ++i) {
@@ -388,7 +388,7 @@ private slots:
         }
         QCOMPARE(phases, QVector<int>({0, 1, 2, 3, 0}));
         bar->terminate();
-        auto* narrow = new TAnimationThread(&panel, QRect(0, 0, 49, 10), Qt::white, Qt::blue, 25);
+        auto* narrow = new fl::TAnimationThread(&panel, QRect(0, 0, 49, 10), Qt::white, Qt::blue, 25);
         QCOMPARE(narrow->step(), 0);
         for (int i = 0; i < 10; ++i) narrow->advance();
         QCOMPARE(narrow->right(), 0);

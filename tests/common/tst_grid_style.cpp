@@ -26,7 +26,7 @@ QStringList fields(fl::DataGrid& g) {
     return out;
 }
 
-bool goToStyle(TfrmGridStyle& f, const QString& name) {
+bool goToStyle(fl::TfrmGridStyle& f, const QString& name) {
     return f.ds_style.locate("style_name", name);
 }
 } // namespace
@@ -48,7 +48,7 @@ private slots:
         fl::setMessageSink([this](const QString&, const QString& t) { messages << t; });
         fltest::startSession("QUV");
         db = &fltest::TestDatabase::instance();
-        ds = new fl::Dataset(&dmQuv->pgConn, "dsJudet", this);
+        ds = new fl::Dataset(&fl::dmQuv->pgConn, "dsJudet", this);
         ds->setSql({"select * from judet order by judet"});
         ds->setUpdateTable("judet", {"judet"});
         grid = new fl::DataGrid;
@@ -63,12 +63,12 @@ private slots:
     }
 
     void saveCreatesTheFirstRowAndRestoreBringsItBack() {
-        TfrmGridStyle& f = TfrmGridStyle::instance();
+        fl::TfrmGridStyle& f = fl::TfrmGridStyle::instance();
         f.v_grid_name = "TestGrid";
         f.v_grid = grid;
         f.showNonModal();
-        QVERIFY(v_grid_ini_file.startsWith(home->path()));
-        QVERIFY(v_grid_ini_file.endsWith("/temp.ini"));
+        QVERIFY(fl::v_grid_ini_file.startsWith(home->path()));
+        QVERIFY(fl::v_grid_ini_file.endsWith("/temp.ini"));
         QCOMPARE(f.cxLabel1->text(), QStringLiteral("TestGrid"));
         QCOMPARE(f.ds_style.rowCount(), 0);
         grid->model()->setSortColumns({{"zona", Qt::DescendingOrder}});
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(db->scalar("select count(*) from grid_style where grid_name = 'TestGrid' and emitent = 'QUV'"
                             " and data_creare = current_date and grid_style_string = ' ' and not discontinued"
                             " and grid_style_bytea is not null").toInt(), 1);
-        QVERIFY(QFile::exists(v_grid_ini_file));  // save leaves the file
+        QVERIFY(QFile::exists(fl::v_grid_ini_file));  // save leaves the file
         f.ds_style.setValue("style_name", "Sortat pe zona");
         f.ds_style.post();
         // change the grid, then restore
@@ -92,21 +92,21 @@ private slots:
         QCOMPARE(fields(*grid), QStringList({"judet", "zona", "discontinued"}));
         QCOMPARE(grid->model()->sortColumns().size(), 1);
         QCOMPARE(grid->filter().items().size(), 1);
-        QVERIFY(!QFile::exists(v_grid_ini_file));  // restore deletes it
+        QVERIFY(!QFile::exists(fl::v_grid_ini_file));  // restore deletes it
         f.close();
     }
 
     void anotherOperatorsLayoutIsRefused() {
         db->exec("insert into grid_style (grid_name, style_name, data_creare, emitent, grid_style_string, discontinued)"
                  " values ('TestGrid', 'Al Anei', current_date - 3, 'ANA', null, false)");
-        TfrmGridStyle& f = TfrmGridStyle::instance();
+        fl::TfrmGridStyle& f = fl::TfrmGridStyle::instance();
         f.showNonModal();
         QVERIFY(goToStyle(f, "Al Anei"));
         const QStringList before = fields(*grid);
         f.btnSaveStyle->click();
         QCOMPARE(last(), QStringLiteral("Nu puteti modifica o inregistare creata de alt emitent!"));
         QCOMPARE(fields(*grid), before);
-        QVERIFY(QFile::exists(v_grid_ini_file));  // written before the refusal
+        QVERIFY(QFile::exists(fl::v_grid_ini_file));  // written before the refusal
         QVERIFY(f.ds_style.isEditing());
         f.grid()->cancelRow();
         QVERIFY(db->scalar("select grid_style_bytea is null from grid_style where style_name = 'Al Anei'").toBool());
@@ -118,7 +118,7 @@ private slots:
 
     void theStatementsThemselvesRequireTheOwner() {
         // without the window's checks, the UPDATE and DELETE still leave another operator's row
-        TfrmGridStyle& f = TfrmGridStyle::instance();
+        fl::TfrmGridStyle& f = fl::TfrmGridStyle::instance();
         f.showNonModal();
         QVERIFY(goToStyle(f, "Al Anei"));
         auto keepPost = f.ds_style.beforePost;
@@ -137,7 +137,7 @@ private slots:
 
     void olderTextLayoutIsAppliedAndConverted() {
         // the ini text of a layout in the older column only
-        TfrmGridStyle& f = TfrmGridStyle::instance();
+        fl::TfrmGridStyle& f = fl::TfrmGridStyle::instance();
         fl::GridLayout l = fl::GridLayout::capture(*grid->model(), fl::StoreFilter | fl::StoreSummary);
         l.columns.removeAt(1);  // without zona
         QTemporaryDir tmp;
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(last(), QStringLiteral("Nu puteti modifica o inregistare creata de alt emitent!"));
         QVERIFY(!fields(*grid).contains("zona"));
         QVERIFY(db->scalar("select grid_style_bytea is null from grid_style where style_name = 'Text ANA'").toBool());
-        QVERIFY(QFile::exists(v_grid_ini_file));
+        QVERIFY(QFile::exists(fl::v_grid_ini_file));
         QVERIFY(!f.ds_style.isEditing());
         f.close();
     }
@@ -176,7 +176,7 @@ private slots:
         db->exec("insert into grid_style (grid_name, style_name, emitent) values ('TestGrid', 'Gol', 'QUV');"
                  "insert into grid_style (grid_name, style_name, emitent, grid_style_bytea)"
                  " values ('TestGrid', 'Strain', 'QUV', '\\x5b56696577305d0a466f6f3d31'::bytea)");  // [View0] Foo=1
-        TfrmGridStyle& f = TfrmGridStyle::instance();
+        fl::TfrmGridStyle& f = fl::TfrmGridStyle::instance();
         f.showNonModal();
         const QStringList before = fields(*grid);
         QVERIFY(goToStyle(f, "Gol"));
@@ -191,7 +191,7 @@ private slots:
 
     void filterChoiceAndLatestLayout() {
         db->exec("update grid_style set discontinued = true where style_name = 'Gol'");
-        TfrmGridStyle& f = TfrmGridStyle::instance();
+        fl::TfrmGridStyle& f = fl::TfrmGridStyle::instance();
         f.showNonModal();
         const int all = f.ds_style.rowCount();
         QCOMPARE(int(f.grid()->model()->visibleDatasetRows().size()), all);  // not applied on show
@@ -211,10 +211,10 @@ private slots:
                  " select 'Default', 'nou', current_date - 1, 'QUV', true, grid_style_bytea from grid_style"
                  " where style_name = 'Sortat pe zona'");
         grid->model()->setSortColumns({});
-        QVERIFY(TfrmGridStyle::applyDefaultLayout(*grid, "Default"));
+        QVERIFY(fl::TfrmGridStyle::applyDefaultLayout(*grid, "Default"));
         QCOMPARE(f.dsStyleUser.text("style_name"), QStringLiteral("nou"));
         QCOMPARE(grid->model()->sortColumns().size(), 1);
-        QVERIFY(!TfrmGridStyle::applyDefaultLayout(*grid, "Nimic"));
+        QVERIFY(!fl::TfrmGridStyle::applyDefaultLayout(*grid, "Nimic"));
         f.grab().save("/tmp/i4_gridstyle.png");
     }
 };

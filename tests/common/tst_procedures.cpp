@@ -38,21 +38,21 @@ private slots:
     void initTestCase() {
         fltest::startSession(QStringLiteral("QUV"));
         fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
-        QVERIFY(!frmProcedures);
-        TfrmProcedures* first = &TfrmProcedures::instance();
-        QCOMPARE(first, frmProcedures);
-        QCOMPARE(&TfrmProcedures::instance(), first);  // one instance
-        QCOMPARE(frmProcedures->windowTitle(), QStringLiteral("frmProcedures"));
+        QVERIFY(!fl::frmProcedures);
+        fl::TfrmProcedures* first = &fl::TfrmProcedures::instance();
+        QCOMPARE(first, fl::frmProcedures);
+        QCOMPARE(&fl::TfrmProcedures::instance(), first);  // one instance
+        QCOMPARE(fl::frmProcedures->windowTitle(), QStringLiteral("frmProcedures"));
     }
     void init() { m_messages.clear(); }
 
     void guardRefusesAnEditOrATypedNewRow() {
-        fl::Dataset ds(&dmQuv->pgConn);
+        fl::Dataset ds(&fl::dmQuv->pgConn);
         ds.setSql({QStringLiteral("select * from lang order by lang")});
         ds.setUpdateTable(QStringLiteral("lang"), {QStringLiteral("lang")});
         auto guard = [&] {
             try {
-                frmProcedures->VerificareDs(ds);
+                fl::frmProcedures->VerificareDs(ds);
                 return true;
             } catch (const fl::Abort&) {
                 return false;
@@ -76,9 +76,9 @@ private slots:
 
     void guardKeepsAClosingFormOpen() {
         struct Guarded : fl::Form {
-            fl::Dataset ds{&dmQuv->pgConn};
+            fl::Dataset ds{&fl::dmQuv->pgConn};
             bool formClose() override {
-                frmProcedures->VerificareDs(ds);
+                fl::frmProcedures->VerificareDs(ds);
                 return true;
             }
         } f;
@@ -94,7 +94,7 @@ private slots:
     }
 
     void tempDirectoryEndsWithSeparator() {
-        const QString t = frmProcedures->fncGetTempDirectory();
+        const QString t = fl::frmProcedures->fncGetTempDirectory();
         QVERIFY(t.endsWith(QLatin1Char('/')));
         QVERIFY(QDir(t).exists());
     }
@@ -129,13 +129,13 @@ private slots:
         QFETCH(bool, valuta);
         QComboBox combo;
         combo.addItem(QStringLiteral("ramas"));
-        frmProcedures->umpleComboBoxTipizate(&combo, tipizat, strict, valuta);
+        fl::frmProcedures->umpleComboBoxTipizate(&combo, tipizat, strict, valuta);
         QStringList items;
         for (int i = 0; i < combo.count(); ++i) items << combo.itemText(i);
         QTEST(items, "items");
         QCOMPARE(combo.currentIndex(), items.isEmpty() ? -1 : 0);
-        QVERIFY(!frmProcedures->dsRaportTipizate.isOpen());
-        QVERIFY(!frmProcedures->dsRaportTipizateLike.isOpen());
+        QVERIFY(!fl::frmProcedures->dsRaportTipizate.isOpen());
+        QVERIFY(!fl::frmProcedures->dsRaportTipizateLike.isOpen());
     }
 
     void textLines_data() {
@@ -156,16 +156,16 @@ private slots:
     }
     void textLines() {
         QFETCH(QByteArray, bytes);
-        QTEST(TfrmProcedures::splitLines(bytes), "lines");
+        QTEST(fl::TfrmProcedures::splitLines(bytes), "lines");
     }
 
     void loadsEveryLineAfterTheHeader() {
         const QString f = writeFile(QStringLiteral("trei.txt"), "cod\tden\n1\tunu\n2\tdoi\n");
-        QVERIFY(frmProcedures->fncPreluareFisierTabDelimited(f, false, QStringLiteral("tmp_import")));
+        QVERIFY(fl::frmProcedures->fncPreluareFisierTabDelimited(f, false, QStringLiteral("tmp_import")));
         QCOMPARE(workRows(QStringLiteral("tmp_import")), (QStringList{"1\tunu", "2\tdoi"}));
         // The next load replaces the work table.
         const QString g = writeFile(QStringLiteral("doi.txt"), "cod\n3\n");
-        QVERIFY(frmProcedures->fncPreluareFisierTabDelimited(g, false, QStringLiteral("tmp_import")));
+        QVERIFY(fl::frmProcedures->fncPreluareFisierTabDelimited(g, false, QStringLiteral("tmp_import")));
         QCOMPARE(workRows(QStringLiteral("tmp_import")), QStringList{"3"});
         QVERIFY(m_messages.isEmpty());
     }
@@ -178,13 +178,13 @@ private slots:
     void noDataLinesGiveTheMessage() {
         QFETCH(QByteArray, bytes);
         const QString f = writeFile(QStringLiteral("gol.txt"), bytes);
-        QVERIFY(!frmProcedures->fncPreluareFisierTabDelimited(f, false, QStringLiteral("tmp_gol")));
+        QVERIFY(!fl::frmProcedures->fncPreluareFisierTabDelimited(f, false, QStringLiteral("tmp_gol")));
         QCOMPARE(m_messages, QStringList{"Fisierul nu contine date sau este intr-un format eronat."});
         QCOMPARE(workRows(QStringLiteral("tmp_gol")), QStringList{});  // exists, empty
     }
 
     void missingFileIsAnError() {
-        QVERIFY_THROWS_EXCEPTION(fl::FileError, frmProcedures->fncPreluareFisierTabDelimited(
+        QVERIFY_THROWS_EXCEPTION(fl::FileError, fl::frmProcedures->fncPreluareFisierTabDelimited(
                                                   m_dir.filePath(QStringLiteral("nu_exista.txt")), false,
                                                   QStringLiteral("tmp_lipsa")));
     }
@@ -202,7 +202,7 @@ private slots:
         QFETCH(QString, name);
         const QString f = writeFile(QStringLiteral("n.txt"), "h\n1\n");
         const int before = TestDatabase::instance().scalar("select count(*) from emitent").toInt();
-        QVERIFY_THROWS_EXCEPTION(fl::InputError, frmProcedures->fncPreluareFisierTabDelimited(f, false, name));
+        QVERIFY_THROWS_EXCEPTION(fl::InputError, fl::frmProcedures->fncPreluareFisierTabDelimited(f, false, name));
         QCOMPARE(TestDatabase::instance().scalar("select count(*) from emitent").toInt(), before);
     }
 };

@@ -254,7 +254,7 @@ private slots:
             f->dataset().setSql(d.sqlLines());  // closes the list
         }
         fltest::TestDatabase::instance().exec(QString::fromUtf8(kRows));
-        dmQuv->dsEmitent.requery();
+        fl::dmQuv->dsEmitent.requery();
         fltest::changeSession([](fl::Session& s) { s.workPoint = QStringLiteral("PL Test"); });
         form("frmTstPick")->setWindowTitle(kPickCaption);
         NomenclatureForm* source = form("frmTstSursa");
@@ -561,7 +561,7 @@ private slots:
         QFETCH(QString, expected);
         fltest::TestDatabase::instance().exec(
             QStringLiteral("update emitent set da_nu_schimbare_pl = %1 where emitent = 'QUV'").arg(rights ? "true" : "false"));
-        dmQuv->dsEmitent.requery();
+        fl::dmQuv->dsEmitent.requery();
         NomenclatureForm* c = showFromMenu("frmTstCaller");
         QVERIFY(goTo(c, "id", "C1"));
         c->dataset().setReadOnly(callerReadOnly);

@@ -99,7 +99,7 @@ class TestTemplateSlots : public QObject {
     NomenclatureForm* zones() { return fltest::nomenclatureForm(QStringLiteral("frmZona")); }
     // A county row of the database to pick a zone into.
     std::unique_ptr<fl::Dataset> county(const QString& name) {
-        auto ds = std::make_unique<fl::Dataset>(&dmQuv->pgConn, QStringLiteral("dsCaller"));
+        auto ds = std::make_unique<fl::Dataset>(&fl::dmQuv->pgConn, QStringLiteral("dsCaller"));
         ds->setSql({QStringLiteral("select * from judet where judet = '%1'").arg(name)});
         ds->setUpdateTable(QStringLiteral("judet"), {QStringLiteral("judet")});
         ds->open();
@@ -120,7 +120,7 @@ private slots:
     void initTestCase() {
         fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
         fltest::startSession();
-        registerNomenclatureForms();
+        fl::nom::registerNomenclatureForms();
         fl::nom::registerMember(kZonesAndCounties);
         fl::nom::registerMember(kZonesWithRight);
         fl::FormRegistry::registerForm(QStringLiteral("frmRezultat"), [] { return new ResultPicker; });

@@ -106,7 +106,7 @@ private slots:
         TestDatabase::instance().exec("insert into den_frm_lang (lang, den, den_lang) values "
                                       "('EN', '  Zona ', ' Area '), ('EN', 'regiune', '<b>Region</b>'), "
                                       "('FR', 'judet', 'Departement')");
-        installCaptionTranslation();
+        fl::installCaptionTranslation();
     }
     void init() {
         m_messages.clear();
@@ -118,7 +118,7 @@ private slots:
 
     void translatesEveryKindOfCaption() {
         Sample s;
-        TTraducere(*dmQuv).Traducere(&s);
+        fl::TTraducere(*fl::dmQuv).Traducere(&s);
         QCOMPARE(s.ok->text(), QStringLiteral("OK"));              // padded caption, key trimmed
         QCOMPARE(s.open->text(), QStringLiteral("&Open"));         // mnemonic kept in the key
         QCOMPARE(s.tool->text(), QStringLiteral("Save"));
@@ -138,46 +138,46 @@ private slots:
         QCOMPARE(s.edit->text(), QStringLiteral("Judet"));
         QCOMPARE(s.combo->itemText(0), QStringLiteral("Judet"));
         QCOMPARE(s.windowTitle(), QStringLiteral("Judet"));
-        QVERIFY(!dmQuv->dsTraducerePg.isOpen());
+        QVERIFY(!fl::dmQuv->dsTraducerePg.isOpen());
     }
 
     void languageChoosesTheRows() {
         fltest::changeSession([&](fl::Session& session) { session.interfaceLanguage = QStringLiteral("FR"); });
         Sample s;
-        TTraducere(*dmQuv).Traducere(&s);
+        fl::TTraducere(*fl::dmQuv).Traducere(&s);
         QCOMPARE(s.label->text(), QStringLiteral("Departement"));
         QCOMPARE(s.ok->text(), QStringLiteral(" Ok "));
         // the language is compared exactly too
         fltest::changeSession([&](fl::Session& session) { session.interfaceLanguage = QStringLiteral("en"); });
         Sample t;
-        TTraducere(*dmQuv).Traducere(&t);
+        fl::TTraducere(*fl::dmQuv).Traducere(&t);
         QCOMPARE(t.label->text(), QStringLiteral("Judet"));
     }
 
     void keyIsComparedExactly() {
         // Read as stored (no lower() in the query), a dictionary text with a capital never matches.
-        const QStringList sql = dmQuv->dsTraducerePg.sqlLines();
-        dmQuv->dsTraducerePg.setSql({QStringLiteral("select lang, den, den_lang from den_frm_lang")});
+        const QStringList sql = fl::dmQuv->dsTraducerePg.sqlLines();
+        fl::dmQuv->dsTraducerePg.setSql({QStringLiteral("select lang, den, den_lang from den_frm_lang")});
         Sample s;
-        TTraducere(*dmQuv).Traducere(&s);
-        dmQuv->dsTraducerePg.setSql(sql);
+        fl::TTraducere(*fl::dmQuv).Traducere(&s);
+        fl::dmQuv->dsTraducerePg.setSql(sql);
         QCOMPARE(s.model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Zona"));  // '  Zona ' not found
         QCOMPARE(s.label->text(), QStringLiteral("County"));                                // 'judet' found
-        QCOMPARE(TTraducere::key(QStringLiteral("  &Deschide\t")), QStringLiteral("&deschide"));
+        QCOMPARE(fl::TTraducere::key(QStringLiteral("  &Deschide\t")), QStringLiteral("&deschide"));
     }
 
     void emptyLanguageReadsNothing() {
-        const QStringList sql = dmQuv->dsTraducerePg.sqlLines();
-        dmQuv->dsTraducerePg.setSql({QStringLiteral("select * from tabela_care_nu_exista")});
+        const QStringList sql = fl::dmQuv->dsTraducerePg.sqlLines();
+        fl::dmQuv->dsTraducerePg.setSql({QStringLiteral("select * from tabela_care_nu_exista")});
         Sample s;
         fltest::changeSession([&](fl::Session& session) { session.interfaceLanguage.clear(); });
-        captionTranslationHook(&s);
+        fl::captionTranslationHook(&s);
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(s.label->text(), QStringLiteral("Judet"));
         // With a language the read happens, and its failure reaches the caller.
         fltest::changeSession([&](fl::Session& session) { session.interfaceLanguage = QStringLiteral("EN"); });
-        QVERIFY(!fl::runAction(&s, [&] { captionTranslationHook(&s); }));
-        dmQuv->dsTraducerePg.setSql(sql);
+        QVERIFY(!fl::runAction(&s, [&] { fl::captionTranslationHook(&s); }));
+        fl::dmQuv->dsTraducerePg.setSql(sql);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages.first().contains(QStringLiteral("tabela_care_nu_exista")));
     }
@@ -191,7 +191,7 @@ private slots:
         auto* twin = new QPushButton(QStringLiteral("Neu"), &s);
         auto* twin2 = new QPushButton(QStringLiteral(" NEU"), &s);  // same key: found, not inserted twice
         auto* longLabel = new QLabel(QString(250, QLatin1Char('x')), &s);
-        TTraducere(*dmQuv).Traducere(&s);
+        fl::TTraducere(*fl::dmQuv).Traducere(&s);
         QCOMPARE(dictionaryRows("lang = 'DE' and den = 'ok' and den_lang = 'Ok'"), 1);
         QCOMPARE(dictionaryRows("lang = 'DE' and den = '&deschide' and den_lang = '&Deschide'"), 1);
         QCOMPARE(dictionaryRows("lang = 'DE' and den = 'neu' and den_lang = 'Neu'"), 1);
@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(dictionaryRows("lang = 'DE' and den = 'banca'"), 0);
         const int learned = dictionaryRows("lang = 'DE'");
         Sample again;
-        TTraducere(*dmQuv).Traducere(&again);
+        fl::TTraducere(*fl::dmQuv).Traducere(&again);
         QCOMPARE(dictionaryRows("lang = 'DE'"), learned);
         QVERIFY(m_messages.isEmpty());
     }
@@ -215,7 +215,7 @@ private slots:
     void learningOffChangesNothing() {
         fltest::changeSession([&](fl::Session& session) { session.interfaceLanguage = QStringLiteral("IT"); });
         Sample s;
-        TTraducere(*dmQuv).Traducere(&s);
+        fl::TTraducere(*fl::dmQuv).Traducere(&s);
         QCOMPARE(dictionaryRows("lang = 'IT'"), 0);
         QCOMPARE(s.ok->text(), QStringLiteral(" Ok "));
     }
@@ -224,7 +224,7 @@ private slots:
         Sample s;
         s.show();
         QTRY_VERIFY(s.isActiveWindow());
-        QVERIFY(vTraducere);
+        QVERIFY(fl::vTraducere);
         QCOMPARE(s.label->text(), QStringLiteral("County"));
         // A caption changed while the window was away is translated at the next activation.
         s.label->setText(QStringLiteral("Regiune"));

@@ -224,7 +224,7 @@ private slots:
     void fetchAddsEveryKnownCurrencyRetiredToo() {
         serveBank();
         QCOMPARE(cursRows("data_curs = date '2025-01-08'"), 0);
-        const auto msg = fl::nom::fetchCentralBankRates(dmQuv->pgConn, QDate(2025, 1, 8), "08.01.2025");
+        const auto msg = fl::nom::fetchCentralBankRates(fl::dmQuv->pgConn, QDate(2025, 1, 8), "08.01.2025");
         QCOMPARE(msg.value_or("none"), QStringLiteral("S-au actualizat cursurile valutare pentru data 08.01.2025"));
         // in the file and in moneda: CHF EUR GBP HUF JPY MDL USD, and BGN although retired;
         // KRW and XAU are not in moneda
@@ -242,14 +242,14 @@ private slots:
         db.exec("insert into moneda (moneda, den_moneda) values ('KRW', 'Won sud-coreean')");
         const int before = cursRows("data_curs = date '2025-01-08'");
         QVERIFY(before > 0);
-        QVERIFY(!fl::nom::fetchCentralBankRates(dmQuv->pgConn, QDate(2025, 1, 8), "08.01.2025").has_value());
+        QVERIFY(!fl::nom::fetchCentralBankRates(fl::dmQuv->pgConn, QDate(2025, 1, 8), "08.01.2025").has_value());
         QCOMPARE(cursRows("data_curs = date '2025-01-08'"), before);  // not even the new KRW
     }
 
     void fetchOfADayWithoutRatesStillConfirms() {
         serveBank();
         const int before = cursRows("true");
-        const auto msg = fl::nom::fetchCentralBankRates(dmQuv->pgConn, QDate(2026, 12, 5), "05.12.2026");
+        const auto msg = fl::nom::fetchCentralBankRates(fl::dmQuv->pgConn, QDate(2026, 12, 5), "05.12.2026");
         QCOMPARE(msg.value_or("none"), QStringLiteral("S-au actualizat cursurile valutare pentru data 05.12.2026"));
         QCOMPARE(cursRows("true"), before);
     }
@@ -257,7 +257,7 @@ private slots:
     void newCurrencyGetsItsRateAtTheNextFetch() {
         serveBank();
         // KRW was added above; the demo has no rates of 11 December
-        QVERIFY(fl::nom::fetchCentralBankRates(dmQuv->pgConn, QDate(2026, 12, 11), "11.12.2026").has_value());
+        QVERIFY(fl::nom::fetchCentralBankRates(fl::dmQuv->pgConn, QDate(2026, 12, 11), "11.12.2026").has_value());
         QCOMPARE(db.scalar("select curs_bnr::text from curs where data_curs = date '2026-12-11' and moneda = 'KRW'").toString(),
                  QStringLiteral("0.002998"));
         QCOMPARE(cursRows("data_curs = date '2026-12-11' and moneda = 'RON'"), 0);
@@ -267,13 +267,13 @@ private slots:
         serveBank();
         feed.serve("/nbrfxrates.xml", {200, "text/html", "<!DOCTYPE html><html><body>Mentenanta</body></html>"});
         const int before = cursRows("true");
-        QVERIFY(!fl::nom::fetchCentralBankRates(dmQuv->pgConn, QDate(2026, 12, 10), "10.12.2026").has_value());
+        QVERIFY(!fl::nom::fetchCentralBankRates(fl::dmQuv->pgConn, QDate(2026, 12, 10), "10.12.2026").has_value());
         QCOMPARE(cursRows("true"), before);
     }
 
     void fetchWithoutDateIsRefused() {
         try {
-            fl::nom::fetchCentralBankRates(dmQuv->pgConn, QDate(), QString());
+            fl::nom::fetchCentralBankRates(fl::dmQuv->pgConn, QDate(), QString());
             QFAIL("no error");
         } catch (const fl::InputError& e) {
             QCOMPARE(e.message(), QStringLiteral("Data curs trebuie completata."));

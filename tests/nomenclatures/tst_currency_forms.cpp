@@ -34,7 +34,7 @@ class TestCurrencyForms : public QObject {
 private slots:
     void initTestCase() {
         fltest::startSession();
-        registerAllForms();
+        fl::registerAllForms();
         fl::setMessageSink([this](const QString& kind, const QString& text) { messages << kind + ": " + text; });
         db.exec(QStringLiteral("update config_curs_bnr set url_curs_bnr = '%1', timeout_secunde = 5")
                     .arg(feed.url(QStringLiteral("/nbrfxrates.xml"))));

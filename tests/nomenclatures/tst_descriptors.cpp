@@ -38,12 +38,12 @@ const QStringList kBuiltLater{QStringLiteral("frmConta")};
 
 fl::Connection& connectionOf(const Descriptor& d) {
     switch (d.connection) {
-    case fl::nom::Conn::PgConQuvGen: return dmQuv->pgConQuvGen;
-    case fl::nom::Conn::PgConnGrid: return dmQuv->pgConnGrid;
-    case fl::nom::Conn::ConQuv: return dmQuv->conQuv;
+    case fl::nom::Conn::PgConQuvGen: return fl::dmQuv->pgConQuvGen;
+    case fl::nom::Conn::PgConnGrid: return fl::dmQuv->pgConnGrid;
+    case fl::nom::Conn::ConQuv: return fl::dmQuv->conQuv;
     case fl::nom::Conn::PgConn: break;
     }
-    return dmQuv->pgConn;
+    return fl::dmQuv->pgConn;
 }
 } // namespace
 
@@ -52,7 +52,7 @@ class TestDescriptors : public QObject {
 private slots:
     void initTestCase() {
         fltest::startSession();
-        registerAllForms();
+        fl::registerAllForms();
         QVERIFY(!fl::nom::members().isEmpty());
     }
 

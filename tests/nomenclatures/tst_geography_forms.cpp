@@ -47,7 +47,7 @@ private slots:
     void initTestCase() {
         qputenv("FUNDARELISTA_SETTINGS", settingsDir.filePath("fundarelista.ini").toLocal8Bit());
         fltest::startSession();
-        registerAllForms();
+        fl::registerAllForms();
         fl::setMessageSink([this](const QString& kind, const QString& text) { messages << kind + ": " + text; });
         fl::nom::setWebPageOpener([this](const QUrl& u) { opened << u; });
     }
@@ -118,7 +118,7 @@ private slots:
 
     // The company form's SIRUTA field takes the code as a number.
     void sirutaCodeIsCopiedAsANumber() {
-        fl::Dataset eu(&dmQuv->pgConn, "dsEu");
+        fl::Dataset eu(&fl::dmQuv->pgConn, "dsEu");
         eu.setSql({"select * from eu"});
         eu.setUpdateTable("eu", {"eu_id"});
         eu.open();

@@ -75,7 +75,7 @@ private slots:
         fltest::startSession();
         fltest::TestDatabase::instance().exec(
             "insert into judet (judet, zona, discontinued) values ('clisura', null, false), ('Clujul Vechi', 'Nord-Vest', true)");
-        registerNomenclatureForms();
+        fl::nom::registerNomenclatureForms();
     }
     void init() { m_messages.clear(); }
 

@@ -25,7 +25,7 @@ class TestPartnersAnaf : public QObject {
     Q_OBJECT
     FakeAnaf fake;
     QTemporaryDir settingsDir;
-    PartnerFormData* data = nullptr;
+    fl::partners::PartnerFormData* data = nullptr;
     // what the edit form hands the request: the session's address and rights
     QString anafUrl;
     fl::OperatorRights rights;
@@ -38,7 +38,7 @@ class TestPartnersAnaf : public QObject {
     QString callError(const QString& code, QString* answer = nullptr) {
         QString err, ans;
         try {
-            proc_VerifANAF(anafUrl, code, err, ans);
+            fl::partners::proc_VerifANAF(anafUrl, code, err, ans);
         } catch (const fl::NetError& e) {
             return QStringLiteral("RAISED: ") + e.message();
         }
@@ -51,7 +51,7 @@ private slots:
         qputenv("FUNDARELISTA_SETTINGS", settingsDir.filePath(QStringLiteral("fl.ini")).toLocal8Bit());
         writeTimeout(30);
         fltest::startSession(QStringLiteral("QUV"));
-        data = new PartnerFormData(&dmQuv->pgConn);
+        data = new fl::partners::PartnerFormData(&fl::dmQuv->pgConn);
     }
     void init() {
         fake.reset();
@@ -163,7 +163,7 @@ private slots:
         data->dsPartener.append();
         data->dsPartener.setValue(QStringLiteral("cod_cci"), QStringLiteral("RO 18938573"));
         const auto out = data->preluareAnaf(QStringLiteral("ro 18938573"), rights, anafUrl);
-        QCOMPARE(out.kind, PartnerFormData::Outcome::Inserted);
+        QCOMPARE(out.kind, fl::partners::PartnerFormData::Outcome::Inserted);
         QCOMPARE(out.message, QStringLiteral("Datele au fost preluate de la ANAF."));
         QCOMPARE(QByteArray::fromStdString(fake.last().body),
                  "[{\"cui\":18938573, \"data\":\"" + today().toUtf8() + "\" }]");
@@ -201,7 +201,7 @@ private slots:
         fake.answerJson(foundFor("31782209", "AGROMEC DOBROGEA SA"));
         data->openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
         const auto out = data->preluareAnaf(data->dsPartener.text(QStringLiteral("cod_cci")), rights, anafUrl);
-        QCOMPARE(out.kind, PartnerFormData::Outcome::Updated);
+        QCOMPARE(out.kind, fl::partners::PartnerFormData::Outcome::Updated);
         QCOMPARE(data->dsPartener.text(QStringLiteral("partener")), QStringLiteral("AGROMEC DOBROGEA SA"));
         QCOMPARE(data->dsPartener.text(QStringLiteral("adr_cod_iso_judet")), QStringLiteral("B"));
         QCOMPARE(data->dsPartener.text(QStringLiteral("cod_postal_adresa")), QStringLiteral("030671"));
@@ -225,7 +225,7 @@ private slots:
         data->openPartner(QStringLiteral("BIROTICA ARDEALUL SRL"));
         const QString before = data->dsPartener.text(QStringLiteral("adresa"));
         const auto out = data->preluareAnaf(QStringLiteral("RO24187730"), rights, anafUrl);
-        QCOMPARE(out.kind, PartnerFormData::Outcome::NotFound);
+        QCOMPARE(out.kind, fl::partners::PartnerFormData::Outcome::NotFound);
         QCOMPARE(out.message, QStringLiteral("Cui negasit.\rRaspuns ANAF = ") + QString::fromUtf8(body));
         QCOMPARE(data->dsPartener.text(QStringLiteral("adresa")), before);
     }
@@ -235,7 +235,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("row in edit") << 0 << "Apasati Commit sau RollBack..";
         QTest::newRow("no fiscal code") << 1 << "Completati CUI-ul!";
-        QTest::newRow("no add-partner right") << 2 << PartnerFormData::refusedRightText();
+        QTest::newRow("no add-partner right") << 2 << fl::partners::PartnerFormData::refusedRightText();
         QTest::newRow("no row at all") << 3 << "Completati CUI-ul!";
     }
     void refusals() {
@@ -253,7 +253,7 @@ private slots:
         }
         if (situation == 2) rights.addPartner = false;
         const auto out = data->preluareAnaf(QStringLiteral("RO28391057"), rights, anafUrl);
-        QCOMPARE(out.kind, PartnerFormData::Outcome::Refused);
+        QCOMPARE(out.kind, fl::partners::PartnerFormData::Outcome::Refused);
         QCOMPARE(out.message, message);
         QCOMPARE(fake.count(), 0);
         if (data->dsPartener.isEditing()) data->dsPartener.cancel();

@@ -19,16 +19,16 @@ class TestPartnersForms : public QObject {
     Q_OBJECT
     FakeAnaf fake;
     QStringList messages;
-    TfrmPartenerForma* forma = nullptr;
+    fl::partners::TfrmPartenerForma* forma = nullptr;
 
     fl::Dataset& ds() { return forma->dsPartener(); }
 
 private slots:
     void initTestCase() {
         fltest::startSession(QStringLiteral("QUV"));
-        registerPartnerForms();
+        fl::partners::registerPartnerForms();
         fl::setMessageSink([this](const QString&, const QString& text) { messages << text; });
-        forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        forma = fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
         QVERIFY(forma);
     }
     void init() {
@@ -182,11 +182,11 @@ private slots:
     void mailtoIsBuiltFromTheAddressAlone() {
         QFETCH(QString, address);
         QFETCH(QString, url);
-        QCOMPARE(TfrmPartenerForma::mailtoUrl(address), url);
+        QCOMPARE(fl::partners::TfrmPartenerForma::mailtoUrl(address), url);
     }
 
     void visitorAccountIsASetting() {
-        QVERIFY(TfrmPartenerForma::visitorHint().contains(QStringLiteral("dorvi")));
+        QVERIFY(fl::partners::TfrmPartenerForma::visitorHint().contains(QStringLiteral("dorvi")));
     }
 
     void anafButtonInsertsAndShowsThePartner() {

@@ -25,8 +25,8 @@ fltest::TestDatabase& tdb() { return fltest::TestDatabase::instance(); }
 class TestPartnersList : public QObject {
     Q_OBJECT
     QStringList messages;
-    TfrmPartener* list = nullptr;
-    TfrmPartenerForma* forma = nullptr;
+    fl::partners::TfrmPartener* list = nullptr;
+    fl::partners::TfrmPartenerForma* forma = nullptr;
 
     void search(const QString& column, int position, const QString& text, bool discontinued = false) {
         list->columnCombo()->setCurrentText(column);
@@ -59,10 +59,10 @@ class TestPartnersList : public QObject {
 private slots:
     void initTestCase() {
         fltest::startSession(QStringLiteral("QUV"));
-        registerPartnerForms();
+        fl::partners::registerPartnerForms();
         fl::setMessageSink([this](const QString&, const QString& text) { messages << text; });
         tdb().exec(QStringLiteral("insert into partener (partener, cod_cci, tara) values ('O''HARA IMPEX SRL', 'RO451027', 'RO')"));
-        list = fl::FormRegistry::instance<TfrmPartener>(QStringLiteral("frmPartener"));
+        list = fl::FormRegistry::instance<fl::partners::TfrmPartener>(QStringLiteral("frmPartener"));
         QVERIFY(list);
     }
     void init() {
@@ -119,7 +119,7 @@ private slots:
     void okFromTheMenuReloadsTheEditFormAndStaysOpen() {
         search(QStringLiteral("partener"), 0, QStringLiteral("lact"));
         focus(QStringLiteral("LACTATE MUNTENIA SA"));
-        forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        forma = fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
         list->button(QStringLiteral("Ok"))->click();
         QVERIFY(list->isVisible());
         QCOMPARE(forma->dsPartener().text(QStringLiteral("partener")), QStringLiteral("LACTATE MUNTENIA SA"));
@@ -131,7 +131,7 @@ private slots:
     void okNeverDropsTheEditFormsChange() {
         search(QStringLiteral("partener"), 0, QStringLiteral("lact"));
         focus(QStringLiteral("LACTATE MUNTENIA SA"));
-        forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        forma = fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
         fl::Dataset& edit = forma->dsPartener();
         const int partners = tdb().scalar(QStringLiteral("select count(*) from partener")).toInt();
 
@@ -168,7 +168,7 @@ private slots:
     // caller's row, unposted; a pick without a focused row changes nothing.
     void pickerProtocol() {
         list->hide();
-        fl::Dataset caller(&dmQuv->pgConn, QStringLiteral("dsCaller"));
+        fl::Dataset caller(&fl::dmQuv->pgConn, QStringLiteral("dsCaller"));
         caller.setSql({QStringLiteral("select * from partener_cifra_afaceri where partener = 'NIMENI'")});
         caller.setUpdateTable(QStringLiteral("partener_cifra_afaceri"), {QStringLiteral("partener_cifra_afaceri_id")});
         caller.open();
@@ -212,7 +212,7 @@ private slots:
         list->showNonModal();
         search(QStringLiteral("partener"), 0, QStringLiteral("grandis"));
         QCOMPARE(list->dsPartener.isReadOnly(), !right);
-        forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        forma = fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
         QCOMPARE(list->focusedPartner(), QStringLiteral("GRANDIS LOGISTIC SRL"));   // the first row has the focus
         bool shown = false, readOnly = !right;
         QString name;

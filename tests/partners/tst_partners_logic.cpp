@@ -15,16 +15,16 @@ fltest::TestDatabase& tdb() { return fltest::TestDatabase::instance(); }
 
 class TestPartnersLogic : public QObject {
     Q_OBJECT
-    PartnerCodeCheck* check = nullptr;
-    PartnerFormData* data = nullptr;
+    fl::partners::PartnerCodeCheck* check = nullptr;
+    fl::partners::PartnerFormData* data = nullptr;
     const fl::OperatorRights mayAdd = [] {
         fl::OperatorRights r;
         r.addPartner = true;
         return r;
     }();
 
-    QStringList search(const PartnerSearch& s) {
-        fl::Dataset ds(&dmQuv->pgConn, QStringLiteral("dsPartener"));
+    QStringList search(const fl::partners::PartnerSearch& s) {
+        fl::Dataset ds(&fl::dmQuv->pgConn, QStringLiteral("dsPartener"));
         ds.setSql(s.sql());
         const QVariantHash params = s.params();
         for (auto it = params.begin(); it != params.end(); ++it) ds.setParam(it.key(), it.value());
@@ -37,8 +37,8 @@ class TestPartnersLogic : public QObject {
 private slots:
     void initTestCase() {
         fltest::startSession(QStringLiteral("QUV"));
-        check = new PartnerCodeCheck(&dmQuv->pgConn);
-        data = new PartnerFormData(&dmQuv->pgConn);
+        check = new fl::partners::PartnerCodeCheck(&fl::dmQuv->pgConn);
+        data = new fl::partners::PartnerFormData(&fl::dmQuv->pgConn);
         tdb().exec(QStringLiteral("insert into partener (partener, cod_cci, tara) values ('O''HARA IMPEX SRL', 'RO451027', 'RO'), "
                                   "('PROCENT 100% SRL', '94', 'RO')"));
     }
@@ -48,7 +48,7 @@ private slots:
     }
 
     void searchStatement() {
-        PartnerSearch s{QStringLiteral("partener"), PartnerSearch::Inceput, QStringLiteral("Ab"), false};
+        fl::partners::PartnerSearch s{QStringLiteral("partener"), fl::partners::PartnerSearch::Inceput, QStringLiteral("Ab"), false};
         QCOMPARE(s.sql().at(1), QStringLiteral("where lower(partener) like :pcauta and not discontinued"));
         QCOMPARE(s.pattern(), QStringLiteral("ab%"));
         s.column = QStringLiteral("partener) like '%' or true or lower(partener");
@@ -86,13 +86,13 @@ private slots:
 
     void emptyTextListsTheWholeState() {
         const int active = tdb().scalar(QStringLiteral("select count(*) from partener where not discontinued")).toInt();
-        QCOMPARE(search({QStringLiteral("partener"), PartnerSearch::Inceput, QString(), false}).size(), active);
-        QCOMPARE(search({QStringLiteral("partener"), PartnerSearch::Inceput, QString(), true}), QStringList{"NORDIC TRANS SRL"});
+        QCOMPARE(search({QStringLiteral("partener"), fl::partners::PartnerSearch::Inceput, QString(), false}).size(), active);
+        QCOMPARE(search({QStringLiteral("partener"), fl::partners::PartnerSearch::Inceput, QString(), true}), QStringList{"NORDIC TRANS SRL"});
     }
 
     void filterPattern() {
-        QCOMPARE(partnerFilterPattern(QStringLiteral("   ")), QStringLiteral("%"));
-        QCOMPARE(partnerFilterPattern(QStringLiteral(" ab ")), QStringLiteral("%ab%"));
+        QCOMPARE(fl::partners::partnerFilterPattern(QStringLiteral("   ")), QStringLiteral("%"));
+        QCOMPARE(fl::partners::partnerFilterPattern(QStringLiteral(" ab ")), QStringLiteral("%ab%"));
     }
 
     void colourCheck_data() {
@@ -102,7 +102,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("black");
         const QVariant null;
-        const int company = int(CuiCheckKind::Company), personal = int(CuiCheckKind::Personal), none = int(CuiCheckKind::None);
+        const int company = int(fl::partners::CuiCheckKind::Company), personal = int(fl::partners::CuiCheckKind::Personal), none = int(fl::partners::CuiCheckKind::None);
         QTest::newRow("RO code, foreign country") << QVariant("RO18938573") << QVariant("DE") << QVariant(false) << company << true;
         QTest::newRow("RO code, wrong digit") << QVariant("RO18938574") << null << QVariant(true) << company << false;
         QTest::newRow("digits, DE: not checked") << QVariant("18938573") << QVariant("DE") << QVariant(false) << none << true;
@@ -122,7 +122,7 @@ private slots:
         QFETCH(QVariant, pj);
         QFETCH(int, kind);
         QFETCH(bool, black);
-        QCOMPARE(int(cuiCheckKind(cod, tara, pj)), kind);
+        QCOMPARE(int(fl::partners::cuiCheckKind(cod, tara, pj)), kind);
         QCOMPARE(check->isValid(cod, tara, pj), black);
     }
 
@@ -157,7 +157,7 @@ private slots:
     }
 
     void vatOnCollectionPath() {
-        using O = PartnerFormData::Outcome;
+        using O = fl::partners::PartnerFormData::Outcome;
         data->openPartner(QStringLiteral("CLIENT FARA CUI"));
         QCOMPARE(data->aplicaTvaLaIncasare(*check, mayAdd).kind, O::Nothing);
         data->openPartner(QStringLiteral("TRANSILVANIA AUTO PIESE SRL"));  // wrong check digit
@@ -166,7 +166,7 @@ private slots:
         data->openPartner(QStringLiteral("PANIFICATIA BANATULUI SRL"));
         const auto refused = data->aplicaTvaLaIncasare(*check, {});
         QCOMPARE(refused.kind, O::Refused);
-        QCOMPARE(refused.message, PartnerFormData::refusedRightText());
+        QCOMPARE(refused.message, fl::partners::PartnerFormData::refusedRightText());
 
         tdb().exec(QStringLiteral("create temporary table eu_ca_copie as select * from eu_cifra_afaceri; delete from eu_cifra_afaceri"));
         const auto empty = data->aplicaTvaLaIncasare(*check, mayAdd);

@@ -36,7 +36,7 @@ class TestReportPrinter : public QObject {
 
     fltest::FakeReportService m_fake;
     QTemporaryDir m_home;
-    std::unique_ptr<ReportPrinter> m_printer;
+    std::unique_ptr<fl::ReportPrinter> m_printer;
     QList<ShellCall> m_shellCalls;
     QList<int> m_shellCodes;  // answered in turn; success once they run out
     const QByteArray m_pdf = QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n\x00\xff trailer", 48);
@@ -61,7 +61,7 @@ private slots:
         m_fake.clear();
         m_shellCalls.clear();
         m_shellCodes.clear();
-        m_printer = std::make_unique<ReportPrinter>(access());
+        m_printer = std::make_unique<fl::ReportPrinter>(access());
         m_printer->setInvoiceExportFolder(m_home.path() + QStringLiteral("/ExpFacturi"));
         m_printer->setShell([this](const QString& verb, const QString& file, const fl::ShellOptions& o) {
             m_shellCalls.append({verb, file, o.duplex});
@@ -78,36 +78,36 @@ private slots:
         const QString noon = QStringLiteral("2024-03-05T12:00:00.000Z");
         struct Case {
             const char* name;
-            std::function<void(ReportPrinter&)> call;
+            std::function<void(fl::ReportPrinter&)> call;
             QString operation;
             QString recordPart;
             QStringList recordFields;
         };
         const QList<Case> cases = {
-            {"printDoc", [&](ReportPrinter& p) { p.printDoc(d, QStringLiteral("FACT"), QStringLiteral("12"), true, QStringLiteral("Rpt1")); },
+            {"printDoc", [&](fl::ReportPrinter& p) { p.printDoc(d, QStringLiteral("FACT"), QStringLiteral("12"), true, QStringLiteral("Rpt1")); },
              QStringLiteral("printDoc"), QStringLiteral("paramsCall"),
              {QStringLiteral("dataDoc=") + mid, QStringLiteral("marcheazaListare=true"), QStringLiteral("nrDoc=12"), QStringLiteral("tipDoc=FACT")}},
-            {"printDocNume", [&](ReportPrinter& p) { p.printDocNume(d, QStringLiteral("FACT"), QStringLiteral("12"), false, QStringLiteral("Rpt1"), QStringLiteral("f"), QStringLiteral("open"), 1); },
+            {"printDocNume", [&](fl::ReportPrinter& p) { p.printDocNume(d, QStringLiteral("FACT"), QStringLiteral("12"), false, QStringLiteral("Rpt1"), QStringLiteral("f"), QStringLiteral("open"), 1); },
              QStringLiteral("printDoc"), QStringLiteral("paramsCall"),
              {QStringLiteral("dataDoc=") + noon, QStringLiteral("marcheazaListare=false"), QStringLiteral("nrDoc=12"), QStringLiteral("tipDoc=FACT")}},
-            {"printDocNumeDuplex", [&](ReportPrinter& p) { p.printDocNumeDuplex(d, QStringLiteral("FACT"), QStringLiteral("12"), false, QStringLiteral("Rpt1"), QStringLiteral("f"), QStringLiteral("print"), 1); },
+            {"printDocNumeDuplex", [&](fl::ReportPrinter& p) { p.printDocNumeDuplex(d, QStringLiteral("FACT"), QStringLiteral("12"), false, QStringLiteral("Rpt1"), QStringLiteral("f"), QStringLiteral("print"), 1); },
              QStringLiteral("printDoc"), QStringLiteral("paramsCall"),
              {QStringLiteral("dataDoc=") + mid, QStringLiteral("marcheazaListare=false"), QStringLiteral("nrDoc=12"), QStringLiteral("tipDoc=FACT")}},
-            {"printDocNumeSlv", [&](ReportPrinter& p) { p.printDocNumeSlv(d, QStringLiteral("FACT"), QStringLiteral("12"), true, QStringLiteral("Rpt1"), QStringLiteral("f"), QStringLiteral("open"), 1); },
+            {"printDocNumeSlv", [&](fl::ReportPrinter& p) { p.printDocNumeSlv(d, QStringLiteral("FACT"), QStringLiteral("12"), true, QStringLiteral("Rpt1"), QStringLiteral("f"), QStringLiteral("open"), 1); },
              QStringLiteral("printDoc"), QStringLiteral("paramsCall"),
              {QStringLiteral("dataDoc=") + mid, QStringLiteral("marcheazaListare=true"), QStringLiteral("nrDoc=12"), QStringLiteral("tipDoc=FACT")}},
-            {"printFoaieParcurs", [&](ReportPrinter& p) { p.printFoaieParcurs(d, QStringLiteral("7"), QStringLiteral("Rpt1")); },
+            {"printFoaieParcurs", [&](fl::ReportPrinter& p) { p.printFoaieParcurs(d, QStringLiteral("7"), QStringLiteral("Rpt1")); },
              QStringLiteral("printFoaieParcurs"), QStringLiteral("parametersClass"),
              {QStringLiteral("dataDoc=") + noon, QStringLiteral("nrDoc=7")}},
-            {"printDocFaraTip", [&](ReportPrinter& p) { p.printDocFaraTip(d, QStringLiteral("7"), QStringLiteral("Rpt1")); },
+            {"printDocFaraTip", [&](fl::ReportPrinter& p) { p.printDocFaraTip(d, QStringLiteral("7"), QStringLiteral("Rpt1")); },
              QStringLiteral("printDocFaraTip"), QStringLiteral("parametersClass"),
              {QStringLiteral("dataDoc=") + noon, QStringLiteral("nrDoc=7")}},
-            {"printRaportUnParam", [&](ReportPrinter& p) { p.printRaportUnParam(QStringLiteral("7"), QStringLiteral("Rpt1"), QStringLiteral("f"), QStringLiteral("open"), 1); },
+            {"printRaportUnParam", [&](fl::ReportPrinter& p) { p.printRaportUnParam(QStringLiteral("7"), QStringLiteral("Rpt1"), QStringLiteral("f"), QStringLiteral("open"), 1); },
              QStringLiteral("printRaportUnParam"), QStringLiteral("parametersClass"), {QStringLiteral("nrDoc=7")}},
-            {"printConfInstPlata", [&](ReportPrinter& p) { p.printConfInstPlata(d, QStringLiteral("L1"), QStringLiteral("ALFA SRL"), QStringLiteral(" where x "), QStringLiteral("Rpt1"), QStringLiteral("f"), QStringLiteral("open"), 1); },
+            {"printConfInstPlata", [&](fl::ReportPrinter& p) { p.printConfInstPlata(d, QStringLiteral("L1"), QStringLiteral("ALFA SRL"), QStringLiteral(" where x "), QStringLiteral("Rpt1"), QStringLiteral("f"), QStringLiteral("open"), 1); },
              QStringLiteral("printConfInstPlata"), QStringLiteral("paramsCall"),
              {QStringLiteral("dataList=") + mid, QStringLiteral("numeLista=L1"), QStringLiteral("partener=ALFA SRL")}},
-            {"printRaportDataList", [&](ReportPrinter& p) {
+            {"printRaportDataList", [&](fl::ReportPrinter& p) {
                  p.printRaportDataList(d, d.addDays(1), d.addDays(2), d.addDays(3), d.addDays(4), d.addDays(5), QStringLiteral("EUR"), 4.9754,
                                        QStringLiteral("Titlu"), QStringLiteral(" where a = 'b' "), QStringLiteral("Rpt1"), QStringLiteral("f"), QStringLiteral("open"), 1); },
              QStringLiteral("printRaportDataList"), QStringLiteral("paramDataList"),
@@ -124,7 +124,7 @@ private slots:
             QVERIFY2(got.target == QLatin1String("/JavaReportService/QuvWebReportService?WSDL"), ctx);
             QVERIFY2(got.soapAction == QLatin1String("\"\""), ctx);
             QVERIFY2(got.contentType.startsWith(QLatin1String("text/xml")), ctx);
-            QVERIFY2(got.wrapperNamespace == QuvWebReportService::kNamespace, ctx);
+            QVERIFY2(got.wrapperNamespace == fl::QuvWebReportService::kNamespace, ctx);
             QVERIFY2(got.operation == c.operation, ctx + " got " + got.operation.toUtf8());
             QVERIFY2(got.partNames() == (QStringList{QStringLiteral("accessPoint"), c.recordPart}), ctx + " parts " + got.partNames().join(',').toUtf8());
             QVERIFY2(got.part(QStringLiteral("accessPoint")) == accessFields(), ctx);
@@ -133,7 +133,7 @@ private slots:
 
         // the two plain string parameters, and pWhere ignored by the payment-order list
         m_fake.clear();
-        m_printer->printRaportDoiParam(QStringLiteral("Eticheta"), ReportPrinter::whereArticol(QStringLiteral("Bec 60W")),
+        m_printer->printRaportDoiParam(QStringLiteral("Eticheta"), fl::ReportPrinter::whereArticol(QStringLiteral("Bec 60W")),
                                        QStringLiteral("EtRpt"), QStringLiteral("f"), QStringLiteral("Open"), 1);
         fltest::ReceivedCall doi = m_fake.lastCall();
         QCOMPARE(doi.operation, QStringLiteral("printRaportDoiParam"));
@@ -150,15 +150,15 @@ private slots:
 
     // The operations no procedure calls here, straight on the client.
     void otherOperations() {
-        QuvWebReport client;
-        client.client().setAddress(QUrl(QStringLiteral("http://%1%2").arg(m_fake.host(), QuvWebReportService::kPath)));
-        accessClass a;
+        fl::QuvWebReport client;
+        client.client().setAddress(QUrl(QStringLiteral("http://%1%2").arg(m_fake.host(), fl::QuvWebReportService::kPath)));
+        fl::accessClass a;
         a.user = QStringLiteral("ION");  // only what is assigned travels
         QCOMPARE(client.printSalRaportFaraParam(a), m_pdf);
         QCOMPARE(m_fake.lastCall().operation, QStringLiteral("printSalRaportFaraParam"));
         QCOMPARE(m_fake.lastCall().part(QStringLiteral("accessPoint")), QStringList{QStringLiteral("user=ION")});
 
-        paramDataList p;
+        fl::paramDataList p;
         p.whereClause = QStringLiteral("w");
         QCOMPARE(client.printRaportDataListOLD(a, p), m_pdf);
         QCOMPARE(m_fake.lastCall().operation, QStringLiteral("printRaportDataListOLD"));
@@ -232,7 +232,7 @@ private slots:
         QFETCH(int, expectedCode);
         m_shellCodes = codes;
         const QString msg = m_printer->printRaportUnParam(QStringLiteral("1"), QStringLiteral("R"), QStringLiteral("r"), QStringLiteral("open"), copies);
-        QCOMPARE(msg, expectedCode < 0 ? QString() : ReportPrinter::shellMessage(expectedCode));
+        QCOMPARE(msg, expectedCode < 0 ? QString() : fl::ReportPrinter::shellMessage(expectedCode));
         if (expectedCode >= 0) QVERIFY(!msg.isEmpty());
         // the named-document procedures never report the desktop's failures
         m_shellCodes = codes;
@@ -240,10 +240,10 @@ private slots:
     }
 
     void shellMessageTexts() {
-        QCOMPARE(ReportPrinter::shellMessage(31),
+        QCOMPARE(fl::ReportPrinter::shellMessage(31),
                  QStringLiteral("Nu exista nici o aplicatie asociata acestui tip de fisier\rAceasta eroare poate aparea si daca incercati sa tipariti un fisier ce nu este tiparibil"));
-        QCOMPARE(ReportPrinter::shellMessage(2), QStringLiteral("Fisierul solicitat nu a fost transmis sau nu a fost salvat pe hard sau"));
-        QCOMPARE(ReportPrinter::shellMessage(42), QString());
+        QCOMPARE(fl::ReportPrinter::shellMessage(2), QStringLiteral("Fisierul solicitat nu a fost transmis sau nu a fost salvat pe hard sau"));
+        QCOMPARE(fl::ReportPrinter::shellMessage(42), QString());
     }
 
     // A fault reaches the caller with the service's message; nothing is written or opened.

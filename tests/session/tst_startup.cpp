@@ -15,7 +15,7 @@
 #include <csignal>
 
 using fltest::TestDatabase;
-namespace S = SessionStartup;
+namespace S = fl::SessionStartup;
 
 class TstStartup : public QObject {
     Q_OBJECT
@@ -134,7 +134,7 @@ private slots:
         QFETCH(QVariant, workPoint);
         auto& t = TestDatabase::instance();
         fltest::startSession(op);
-        const fl::Session& s = dmQuv->session();
+        const fl::Session& s = fl::dmQuv->session();
         QCOMPARE(s.server, t.host());
         QCOMPARE(s.database, t.name());
         QCOMPARE(s.port, QString::number(t.port()));
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(s.anafBaseUrl.isEmpty());  // the main window reads it when first shown
         QCOMPARE(s.learnTranslations, false);
 
-        const fl::ReportAccess& printer = ReportPrinter::shared().access();
+        const fl::ReportAccess& printer = fl::ReportPrinter::shared().access();
         QCOMPARE(printer.user, op);
         QCOMPARE(printer.password, s.operatorPassword);
         QCOMPARE(printer.database, t.name());
@@ -164,10 +164,10 @@ private slots:
     void internalServerTakesTheInternalReportHost() {
         auto& t = TestDatabase::instance();
         fltest::startSession();
-        SessionStartup::LaunchValues launch{QStringLiteral("192.168.1.10"), t.name(), QStringLiteral("QUV"), QString(),
+        fl::SessionStartup::LaunchValues launch{QStringLiteral("192.168.1.10"), t.name(), QStringLiteral("QUV"), QString(),
                                             QString::number(t.port())};
         // the rows come through the connections already open; only the address text differs
-        QCOMPARE(S::readSession(*dmQuv, launch).reportHost, QStringLiteral("127.0.0.1:8080"));
+        QCOMPARE(S::readSession(*fl::dmQuv, launch).reportHost, QStringLiteral("127.0.0.1:8080"));
     }
 
     void languageWithARowThatTranslatesArticles() {
@@ -175,17 +175,17 @@ private slots:
         t.exec("update lang set da_nu_traducere_articol = true where lang = 'EN'");
         fltest::startSession(QStringLiteral("ANA"));
         t.exec("update lang set da_nu_traducere_articol = false where lang = 'EN'");
-        QCOMPARE(dmQuv->session().articleTranslation, true);
-        QCOMPARE(dmQuv->session().interfaceLanguage, QStringLiteral("EN"));
+        QCOMPARE(fl::dmQuv->session().articleTranslation, true);
+        QCOMPARE(fl::dmQuv->session().interfaceLanguage, QStringLiteral("EN"));
     }
 
     void languageWithoutItsRow() {
         auto& t = TestDatabase::instance();
         t.exec("update emitent set lang = 'DE' where emitent = 'MARIN'");
         fltest::startSession(QStringLiteral("MARIN"));
-        QCOMPARE(dmQuv->session().operatorLanguage, QStringLiteral("DE"));
-        QCOMPARE(dmQuv->session().articleTranslation, false);
-        QCOMPARE(dmQuv->session().interfaceLanguage, QString());
+        QCOMPARE(fl::dmQuv->session().operatorLanguage, QStringLiteral("DE"));
+        QCOMPARE(fl::dmQuv->session().articleTranslation, false);
+        QCOMPARE(fl::dmQuv->session().interfaceLanguage, QString());
         t.exec("update emitent set lang = null where emitent = 'MARIN'");
     }
 
@@ -193,7 +193,7 @@ private slots:
         auto& t = TestDatabase::instance();
         t.exec("update aplicatie set aplicatie = 'contabilitate' where aplicatie = 'Contabilitate'");
         fltest::startSession();
-        QVERIFY(dmQuv->session().closingDate.isNull());
+        QVERIFY(fl::dmQuv->session().closingDate.isNull());
         t.exec("update aplicatie set aplicatie = 'Contabilitate' where aplicatie = 'contabilitate'");
     }
 
@@ -214,7 +214,7 @@ private slots:
         auto& t = TestDatabase::instance();
         bool ok = true;
         try {
-            S::checkOperator(*dmQuv, {t.host(), t.name(), op, password, QString::number(t.port())});
+            S::checkOperator(*fl::dmQuv, {t.host(), t.name(), op, password, QString::number(t.port())});
         } catch (const fl::InputError& e) {
             ok = false;
             QVERIFY(e.message().contains(QStringLiteral("nu exista sau parola nu este corecta")));

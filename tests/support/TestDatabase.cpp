@@ -118,18 +118,18 @@ QVariant TestDatabase::scalar(const QString& sql) {
 
 void startSession(const QString& operatorCode) {
     TestDatabase& t = TestDatabase::instance();
-    if (!dmQuv) dmQuv = new TdmQuv(QCoreApplication::instance());
-    const SessionStartup::LaunchValues launch{t.host(), t.name(), operatorCode, QString(), QString::number(t.port())};
-    SessionStartup::configureConnections(*dmQuv, launch);
-    dmQuv->pgConQuvGen.setParams(t.centralParams());
-    dmQuv->pgConQuvGenCopie.setParams(t.centralParams());
-    handOutSession(*dmQuv, SessionStartup::readSession(*dmQuv, launch));
+    if (!fl::dmQuv) fl::dmQuv = new fl::TdmQuv(QCoreApplication::instance());
+    const fl::SessionStartup::LaunchValues launch{t.host(), t.name(), operatorCode, QString(), QString::number(t.port())};
+    fl::SessionStartup::configureConnections(*fl::dmQuv, launch);
+    fl::dmQuv->pgConQuvGen.setParams(t.centralParams());
+    fl::dmQuv->pgConQuvGenCopie.setParams(t.centralParams());
+    fl::handOutSession(*fl::dmQuv, fl::SessionStartup::readSession(*fl::dmQuv, launch));
 }
 
 void changeSession(const std::function<void(fl::Session&)>& change) {
-    fl::Session s = dmQuv->session();
+    fl::Session s = fl::dmQuv->session();
     change(s);
-    handOutSession(*dmQuv, s);
+    fl::handOutSession(*fl::dmQuv, s);
 }
 
 } // namespace fltest

@@ -512,7 +512,7 @@ private slots:
     }
 
     void operatorQueryKeepsItsWhereAfterTheCommentLine() {
-        TdmQuv dm;
+        fl::TdmQuv dm;
         dm.conQuv.setParams(TestDatabase::instance().params());
         dm.dsEmitent.setParam(QStringLiteral("emitent"), QStringLiteral("QUV"));
         dm.dsEmitent.open();
@@ -525,7 +525,7 @@ private slots:
     }
 
     void reconnectClearsLearningFlag() {
-        TdmQuv dm;
+        fl::TdmQuv dm;
         dm.conQuv.setParams(TestDatabase::instance().params());
         fl::Session learning;
         learning.learnTranslations = true;

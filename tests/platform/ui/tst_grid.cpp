@@ -43,7 +43,7 @@ class TestGrid : public QObject {
             " (4, 'Țară', '2025-10-12', '2025-10-12 10:12:00', 0.12345, 1012.00),"
             " (5, 'anca', '2026-10-12', '2026-10-12 12:10:00', -1234.5, 7.15),"
             " (6, 'Bob', '2026-09-30', '2026-09-30 00:00:00', 1234.5049, 1.00)");
-        shownDs = new fl::Dataset(&dmQuv->pgConn, "dsShown", this);
+        shownDs = new fl::Dataset(&fl::dmQuv->pgConn, "dsShown", this);
         shownDs->setSql({"select * from t_shown order by id"});
         shownDs->setUpdateTable("t_shown", {"id"});
         shownGridWidget = new fl::DataGrid;
@@ -69,7 +69,7 @@ private slots:
             " (4, 'anca_1', 100.00, '2023-12-31', true),"
             " (5, 'Ancax1', 0.10, '2024-03-01', null),"
             " (6, 'Țară', 7.15, '2024-01-05', true)");
-        ds = new fl::Dataset(&dmQuv->pgConn, "dsT", this);
+        ds = new fl::Dataset(&fl::dmQuv->pgConn, "dsT", this);
         ds->setSql({"select * from t_grid order by id"});
         ds->setUpdateTable("t_grid", {"id"});
         grid = new fl::DataGrid;
