@@ -1,6 +1,5 @@
 #include "ArticleFormData.h"
 
-#include "session/Settings.h"
 #include "platform/data/db/DbError.h"
 #include "platform/data/files/PrivateFiles.h"
 
@@ -236,10 +235,6 @@ QStringList ArticleFormData::pretLaFurnizorSql() {
 }
 
 // ---------------------------------------------------------------------------------------------
-QString articlePictureFolder() {
-    return Settings::text(QStringLiteral("articles/picture_folder"), QDir::current().filePath(QStringLiteral("QUV_JPG")));
-}
-
 QImage loadArticlePicture(const QString& folder, const QString& codImagine) {
     const QString missing = QStringLiteral("Fisierul nu exista");
     // the code names a file of the pictures folder, never a path elsewhere

@@ -76,6 +76,5 @@ private:
 // fl::FileError.
 QImage loadArticlePicture(const QString& folder, const QString& codImagine);
 // The pictures folder: the setting "articles/picture_folder", else QUV_JPG in the current folder.
-QString articlePictureFolder();
 
 } // namespace fl::articles

@@ -1,5 +1,6 @@
 #include "TfrmArticolForma.h"
 
+#include "session/Settings.h"
 #include "session/TdmQuv.h"
 #include "articles/ArticlePickRules.h"
 #include "articles/labels/ArticleLabelButtons.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/forms/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -549,7 +551,8 @@ void TfrmArticolForma::afiseaza() {
     const QString code = m_editors.value(QStringLiteral("cod_imagine"))->text();
     QImage image;
     try {
-        image = articles::loadArticlePicture(articles::articlePictureFolder(), code);
+        image = articles::loadArticlePicture(
+            Settings::text(QStringLiteral("articles/picture_folder"), QDir::current().filePath(QStringLiteral("QUV_JPG"))), code);
     } catch (const fl::OperatorError& e) {
         // a plain message, as the form has always shown a missing picture
         fl::showMessage(this, e.message());

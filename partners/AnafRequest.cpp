@@ -1,6 +1,5 @@
 #include "AnafRequest.h"
 
-#include "session/Settings.h"
 #include "platform/data/net/Http.h"
 
 #include <QRegularExpression>
@@ -15,12 +14,8 @@ QByteArray anafRequestBody(const QString& digits, const QDate& date) {
         .toUtf8();
 }
 
-int anafTimeoutMs() {
-    const int seconds = Settings::value(QStringLiteral("anaf/timeoutSeconds"), 30).toInt();
-    return (seconds > 0 ? seconds : 30) * 1000;
-}
-
-void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, QString& pRaspuns) {
+void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, QString& pRaspuns, int timeoutSeconds) {
+    const int limitMs = (timeoutSeconds > 0 ? timeoutSeconds : 30) * 1000;
     pErr.clear();
     pRaspuns.clear();
     const QDate today = QDate::currentDate();
@@ -40,7 +35,7 @@ void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, 
     request.method = "POST";
     request.body = anafRequestBody(digits, today);
     request.headers = {{"Content-Type", "application/json"}};
-    request.timeouts = {anafTimeoutMs(), anafTimeoutMs()};
+    request.timeouts = {limitMs, limitMs};
     const fl::HttpResponse response = fl::httpSend(request);
 
     const QString body = QString::fromUtf8(response.body);

@@ -14,9 +14,7 @@ QByteArray anafRequestBody(const QString& digits, const QDate& date);
 // service's JSON raises fl::NetError. pRaspuns holds the answer's body on success; both outputs
 // are emptied on entry. A 404 whose body is JSON is the service's own "not found" and counts as an
 // answer.
-void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, QString& pRaspuns);
-
-// The request's time limit in milliseconds (setting anaf/timeoutSeconds, 30 by default).
-int anafTimeoutMs();
+// The exchange waits at most `timeoutSeconds` (30 when not positive).
+void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, QString& pRaspuns, int timeoutSeconds = 30);
 
 } // namespace fl::partners

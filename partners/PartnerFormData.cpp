@@ -1,7 +1,6 @@
 #include "PartnerFormData.h"
 
 #include "AnafRequest.h"
-#include "session/TdmQuv.h"
 #include "platform/data/db/DbError.h"
 
 #include <QDate>
@@ -16,12 +15,13 @@ QString PartnerFormData::refusedRightText() {
     return QStringLiteral("Nu aveti dreptul de a adauga sau modifica parteneri.");
 }
 
-PartnerFormData::PartnerFormData(fl::Connection* connection, QObject* owner)
+PartnerFormData::PartnerFormData(fl::Connection* connection, AnafDatasets anaf, QObject* owner)
     : dsPartener(connection, QStringLiteral("dsPartener"), owner),
       dsVerifExistsPartener(connection, QStringLiteral("dsVerifExistsPartener"), owner),
       PgStoredProc_o_cui_atribut_fiscal(connection, QStringLiteral("PgStoredProc_o_cui_atribut_fiscal"), owner),
       PgStoredProcPartenerAplicTvaLaIncasMfQuv(
-          connection, {QStringLiteral("SELECT * FROM o_partener_aplic_tva_la_incas_mf_quv(:pcodcci::text)")}) {
+          connection, {QStringLiteral("SELECT * FROM o_partener_aplic_tva_la_incas_mf_quv(:pcodcci::text)")}),
+      m_anaf(anaf) {
     dsPartener.setSql({QStringLiteral("select * from partener"), QStringLiteral("where partener= :ppartener")});
     dsPartener.setUpdateTable(QStringLiteral("partener"), {QStringLiteral("partener")});
     dsPartener.onNewRecord = [](fl::Dataset& ds) {
@@ -62,11 +62,11 @@ QString PartnerFormData::bareCode(const QString& cuiText) {
     return code;
 }
 
-PartnerFormData::Outcome PartnerFormData::preluareAnaf(const QString& cuiEditText, const fl::OperatorRights& rights,
-                                                          const QString& anafBaseUrl) {
+PartnerFormData::Outcome PartnerFormData::preluareAnaf(const QString& cuiEditText, bool mayAddPartners,
+                                                      const QString& anafBaseUrl, int timeoutSeconds) {
     // a row being inserted is not refused: "ANAF" may fill it in
     if (dsPartener.state() == fl::Dataset::State::Edit) return {Outcome::Refused, kGuardText};
-    if (!rights.addPartner) return {Outcome::Refused, refusedRightText()};
+    if (!mayAddPartners) return {Outcome::Refused, refusedRightText()};
     const bool hasRow = dsPartener.isOpen() && (dsPartener.isEditing() || !dsPartener.isEmpty());
     if (!hasRow || dsPartener.isNull(QStringLiteral("cod_cci"))) return {Outcome::Refused, QStringLiteral("Completati CUI-ul!")};
 
@@ -82,11 +82,11 @@ PartnerFormData::Outcome PartnerFormData::preluareAnaf(const QString& cuiEditTex
     }
 
     QString err, answer;
-    proc_VerifANAF(anafBaseUrl, cui, err, answer);
+    proc_VerifANAF(anafBaseUrl, cui, err, answer, timeoutSeconds);
     if (!err.isEmpty()) throw fl::InputError(err);
 
-    fl::Dataset& temp = dmQuv->dsTempAnafCui;
-    fl::Dataset& orm = dmQuv->o_anaf_json_orm;
+    fl::Dataset& temp = *m_anaf.answerRows;
+    fl::Dataset& orm = *m_anaf.parser;
     temp.close();
     orm.close();
     orm.setParam(QStringLiteral("praspunsanaf"), answer);
@@ -113,13 +113,13 @@ PartnerFormData::Outcome PartnerFormData::preluareAnaf(const QString& cuiEditTex
     return out;
 }
 
-PartnerFormData::Outcome PartnerFormData::aplicaTvaLaIncasare(PartnerCodeCheck& check, const fl::OperatorRights& rights) {
+PartnerFormData::Outcome PartnerFormData::aplicaTvaLaIncasare(PartnerCodeCheck& check, bool mayAddPartners) {
     const bool hasRow = dsPartener.isOpen() && (dsPartener.isEditing() || !dsPartener.isEmpty());
     if (!hasRow || dsPartener.isNull(QStringLiteral("cod_cci"))) return {Outcome::Nothing, QString()};
     const QVariant cod = dsPartener.value(QStringLiteral("cod_cci"));
     if (!check.isValid(cod, dsPartener.value(QStringLiteral("tara")), dsPartener.value(QStringLiteral("da_nu_persoana_juridica"))))
         return {Outcome::Red, QString()};
-    if (!rights.addPartner) return {Outcome::Refused, refusedRightText()};
+    if (!mayAddPartners) return {Outcome::Refused, refusedRightText()};
 
     fl::Dataset eu(dsPartener.connection(), QStringLiteral("dsEuCifraAfaceri"));
     eu.setSql({QStringLiteral("select * from eu_cifra_afaceri order by data_schimbare_plafon")});

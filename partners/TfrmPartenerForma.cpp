@@ -83,7 +83,7 @@ fl::nom::Lookup lookup(const char* field, const char* picker, QVector<QPair<QStr
 } // namespace
 
 TfrmPartenerForma::TfrmPartenerForma(QWidget* parent)
-    : fl::Form(parent), m_data(&dmQuv->pgConn, this), m_check(&dmQuv->pgConn) {
+    : fl::Form(parent), m_data(&dmQuv->pgConn, {&dmQuv->o_anaf_json_orm, &dmQuv->dsTempAnafCui}, this), m_check(&dmQuv->pgConn) {
     setObjectName(QStringLiteral("frmPartenerForma"));
     setWindowTitle(QStringLiteral("Partener"));
     m_picks = {
@@ -416,8 +416,9 @@ void TfrmPartenerForma::anafClick() {
     fl::runAction(this, [this] {
         std::optional<BusyCursor> busy;
         busy.emplace();
-        const PartnerFormData::Outcome out = m_data.preluareAnaf(m_editors.value(QStringLiteral("cod_cci"))->text(),
-                                                                        dmQuv->session().rights, dmQuv->session().anafBaseUrl);
+        const PartnerFormData::Outcome out = m_data.preluareAnaf(
+            m_editors.value(QStringLiteral("cod_cci"))->text(), dmQuv->session().rights.addPartner,
+            dmQuv->session().anafBaseUrl, Settings::value(QStringLiteral("anaf/timeoutSeconds"), 30).toInt());
         busy.reset();
         if (!out.message.isEmpty()) fl::showMessage(this, out.message);
     });
@@ -427,7 +428,7 @@ void TfrmPartenerForma::quvClick() {
     fl::runAction(this, [this] {
         std::optional<BusyCursor> busy;
         busy.emplace();
-        const PartnerFormData::Outcome out = m_data.aplicaTvaLaIncasare(m_check, dmQuv->session().rights);
+        const PartnerFormData::Outcome out = m_data.aplicaTvaLaIncasare(m_check, dmQuv->session().rights.addPartner);
         if (out.kind == PartnerFormData::Outcome::Red) verificaCui();
         busy.reset();
         if (!out.message.isEmpty()) fl::showMessage(this, out.message);

@@ -30,15 +30,12 @@ class TestPartnersAnaf : public QObject {
     QString anafUrl;
     fl::OperatorRights rights;
 
-    void writeTimeout(int seconds) {
-        QFile f(settingsDir.filePath(QStringLiteral("fl.ini")));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[anaf]\ntimeoutSeconds=%1\n").arg(seconds).toUtf8());
-    }
+    // the time limit the edit form reads from the settings and hands the request
+    int timeoutSeconds = 30;
     QString callError(const QString& code, QString* answer = nullptr) {
         QString err, ans;
         try {
-            fl::partners::proc_VerifANAF(anafUrl, code, err, ans);
+            fl::partners::proc_VerifANAF(anafUrl, code, err, ans, timeoutSeconds);
         } catch (const fl::NetError& e) {
             return QStringLiteral("RAISED: ") + e.message();
         }
@@ -49,9 +46,9 @@ class TestPartnersAnaf : public QObject {
 private slots:
     void initTestCase() {
         qputenv("FUNDARELISTA_SETTINGS", settingsDir.filePath(QStringLiteral("fl.ini")).toLocal8Bit());
-        writeTimeout(30);
+        timeoutSeconds = 30;
         fltest::startSession(QStringLiteral("QUV"));
-        data = new fl::partners::PartnerFormData(&fl::dmQuv->pgConn);
+        data = new fl::partners::PartnerFormData(&fl::dmQuv->pgConn, {&fl::dmQuv->o_anaf_json_orm, &fl::dmQuv->dsTempAnafCui});
     }
     void init() {
         fake.reset();
@@ -137,12 +134,12 @@ private slots:
     }
 
     void timeOutIsAnErrorAndBounded() {
-        writeTimeout(1);
+        timeoutSeconds = 1;
         fake.answer({200, "application/json", "{}", 4000});
         QElapsedTimer t;
         t.start();
         const QString result = callError(QStringLiteral("18938573"));
-        writeTimeout(30);
+        timeoutSeconds = 30;
         QVERIFY2(result.startsWith(QStringLiteral("RAISED: Timpul de asteptare a raspunsului de la 127.0.0.1")), qPrintable(result));
         QVERIFY2(t.elapsed() < 3000, "the request waited past its limit");
     }
@@ -162,7 +159,7 @@ private slots:
         QVERIFY(data->dsPartener.isEmpty());
         data->dsPartener.append();
         data->dsPartener.setValue(QStringLiteral("cod_cci"), QStringLiteral("RO 18938573"));
-        const auto out = data->preluareAnaf(QStringLiteral("ro 18938573"), rights, anafUrl);
+        const auto out = data->preluareAnaf(QStringLiteral("ro 18938573"), rights.addPartner, anafUrl);
         QCOMPARE(out.kind, fl::partners::PartnerFormData::Outcome::Inserted);
         QCOMPARE(out.message, QStringLiteral("Datele au fost preluate de la ANAF."));
         QCOMPARE(QByteArray::fromStdString(fake.last().body),
@@ -186,7 +183,7 @@ private slots:
         data->dsPartener.append();
         data->dsPartener.setValue(QStringLiteral("cod_cci"), typed);
         try {
-            data->preluareAnaf(typed, rights, anafUrl);
+            data->preluareAnaf(typed, rights.addPartner, anafUrl);
             QFAIL("a code held by another partner was accepted on a new row");
         } catch (const fl::InputError& e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Exista deja un partener/parteneri cu acest CUI = ")),
@@ -200,7 +197,7 @@ private slots:
     void browsingPartnerIsUpdatedInPlace() {
         fake.answerJson(foundFor("31782209", "AGROMEC DOBROGEA SA"));
         data->openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
-        const auto out = data->preluareAnaf(data->dsPartener.text(QStringLiteral("cod_cci")), rights, anafUrl);
+        const auto out = data->preluareAnaf(data->dsPartener.text(QStringLiteral("cod_cci")), rights.addPartner, anafUrl);
         QCOMPARE(out.kind, fl::partners::PartnerFormData::Outcome::Updated);
         QCOMPARE(data->dsPartener.text(QStringLiteral("partener")), QStringLiteral("AGROMEC DOBROGEA SA"));
         QCOMPARE(data->dsPartener.text(QStringLiteral("adr_cod_iso_judet")), QStringLiteral("B"));
@@ -224,7 +221,7 @@ private slots:
         fake.answerJson(body, status);
         data->openPartner(QStringLiteral("BIROTICA ARDEALUL SRL"));
         const QString before = data->dsPartener.text(QStringLiteral("adresa"));
-        const auto out = data->preluareAnaf(QStringLiteral("RO24187730"), rights, anafUrl);
+        const auto out = data->preluareAnaf(QStringLiteral("RO24187730"), rights.addPartner, anafUrl);
         QCOMPARE(out.kind, fl::partners::PartnerFormData::Outcome::NotFound);
         QCOMPARE(out.message, QStringLiteral("Cui negasit.\rRaspuns ANAF = ") + QString::fromUtf8(body));
         QCOMPARE(data->dsPartener.text(QStringLiteral("adresa")), before);
@@ -252,7 +249,7 @@ private slots:
             data->dsPartener.post();
         }
         if (situation == 2) rights.addPartner = false;
-        const auto out = data->preluareAnaf(QStringLiteral("RO28391057"), rights, anafUrl);
+        const auto out = data->preluareAnaf(QStringLiteral("RO28391057"), rights.addPartner, anafUrl);
         QCOMPARE(out.kind, fl::partners::PartnerFormData::Outcome::Refused);
         QCOMPARE(out.message, message);
         QCOMPARE(fake.count(), 0);

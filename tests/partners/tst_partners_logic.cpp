@@ -38,7 +38,7 @@ private slots:
     void initTestCase() {
         fltest::startSession(QStringLiteral("QUV"));
         check = new fl::partners::PartnerCodeCheck(&fl::dmQuv->pgConn);
-        data = new fl::partners::PartnerFormData(&fl::dmQuv->pgConn);
+        data = new fl::partners::PartnerFormData(&fl::dmQuv->pgConn, {&fl::dmQuv->o_anaf_json_orm, &fl::dmQuv->dsTempAnafCui});
         tdb().exec(QStringLiteral("insert into partener (partener, cod_cci, tara) values ('O''HARA IMPEX SRL', 'RO451027', 'RO'), "
                                   "('PROCENT 100% SRL', '94', 'RO')"));
     }
@@ -159,22 +159,22 @@ private slots:
     void vatOnCollectionPath() {
         using O = fl::partners::PartnerFormData::Outcome;
         data->openPartner(QStringLiteral("CLIENT FARA CUI"));
-        QCOMPARE(data->aplicaTvaLaIncasare(*check, mayAdd).kind, O::Nothing);
+        QCOMPARE(data->aplicaTvaLaIncasare(*check, mayAdd.addPartner).kind, O::Nothing);
         data->openPartner(QStringLiteral("TRANSILVANIA AUTO PIESE SRL"));  // wrong check digit
-        QCOMPARE(data->aplicaTvaLaIncasare(*check, mayAdd).kind, O::Red);
+        QCOMPARE(data->aplicaTvaLaIncasare(*check, mayAdd.addPartner).kind, O::Red);
 
         data->openPartner(QStringLiteral("PANIFICATIA BANATULUI SRL"));
-        const auto refused = data->aplicaTvaLaIncasare(*check, {});
+        const auto refused = data->aplicaTvaLaIncasare(*check, false);
         QCOMPARE(refused.kind, O::Refused);
         QCOMPARE(refused.message, fl::partners::PartnerFormData::refusedRightText());
 
         tdb().exec(QStringLiteral("create temporary table eu_ca_copie as select * from eu_cifra_afaceri; delete from eu_cifra_afaceri"));
-        const auto empty = data->aplicaTvaLaIncasare(*check, mayAdd);
+        const auto empty = data->aplicaTvaLaIncasare(*check, mayAdd.addPartner);
         QCOMPARE(empty.message, QStringLiteral("Atentie, eu_cifra_afaceri necompletata!"));
         QCOMPARE(tdb().scalar(QStringLiteral("select count(*) from partener_cifra_afaceri where partener = 'PANIFICATIA BANATULUI SRL'")).toInt(), 0);
         tdb().exec(QStringLiteral("insert into eu_cifra_afaceri select * from eu_ca_copie"));
 
-        QCOMPARE(data->aplicaTvaLaIncasare(*check, mayAdd).kind, O::Applied);
+        QCOMPARE(data->aplicaTvaLaIncasare(*check, mayAdd.addPartner).kind, O::Applied);
         QCOMPARE(tdb().scalar(QStringLiteral("select count(*) from partener_cifra_afaceri where partener = 'PANIFICATIA BANATULUI SRL' "
                                              "and da_nu_tva_la_incasare")).toInt(), 1);
     }
