@@ -49,7 +49,9 @@ QVariant forBinding(const QVariant& v) {
 
 QSqlQuery runPositional(Connection& connection, const QString& text, const QVariantList& values) {
     QSqlQuery q(connection.database());
-    q.setForwardOnly(true);
+    // A forward-only statement without parameters gets its rows one at a time, so a statement
+    // stopped part way would look like a shorter result; read whole, it fails in exec() instead.
+    q.setForwardOnly(!values.isEmpty());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const int limit = connection.params().commandTimeoutSeconds;
     if (values.isEmpty()) {

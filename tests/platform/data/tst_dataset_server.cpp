@@ -252,6 +252,15 @@ private slots:
             QCOMPARE(ds.currentRow(), 1);
             QCOMPARE(ds.text(QStringLiteral("nume")), QStringLiteral("doi"));
         }
+        // a plain read stopped after some rows is an error, never a shorter list
+        sleepAfter(1);
+        shown.clear();
+        QVERIFY(!fl::runAction(nullptr, [&] {
+            QSqlQuery q = fl::runSql(conn, QStringLiteral("select id, pg_sleep(case when id > current_setting('t.dupa')::int "
+                                                          "then 3 else 0 end) from t_lent order by id"), {});
+            while (q.next()) {}
+        }));
+        QCOMPARE(shown, QStringList{kTimeout});
         sleepAfter(99);
 
         // a write stopped by a slow trigger: the edit stays as typed, the row on the server as it was
