@@ -250,7 +250,6 @@ const struct {
     {"pret_intrare_lei", PriceExit::PretIntrareLei}, {"pret_intrare_mon", PriceExit::PretIntrareMon},
 };
 
-const QString kGuard = QStringLiteral("Apasati Commit sau RollBack..");
 
 struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

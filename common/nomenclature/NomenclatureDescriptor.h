@@ -162,6 +162,7 @@ struct Detail {
     QStringList sql = {};              // empty: "select * from <table> where <link> = :<link> order by <key>"
     int minimumHeight = 150;
     bool enabled() const { return !table.isEmpty(); }
+    QString masterColumn() const { return masterField.isEmpty() ? link : masterField; }
     QString datasetObjectName() const; // "ds" + Table
     QStringList sqlLines() const;
 };

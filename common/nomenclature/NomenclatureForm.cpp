@@ -271,9 +271,8 @@ QWidget* NomenclatureForm::buildDetail() {
     m_detail->setSql(d.sqlLines());
     m_detail->setUpdateTable(d.table, d.key);
     m_detail->setReadOnly(!fl::holds(m_d.writeRight));
-    const QString masterField = d.masterField.isEmpty() ? d.link : d.masterField;
-    m_detail->onNewRecord = [this, link = d.link, masterField](fl::Dataset& ds) {
-        ds.setValue(link, m_ds.value(masterField));
+    m_detail->onNewRecord = [this, link = d.link, master = d.masterColumn()](fl::Dataset& ds) {
+        ds.setValue(link, m_ds.value(master));
     };
     m_detailGrid = new fl::DataGrid(this);
     m_detailGrid->setObjectName(QStringLiteral("cxGrid2"));
@@ -289,16 +288,9 @@ QWidget* NomenclatureForm::buildDetail() {
 
 void NomenclatureForm::followMaster() {
     const Detail& d = m_d.detail;
-    const QString masterField = d.masterField.isEmpty() ? d.link : d.masterField;
-    const QVariant key = m_ds.isOpen() && m_ds.currentRow() >= 0 ? m_ds.value(masterField) : QVariant();
+    const QVariant key = m_ds.isOpen() && m_ds.currentRow() >= 0 ? m_ds.value(d.masterColumn()) : QVariant();
     if (m_detail->isOpen() && m_detail->param(d.link) == key) return;
-    if (m_detail->isEditing()) {
-        if (m_detail->isModified())
-            m_detail->post();
-        else
-            m_detail->cancel();
-    }
-    m_detail->close();
+    m_detail->close();  // a changed row is posted first, an untouched one dropped
     m_detail->setParam(d.link, key);
     m_detail->open();
 }

@@ -6,7 +6,7 @@
 namespace fltest {
 
 // A value's type, nullness and contents in one text, so that a comparison that fails says what
-// differs (a NaN, a null string, a date-time's time spec).
+// differs (a NaN, a null string, whether a date-time is local, UTC or at an offset).
 inline QString show(const QVariant& v) {
     if (!v.isValid()) return QStringLiteral("<invalid>");
     QString s = QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral(" NULL") : QString());
@@ -16,7 +16,7 @@ inline QString show(const QVariant& v) {
     case QMetaType::QByteArray: return s + QLatin1Char(' ') + QString::fromLatin1(v.toByteArray().toHex());
     case QMetaType::QDateTime: {
         const QDateTime d = v.toDateTime();
-        return s + QLatin1Char(' ') + d.toString(Qt::ISODateWithMs) + QStringLiteral(" spec ") + QString::number(d.timeSpec());
+        return s + QLatin1Char(' ') + d.toString(Qt::ISODateWithMs) + QStringLiteral(" zone kind ") + QString::number(d.timeSpec());
     }
     case QMetaType::QString: return s + QStringLiteral(" \"") + v.toString() + QLatin1Char('"') +
                                     (v.toString().isNull() ? QStringLiteral(" (null string)") : QString());

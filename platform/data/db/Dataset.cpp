@@ -72,12 +72,6 @@ bool parameterText(const QVariant& value, QByteArray& out) {
     case QMetaType::Bool: out = v.toBool() ? "true" : "false"; break;
     case QMetaType::QDate: out = v.toDate().toString(Qt::ISODate).toLatin1(); break;
     case QMetaType::QTime: out = v.toTime().toString(Qt::ISODateWithMs).toLatin1(); break;
-    case QMetaType::QDateTime: {
-        // the wall-clock time with its offset: a timestamp takes the first, a timestamptz both
-        const QDateTime dt = v.toDateTime();
-        out = dt.toOffsetFromUtc(dt.offsetFromUtc()).toString(Qt::ISODateWithMs).toLatin1();
-        break;
-    }
     case QMetaType::QByteArray: out = "\\x" + v.toByteArray().toHex(); break;
     case QMetaType::Double:
     case QMetaType::Float: {

@@ -183,15 +183,13 @@ PickedRow Form::pickedRow() { return PickedRow(listDataset()); }
 void Form::replaceListSql(const QStringList& sql) {
     Dataset* ds = listDataset();
     if (!ds) throw std::logic_error(objectName().toStdString() + " has no list");
-    ds->close();
-    ds->setSql(sql);
+    ds->setSql(sql);  // closes the list: a changed row is posted first
 }
 
 ListSqlOverride::ListSqlOverride(Form& picker, const QStringList& sql, const QStringList& restoreTo)
     : m_ds(picker.listDataset()) {
     if (!m_ds) throw std::logic_error(picker.objectName().toStdString() + " has no list");
     m_restore = restoreTo.isEmpty() ? m_ds->sqlLines() : restoreTo;
-    m_ds->close();
     m_ds->setSql(sql);
     try {
         m_ds->open();
@@ -205,7 +203,9 @@ ListSqlOverride::~ListSqlOverride() { restore(); }
 
 void ListSqlOverride::restore() noexcept {
     try {
-        m_ds->close();  // an unposted row in the list goes with it
+        // a row left unposted in the list goes with it: the list's own SQL must come back whatever
+        // the server would say of that row
+        m_ds->cancel();
         m_ds->setSql(m_restore);
     } catch (...) {
     }
