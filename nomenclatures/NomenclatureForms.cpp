@@ -2,6 +2,8 @@
 
 #include "currencies/CurrencyMembers.h"
 #include "geography/GeographyMembers.h"
+#include "structure/StructureMembers.h"
+#include "workpoints/WorkPointMembers.h"
 
 namespace fl::nom {
 
@@ -11,12 +13,17 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
         &TfrmZona, &TfrmJudet, &TfrmLocalitate, &TfrmTara, &TfrmSIRUTA, &Tfrmlocalitate_judet_tara,
         // currencies, rates and banks
         &TfrmMoneda, &TfrmCurs, &TfrmCurs_Monede, &TfrmBanca, &TfrmBanca_centrala,
+        // work points
+        &TfrmEu_punct_lucru, &TfrmTip_punct_lucru,
+        // warehouses, operators, partner groups and locations
+        &TfrmMagazie, &TfrmTip_mag, &TfrmEmitenti, &TfrmGr_Partener, &TfrmGr_partener_sup, &TfrmLocm, &TfrmLoc, &TfrmLoc_sup,
     };
     return all;
 }
 
 void registerNomenclatureForms() {
     for (const fl::nom::Descriptor* d : nomenclatureMembers()) fl::nom::registerMember(*d);
+    registerWorkPointLookup();
 }
 
 } // namespace fl::nom

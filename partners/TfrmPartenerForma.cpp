@@ -94,13 +94,11 @@ TfrmPartenerForma::TfrmPartenerForma(QWidget* parent)
                 {{"adr_localitate", "localitate"}, {"adr_cod_iso_tara", "cod_iso_tara"}, {"adr_cod_iso_judet", "cod_judet"},
                  {"adr_judet", "judet"}})},
         {QStringLiteral("adr_cod_iso_tara"), lookup("adr_cod_iso_tara", "frmIsoTara", {{"adr_cod_iso_tara", "cod_tara"}})},
-        // the operators list, limited to commission agents for this pick; afterwards it lists all
-        // operators in the server's order
+        // the operators list, limited to commission agents for this pick
         {QStringLiteral("comisionar_default"),
          [] {
              fl::nom::Lookup l = lookup("comisionar_default", "frmEmitenti", {{"comisionar_default", "emitent"}});
-             l.pickerSql = {QStringLiteral("select * from emitent where este_comisionar")};
-             l.pickerSqlAfter = {QStringLiteral("select * from emitent")};
+             l.context = {{QStringLiteral("commissionAgents"), true}};
              return l;
          }()},
         {QStringLiteral("tip_dealer"), lookup("tip_dealer", "frmTip_Dealer", {{"tip_dealer", "tip_dealer"}})},

@@ -88,6 +88,9 @@ struct Column {
     bool readOnly = false;
     bool visible = true;
     int width = 0;                 // pixels; 0: the grid chooses
+    // a post without a value is refused with "Completati campul obligatoriu "<caption>"."
+    bool required = false;
+    bool timeOfDay = false;        // an interval cell that takes hh:mm or hh:mm:ss
 };
 
 // A pick: the caller's lookup button opens `picker` modally; on "Ok" the caller's row goes into
@@ -114,6 +117,10 @@ struct Lookup {
     // preparation before the picker shows, through its typed seams
     std::function<void(fl::Form& picker)> prepare = {};
 };
+
+// An account pair: the button of either column fills both from the one analytic account picked
+// in the accounts list (conts, conta).
+Lookup accountPair(const QString& button, const QString& conts, const QString& conta);
 
 // The filter box above the grid: a combo of field names (the first is the default) and a text
 // edit whose text + "%" filters that column with LIKE. textOnly: no combo, always fields[0].
@@ -160,11 +167,21 @@ struct Detail {
     QVector<Column> columns = {};
     QString masterField = {};          // the master's column it follows; empty: the same name as link
     QStringList sql = {};              // empty: "select * from <table> where <link> = :<link> order by <key>"
+    unsigned newRow = 0;               // defaults of a new detail row (NewRow bits), beside the link
     int minimumHeight = 150;
     bool enabled() const { return !table.isEmpty(); }
     QString masterColumn() const { return masterField.isEmpty() ? link : masterField; }
     QString datasetObjectName() const; // "ds" + Table
     QStringList sqlLines() const;
+};
+
+// Another list a caller asks for through a context key, true for that pick (the commission
+// agents among the operators): the list runs `sql` for that showing, and the member's own SQL
+// comes back when the window closes, however it closes. The caller still reads the row chosen.
+struct ContextList {
+    QString key = {};
+    QStringList sql = {};
+    bool enabled() const { return !key.isEmpty(); }
 };
 
 // What a member adds to the template. Every hook is optional and runs after the template's step.
@@ -201,6 +218,7 @@ struct Descriptor {
     QString datasetName = {};          // default "ds" + Table ("dsJudet")
     // context keys the window takes (openFor): each sets the dataset's parameter of that name
     QStringList parameters = {};
+    ContextList contextList = {};
     // 3. Columns, in order
     QVector<Column> columns = {};
     // 4. Handlers and grid flags

@@ -44,6 +44,11 @@ QStringList Descriptor::sqlLines() const {
     return {s};
 }
 
+Lookup accountPair(const QString& button, const QString& conts, const QString& conta) {
+    return {.field = button, .picker = QStringLiteral("frmConta"),
+            .copy = {{conts, QStringLiteral("conts")}, {conta, QStringLiteral("conta")}}};
+}
+
 QString Detail::datasetObjectName() const { return datasetNameOf(table); }
 
 QStringList Detail::sqlLines() const {
@@ -79,7 +84,20 @@ void addColumns(fl::DataGrid* grid, const QString& prefix, const QVector<Column>
         col->readOnly = c.readOnly;
         col->visible = c.visible;
         col->width = c.width;
+        col->timeOfDay = c.timeOfDay;
     }
+}
+
+void setRequiredColumns(fl::Dataset& ds, const QVector<Column>& columns) {
+    for (const Column& c : columns)
+        if (c.required) ds.setRequired(c.field, c.caption.isEmpty() ? c.field : c.caption);
+}
+
+// The D/W/E defaults of a new row.
+void setNewRowDefaults(unsigned bits, fl::Dataset& ds) {
+    if (bits & NewRow::D) ds.setValue(QStringLiteral("discontinued"), false);
+    if (bits & NewRow::W) ds.setValue(QStringLiteral("eu_punct_lucru"), dmQuv->session().workPoint);
+    if (bits & NewRow::E) ds.setValue(QStringLiteral("emitent"), dmQuv->session().operatorCode);
 }
 
 QVector<const Descriptor*>& catalogue() {
@@ -110,10 +128,9 @@ NomenclatureForm::NomenclatureForm(const Descriptor& d, QWidget* parent)
     m_ds.setSql(d.sqlLines());
     m_ds.setUpdateTable(d.table, d.key);
     applyWriteRight();
+    setRequiredColumns(m_ds, d.columns);
     m_ds.onNewRecord = [this](fl::Dataset& ds) {
-        if (m_d.newRow & NewRow::D) ds.setValue(QStringLiteral("discontinued"), false);
-        if (m_d.newRow & NewRow::W) ds.setValue(QStringLiteral("eu_punct_lucru"), dmQuv->session().workPoint);
-        if (m_d.newRow & NewRow::E) ds.setValue(QStringLiteral("emitent"), dmQuv->session().operatorCode);
+        setNewRowDefaults(m_d.newRow, ds);
         if (m_d.hooks.newRecord) m_d.hooks.newRecord(*this, ds);
         if (m_d.newRowInFirstCell && !m_d.columns.isEmpty()) {
             // after the grid has shown the new row
@@ -271,18 +288,30 @@ QWidget* NomenclatureForm::buildDetail() {
     m_detail->setSql(d.sqlLines());
     m_detail->setUpdateTable(d.table, d.key);
     m_detail->setReadOnly(!fl::holds(m_d.writeRight));
-    m_detail->onNewRecord = [this, link = d.link, master = d.masterColumn()](fl::Dataset& ds) {
+    setRequiredColumns(*m_detail, d.columns);
+    m_detail->onNewRecord = [this, link = d.link, master = d.masterColumn(), bits = d.newRow](fl::Dataset& ds) {
         ds.setValue(link, m_ds.value(master));
+        setNewRowDefaults(bits, ds);
     };
     m_detailGrid = new fl::DataGrid(this);
     m_detailGrid->setObjectName(QStringLiteral("cxGrid2"));
     m_detailGrid->setDataset(m_detail);
     addColumns(m_detailGrid, QStringLiteral("cxGrid2DBTableView1"), d.columns);
     m_detailGrid->setGroupByBoxVisible(false);
+    m_detailGrid->filter().setCaseInsensitive(m_d.ci);
+    m_detailGrid->setGoToNextCellOnEnter(m_d.enterMovesToNextCell);
     m_detailGrid->setMinimumHeight(d.minimumHeight);
+    // the detail's changed row is posted (an untouched new one dropped) before the master moves
+    // or loses its row; a refused post keeps the master where it is, with the server's message
+    m_ds.beforeScroll = [this](fl::Dataset&) { m_detail->postPending(); };
+    m_ds.beforeDelete = [this, own = m_ds.beforeDelete](fl::Dataset& ds) {
+        m_detail->postPending();
+        if (own) own(ds);
+    };
     auto follow = [this] { m_detailGrid->guarded([this] { followMaster(); }); };
     connect(&m_ds, &fl::Dataset::currentRowChanged, m_detailGrid, follow);
     connect(&m_ds, &fl::Dataset::rowsReset, m_detailGrid, follow);
+    connect(&m_ds, &fl::Dataset::afterPost, m_detailGrid, follow);  // a renamed master keeps its rows
     return m_detailGrid;
 }
 
@@ -319,9 +348,34 @@ void NomenclatureForm::applyFilterBox() {
     }
 }
 
+QStringList NomenclatureForm::contextKeys() const {
+    QStringList keys = m_d.parameters;
+    if (m_d.contextList.enabled()) keys << m_d.contextList.key;
+    return keys;
+}
+
 void NomenclatureForm::formContext(const fl::OpenContext& context) {
     // each parameter the window takes is set anew; what the caller leaves out is empty
     for (const QString& p : m_d.parameters) m_ds.setParam(p, context.value(p));
+    if (m_d.contextList.enabled()) {
+        const bool on = context.value(m_d.contextList.key).toBool();
+        if (on != m_contextListOn) m_ds.setSql(on ? m_d.contextList.sql : m_d.sqlLines());
+        m_contextListOn = on;
+    }
+}
+
+void NomenclatureForm::restoreOwnList() {
+    if (!m_contextListOn) return;
+    // the caller reads the row chosen after the list has its own SQL again
+    if (m_ds.isOpen() && m_ds.currentRow() >= 0) {
+        QVariantMap row;
+        for (int i = 0; i < m_ds.fieldCount(); ++i)
+            if (!row.contains(m_ds.field(i).name)) row.insert(m_ds.field(i).name, m_ds.value(i));
+        m_pickedValues = row;
+    }
+    m_contextListOn = false;
+    m_ds.cancel();
+    m_ds.setSql(m_d.sqlLines());
 }
 
 void NomenclatureForm::formCreate() {
@@ -357,7 +411,7 @@ void NomenclatureForm::formShow() {
     applyWriteRight();
     std::function<void()> beforeOpen;
     if (m_d.hooks.beforeOpen) beforeOpen = [this] { m_d.hooks.beforeOpen(*this); };
-    fl::runShowing(m_d.showing, m_ds, beforeOpen, m_d.sqlLines());
+    fl::runShowing(m_d.showing, m_ds, beforeOpen, m_contextListOn ? m_d.contextList.sql : m_d.sqlLines());
     if (m_d.showing == Showing::RF && m_edit) m_edit->setFocus();
     if (m_detail) refreshDetail();
     if (m_d.hooks.show) m_d.hooks.show(*this);
@@ -382,6 +436,9 @@ bool NomenclatureForm::formClose() {
     if (!fl::guardClose(m_d.closing, m_ds, this)) return false;
     if (m_d.hooks.close && !m_d.hooks.close(*this)) return false;
     fl::finishClose(m_d.closing, m_ds);
+    // a changed detail row is posted, an untouched new one dropped; a refused post keeps the window
+    if (m_detail) m_detail->postPending();
+    restoreOwnList();
     return true;
 }
 

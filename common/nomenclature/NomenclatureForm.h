@@ -41,7 +41,7 @@ public:
     // Runs the lookup of a column on the current row, as its button does.
     void runLookup(const QString& field);
 
-    QStringList contextKeys() const override { return m_d.parameters; }
+    QStringList contextKeys() const override;
     fl::Dataset* listDataset() override { return &m_ds; }
     fl::PickedRow pickedRow() override;
     // A result the member hands its caller instead of its row (set in its "Ok" hook); it lasts
@@ -63,6 +63,7 @@ private:
     void applyWriteRight();
     void followMaster();
     void refreshDetail();
+    void restoreOwnList();
     fl::Connection& connection() const;
 
     const Descriptor& m_d;
@@ -76,6 +77,7 @@ private:
     fl::Dataset* m_detail = nullptr;
     fl::DataGrid* m_detailGrid = nullptr;
     int m_fci1 = 0;
+    bool m_contextListOn = false;  // the list runs the descriptor's contextList SQL
     std::optional<QVariantMap> m_pickedValues;
 };
 

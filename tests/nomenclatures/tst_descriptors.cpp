@@ -32,9 +32,10 @@ const Descriptor* memberByInstance(const QString& name) {
     return nullptr;
 }
 
-// Pick lists that members already name but whose windows come with later work (the accounts list);
-// a name leaves this list when its window is registered.
-const QStringList kBuiltLater{QStringLiteral("frmConta")};
+// Pick lists that members already name but whose windows come with later work (the accounts list,
+// journals, own bank accounts, internal orders); a name leaves this list when its window is registered.
+const QStringList kBuiltLater{QStringLiteral("frmConta"), QStringLiteral("frmJurnal"), QStringLiteral("frmEu_Banca"),
+                              QStringLiteral("frmCom_int")};
 
 fl::Connection& connectionOf(const Descriptor& d) {
     switch (d.connection) {
@@ -86,6 +87,20 @@ private slots:
             if (d->newRow & fl::nom::NewRow::D) QVERIFY2(has("discontinued"), qPrintable(who + ": D"));
             if (d->newRow & fl::nom::NewRow::W) QVERIFY2(has("eu_punct_lucru"), qPrintable(who + ": W"));
             if (d->newRow & fl::nom::NewRow::E) QVERIFY2(has("emitent"), qPrintable(who + ": E"));
+            if (d->detail.enabled()) {
+                QCOMPARE(QStringList(d->detail.key), primaryKey(d->detail.table));
+                fl::Dataset dds(&connectionOf(*d), d->detail.datasetObjectName());
+                dds.setSql(d->detail.sqlLines());
+                try {
+                    dds.open();
+                } catch (const fl::DbError& e) {
+                    QFAIL(qPrintable(who + ": detail: " + e.message()));
+                }
+                QVERIFY2(dds.hasField(d->detail.link) && has(d->detail.masterColumn()), qPrintable(who + ": detail link"));
+                for (const fl::nom::Column& c : d->detail.columns)
+                    QVERIFY2(dds.hasField(c.field), qPrintable(who + ": detail column " + c.field));
+                if (d->detail.newRow & fl::nom::NewRow::E) QVERIFY2(dds.hasField("emitent"), qPrintable(who + ": detail E"));
+            }
             for (const fl::nom::Lookup& l : d->lookups) {
                 QVERIFY2(has(l.field), qPrintable(who + ": lookup " + l.field));
                 QVERIFY2(fl::FormRegistry::isRegistered(l.picker) || kBuiltLater.contains(l.picker),

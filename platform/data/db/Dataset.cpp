@@ -274,6 +274,15 @@ void Dataset::setUpdateTable(const QString& table, const QStringList& keyFields)
     m_tableColumns.clear();
 }
 
+void Dataset::setRequired(const QString& field, const QString& caption) {
+    for (auto& r : m_required)
+        if (r.first.compare(field, Qt::CaseInsensitive) == 0) {
+            r.second = caption;
+            return;
+        }
+    m_required.push_back({field, caption});
+}
+
 void Dataset::open() {
     if (isOpen()) return;
     if (!m_connection) throw DbError(tr("Setul de date %1 nu are conexiune.").arg(objectName()));
@@ -389,6 +398,7 @@ void Dataset::setCurrentRow(int row) {
     row = qBound(0, row, int(m_rows.size()) - 1);
     if (row == m_current) return;
     if (isEditing()) throw DbError(tr("Salvati sau anulati modificarile inainte de a trece la alt rand."));
+    if (beforeScroll) beforeScroll(*this);
     m_current = row;
     emit currentRowChanged(row);
 }
@@ -562,6 +572,13 @@ void Dataset::post() {
     requireOpen();
     if (!isEditing()) return;
     if (beforePost) beforePost(*this);
+    for (const auto& [field, caption] : m_required) {
+        const int pos = fieldIndex(field);
+        if (pos < 0) continue;
+        const QVariant& v = m_buffer[pos];
+        if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+            throw InputError(tr("Completati campul obligatoriu \"%1\".").arg(caption));
+    }
     for (const QString& k : m_keyFields)
         if (fieldIndex(k) < 0) throw DbError(tr("Cheia %1 lipseste din setul de date %2.").arg(k, objectName()));
     const QStringList columns = tableColumns();

@@ -80,6 +80,10 @@ public:
         m_writeColumn = column;
         m_writeValue = std::move(value);
     }
+    // A column that must hold a value when a row is posted: a null (or blank text) is refused
+    // before any statement with "Completati campul obligatoriu "<caption>".", the row staying in
+    // edit. Columns the query does not return are not checked (the server guards them).
+    void setRequired(const QString& field, const QString& caption);
     void setReadOnly(bool ro) { m_readOnly = ro; }
     bool isReadOnly() const { return m_readOnly || m_updateTable.isEmpty(); }
 
@@ -146,6 +150,8 @@ public:
     std::function<void(Dataset&)> beforePost;
     std::function<void(Dataset&)> beforeDelete;
     std::function<void(Dataset&)> beforeEdit;
+    // Runs before the current row moves to another; throwing keeps it where it is.
+    std::function<void(Dataset&)> beforeScroll;
 
 signals:
     void opened();
@@ -178,6 +184,7 @@ private:
     QStringList m_keyFields;
     QString m_writeColumn;
     std::function<QVariant()> m_writeValue;
+    QVector<QPair<QString, QString>> m_required;  // field, caption
     QStringList m_tableColumns;
     bool m_readOnly = false;
     UpdateCriteria m_updateCriteria = UpdateCriteria::Key;

@@ -40,6 +40,8 @@ QString pendingEditsMessage(Closing code, const Dataset& ds) {
     switch (code) {
     case Closing::B:
         return ds.isModified() ? QStringLiteral("Tastati Commit sau RollBack...") : QString();
+    case Closing::BA:
+        return ds.isModified() ? Form::unpostedRowMessage() : QString();
     case Closing::C:
         return ds.hasPendingRow() ? QStringLiteral("Tastati Commit sau RollBack..") : QString();
     case Closing::A:

@@ -31,6 +31,7 @@ enum class Closing {
     None,   // "-": hides with whatever the dataset holds
     A,      // in edit, or a new row with typed values: "Apasati Commit sau RollBack.." and it stays
     B,      // modified flag set: "Tastati Commit sau RollBack..." and the window stays
+    BA,     // B's check (the modified flag) with A's text "Apasati Commit sau RollBack.."
     C,      // the shared check: as A, with "Tastati Commit sau RollBack.."
     AK,     // A, and the dataset is closed (a changed row posted) when the close goes on
     K,      // the dataset is closed (a changed row posted); nothing is refused

@@ -7,6 +7,7 @@
 #include <QCollator>
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <algorithm>
 #include <variant>
 #include <vector>
@@ -542,6 +543,18 @@ QVariant convertTyped(const FieldInfo& f, const QVariant& in) {
     }
     return s;
 }
+
+// A typed time of day as "hh:mm:ss"; empty is null.
+QVariant timeOfDay(const QString& caption, const QVariant& in) {
+    const QString s = in.toString().trimmed();
+    if (s.isEmpty()) return {};
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?$"));
+    const QRegularExpressionMatch m = re.match(s);
+    const int h = m.hasMatch() ? m.captured(1).toInt() : -1, min = m.captured(2).toInt(), sec = m.captured(3).toInt();
+    if (h < 0 || h > 23 || min > 59 || sec > 59)
+        throw InputError(QStringLiteral("Coloana %1: ora \"%2\" nu este corecta; tastati hh:mm sau hh:mm:ss.").arg(caption, in.toString()));
+    return QStringLiteral("%1:%2:%3").arg(h, 2, 10, QLatin1Char('0')).arg(min, 2, 10, QLatin1Char('0')).arg(sec, 2, 10, QLatin1Char('0'));
+}
 } // namespace
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -553,7 +566,9 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     try {
         moveTo(index.row());
         const FieldInfo& f = m_ds->field(pos);
-        const QVariant v = role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : convertTyped(f, value);
+        const QVariant v = role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked)
+                           : c->timeOfDay                ? timeOfDay(c->caption(), value)
+                                                         : convertTyped(f, value);
         if (role == Qt::EditRole && !f.isBoolean() && editText(datasetRow(index.row()), c) == value.toString() &&
             !m_ds->isEditing())
             return true;  // leaving a cell unchanged does not start an edit

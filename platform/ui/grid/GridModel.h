@@ -29,6 +29,9 @@ public:
     bool visible = true;
     bool readOnly = false;
     int width = 0;                     // pixels; 0 lets the grid choose
+    // A time of day (held in an interval column): takes hh:mm or hh:mm:ss; anything else is
+    // refused with a message naming the column, and nothing reaches the row.
+    bool timeOfDay = false;
     SummaryKind summary = SummaryKind::None;
     DisplayFormat format;              // of the cells (an editor shows the whole value)
     DisplayFormat summaryFormat;       // of the footer total; empty: the cells' format
