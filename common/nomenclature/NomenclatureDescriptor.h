@@ -22,7 +22,7 @@
 //
 // Rules of designated initialisers: name the members in the order they are declared below and
 // leave out what the member row does not give (the defaults are the template's). Codes of a
-// member row map one to one: creation H/E/-, showing R/RF/Q, closing A/B/C/AK/K/-, activation T/N,
+// member row map one to one: creation H/E/-, showing R/RF/Q, closing A/B/BA/C/AK/K/-, activation T/N,
 // flags ci/FR/RO, new row D/W/E (bits: NewRow::D | NewRow::W), X = .exportPair.
 //
 // What a member adds beyond its row goes in the template's named slots: a text above the grid

@@ -189,10 +189,10 @@ private slots:
         const QStringList leaves = menuLeaves();
         fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Judetee"}, .factory = [] { return new Probe; }});
         QCOMPARE(strays(leaves), QStringList{"Judetee"});
-        fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Magazii"}, .factory = [] { return new Probe; }});
+        fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Comenzi Interne"}, .factory = [] { return new Probe; }});
         QCOMPARE(strays(leaves), QStringList());
         QCOMPARE(fl::MenuDispatch::problems(),
-                 QStringList{"menu code \"Magazii\" is registered by frmSondaj and still listed as to come"});
+                 QStringList{"menu code \"Comenzi Interne\" is registered by frmSondaj and still listed as to come"});
         fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Judete"}, .factory = [] { return new Probe; }});
         QCOMPARE(fl::MenuDispatch::problems(), QStringList{"menu code \"Judete\" is claimed by frmJudet and frmSondaj"});
         fl::FormRegistry::registerForm({.name = "frmSondaj", .factory = [] { return new Probe; }});

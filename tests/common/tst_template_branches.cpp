@@ -73,7 +73,7 @@ std::deque<Descriptor>& windows() {
     static std::deque<Descriptor> w;
     if (!w.empty()) return w;
     const std::pair<const char*, Closing> closings[] = {{"None", Closing::None}, {"A", Closing::A}, {"B", Closing::B},
-                                                        {"C", Closing::C},       {"AK", Closing::AK}, {"K", Closing::K}};
+                                                        {"BA", Closing::BA},     {"C", Closing::C},       {"AK", Closing::AK}, {"K", Closing::K}};
     for (const auto& [name, code] : closings) {
         Descriptor d = rowWindow(QStringLiteral("TfrmTstClose_") + name, QStringLiteral("tst_rand"));
         d.closing = code;
@@ -301,6 +301,12 @@ private slots:
         row("B", "new typed", stays(tastati3, "Insert", tastati3));
         row("B", "edit, nothing typed", closed("Edit", ""));
         row("B", "untouched new", closed("*", ""), true);
+        // BA: B's check with A's text
+        row("BA", "clean", closed("Browse", ""));
+        row("BA", "edited", stays(apasati, "Edit", apasati));
+        row("BA", "new typed", stays(apasati, "Insert", apasati));
+        row("BA", "edit, nothing typed", closed("Edit", ""));
+        row("BA", "untouched new", closed("*", ""), true);
         row("C", "clean", closed("Browse", ""));
         row("C", "edited", stays(tastati2, "Edit", tastati2));
         row("C", "new typed", stays(tastati2, "Insert", tastati2));

@@ -12,6 +12,7 @@
 #include "platform/ui/forms/DbControls.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/UnsavedGuards.h"
 #include "platform/ui/grid/DataGrid.h"
 #include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
@@ -198,6 +199,7 @@ private slots:
         QVERIFY(d->locate("data_incep_covid", QDate(2020, 11, 9)));
         QVERIFY(setDetailCell(f, "data_sf_covid", "30.11.2020"));
         QCOMPARE(d->state(), fl::Dataset::State::Edit);
+        QCOMPARE(fl::UnsavedGuards::firstRefusal(), kGuardA);  // the end of the run asks both grids
         f->close();
         QVERIFY(!f->isVisible());
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
