@@ -119,6 +119,11 @@ private slots:
         QCOMPARE(d->rowCount(), 0);
         QVERIFY(f->exportPair());
         fltest::renderWindow(f);
+        fl::Form* types = fl::FormRegistry::show(QStringLiteral("frmTip_punct_lucru"));
+        QCOMPARE(shownValues(nomenclatureForm("frmTip_punct_lucru"), "tip_punct_lucru"),
+                 (QStringList{"Birou", "Depozit", "Magazin", "Sediu"}));
+        fltest::renderWindow(types);
+        types->close();
         QVERIFY(m_messages.isEmpty());
     }
 
@@ -378,6 +383,7 @@ private slots:
         f->grid()->filter().setActive(false);  // the row to change may be an inactive one
         QVERIFY(goTo(f, keyField, key));
         whenModal(picker, [&](NomenclatureForm* p) {
+            fltest::renderWindow(p);
             QVERIFY(p->dataset().locate(pickerKey, value));
             p->okButton()->click();
         });
@@ -510,6 +516,7 @@ private slots:
         fl::FormRegistry::show(QStringLiteral("frmGr_Partener"));
         QVERIFY(goTo(f, "gr_partener", "CLIENTI HORECA"));
         QVERIFY(setCell(f->grid(), QStringLiteral("gr_partener_den"), QStringLiteral("Hoteluri si restaurante")));
+        fltest::renderWindow(f);
         f->close();
         QCOMPARE(m_messages, QStringList{kGuardA});
         QVERIFY(f->isVisible());
