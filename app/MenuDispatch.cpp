@@ -31,12 +31,8 @@ constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Grupe Cheltuieli Venituri", "frmGr_Chelt_Ven_Postc"},
     {"Grupe Documente", "frmGrDoc"},
     {"Impozite si Taxe", "frmImp_taxa"},
-    {"Traducere Termeni pe Forme", "frmTraducereTermeniForme"},
-    {"Traducere Termeni in Meniu", "frmTraducereTermeniMeniu"},
     {"Loc Postcalcul", "frmLoc"},
     {"Locuri de Munca", "frmLocm"},
-    {"Locatii in Magazii", "frmLocatiiInMagazii"},
-    {"Locatii Articol", "frmLocatiiArticol"},
     {"Magazii", "frmMagazie"},
     {"Gestiuni gestionari", "frmGestiuni_gestionari"},
     {"Obiect Urmarire Cheltuieli", "frmObiect_urm_chelt"},
@@ -55,12 +51,8 @@ constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Tipuri Jurnale Cumparari", "frmTip_Jurnal_C"},
     {"TVA", "frmTVA"},
     {"Tip tratare TVA", "frmTipTratareTVA"},
-    {"ContaLang", "frmContaLang"},
-    {"Schimba parola", "frmParola"},
-    {"Articole, Categorii, Criterii filtrare", "frmCategorieCriteriu"},
     {"Verificare Lista CIF", "frmVerificareListaCIF"},
     {"Actualizare articole, pret lista", "frmActualizareArticolePretLista"},
-    {"Articole Echivalente", "frmEchivalari"},
 };
 
 MenuEntry entryOf(const QString& code, const fl::FormRegistration& r) {
