@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -138,8 +139,9 @@ bool TfrmEchivalari::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_help && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         fl::runAction(this, [] {
-            const QString failed = fl::shellOpenMessage(fl::shellExecute(QStringLiteral("open"), helpPage().toString()));
-            if (!failed.isEmpty()) throw fl::OperatorError(failed);
+            // the desktop's opener takes the address; nothing waits for the browser
+            if (!QProcess::startDetached(fl::shellPrograms().opener, {helpPage().toString()}))
+                throw fl::OperatorError(fl::shellOpenMessage(31));
         });
         return true;
     }

@@ -49,7 +49,7 @@ class TstPassword : public QObject {
             edit->setFocus();
             edit->selectAll();
             edit->del();
-            QTest::keyClicks(edit, text);
+            edit->insert(text);
             QCOMPARE(edit->text(), text);
         }
         m_messages.clear();

@@ -356,6 +356,7 @@ private slots:
         QCOMPARE(help->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(help, Qt::LeftButton);
         QFile f(log);
+        QTRY_VERIFY(f.exists() && f.size() > 0);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll().trimmed(), QByteArray("http://intranet.local/quv/help_quv/Help_articole_echivalente.html"));
         QCOMPARE(m_messages, QStringList());
@@ -368,6 +369,8 @@ private slots:
     void typedLocationKeptOnClose() {
         fl::FormRegistry::show(QStringLiteral("frmLocatiiInMagazii"));
         auto* f = fltest::nomenclatureForm(QStringLiteral("frmLocatiiInMagazii"));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
         QCOMPARE(column(f->dataset(), "locatie").first(), QStringLiteral("A-01-01"));
         f->grid()->insertRow();
         fltest::typeInCell(f, QStringLiteral("locatie"), QStringLiteral("A-01-01"));

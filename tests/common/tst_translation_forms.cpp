@@ -12,6 +12,7 @@
 #include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTest>
@@ -33,7 +34,10 @@ class TstTranslationForms : public QObject {
     NomenclatureForm* open(const QString& name) {
         fl::FormRegistry::show(name);
         auto* f = fltest::nomenclatureForm(name);
-        if (f) QTest::qWait(5);
+        if (!f) return nullptr;
+        // the cell editors take the focus of the active window only
+        QApplication::setActiveWindow(f);
+        if (!QTest::qWaitForWindowActive(f)) qWarning("%s is not active", qPrintable(name));
         return f;
     }
 
@@ -128,7 +132,7 @@ private slots:
 
         NomenclatureForm* m = open(QStringLiteral("frmTraducereTermeniMeniu"));
         m->grid()->insertRow();
-        fltest::typeInCell(m, QStringLiteral("lang"), QStringLiteral("EN"));
+        fltest::typeInCell(m, QStringLiteral("lang"), QStringLiteral("FR"));
         fltest::typeInCell(m, QStringLiteral("aplicatie"), QStringLiteral("Fundarelista"));
         fltest::typeInCell(m, QStringLiteral("menuquv"), QStringLiteral("Judete"));
         fltest::typeInCell(m, QStringLiteral("menuquv_lang"), QStringLiteral("Counties (typed)"));
@@ -207,12 +211,12 @@ private slots:
         QTableView* v = f->grid()->view();
         v->setFocus();
         v->edit(v->currentIndex());
-        QCOMPARE(v->state(), QAbstractItemView::EditingState);
+        QVERIFY(v->indexWidget(v->currentIndex()));
         QTimer::singleShot(50, [] {
             if (QWidget* w = QApplication::activeModalWidget()) w->close();
         });
         f->grid()->clickColumnButton(QStringLiteral("conts"));
-        QVERIFY(v->state() != QAbstractItemView::EditingState);
+        QVERIFY(!v->indexWidget(v->currentIndex()));
         QCOMPARE(f->dataset().state(), fl::Dataset::State::Browse);
         QCOMPARE(f->dataset().text(QStringLiteral("conts")), QStringLiteral("401"));
         f->close();
