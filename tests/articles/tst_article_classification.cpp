@@ -294,6 +294,7 @@ private slots:
         QCOMPARE(f.dsArticolCuEchivalente.text("articol"), QStringLiteral("Apa minerala Borsec 2L"));
         QCOMPARE(f.dsGrupEchivalente.text("articol"), QStringLiteral("Apa minerala Borsec 2L"));
         QCOMPARE(column(f.dsGrupEchivalente, "articol"), (QStringList{"Apa minerala Borsec 2L", "Apa plata Dorna 0,5L"}));
+        fltest::renderWindow(&f);
         // the view: names and bar codes in one order
         QCOMPARE(scalar("select array_to_string(echivalent_ps_cod_bare, ',') from view_echivalent_ps where gr_echivalent_ps = 1")
                      .toString(),
