@@ -8,6 +8,16 @@
 
 namespace fl::articles {
 
+QLabel* titleLabel(QWidget* parent, const QString& text) {
+    auto* title = new QLabel(text, parent);
+    title->setObjectName(QStringLiteral("Label1"));
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    title->setFont(f);
+    return title;
+}
+
 QWidget* labelledGrid(QWidget* parent, const QString& label, fl::Dataset& ds, const QStringList& fields, fl::DataGrid*& grid) {
     auto* panel = new QWidget(parent);
     auto* lay = new QVBoxLayout(panel);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLabel;
 class QWidget;
 
 namespace fl {
@@ -12,6 +13,9 @@ class Dataset;
 } // namespace fl
 
 namespace fl::articles {
+
+// The window's title line ("Label1"), bold and larger.
+QLabel* titleLabel(QWidget* parent, const QString& text);
 
 // A grid over `ds` with a label above it, both in one returned panel; `grid` receives the grid.
 QWidget* labelledGrid(QWidget* parent, const QString& label, fl::Dataset& ds, const QStringList& fields, fl::DataGrid*& grid);

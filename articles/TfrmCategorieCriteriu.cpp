@@ -72,13 +72,7 @@ TfrmCategorieCriteriu::TfrmCategorieCriteriu(QWidget* parent)
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
-    auto* title = new QLabel(QStringLiteral("Categorii, filtre (pe Criterii)"), this);
-    title->setObjectName(QStringLiteral("Label1"));
-    QFont tf = title->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.3);
-    title->setFont(tf);
-    lay->addWidget(title);
+    lay->addWidget(titleLabel(this, QStringLiteral("Categorii, filtre (pe Criterii)")));
 
     const auto panel = [this](const QString& label, fl::Dataset& ds, const QStringList& fields) {
         fl::DataGrid* g = nullptr;

@@ -60,13 +60,7 @@ TfrmEchivalari::TfrmEchivalari(QWidget* parent)
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
     auto* head = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Echivalari piese de schimb"), this);
-    title->setObjectName(QStringLiteral("Label1"));
-    QFont tf = title->font();
-    tf.setBold(true);
-    tf.setPointSizeF(tf.pointSizeF() * 1.3);
-    title->setFont(tf);
-    head->addWidget(title);
+    head->addWidget(titleLabel(this, QStringLiteral("Echivalari piese de schimb")));
     auto* cauta = new QPushButton(QStringLiteral("Cauta"), this);
     cauta->setObjectName(QStringLiteral("btnCauta"));
     head->addWidget(cauta);

@@ -64,15 +64,15 @@ group by gr_echivalent_ps;
 -- Storage locations of the warehouses. The warehouse list comes with the company's own data: no
 -- foreign key to it here.
 create table locatie (
-    locatie varchar(10) not null,
     magazie varchar(5)  not null,
+    locatie varchar(10) not null,
     primary key (magazie, locatie)
 );
 
--- Which locations hold which article.
+-- Which locations hold which article; the rows go with their article.
 create table locatie_art (
     locatie varchar(10)  not null,
-    articol varchar(300) not null references articol on update cascade,
+    articol varchar(300) not null references articol on update cascade on delete cascade,
     primary key (locatie, articol)
 );
 create index locatie_art_articol_idx on locatie_art (articol);
