@@ -30,10 +30,6 @@ constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Grupe Cheltuieli Venituri", "frmGr_Chelt_Ven_Postc"},
     {"Grupe Documente", "frmGrDoc"},
     {"Impozite si Taxe", "frmImp_taxa"},
-    {"Traducere Termeni pe Forme", "frmTraducereTermeniForme"},
-    {"Traducere Termeni in Meniu", "frmTraducereTermeniMeniu"},
-    {"Locatii in Magazii", "frmLocatiiInMagazii"},
-    {"Locatii Articol", "frmLocatiiArticol"},
     {"Gestiuni gestionari", "frmGestiuni_gestionari"},
     {"Obiect Urmarire Cheltuieli", "frmObiect_urm_chelt"},
     {"Observatii", "frmObs"},
@@ -51,12 +47,8 @@ constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Tipuri Jurnale Cumparari", "frmTip_Jurnal_C"},
     {"TVA", "frmTVA"},
     {"Tip tratare TVA", "frmTipTratareTVA"},
-    {"ContaLang", "frmContaLang"},
-    {"Schimba parola", "frmParola"},
-    {"Articole, Categorii, Criterii filtrare", "frmCategorieCriteriu"},
     {"Verificare Lista CIF", "frmVerificareListaCIF"},
     {"Actualizare articole, pret lista", "frmActualizareArticolePretLista"},
-    {"Articole Echivalente", "frmEchivalari"},
 };
 
 MenuEntry entryOf(const QString& code, const fl::FormRegistration& r) {

@@ -1,8 +1,11 @@
 #include "ArticleForms.h"
 
 #include "ArticlePickLists.h"
+#include "StorageLocationMembers.h"
 #include "TfrmArticol.h"
 #include "TfrmArticolForma.h"
+#include "TfrmCategorieCriteriu.h"
+#include "TfrmEchivalari.h"
 #include "TfrmTip_ies_mif.h"
 #include "platform/ui/forms/FormRegistry.h"
 
@@ -18,6 +21,8 @@ const QVector<const fl::nom::Descriptor*>& articleMembers() {
         &Tfrmcaen, &TfrmEu_caen, &TfrmCategorie, &TfrmSaftTaxe, &TfrmAcciza, &TfrmCodNC, &TfrmCodCPV,
         // the suppliers' catalogue
         &TfrmCatalog_pret_furn,
+        // the storage locations
+        &TfrmLocatiiInMagazii, &TfrmLocatiiArticol,
     };
     return all;
 }
@@ -27,6 +32,9 @@ void registerArticleForms() {
     fl::FormRegistry::registerForm({.name = "frmArticol", .menuCodes = {"Articole"}, .factory = [] { return new TfrmArticol; }});
     fl::FormRegistry::registerForm({.name = "frmArticolForma", .factory = [] { return new TfrmArticolForma; }});
     fl::FormRegistry::registerForm({.name = "frmTip_ies_mif", .factory = [] { return new TfrmTip_ies_mif; }});
+    fl::FormRegistry::registerForm({.name = "frmCategorieCriteriu", .menuCodes = {"Articole, Categorii, Criterii filtrare"},
+                                    .factory = [] { return new TfrmCategorieCriteriu; }});
+    fl::FormRegistry::registerForm({.name = "frmEchivalari", .menuCodes = {"Articole Echivalente"}, .factory = [] { return new TfrmEchivalari; }});
 }
 
 } // namespace fl::articles
