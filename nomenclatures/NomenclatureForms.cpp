@@ -1,7 +1,9 @@
 #include "NomenclatureForms.h"
 
+#include "accounts/AccountMembers.h"
 #include "currencies/CurrencyMembers.h"
 #include "geography/GeographyMembers.h"
+#include "treasury/TreasuryMembers.h"
 
 namespace fl::nom {
 
@@ -11,6 +13,10 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
         &TfrmZona, &TfrmJudet, &TfrmLocalitate, &TfrmTara, &TfrmSIRUTA, &Tfrmlocalitate_judet_tara,
         // currencies, rates and banks
         &TfrmMoneda, &TfrmCurs, &TfrmCurs_Monede, &TfrmBanca, &TfrmBanca_centrala,
+        // accounts, journals and debtors
+        &TfrmConta, &TfrmJurnal, &TfrmGr_Chelt_Ven_Postc, &TfrmGr_Chelt_Ven_Postc_Sup, &TfrmDeb_Cred,
+        // own bank accounts, cash desks and funding sources
+        &TfrmEu_Banca, &TfrmTip_cont_banca, &TfrmCasa, &TfrmSursaFinantare,
     };
     return all;
 }

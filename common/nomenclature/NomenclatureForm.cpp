@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -79,6 +80,10 @@ void addColumns(fl::DataGrid* grid, const QString& prefix, const QVector<Column>
         col->readOnly = c.readOnly;
         col->visible = c.visible;
         col->width = c.width;
+        if (!c.items.isEmpty()) {
+            col->editor = fl::GridColumn::Editor::DropDown;
+            col->items = c.items;
+        }
     }
 }
 
@@ -122,6 +127,8 @@ NomenclatureForm::NomenclatureForm(const Descriptor& d, QWidget* parent)
     };
     if (d.hooks.afterInsert) m_ds.afterInsert = [this](fl::Dataset& ds) { m_d.hooks.afterInsert(*this, ds); };
     if (d.hooks.beforePost) m_ds.beforePost = [this](fl::Dataset& ds) { m_d.hooks.beforePost(*this, ds); };
+    if (d.hooks.afterPost)
+        connect(&m_ds, &fl::Dataset::afterPost, this, [this] { m_grid->guarded([this] { m_d.hooks.afterPost(*this); }); });
     if (d.hooks.beforeDelete) m_ds.beforeDelete = [this](fl::Dataset& ds) { m_d.hooks.beforeDelete(*this, ds); };
     buildUi();
 }
@@ -207,6 +214,8 @@ void NomenclatureForm::buildUi() {
                 if (l.wholeField && l.field == c->field()) runLookup(l.field);
         });
     }
+    if (m_d.hooks.cellCommit)
+        m_grid->model()->setCommitCheck([this](const fl::GridColumn& c, const QVariant& v) { m_d.hooks.cellCommit(*this, c.field(), v); });
     m_grid->filter().setCaseInsensitive(m_d.ci);
     m_grid->setFilterRowVisible(m_d.fr);
     m_grid->setPickOnly(m_d.ro);
@@ -259,6 +268,12 @@ void NomenclatureForm::buildUi() {
             });
         });
         bottom->addWidget(m_ok);
+        if (m_d.ok.key) {
+            // the window sees the key before its controls do (a cell editor included)
+            auto* key = new QShortcut(QKeySequence(m_d.ok.key), this);
+            key->setContext(Qt::WindowShortcut);
+            connect(key, &QShortcut::activated, m_ok, &QPushButton::click);
+        }
     }
     lay->addLayout(bottom);
     resize(m_d.size.isValid() ? m_d.size : QSize(640, 420));
@@ -322,6 +337,7 @@ void NomenclatureForm::applyFilterBox() {
 void NomenclatureForm::formContext(const fl::OpenContext& context) {
     // each parameter the window takes is set anew; what the caller leaves out is empty
     for (const QString& p : m_d.parameters) m_ds.setParam(p, context.value(p));
+    for (const QString& p : m_d.publicFields) m_publicFields.insert(p, context.value(p));
 }
 
 void NomenclatureForm::formCreate() {
@@ -413,10 +429,7 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
     if (!l.pickerSql.isEmpty()) otherSql.emplace(*picker, l.pickerSql, l.pickerSqlAfter);
     if (picker->showModal() != fl::ModalResult::Ok) return false;
     if (l.rightsGated) {
-        fl::Dataset& em = dmQuv->dsEmitent;
-        const bool granted = em.isOpen() && em.hasField(QStringLiteral("da_nu_schimbare_pl")) &&
-                             em.value(QStringLiteral("da_nu_schimbare_pl")).toBool();
-        if (!granted) {
+        if (!fl::mayChangeWorkPoint()) {
             fl::showMessage(parent, QStringLiteral("Sunteti utilizator fara drept schimbare punct de lucru!"));
             return false;
         }

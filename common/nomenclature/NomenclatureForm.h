@@ -41,7 +41,10 @@ public:
     // Runs the lookup of a column on the current row, as its button does.
     void runLookup(const QString& field);
 
-    QStringList contextKeys() const override { return m_d.parameters; }
+    QStringList contextKeys() const override { return m_d.parameters + m_d.publicFields; }
+    // A public field a caller set through the context (empty when it set none).
+    QVariant publicField(const QString& name) const { return m_publicFields.value(name); }
+    void clearPublicField(const QString& name) { m_publicFields.remove(name); }
     fl::Dataset* listDataset() override { return &m_ds; }
     fl::PickedRow pickedRow() override;
     // A result the member hands its caller instead of its row (set in its "Ok" hook); it lasts
@@ -77,6 +80,7 @@ private:
     fl::DataGrid* m_detailGrid = nullptr;
     int m_fci1 = 0;
     std::optional<QVariantMap> m_pickedValues;
+    QVariantMap m_publicFields;
 };
 
 // The pick-list protocol on the calling side, for grid lookups and for buttons beside a field:

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QVector>
+#include <functional>
 
 namespace fl {
 
@@ -18,7 +19,7 @@ class GridColumn : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY captionChanged)
 public:
-    enum class Editor { Auto, Text, CheckBox, ButtonEdit };
+    enum class Editor { Auto, Text, CheckBox, ButtonEdit, DropDown };
 
     GridColumn(const QString& field, const QString& caption, QObject* parent);
     QString field() const { return m_field; }
@@ -29,6 +30,7 @@ public:
     bool visible = true;
     bool readOnly = false;
     int width = 0;                     // pixels; 0 lets the grid choose
+    QStringList items;                 // DropDown: the only values the cell offers, as texts
     SummaryKind summary = SummaryKind::None;
     DisplayFormat format;              // of the cells (an editor shows the whole value)
     DisplayFormat summaryFormat;       // of the footer total; empty: the cells' format
@@ -126,6 +128,11 @@ public:
     void moveTo(int displayRow);
 
     void setImmediatePost(bool on) { m_immediatePost = on; }
+    // Runs when a cell's new value is committed (typed, picked from a drop-down, a check box
+    // clicked), before it is stored; not for a value equal to the one the row holds. It may
+    // throw to refuse the value (an OperatorError is shown, Abort is silent).
+    using CommitCheck = std::function<void(const GridColumn& column, const QVariant& value)>;
+    void setCommitCheck(CommitCheck check) { m_commitCheck = std::move(check); }
 
 signals:
     // The current dataset row moved (the grid follows it).
@@ -167,6 +174,7 @@ private:
     mutable QHash<const GridColumn*, QString> m_summaryCache;
     mutable int m_lastLookup = 0;
     bool m_immediatePost = false;
+    CommitCheck m_commitCheck;
 };
 
 } // namespace fl
