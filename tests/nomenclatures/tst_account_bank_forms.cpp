@@ -38,8 +38,11 @@ QStringList rowsOf(const fl::Dataset& ds, const QString& field) {
 }
 
 NomenclatureForm* showForm(const QString& name) {
-    fl::FormRegistry::show(name);
-    NomenclatureForm* f = nomenclatureForm(name);
+    NomenclatureForm* f = qobject_cast<NomenclatureForm*>(fl::FormRegistry::show(name));
+    if (!f) return nullptr;
+    // the offscreen platform does not always hand a shown window the activation
+    QApplication::setActiveWindow(f);
+    if (!QTest::qWaitFor([f] { return f->isActiveWindow(); }, 1000)) qWarning("%s not active", qPrintable(name));
     return f;
 }
 
@@ -439,7 +442,7 @@ private slots:
         NomenclatureForm* casa = showForm("frmCasa");
         QVERIFY(fltest::goTo(casa, "casa", "Casa Sediu"));
         fl::nom::Lookup l{.field = "conts", .picker = "frmConta", .copy = {{"conts", "conts"}, {"conta", "conta"}},
-                          .context = {{QStringLiteral("vConts"), QStringLiteral("512%")}}};
+                          .context = {{QStringLiteral("vConts"), QStringLiteral("5121%")}}};
         QStringList withPattern, without;
         fltest::whenModal(QStringLiteral("frmConta"), [&](NomenclatureForm* f) {
             withPattern = shownValues(f, "conta");
