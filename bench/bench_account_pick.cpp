@@ -19,7 +19,6 @@ namespace {
 
 // Analytics spread over the synthetic accounts a company uses, one in forty retired.
 const char* kAccounts = R"SQL(
-delete from conta;
 insert into conta (conts, conta, moneda, den_conta, gr_chelt_ven_postc, proc_deductibilitate, discontinued)
 select s.conts, s.conts || '.' || lpad(i::text, 6, '0'), case when i % 7 = 0 then 'EUR' else 'RON' end,
        s.den || ' - analitic ' || i, case when s.conts like '6%' then 'Administrativ' end,
@@ -28,8 +27,7 @@ select s.conts, s.conts || '.' || lpad(i::text, 6, '0'), case when i % 7 = 0 the
   join (values (0, '371', 'Marfuri'), (1, '401', 'Furnizori'), (2, '4111', 'Clienti'), (3, '461', 'Debitori diversi'),
                (4, '462', 'Creditori diversi'), (5, '5121', 'Conturi la banci in lei'), (6, '5311', 'Casa in lei'),
                (7, '607', 'Cheltuieli privind marfurile'), (8, '628', 'Alte cheltuieli cu serviciile'),
-               (9, '707', 'Venituri din vanzarea marfurilor')) as s(k, conts, den) on s.k = i % 10;
-analyze conta
+               (9, '707', 'Venituri din vanzarea marfurilor')) as s(k, conts, den) on s.k = i % 10
 )SQL";
 
 } // namespace
@@ -44,7 +42,9 @@ int main(int argc, char** argv) {
     const int n = args.value(5, "100000").toInt();
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_conta"));
+        bench::exec(db.connection(), QStringLiteral("delete from conta"));
         bench::exec(db.connection(), QString::fromUtf8(kAccounts), {{QStringLiteral("n"), n}});
+        bench::exec(db.connection(), QStringLiteral("analyze conta"));
         fl::dmQuv = new fl::TdmQuv(&app);
         fl::dmQuv->pgConn.setParams(db.params());
         fl::dmQuv->pgConn.database();  // connected before the clock starts, as a running program is

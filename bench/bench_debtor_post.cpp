@@ -7,6 +7,7 @@
 #include "PartnerGenerator.h"
 #include "session/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
+#include "platform/ui/grid/DataGrid.h"
 #include "nomenclatures/accounts/AccountMembers.h"
 
 #include <QApplication>
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
         fl::Dataset& ds = f->dataset();
         std::vector<double> posts;
         for (int run = 0; run < 7; ++run) {
-            ds.setCurrentRow(ds.rowCount() / 2);
+            const QVector<int>& shown = f->grid()->model()->visibleDatasetRows();  // active rows only
+            ds.setCurrentRow(shown.value(shown.size() / 2));
             const QString key = ds.text(QStringLiteral("partener"));
             ds.edit();
             ds.setValue(QStringLiteral("jurnal"), run % 2 ? QStringLiteral("JD") : QStringLiteral("JB"));
@@ -73,7 +75,9 @@ int main(int argc, char** argv) {
             ds.post();  // and the re-read after it
             QApplication::processEvents();
             posts.push_back(bench::msSince(t));
-            if (ds.text(QStringLiteral("partener")) != key) std::printf("  the posted row was not kept current (FAIL)\n");
+            if (ds.text(QStringLiteral("partener")) != key)
+                std::printf("  the posted row was not kept current (FAIL): %s, now %s\n", qPrintable(key),
+                            qPrintable(ds.text(QStringLiteral("partener"))));
         }
         std::sort(posts.begin(), posts.end());
         const double post = posts[posts.size() / 2];

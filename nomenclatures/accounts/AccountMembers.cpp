@@ -68,14 +68,14 @@ const Descriptor TfrmConta{
     .sql = {"select * from conta order by conts, conta"}, .readOnly = true,
     .publicFields = {"vConts"},
     .columns = {{.field = "conts", .caption = "Conts", .width = 60}, {.field = "conta", .caption = "Conta", .width = 90},
-                {.field = "moneda", .caption = "Moneda", .width = 55}, {.field = "den_conta", .caption = "DenumireConta", .width = 300},
-                {.field = "gr_chelt_ven_postc", .caption = "GrCheltVenPostc", .width = 110},
-                {.field = "proc_deductibilitate", .caption = "%Ded", .width = 50}, {.field = "discontinued", .caption = "Inactiv"}},
+                {.field = "moneda", .caption = "Moneda", .width = 72}, {.field = "den_conta", .caption = "DenumireConta", .width = 300},
+                {.field = "gr_chelt_ven_postc", .caption = "GrCheltVenPostc", .width = 140},
+                {.field = "proc_deductibilitate", .caption = "%Ded", .width = 62}, {.field = "discontinued", .caption = "Inactiv"}},
     .creation = Creation::H, .showing = Showing::R, .closing = Closing::A, .activation = Activation::T,
     .ci = true, .fr = true, .ro = true,
     .cancelButton = false, .appending = false, .rowsGrowToText = true,
     .ok = {.key = Qt::Key_F2},
-    .size = {820, 520},
+    .size = {880, 520},
     .hooks = {.show = showAccounts, .close = forgetPattern},
 };
 
@@ -91,8 +91,8 @@ const Descriptor TfrmGr_Chelt_Ven_Postc{
     .form = "TfrmGr_Chelt_Ven_Postc", .caption = "frmGr_Chelt_Ven_Postc", .menuCode = "Grupe Cheltuieli Venituri",
     .table = "gr_chelt_ven_postc", .key = {"gr_chelt_ven_postc"},
     .sql = {"select * from gr_chelt_ven_postc  order by gr_chelt_ven_postc"},
-    .columns = {{.field = "gr_chelt_ven_postc", .caption = "GrupaCheltVenpPostc", .width = 150},
-                {.field = "gr_chelt_ven_postc_sup", .caption = "GrupaCheltVenpPostcSup", .width = 150},
+    .columns = {{.field = "gr_chelt_ven_postc", .caption = "GrupaCheltVenpPostc", .width = 170},
+                {.field = "gr_chelt_ven_postc_sup", .caption = "GrupaCheltVenpPostcSup", .width = 190},
                 {.field = "da_nu_chelt_postc", .caption = "CheltPostc"}, {.field = "activitate", .caption = "Activitate", .width = 100},
                 {.field = "proc_deductibilitate", .caption = "%Ded"}, {.field = "detalii_gr_chelt_ven_postc", .width = 220},
                 {.field = "ordonare", .caption = "Ordonare"}, {.field = "discontinued", .caption = "Inactiv"}},
@@ -101,7 +101,7 @@ const Descriptor TfrmGr_Chelt_Ven_Postc{
     .filterBox = {.fields = {"gr_chelt_ven_postc", "gr_chelt_ven_postc_sup"}},
     .lookups = {{.field = "gr_chelt_ven_postc_sup", .picker = "frmGr_Chelt_Ven_Postc_Sup",
                  .copy = {{"gr_chelt_ven_postc_sup", "gr_chelt_ven_postc"}}}},
-    .size = {1000, 480},
+    .size = {1060, 480},
 };
 
 // The same table, as the parent-group picker.

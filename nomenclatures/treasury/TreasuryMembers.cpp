@@ -77,8 +77,8 @@ Lookup workPointPick() { return {.field = kWorkPoint, .picker = QStringLiteral("
 const Descriptor TfrmEu_Banca{
     .form = "TfrmEu_Banca", .caption = "frmEu_Banca", .menuCode = "Banci Utilizator", .table = "eu_banca", .key = {"eu_banca_id"},
     .sql = {"select * from eu_banca where (banca,cont_banca) not in (select banca,cont_banca from emitent_eu_banca_interzis where emitent=:puser) order by banca"},
-    .columns = {{.field = "banca", .caption = "Banca", .width = 160}, {.field = "cont_banca", .caption = "ContBanca", .width = 210},
-                {.field = "moneda", .caption = "Moneda", .width = 60}, {.field = "eu_punct_lucru", .caption = "EuPunctLucru", .width = 130},
+    .columns = {{.field = "banca", .caption = "Banca", .width = 160}, {.field = "cont_banca", .caption = "ContBanca", .width = 200},
+                {.field = "moneda", .caption = "Moneda", .width = 72}, {.field = "eu_punct_lucru", .caption = "EuPunctLucru", .width = 130},
                 {.field = "conts", .caption = "Conts", .width = 60}, {.field = "conta", .caption = "Conta", .width = 80},
                 {.field = "jurnal", .caption = "Jurnal", .width = 60}, {.field = "da_nu_implicit", .caption = "Implicit"},
                 {.field = "da_nu_implicit_pos", .caption = "ImplicitPOS"},
@@ -113,7 +113,7 @@ const Descriptor TfrmTip_cont_banca{
 
 const Descriptor TfrmCasa{
     .form = "TfrmCasa", .caption = "frmCasa", .menuCode = "Casa Utilizator", .table = "casa", .key = {"casa"},
-    .columns = {{.field = "casa", .caption = "Casa", .width = 150}, {.field = "moneda", .caption = "Moneda", .width = 60},
+    .columns = {{.field = "casa", .caption = "Casa", .width = 150}, {.field = "moneda", .caption = "Moneda", .width = 72},
                 {.field = "conts", .caption = "Conts", .width = 60}, {.field = "conta", .caption = "Conta", .width = 80},
                 {.field = "jurnal", .caption = "Jurnal", .width = 60}, {.field = "eu_punct_lucru", .caption = "EuPunctLucru", .width = 140},
                 {.field = "discontinued", .caption = "Inactiv"}},
@@ -122,7 +122,7 @@ const Descriptor TfrmCasa{
     .lookups = {{.field = "moneda", .picker = "frmMoneda"}, accountPair("conts"), accountPair("conta"),
                 {.field = "jurnal", .picker = "frmJurnal"}, workPointPick()},
     .newRow = NewRow::W,
-    .size = {720, 420},
+    .size = {740, 420},
     .hooks = {.show = lockWorkPointCell, .beforePost = casaBeforePost},
 };
 
@@ -130,12 +130,12 @@ const Descriptor TfrmSursaFinantare{
     .form = "TfrmSursaFinantare", .caption = "frmSursaFinantare", .menuCode = "Surse de Finantare",
     .table = "sursa_finantare", .key = {"sursa_finantare"},
     .sql = {"select * from sursa_finantare order by sursa_finantare"},
-    .columns = {{.field = "sursa_finantare", .width = 110}, {.field = "den_sursa_finantare", .width = 260},
+    .columns = {{.field = "sursa_finantare", .width = 135}, {.field = "den_sursa_finantare", .width = 260},
                 {.field = "banca", .width = 150}, {.field = "cont_banca", .width = 210}, {.field = "da_nu_chelt"},
                 {.field = "discontinued", .caption = "inactiv"}},
     .creation = Creation::H, .showing = Showing::R, .closing = Closing::None, .activation = Activation::T,
     .lookups = {{.field = "banca", .picker = "frmEu_Banca", .copy = {{"banca", "banca"}, {"cont_banca", "cont_banca"}}}},
-    .size = {900, 420},
+    .size = {980, 420},
 };
 
 } // namespace fl::nom
