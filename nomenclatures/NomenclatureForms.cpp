@@ -1,9 +1,11 @@
 #include "NomenclatureForms.h"
 
+#include "accounts/AccountMembers.h"
 #include "currencies/CurrencyMembers.h"
 #include "geography/GeographyMembers.h"
 #include "structure/StructureMembers.h"
 #include "workpoints/WorkPointMembers.h"
+#include "treasury/TreasuryMembers.h"
 
 namespace fl::nom {
 
@@ -17,6 +19,10 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
         &TfrmEu_punct_lucru, &TfrmTip_punct_lucru,
         // warehouses, operators, partner groups and locations
         &TfrmMagazie, &TfrmTip_mag, &TfrmEmitenti, &TfrmGr_Partener, &TfrmGr_partener_sup, &TfrmLocm, &TfrmLoc, &TfrmLoc_sup,
+        // accounts, journals and debtors
+        &TfrmConta, &TfrmJurnal, &TfrmGr_Chelt_Ven_Postc, &TfrmGr_Chelt_Ven_Postc_Sup, &TfrmDeb_Cred,
+        // own bank accounts, cash desks and funding sources
+        &TfrmEu_Banca, &TfrmTip_cont_banca, &TfrmCasa, &TfrmSursaFinantare,
     };
     return all;
 }

@@ -91,6 +91,8 @@ struct Column {
     // a post without a value is refused with "Completati campul obligatoriu "<caption>"."
     bool required = false;
     bool timeOfDay = false;        // an interval cell that takes hh:mm or hh:mm:ss
+    // a fixed-value drop-down: the only values the cell takes, as texts ("360", "365")
+    QStringList items = {};
 };
 
 // A pick: the caller's lookup button opens `picker` modally; on "Ok" the caller's row goes into
@@ -155,6 +157,7 @@ struct OkButton {
     QString caption = QStringLiteral("Ok");
     QString name = QStringLiteral("cxButton1");
     bool isDefault = true;             // answers Enter where the focused control does not take it
+    int key = 0;                       // a key (Qt::Key_F2) that presses it wherever the focus is
 };
 
 // A second grid under the master, over the rows of another table that belong to the master's
@@ -194,7 +197,10 @@ struct Hooks {
     std::function<void(NomenclatureForm&, fl::Dataset&)> newRecord = {};  // after the D/W/E defaults
     // after the new row is in place: what it sets counts as typed, so an untouched row is posted
     std::function<void(NomenclatureForm&, fl::Dataset&)> afterInsert = {};
+    // a cell's new value, typed or chosen, before it is stored; throwing refuses it
+    std::function<void(NomenclatureForm&, const QString& field, const QVariant& value)> cellCommit = {};
     std::function<void(NomenclatureForm&, fl::Dataset&)> beforePost = {};
+    std::function<void(NomenclatureForm&)> afterPost = {};   // the row is written (errors shown)
     std::function<void(NomenclatureForm&, fl::Dataset&)> beforeDelete = {};
     std::function<void(NomenclatureForm&)> ok = {};          // "Ok" clicked, before the pick closes
     // where a caller reads the choice when it is not the list's current row (another window's row)
@@ -219,6 +225,9 @@ struct Descriptor {
     // context keys the window takes (openFor): each sets the dataset's parameter of that name
     QStringList parameters = {};
     ContextList contextList = {};
+    // context keys the window keeps as public fields for its hooks (publicField()), set by a
+    // caller before showing
+    QStringList publicFields = {};
     // 3. Columns, in order
     QVector<Column> columns = {};
     // 4. Handlers and grid flags

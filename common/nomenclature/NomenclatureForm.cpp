@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -85,6 +86,10 @@ void addColumns(fl::DataGrid* grid, const QString& prefix, const QVector<Column>
         col->visible = c.visible;
         col->width = c.width;
         col->timeOfDay = c.timeOfDay;
+        if (!c.items.isEmpty()) {
+            col->editor = fl::GridColumn::Editor::DropDown;
+            col->items = c.items;
+        }
     }
 }
 
@@ -139,6 +144,8 @@ NomenclatureForm::NomenclatureForm(const Descriptor& d, QWidget* parent)
     };
     if (d.hooks.afterInsert) m_ds.afterInsert = [this](fl::Dataset& ds) { m_d.hooks.afterInsert(*this, ds); };
     if (d.hooks.beforePost) m_ds.beforePost = [this](fl::Dataset& ds) { m_d.hooks.beforePost(*this, ds); };
+    if (d.hooks.afterPost)
+        connect(&m_ds, &fl::Dataset::afterPost, this, [this] { m_grid->guarded([this] { m_d.hooks.afterPost(*this); }); });
     if (d.hooks.beforeDelete) m_ds.beforeDelete = [this](fl::Dataset& ds) { m_d.hooks.beforeDelete(*this, ds); };
     buildUi();
 }
@@ -224,6 +231,8 @@ void NomenclatureForm::buildUi() {
                 if (l.wholeField && l.field == c->field()) runLookup(l.field);
         });
     }
+    if (m_d.hooks.cellCommit)
+        m_grid->model()->setCommitCheck([this](const fl::GridColumn& c, const QVariant& v) { m_d.hooks.cellCommit(*this, c.field(), v); });
     m_grid->filter().setCaseInsensitive(m_d.ci);
     m_grid->setFilterRowVisible(m_d.fr);
     m_grid->setPickOnly(m_d.ro);
@@ -276,6 +285,12 @@ void NomenclatureForm::buildUi() {
             });
         });
         bottom->addWidget(m_ok);
+        if (m_d.ok.key) {
+            // the window sees the key before its controls do (a cell editor included)
+            auto* key = new QShortcut(QKeySequence(m_d.ok.key), this);
+            key->setContext(Qt::WindowShortcut);
+            connect(key, &QShortcut::activated, m_ok, &QPushButton::click);
+        }
     }
     lay->addLayout(bottom);
     resize(m_d.size.isValid() ? m_d.size : QSize(640, 420));
@@ -351,6 +366,7 @@ void NomenclatureForm::applyFilterBox() {
 QStringList NomenclatureForm::contextKeys() const {
     QStringList keys = m_d.parameters;
     if (m_d.contextList.enabled()) keys << m_d.contextList.key;
+    keys << m_d.publicFields;
     return keys;
 }
 
@@ -362,6 +378,7 @@ void NomenclatureForm::formContext(const fl::OpenContext& context) {
         if (on != m_contextListOn) m_ds.setSql(on ? m_d.contextList.sql : m_d.sqlLines());
         m_contextListOn = on;
     }
+    for (const QString& p : m_d.publicFields) m_publicFields.insert(p, context.value(p));
 }
 
 void NomenclatureForm::restoreOwnList() {
@@ -470,10 +487,7 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
     if (!l.pickerSql.isEmpty()) otherSql.emplace(*picker, l.pickerSql, l.pickerSqlAfter);
     if (picker->showModal() != fl::ModalResult::Ok) return false;
     if (l.rightsGated) {
-        fl::Dataset& em = dmQuv->dsEmitent;
-        const bool granted = em.isOpen() && em.hasField(QStringLiteral("da_nu_schimbare_pl")) &&
-                             em.value(QStringLiteral("da_nu_schimbare_pl")).toBool();
-        if (!granted) {
+        if (!fl::mayChangeWorkPoint()) {
             fl::showMessage(parent, QStringLiteral("Sunteti utilizator fara drept schimbare punct de lucru!"));
             return false;
         }

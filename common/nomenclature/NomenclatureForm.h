@@ -42,6 +42,9 @@ public:
     void runLookup(const QString& field);
 
     QStringList contextKeys() const override;
+    // A public field a caller set through the context (empty when it set none).
+    QVariant publicField(const QString& name) const { return m_publicFields.value(name); }
+    void clearPublicField(const QString& name) { m_publicFields.remove(name); }
     fl::Dataset* listDataset() override { return &m_ds; }
     fl::PickedRow pickedRow() override;
     // A result the member hands its caller instead of its row (set in its "Ok" hook); it lasts
@@ -79,6 +82,7 @@ private:
     int m_fci1 = 0;
     bool m_contextListOn = false;  // the list runs the descriptor's contextList SQL
     std::optional<QVariantMap> m_pickedValues;
+    QVariantMap m_publicFields;
 };
 
 // The pick-list protocol on the calling side, for grid lookups and for buttons beside a field:
