@@ -1,7 +1,10 @@
 #include "ArticleForms.h"
 
 #include "ArticlePickLists.h"
+#include "ArticleSatellites.h"
 #include "TfrmArticol.h"
+#include "TfrmArticolAlteInformatii.h"
+#include "TfrmArticolDetaliiAnimale.h"
 #include "TfrmArticolForma.h"
 #include "TfrmTip_ies_mif.h"
 #include "platform/ui/forms/FormRegistry.h"
@@ -18,6 +21,9 @@ const QVector<const fl::nom::Descriptor*>& articleMembers() {
         &Tfrmcaen, &TfrmEu_caen, &TfrmCategorie, &TfrmSaftTaxe, &TfrmAcciza, &TfrmCodNC, &TfrmCodCPV,
         // the suppliers' catalogue
         &TfrmCatalog_pret_furn,
+        // the article's detail grids
+        &TfrmArticol_chelt_pr, &TfrmArticol_Tip_Dealer, &TfrmArticol_lang, &TfrmArticolGrupaLaPartener, &TfrmArticol_component,
+        &TfrmArticol_baxare, &TfrmArticolCodEAN, &TfrmArtAutoriCarte, &TfrmArticolComInt, &TfrmArticolPretLaFurn,
     };
     return all;
 }
@@ -27,6 +33,8 @@ void registerArticleForms() {
     fl::FormRegistry::registerForm({.name = "frmArticol", .menuCodes = {"Articole"}, .factory = [] { return new TfrmArticol; }});
     fl::FormRegistry::registerForm({.name = "frmArticolForma", .factory = [] { return new TfrmArticolForma; }});
     fl::FormRegistry::registerForm({.name = "frmTip_ies_mif", .factory = [] { return new TfrmTip_ies_mif; }});
+    fl::FormRegistry::registerForm({.name = "frmArticolDetaliiAnimale", .factory = [] { return new TfrmArticolDetaliiAnimale; }});
+    fl::FormRegistry::registerForm({.name = "frmArticolAlteInformatii", .factory = [] { return new TfrmArticolAlteInformatii; }});
 }
 
 } // namespace fl::articles

@@ -17,6 +17,8 @@ class GridExportPair;
 
 namespace fl::nom {
 
+class MasterFollower;
+
 // The nomenclature window: one table in a data grid, from the menu or as a pick list. Everything
 // that differs between members comes from its descriptor.
 class NomenclatureForm : public fl::Form {
@@ -35,13 +37,15 @@ public:
     // The detail slot: its dataset and grid, or nullptr for members without one.
     fl::Dataset* detailDataset() const { return m_detail; }
     fl::DataGrid* detailGrid() const { return m_detailGrid; }
+    // The master link's follower, or nullptr for members without one.
+    MasterFollower* masterFollower() const { return m_follower; }
     // The grid filter item the filter box applies now (0: none).
     int fci1() const { return m_fci1; }
 
     // Runs the lookup of a column on the current row, as its button does.
     void runLookup(const QString& field);
 
-    QStringList contextKeys() const override { return m_d.parameters; }
+    QStringList contextKeys() const override;
     fl::Dataset* listDataset() override { return &m_ds; }
     fl::PickedRow pickedRow() override;
     // A result the member hands its caller instead of its row (set in its "Ok" hook); it lasts
@@ -75,6 +79,7 @@ private:
     fl::GridExportPair* m_export = nullptr;
     fl::Dataset* m_detail = nullptr;
     fl::DataGrid* m_detailGrid = nullptr;
+    MasterFollower* m_follower = nullptr;
     int m_fci1 = 0;
     std::optional<QVariantMap> m_pickedValues;
 };

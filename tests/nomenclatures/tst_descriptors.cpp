@@ -34,7 +34,7 @@ const Descriptor* memberByInstance(const QString& name) {
 
 // Pick lists that members already name but whose windows come with later work (the accounts list);
 // a name leaves this list when its window is registered.
-const QStringList kBuiltLater{QStringLiteral("frmConta")};
+const QStringList kBuiltLater{QStringLiteral("frmConta"), QStringLiteral("frmMagazie")};
 
 fl::Connection& connectionOf(const Descriptor& d) {
     switch (d.connection) {
@@ -86,6 +86,12 @@ private slots:
             if (d->newRow & fl::nom::NewRow::D) QVERIFY2(has("discontinued"), qPrintable(who + ": D"));
             if (d->newRow & fl::nom::NewRow::W) QVERIFY2(has("eu_punct_lucru"), qPrintable(who + ": W"));
             if (d->newRow & fl::nom::NewRow::E) QVERIFY2(has("emitent"), qPrintable(who + ": E"));
+            // a list of another window's row: its parameter, and the column its new rows take
+            if (d->master.enabled()) {
+                QVERIFY2(fl::FormRegistry::isRegistered(d->master.form), qPrintable(who + ": master " + d->master.form));
+                QVERIFY2(ds.paramNames().contains(d->master.paramName(), Qt::CaseInsensitive), qPrintable(who + ": master parameter"));
+                QVERIFY2(has(d->master.paramName()), qPrintable(who + ": master column"));
+            }
             for (const fl::nom::Lookup& l : d->lookups) {
                 QVERIFY2(has(l.field), qPrintable(who + ": lookup " + l.field));
                 QVERIFY2(fl::FormRegistry::isRegistered(l.picker) || kBuiltLater.contains(l.picker),
