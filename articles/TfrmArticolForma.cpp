@@ -227,8 +227,10 @@ struct SatelliteSpec {
 const QVector<SatelliteSpec>& satellites() {
     static const QVector<SatelliteSpec> s = {
         {"Cheltuieli", "frmArticol_chelt_pr", {}, false, true},
-        {"Tip_Dealer", "frmArticol_Tip_Dealer", {QStringLiteral("select * from articol_tip_dealer where articol = :articol")}, false, true},
-        {"Limba", "frmArticol_lang", {QStringLiteral("select * from articol_lang where articol = :articol")}},
+        // the dealer types and the languages list the article's rows by their own SQL: swapping it
+        // here would close the list of a window already open
+        {"Tip_Dealer", "frmArticol_Tip_Dealer", {}, false, true},
+        {"Limba", "frmArticol_lang", {}},
         {"Componenta", "frmArticol_component", {}},
         {"Baxare", "frmArticol_baxare", {}},
         {"Detalii Animale", "frmArticolDetaliiAnimale", {}},

@@ -10,7 +10,6 @@
 namespace fl::nom {
 
 class MasterFollower : public QObject {
-    Q_OBJECT
 public:
     // `detail` is the list; `owner` shows the errors of a re-read that runs on the master's signal.
     MasterFollower(const MasterLink& link, fl::Dataset& detail, QWidget* owner);

@@ -14,6 +14,8 @@
 #include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +44,8 @@ public:
         ds.setSql(sql);
     }
     fl::Dataset* listDataset() override { return &ds; }
+    // the role word the partner list takes
+    QStringList contextKeys() const override { return {QStringLiteral("sourceForm")}; }
     void formShow() override {
         if (ds.isOpen()) ds.requery();
         else ds.open();
@@ -53,6 +57,12 @@ public:
     bool answerOk = true;
     Dataset ds;
 };
+
+// Types into a cell as the operator does, in a window that takes the keyboard first.
+void typeInCell(NomenclatureForm* f, const QString& field, const QString& text) {
+    QApplication::setActiveWindow(f);
+    fltest::typeInCell(f, field, text);
+}
 
 int count(const QString& sql) { return TestDatabase::instance().scalar(sql).toInt(); }
 // An amount as the operator reads it, with two decimals.
@@ -163,8 +173,10 @@ private slots:
             });
             click(button);
             rows.sort();
-            QCOMPARE(rows, form == QLatin1String("frmArticolPretLaFurn") ? QStringList{"KRONBERG HANDEL GMBH", "LACTATE MUNTENIA SA"}
-                                                                           : QStringList{"FREYA ONLINE SRL"});
+            const QStringList expected = form == QLatin1String("frmArticolPretLaFurn")
+                                             ? QStringList{"KRONBERG HANDEL GMBH", "LACTATE MUNTENIA SA"}
+                                             : QStringList{"FREYA ONLINE SRL"};
+            QCOMPARE(rows, expected);
         }
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
         m_form->close();
@@ -181,7 +193,7 @@ private slots:
         NomenclatureForm* chelt = grid("frmArticol_chelt_pr");
         chelt->grid()->insertRow();
         QCOMPARE(chelt->dataset().text("articol"), kUnt);
-        fltest::typeInCell(chelt, "tip_chelt_pr", "Amortizare");
+        typeInCell(chelt, "tip_chelt_pr", "Amortizare");
         chelt->grid()->navigator()->button(fl::GridNavigator::Post)->click();
         QCOMPARE(count("select count(*) from articol_chelt_pr where articol = 'Unt President 82% 200g'"), 4);
 
@@ -229,6 +241,24 @@ private slots:
         QVERIFY(!chelt->dataset().isEditing());
         article().cancel();
         QCOMPARE(chelt->dataset().rowCount(), 3);
+    }
+
+    // The EAN codes are those of the article the window was opened for last, also when it stayed
+    // open; a new code takes that article.
+    void eanCodesOfTheArticleOpened() {
+        openOn(kUnt);
+        click(QStringLiteral("Articole Cod EAN"));
+        NomenclatureForm* f = grid("frmArticolCodEAN");
+        QCOMPARE(f->dataset().rowCount(), 2);
+        openOn(kCascaval);
+        QCOMPARE(f->dataset().rowCount(), 2);  // not tied to the form: the article it was opened for
+        click(QStringLiteral("Articole Cod EAN"));
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->dataset().rowCount(), 0);
+        f->grid()->insertRow();
+        QCOMPARE(f->dataset().text("articol"), kCascaval);
+        QVERIFY(f->grid()->filterRow() && f->grid()->filterRow()->isVisible());
+        f->dataset().cancel();
     }
 
     // A new component takes the highest position + 1 and one piece.
@@ -448,7 +478,7 @@ private slots:
             const QString field = f->descriptor().columns.first().field == QLatin1String("articol")
                                       ? f->descriptor().columns.at(1).field
                                       : f->descriptor().columns.first().field;
-            fltest::typeInCell(f, field, "7");
+            typeInCell(f, field, "7");
             tryClose(f, f->dataset());
         };
         if (form == QLatin1String("frmArticolDetaliiAnimale")) {
@@ -503,14 +533,14 @@ private slots:
             Dataset& ds = f->dataset();
             got = QStringLiteral("%1/%2/%3/%4/%5; ").arg(ds.text("articol"), ds.text("moneda"), ds.decimal("curs")->toString(),
                                                          ds.text("emitent"), ds.value("data_pret").toDate() == QDate::currentDate() ? "today" : "other");
-            fltest::typeInCell(f, "moneda", moneda);
-            fltest::typeInCell(f, "pret_la_furnizor", price);
+            typeInCell(f, "moneda", moneda);
+            typeInCell(f, "pret_la_furnizor", price);
             if (rate == QLatin1String("-")) {
                 ds.setValue("curs", QVariant());  // the rate emptied
             } else if (!rate.isEmpty()) {
-                fltest::typeInCell(f, "curs", rate);
+                typeInCell(f, "curs", rate);
             }
-            if (!thenMoneda.isEmpty()) fltest::typeInCell(f, "moneda", thenMoneda);
+            if (!thenMoneda.isEmpty()) typeInCell(f, "moneda", thenMoneda);
             got += amount(ds.decimal("pret_la_furnizor_lei"));
             ds.cancel();
             f->close();
@@ -530,8 +560,8 @@ private slots:
             Dataset& ds = f->dataset();
             got += QStringLiteral("rows %1; ").arg(ds.rowCount());
             f->grid()->insertRow();
-            fltest::typeInCell(f, "pret_la_furnizor", "10");
-            fltest::typeInCell(f, "curs", "5");
+            typeInCell(f, "pret_la_furnizor", "10");
+            typeInCell(f, "curs", "5");
             auto* partners = dynamic_cast<FakePicker*>(fl::FormRegistry::instance("frmPartener"));
             partners->ds.close();
             partners->ds.setSql({"select * from partener where partener = 'IONESCU MARIA'"});
