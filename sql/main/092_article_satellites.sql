@@ -22,9 +22,9 @@ create table articol_tip_dealer (
 
 -- The article's group in a partner's web shop.
 create table articol_site_gr_art (
+    articol  varchar(300) not null references articol on update cascade on delete cascade,
     partener varchar(100) not null,
     gr_art   varchar(30) not null,
-    articol  varchar(300) not null references articol on update cascade on delete cascade,
     primary key (articol, partener, gr_art)
 );
 

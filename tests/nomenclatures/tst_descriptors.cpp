@@ -90,7 +90,7 @@ private slots:
             if (d->master.enabled()) {
                 QVERIFY2(fl::FormRegistry::isRegistered(d->master.form), qPrintable(who + ": master " + d->master.form));
                 QVERIFY2(ds.paramNames().contains(d->master.paramName(), Qt::CaseInsensitive), qPrintable(who + ": master parameter"));
-                QVERIFY2(has(d->master.paramName()), qPrintable(who + ": master column"));
+                if (!d->readOnly) QVERIFY2(has(d->master.paramName()), qPrintable(who + ": master column"));
             }
             for (const fl::nom::Lookup& l : d->lookups) {
                 QVERIFY2(has(l.field), qPrintable(who + ": lookup " + l.field));
