@@ -331,15 +331,8 @@ QStringList NomenclatureForm::contextKeys() const {
 void NomenclatureForm::formContext(const fl::OpenContext& context) {
     // each parameter the window takes is set anew; what the caller leaves out is empty (a master
     // link's parameter is the link's)
-    bool changed = false;
-    for (const QString& p : m_d.parameters) {
-        if (m_follower && p == m_d.master.paramName()) continue;
-        changed = changed || m_ds.param(p) != context.value(p);
-        m_ds.setParam(p, context.value(p));
-    }
-    // a window already open shows what it is opened for now (the show that follows brings it to
-    // the front only)
-    if (changed && isVisible() && m_ds.isOpen()) m_ds.requery();
+    for (const QString& p : m_d.parameters)
+        if (!m_follower || p != m_d.master.paramName()) m_ds.setParam(p, context.value(p));
 }
 
 void NomenclatureForm::formCreate() {

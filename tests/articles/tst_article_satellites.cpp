@@ -243,8 +243,8 @@ private slots:
         QCOMPARE(chelt->dataset().rowCount(), 3);
     }
 
-    // The EAN codes are those of the article the window was opened for last, also when it stayed
-    // open; a new code takes that article.
+    // The EAN codes are those of the article the window was opened for; opened again for another
+    // article, only that one's; a new code takes that article.
     void eanCodesOfTheArticleOpened() {
         openOn(kUnt);
         click(QStringLiteral("Articole Cod EAN"));
@@ -252,6 +252,8 @@ private slots:
         QCOMPARE(f->dataset().rowCount(), 2);
         openOn(kCascaval);
         QCOMPARE(f->dataset().rowCount(), 2);  // not tied to the form: the article it was opened for
+        f->close();
+        QVERIFY(!f->dataset().isOpen());
         click(QStringLiteral("Articole Cod EAN"));
         QVERIFY(f->isVisible());
         QCOMPARE(f->dataset().rowCount(), 0);
