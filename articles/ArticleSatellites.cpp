@@ -218,7 +218,7 @@ const Descriptor TfrmArticolPretLaFurn{
     .newRow = NewRow::E,
     .exportPair = true,
     .ok = kNoOk,
-    .size = {960, 420},
+    .size = {1100, 440},
     .hooks = {.create = followLeiPrice, .newRecord = newSupplierPrice},
 };
 
