@@ -2,7 +2,10 @@
 
 #include "ArticlePickLists.h"
 #include "StorageLocationMembers.h"
+#include "ArticleSatellites.h"
 #include "TfrmArticol.h"
+#include "TfrmArticolAlteInformatii.h"
+#include "TfrmArticolDetaliiAnimale.h"
 #include "TfrmArticolForma.h"
 #include "TfrmCategorieCriteriu.h"
 #include "TfrmEchivalari.h"
@@ -23,6 +26,9 @@ const QVector<const fl::nom::Descriptor*>& articleMembers() {
         &TfrmCatalog_pret_furn,
         // the storage locations
         &TfrmLocatiiInMagazii, &TfrmLocatiiArticol,
+        // the article's detail grids
+        &TfrmArticol_chelt_pr, &TfrmArticol_Tip_Dealer, &TfrmArticol_lang, &TfrmArticolGrupaLaPartener, &TfrmArticol_component,
+        &TfrmArticol_baxare, &TfrmArticolCodEAN, &TfrmArtAutoriCarte, &TfrmArticolComInt, &TfrmArticolPretLaFurn,
     };
     return all;
 }
@@ -35,6 +41,8 @@ void registerArticleForms() {
     fl::FormRegistry::registerForm({.name = "frmCategorieCriteriu", .menuCodes = {"Articole, Categorii, Criterii filtrare"},
                                     .factory = [] { return new TfrmCategorieCriteriu; }});
     fl::FormRegistry::registerForm({.name = "frmEchivalari", .menuCodes = {"Articole Echivalente"}, .factory = [] { return new TfrmEchivalari; }});
+    fl::FormRegistry::registerForm({.name = "frmArticolDetaliiAnimale", .factory = [] { return new TfrmArticolDetaliiAnimale; }});
+    fl::FormRegistry::registerForm({.name = "frmArticolAlteInformatii", .factory = [] { return new TfrmArticolAlteInformatii; }});
 }
 
 } // namespace fl::articles

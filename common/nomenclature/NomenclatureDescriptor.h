@@ -27,7 +27,8 @@
 //
 // What a member adds beyond its row goes in the template's named slots: a text above the grid
 // (.header), panels it builds beside the filter box, beside the grid or in the bottom row,
-// buttons with their actions, a detail grid that follows the current row (.detail). The template
+// buttons with their actions, a detail grid that follows the current row (.detail), the row of
+// another window the whole list belongs to (.master). The template
 // places them; a member never moves the template's widgets. Behaviour of its own goes in .hooks
 // (std::function members, each optional); the window passes itself, so a hook reaches the dataset
 // (form.dataset()) and the grid (form.grid()). Captions and messages are the member's own texts,
@@ -118,6 +119,25 @@ struct Lookup {
     QString stampField = {};                   // stamped pick: today's date goes into this field
     // preparation before the picker shows, through its typed seams
     std::function<void(fl::Form& picker)> prepare = {};
+    // after the copy on "Ok", with the caller's row still in edit: what else the pick sets
+    std::function<void(fl::Form& picker, fl::Dataset& caller)> afterPick = {};
+};
+
+// A list of the rows that belong to the current row of another window's dataset (an article's
+// details under the article form): the list's parameter holds that row's key as stored, so an
+// unsaved rename or a new row of the master shows nothing; a new row takes the key after the
+// member's own new-row code, and is refused while the master has no stored row.
+struct MasterLink {
+    QString form = {};                 // the other window's registry name ("frmArticolForma")
+    QString dataset = {};              // the dataset it offers (Form::sharedDataset), "dsArticol"
+    QString field = {};                // the master's key column
+    QString param = {};                // the list's parameter and the column a new row takes; empty: field
+    // true: the list follows the master as it opens another row, posts, cancels or closes;
+    // false: the key is read at every show only
+    bool follows = true;
+    QString noRowMessage = {};         // the refusal of a new row while the master has no stored row
+    bool enabled() const { return !form.isEmpty(); }
+    QString paramName() const { return param.isEmpty() ? field : param; }
 };
 
 // An account pair: the button of either column fills both from the one analytic account picked
@@ -228,6 +248,9 @@ struct Descriptor {
     // context keys the window keeps as public fields for its hooks (publicField()), set by a
     // caller before showing
     QStringList publicFields = {};
+    // the row of another window the list belongs to; an opener's value for its parameter is taken
+    // and left to the link
+    MasterLink master = {};
     // 3. Columns, in order
     QVector<Column> columns = {};
     // 4. Handlers and grid flags

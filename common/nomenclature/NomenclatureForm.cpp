@@ -1,5 +1,6 @@
 #include "NomenclatureForm.h"
 
+#include "MasterFollower.h"
 #include "session/CurrentRights.h"
 #include "session/Session.h"
 #include "session/TdmQuv.h"
@@ -134,9 +135,11 @@ NomenclatureForm::NomenclatureForm(const Descriptor& d, QWidget* parent)
     m_ds.setUpdateTable(d.table, d.key);
     applyWriteRight();
     setRequiredColumns(m_ds, d.columns);
+    if (d.master.enabled()) m_follower = new MasterFollower(d.master, m_ds, this);
     m_ds.onNewRecord = [this](fl::Dataset& ds) {
         setNewRowDefaults(m_d.newRow, ds);
         if (m_d.hooks.newRecord) m_d.hooks.newRecord(*this, ds);
+        if (m_follower) m_follower->newRow(ds);
         if (m_d.newRowInFirstCell && !m_d.columns.isEmpty()) {
             // after the grid has shown the new row
             QTimer::singleShot(0, this, [this] { m_grid->focusColumn(m_d.columns.first().field); });
@@ -367,12 +370,15 @@ QStringList NomenclatureForm::contextKeys() const {
     QStringList keys = m_d.parameters;
     if (m_d.contextList.enabled()) keys << m_d.contextList.key;
     keys << m_d.publicFields;
+    if (m_d.master.enabled() && !keys.contains(m_d.master.paramName())) keys << m_d.master.paramName();
     return keys;
 }
 
 void NomenclatureForm::formContext(const fl::OpenContext& context) {
-    // each parameter the window takes is set anew; what the caller leaves out is empty
-    for (const QString& p : m_d.parameters) m_ds.setParam(p, context.value(p));
+    // each parameter the window takes is set anew; what the caller leaves out is empty (a master
+    // link's parameter is the link's)
+    for (const QString& p : m_d.parameters)
+        if (!m_follower || p != m_d.master.paramName()) m_ds.setParam(p, context.value(p));
     if (m_d.contextList.enabled()) {
         const bool on = context.value(m_d.contextList.key).toBool();
         if (on != m_contextListOn) m_ds.setSql(on ? m_d.contextList.sql : m_d.sqlLines());
@@ -427,7 +433,11 @@ void NomenclatureForm::formShow() {
     m_pickedValues.reset();
     applyWriteRight();
     std::function<void()> beforeOpen;
-    if (m_d.hooks.beforeOpen) beforeOpen = [this] { m_d.hooks.beforeOpen(*this); };
+    if (m_d.hooks.beforeOpen || m_follower)
+        beforeOpen = [this] {
+            if (m_follower) m_follower->setParam();
+            if (m_d.hooks.beforeOpen) m_d.hooks.beforeOpen(*this);
+        };
     fl::runShowing(m_d.showing, m_ds, beforeOpen, m_contextListOn ? m_d.contextList.sql : m_d.sqlLines());
     if (m_d.showing == Showing::RF && m_edit) m_edit->setFocus();
     if (m_detail) refreshDetail();
@@ -511,6 +521,7 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
     caller.edit();  // stays in edit or insert; an empty list starts a new row
     for (int i = 0; i < copy.size(); ++i) caller.setValue(copy[i].first, values[i]);
     if (!l.stampField.isEmpty()) caller.setValue(l.stampField, QDate::currentDate());
+    if (l.afterPick) l.afterPick(*picker, caller);
     return true;
 }
 

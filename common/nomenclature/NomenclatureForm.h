@@ -17,6 +17,8 @@ class GridExportPair;
 
 namespace fl::nom {
 
+class MasterFollower;
+
 // The nomenclature window: one table in a data grid, from the menu or as a pick list. Everything
 // that differs between members comes from its descriptor.
 class NomenclatureForm : public fl::Form {
@@ -35,6 +37,8 @@ public:
     // The detail slot: its dataset and grid, or nullptr for members without one.
     fl::Dataset* detailDataset() const { return m_detail; }
     fl::DataGrid* detailGrid() const { return m_detailGrid; }
+    // The master link's follower, or nullptr for members without one.
+    MasterFollower* masterFollower() const { return m_follower; }
     // The grid filter item the filter box applies now (0: none).
     int fci1() const { return m_fci1; }
 
@@ -79,6 +83,7 @@ private:
     fl::GridExportPair* m_export = nullptr;
     fl::Dataset* m_detail = nullptr;
     fl::DataGrid* m_detailGrid = nullptr;
+    MasterFollower* m_follower = nullptr;
     int m_fci1 = 0;
     bool m_contextListOn = false;  // the list runs the descriptor's contextList SQL
     std::optional<QVariantMap> m_pickedValues;

@@ -108,9 +108,9 @@ private slots:
     // Every member against the schema: its table, every shown column, its key, its pickers.
     void descriptorsMatchSchema() {
         const auto& lists = fl::articles::articleMembers();
-        // the pick lists (fl::articles::TfrmTip_ies_mif aside, on plain controls), the suppliers' catalogue
-        // and the two storage-location lists
-        QCOMPARE(lists.size(), 30 + 1 + 2);
+        // the pick lists (fl::articles::TfrmTip_ies_mif aside, on plain controls), the suppliers'
+        // catalogue, the two storage-location lists and the article's detail grids
+        QCOMPARE(lists.size(), 30 + 1 + 2 + 10);
         for (const fl::nom::Descriptor* d : lists) {
             fl::Connection& c = connectionOf(*d);
             const QStringList columns = tableColumns(c, d->table);

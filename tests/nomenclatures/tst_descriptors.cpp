@@ -117,6 +117,12 @@ private slots:
                     QVERIFY2(dds.hasField(c.field), qPrintable(who + ": detail column " + c.field));
                 if (d->detail.newRow & fl::nom::NewRow::E) QVERIFY2(dds.hasField("emitent"), qPrintable(who + ": detail E"));
             }
+            // a list of another window's row: its parameter, and the column its new rows take
+            if (d->master.enabled()) {
+                QVERIFY2(fl::FormRegistry::isRegistered(d->master.form), qPrintable(who + ": master " + d->master.form));
+                QVERIFY2(ds.paramNames().contains(d->master.paramName(), Qt::CaseInsensitive), qPrintable(who + ": master parameter"));
+                if (!d->readOnly) QVERIFY2(has(d->master.paramName()), qPrintable(who + ": master column"));
+            }
             for (const fl::nom::Lookup& l : d->lookups) {
                 QVERIFY2(has(l.field), qPrintable(who + ": lookup " + l.field));
                 QVERIFY2(fl::FormRegistry::isRegistered(l.picker) || kBuiltLater.contains(l.picker),
