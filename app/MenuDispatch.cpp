@@ -59,7 +59,6 @@ constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Schimba parola", "frmParola"},
     {"Articole, Categorii, Criterii filtrare", "frmCategorieCriteriu"},
     {"Verificare Lista CIF", "frmVerificareListaCIF"},
-    {"Actualizare articole, pret lista", "frmActualizareArticolePretLista"},
     {"Articole Echivalente", "frmEchivalari"},
 };
 

@@ -4,6 +4,9 @@
 #include "TfrmArticol.h"
 #include "TfrmArticolForma.h"
 #include "TfrmTip_ies_mif.h"
+#include "imports/TfrmActualizareArticolePretLista.h"
+#include "imports/TfrmActualizareCana.h"
+#include "imports/TfrmImportExcelCodLaProducator.h"
 #include "platform/ui/forms/FormRegistry.h"
 
 namespace fl::articles {
@@ -27,6 +30,12 @@ void registerArticleForms() {
     fl::FormRegistry::registerForm({.name = "frmArticol", .menuCodes = {"Articole"}, .factory = [] { return new TfrmArticol; }});
     fl::FormRegistry::registerForm({.name = "frmArticolForma", .factory = [] { return new TfrmArticolForma; }});
     fl::FormRegistry::registerForm({.name = "frmTip_ies_mif", .factory = [] { return new TfrmTip_ies_mif; }});
+    fl::FormRegistry::registerForm({.name = "frmActualizareArticolePretLista",
+                                    .menuCodes = {"Actualizare articole, pret lista"},
+                                    .factory = [] { return new TfrmActualizareArticolePretLista; }});
+    fl::FormRegistry::registerForm(
+        {.name = "frmImportExcelCodLaProducator", .factory = [] { return new TfrmImportExcelCodLaProducator; }});
+    fl::FormRegistry::registerForm({.name = "frmActualizareCana", .factory = [] { return new TfrmActualizareCana; }});
 }
 
 } // namespace fl::articles
