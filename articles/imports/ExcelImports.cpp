@@ -63,11 +63,10 @@ const QRegularExpression& numberPattern() {
     return re;
 }
 
-} // namespace
-
-// ---- list prices ----
-
-SheetLoad importListPrices(Connection& connection, const QString& path, const RowShown& shown) {
+// The active sheet into a work table of the session that `prepare` names for the header: it
+// gets the header and returns the table's columns (the table dropped and made again by then).
+SheetLoad loadWorkTable(Connection& connection, const QString& path, const QString& table, const RowShown& shown,
+                        const std::function<QStringList(QStringList& header)>& prepare) {
     Workbook wb(path);
     Transaction t(connection);
     std::unique_ptr<CopyIn> copy;
@@ -75,16 +74,14 @@ SheetLoad importListPrices(Connection& connection, const QString& path, const Ro
     int width = 0;
     readSheet(
         wb, wb.activeSheet(),
-        [&](const QStringList& header) {
+        [&](const QStringList& cells) {
+            QStringList header = cells;
+            exec(connection, QStringLiteral("drop table if exists pg_temp.%1").arg(table));
+            const QStringList columns = prepare(header);
             width = int(header.size());
             load.header = header;
             if (shown) shown(header);
-            exec(connection, QStringLiteral("drop table if exists pg_temp.temp_update_articole_excel"));
-            exec(connection, QStringLiteral("create temp table temp_update_articole_excel (articol text, cod_bare text,"
-                                            "pret_vanz_fara_tva_lei text, pret_vanz_cu_tva_lei text, "
-                                            "pret_vanz_fara_tva_mon text, moneda text)"));
-            copy = std::make_unique<CopyIn>(connection, QStringLiteral("pg_temp.temp_update_articole_excel"),
-                                            kListPriceColumns.mid(0, qMin(width, 6)));
+            copy = std::make_unique<CopyIn>(connection, QStringLiteral("pg_temp.") + table, columns);
         },
         [&](int, const QStringList& cells) {
             const QStringList row = cut(cells, width);
@@ -95,6 +92,19 @@ SheetLoad importListPrices(Connection& connection, const QString& path, const Ro
     copy->finish();
     t.commit();
     return load;
+}
+
+} // namespace
+
+// ---- list prices ----
+
+SheetLoad importListPrices(Connection& connection, const QString& path, const RowShown& shown) {
+    return loadWorkTable(connection, path, QStringLiteral("temp_update_articole_excel"), shown, [&](QStringList& header) {
+        exec(connection, QStringLiteral("create temp table temp_update_articole_excel (articol text, cod_bare text,"
+                                        "pret_vanz_fara_tva_lei text, pret_vanz_cu_tva_lei text, "
+                                        "pret_vanz_fara_tva_mon text, moneda text)"));
+        return kListPriceColumns.mid(0, qMin(int(header.size()), 6));
+    });
 }
 
 void applyListPrices(Connection& connection, const QString& emitent) {
@@ -111,47 +121,26 @@ QString producerColumnName(const QString& headerCell) {
 }
 
 SheetLoad importProducerCodes(Connection& connection, const QString& path, const RowShown& shown) {
-    Workbook wb(path);
-    Transaction t(connection);
-    std::unique_ptr<CopyIn> copy;
-    SheetLoad load;
-    int width = 0;
-    readSheet(
-        wb, wb.activeSheet(),
-        [&](const QStringList& header) {
-            QStringList names;
-            QSet<QString> seen;
-            for (int i = 0; i < header.size(); ++i) {
-                const QString name = producerColumnName(header[i]);
-                const QString column = columnLetters(i);
-                if (name.isEmpty())
-                    throw InputError(tr("Coloana %1 din capul de tabel nu are un nume de coloana.").arg(column));
-                if (seen.contains(name))
-                    throw InputError(tr("Coloana %1 din capul de tabel se repeta: \"%2\".").arg(column, name));
-                if (name.toUtf8().size() > 63)
-                    throw InputError(tr("Numele coloanei %1 din capul de tabel este prea lung (cel mult 63 de octeti): \"%2\".")
-                                         .arg(column, name));
-                seen.insert(name);
-                names << name;
-            }
-            width = int(names.size());
-            load.header = names;
-            if (shown) shown(names);
-            QStringList columns;
-            for (const QString& n : names) columns << quoted(n) + QStringLiteral(" text");
-            exec(connection, QStringLiteral("drop table if exists pg_temp.a_upd_codp"));
-            exec(connection, QStringLiteral("create temp table a_upd_codp (%1)").arg(columns.join(QStringLiteral(", "))));
-            copy = std::make_unique<CopyIn>(connection, QStringLiteral("pg_temp.a_upd_codp"), names);
-        },
-        [&](int, const QStringList& cells) {
-            const QStringList row = cut(cells, width);
-            copy->addRow(row);
-            ++load.rows;
-            if (shown) shown(row);
-        });
-    copy->finish();
-    t.commit();
-    return load;
+    return loadWorkTable(connection, path, QStringLiteral("a_upd_codp"), shown, [&](QStringList& header) {
+        QStringList names;
+        QSet<QString> seen;
+        for (int i = 0; i < header.size(); ++i) {
+            const QString name = producerColumnName(header[i]);
+            const QString column = columnLetters(i);
+            if (name.isEmpty()) throw InputError(tr("Coloana %1 din capul de tabel nu are un nume de coloana.").arg(column));
+            if (seen.contains(name)) throw InputError(tr("Coloana %1 din capul de tabel se repeta: \"%2\".").arg(column, name));
+            if (name.toUtf8().size() > 63)
+                throw InputError(tr("Numele coloanei %1 din capul de tabel este prea lung (cel mult 63 de octeti): \"%2\".")
+                                     .arg(column, name));
+            seen.insert(name);
+            names << name;
+        }
+        QStringList columns;
+        for (const QString& n : names) columns << quoted(n) + QStringLiteral(" text");
+        exec(connection, QStringLiteral("create temp table a_upd_codp (%1)").arg(columns.join(QStringLiteral(", "))));
+        header = names;  // the sheet shows the names the columns got
+        return names;
+    });
 }
 
 int applyProducerCodes(Connection& connection) {

@@ -1,10 +1,17 @@
 #include "ExcelSheetForm.h"
 
+#include "platform/data/OperatorError.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/SmallWidgets.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace fl::articles {
 
@@ -64,8 +71,22 @@ QString chooseExcelFile(QWidget* parent, const QString& filter) {
     return QFileDialog::getOpenFileName(parent, QString(), QDir::homePath(), filter);
 }
 
-ExcelSheetForm::ExcelSheetForm(QWidget* parent) : fl::Form(parent) {
+ExcelSheetForm::ExcelSheetForm(const QString& applyCaption, const QString& applyName, QWidget* parent) : fl::Form(parent) {
     setTranslationMode(TranslationMode::None);
+    auto* lay = new QVBoxLayout(this);
+    m_top = new QHBoxLayout;
+    auto* import = new QPushButton(QStringLiteral("Importa Fisier Excel"), this);
+    import->setObjectName(QStringLiteral("btnImport"));
+    auto* apply = new QPushButton(applyCaption, this);
+    apply->setObjectName(applyName);
+    for (QPushButton* b : {import, apply}) {
+        b->setAutoDefault(false);
+        m_top->addWidget(b);
+    }
+    m_top->addStretch(1);
+    lay->addLayout(m_top);
+    connect(import, &QPushButton::clicked, this, [this] { fl::runAction(this, [this] { importExcel(); }); });
+    connect(apply, &QPushButton::clicked, this, [this] { fl::runAction(this, [this] { applyIfAllowed(); }); });
     m_model = new SheetModel(this);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("SpreadSheet"));
@@ -73,6 +94,43 @@ ExcelSheetForm::ExcelSheetForm(QWidget* parent) : fl::Form(parent) {
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    lay->addWidget(m_view, 1);
+    resize(900, 560);
+}
+
+void ExcelSheetForm::importExcel() {
+    m_imported = false;
+    const QString path = chooseExcelFile(this, QString());
+    if (path.isEmpty()) throw fl::InputError(noFileMessage());
+    importFile(path);
+}
+
+void ExcelSheetForm::importFile(const QString& path) {
+    m_imported = false;
+    fl::BusyCursor busy;
+    startSheet();
+    try {
+        load(path, [this](const QStringList& row) { showRow(row); });
+    } catch (...) {
+        startSheet();  // nothing was loaded: no rows on screen either
+        throw;
+    }
+    endSheet();
+    m_imported = true;
+    fl::showMessage(this, QStringLiteral("Fisierul Excel a fost importat!"));
+}
+
+void ExcelSheetForm::applyIfAllowed() {
+    QString refusal;
+    if (!mayApply(refusal)) {
+        fl::showMessage(this, refusal);
+        return;
+    }
+    if (!m_imported) {
+        fl::showMessage(this, QStringLiteral("Importati mai intai un fisier Excel."));
+        return;
+    }
+    apply();
 }
 
 void ExcelSheetForm::startSheet() {
@@ -92,6 +150,7 @@ void ExcelSheetForm::showRow(const QStringList& cells) {
 
 void ExcelSheetForm::endSheet() {
     m_model->flush();
+    m_view->resizeColumnsToContents();
     if (m_model->rowCount() > 0) m_view->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 0));
 }
 

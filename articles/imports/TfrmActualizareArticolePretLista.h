@@ -3,24 +3,18 @@
 // session's work table, then applied by the server.
 #include "ExcelSheetForm.h"
 
-class QPushButton;
-class QLabel;
-
 namespace fl::articles {
 
 class TfrmActualizareArticolePretLista : public ExcelSheetForm {
     Q_OBJECT
 public:
     explicit TfrmActualizareArticolePretLista(QWidget* parent = nullptr);
-    // "Importa Fisier Excel" with the file already chosen.
-    void importFile(const QString& path);
-    bool imported() const { return m_imported; }
 
-private:
-    void importExcel();
-    void updateArticles();
-
-    bool m_imported = false;
+protected:
+    void load(const QString& path, const RowShown& shown) override;
+    void apply() override;
+    QString noFileMessage() const override { return QStringLiteral("Nu s-a ales niciun fisier..."); }
+    bool mayApply(QString& refusal) const override;
 };
 
 }  // namespace fl::articles

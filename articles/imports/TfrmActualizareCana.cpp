@@ -140,6 +140,7 @@ void TfrmActualizareCana::chooseFile(const QString& path) {
 
 void TfrmActualizareCana::importSheet(const QString& sheet) {
     if (m_file.isEmpty() || sheet.isEmpty() || !mayChangePrices()) return;
+    m_sheets->setCurrentIndex(m_sheets->findText(sheet));
     qint64 rows = 0;
     try {
         fl::BusyCursor busy;

@@ -9,15 +9,12 @@ class TfrmImportExcelCodLaProducator : public ExcelSheetForm {
     Q_OBJECT
 public:
     explicit TfrmImportExcelCodLaProducator(QWidget* parent = nullptr);
-    // "Importa Fisier Excel" with the file already chosen.
-    void importFile(const QString& path);
-    bool imported() const { return m_imported; }
 
-private:
-    void importExcel();
-    void updateCodes();
-
-    bool m_imported = false;
+protected:
+    void load(const QString& path, const RowShown& shown) override;
+    void apply() override;
+    QString noFileMessage() const override { return QStringLiteral("Nu s-a ales nici un fisier..."); }
+    bool mayApply(QString& refusal) const override;
 };
 
 }  // namespace fl::articles

@@ -225,6 +225,17 @@ private slots:
         QVERIFY(q.value(3).toBool());
         QVERIFY(q.value(4).toBool());
         QCOMPARE(q.value(5).toString(), QStringLiteral("150000000000000000000"));
+
+        // what COPY's text format escapes arrives as written; cells right of the header are left out
+        const QString odd = "  a\tb\\c\r\nd  ";
+        imp::importListPrices(fl::dmQuv->pgConn, xlsx("odd.xlsx", withHeader({"a", "b"}, {{odd, "x", "dincolo", 5.0}})));
+        QSqlQuery r = fl::runSql(fl::dmQuv->pgConn,
+                                 "select articol, cod_bare, pret_vanz_fara_tva_lei is null, moneda is null from temp_update_articole_excel", {});
+        QVERIFY(r.next());
+        QCOMPARE(r.value(0).toString(), odd);
+        QCOMPARE(r.value(1).toString(), QStringLiteral("x"));
+        QVERIFY(r.value(2).toBool());
+        QVERIFY(r.value(3).toBool());
     }
 
     void applyNeedsImportAndRights() {
