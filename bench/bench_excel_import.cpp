@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -187,17 +189,41 @@ int main(int argc, char** argv) {
                       {"producer codes", codpRows(count), QStringLiteral("pg_temp.a_upd_codp")},
                       {"medicines list", canaRows(count), QStringLiteral("cana_medicamente")}};
         std::printf("excel imports, %d rows each\n", count);
+        auto importShape = [&](int shape, const QString& path, const imp::RowShown& shown) {
+            if (shape == 0) imp::importListPrices(c, path, shown);
+            else if (shape == 1) imp::importProducerCodes(c, path, shown);
+            else {
+                bench::exec(c, QStringLiteral("delete from cana_medicamente"));
+                imp::importCana(c, path, QStringLiteral("Foaie1"), shown);
+            }
+        };
+        // the memory an import adds with the sheet held for the window, first, while the heap is
+        // fresh; every sheet stays held until the three are measured
+        {
+            std::vector<std::unique_ptr<imp::SheetModel>> held;
+            for (int shape = 0; shape < 3; ++shape) {
+                const QString path = dir.filePath(QStringLiteral("m%1.xlsx").arg(shape));
+                writeXlsx(path, shapes[shape].rows, false);
+                held.push_back(std::make_unique<imp::SheetModel>());
+                imp::SheetModel* model = held.back().get();
+                // the heap in use, not the resident size: earlier work left freed memory the
+                // import may reuse, which the resident size would not show
+                const auto inUse = [] {
+                    const struct mallinfo2 m = mallinfo2();
+                    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+                };
+                const double before = inUse();
+                importShape(shape, path, [&](const QStringList& row) { model->append(row); });
+                model->flush();
+                const double added = inUse() - before;
+                ok = ok && added < 150;
+                std::printf("  %s: heap held with the sheet shown %.1f MB (target < 150 MB)\n", shapes[shape].name, added);
+            }
+        }
         int shapeIndex = 0;
         for (const auto& s : shapes) {
             const int shape = shapeIndex++;
-            auto import = [&](const QString& path, const imp::RowShown& shown) {
-                if (shape == 0) imp::importListPrices(c, path, shown);
-                else if (shape == 1) imp::importProducerCodes(c, path, shown);
-                else {
-                    bench::exec(c, QStringLiteral("delete from cana_medicamente"));
-                    imp::importCana(c, path, QStringLiteral("Foaie1"), shown);
-                }
-            };
+            auto import = [&](const QString& path, const imp::RowShown& shown) { importShape(shape, path, shown); };
             const struct {
                 const char* kind;
                 QString path;
@@ -225,17 +251,6 @@ int main(int argc, char** argv) {
                 ok = ok && ratio <= 3;
                 std::printf("  %s, %s: %.0f ms; PostgreSQL COPY %.0f ms; ratio %.2f (target <= 3); floor (read only) %.0f ms\n",
                             s.name, f.kind, ours, copy, ratio, floor);
-            }
-            // the memory an import adds with the sheet held for the window
-            {
-                imp::SheetModel model;
-                bench::resetPeak();
-                const long before = bench::statusKb("VmHWM:");
-                import(files[0].path, [&](const QStringList& row) { model.append(row); });
-                model.flush();
-                const double added = (bench::statusKb("VmHWM:") - before) / 1024.0;
-                ok = ok && added < 150;
-                std::printf("  %s: memory added with the sheet shown %.1f MB (target < 150 MB)\n", s.name, added);
             }
         }
 

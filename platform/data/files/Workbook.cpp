@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +27,11 @@ namespace WorkbookCells {
 QString numberText(double value) {
     if (!std::isfinite(value)) return QStringLiteral("#NUM!");
     if (value == 0) return QStringLiteral("0");
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) return QString::number(static_cast<qlonglong>(value));
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.14e", value);  // [-]d.dddddddddddddde[+-]XX: 15 digits
+    // [-]d.dddddddddddddde[+-]XX: 15 significant digits
+    const auto end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
+    *end = 0;
     const char* p = buf;
     QString out;
     if (*p == '-') {
@@ -431,36 +435,42 @@ struct SheetCtx {
     QStringList cells;
     bool anyValue = false;
     // the cell being read
-    std::string type;
+    char type = 'n';  // the first letter of t: s(hared), i(nline), (s)t(r) as 'r', b, e, d, n
     int style = 0;
     bool inValue = false, inInline = false, inT = false;
     int skip = 0;  // inside <rPh>
     std::string value;
 
     QString cellText() const {
-        const QString raw = QString::fromUtf8(value);
-        if (type == "s") {
-            bool ok = false;
-            const qsizetype i = raw.trimmed().toLongLong(&ok);
-            if (!ok || i < 0 || std::size_t(i) >= book->sharedStrings.size()) return {};
-            return book->sharedStrings[std::size_t(i)];
+        const char* first = value.data();
+        const char* last = first + value.size();
+        while (first < last && (*first == ' ' || *first == '\n' || *first == '\r' || *first == '\t')) ++first;
+        if (type == 's') {
+            std::size_t i = 0;
+            const auto r = std::from_chars(first, last, i);
+            if (r.ec != std::errc() || i >= book->sharedStrings.size()) return {};
+            return book->sharedStrings[i];
         }
-        if (type == "inlineStr" || type == "str") return WorkbookCells::unescapeText(raw);
-        if (type == "b") return raw.trimmed() == QLatin1String("1") || raw.trimmed() == QLatin1String("true")
-                                    ? QStringLiteral("TRUE")
-                                    : QStringLiteral("FALSE");
-        if (type == "e") return raw;
+        if (type != 'n') {
+            const QString raw = QString::fromUtf8(value);
+            if (type == 'b')
+                return raw.trimmed() == QLatin1String("1") || raw.trimmed() == QLatin1String("true") ? QStringLiteral("TRUE")
+                                                                                                  : QStringLiteral("FALSE");
+            if (type == 'e') return raw;
+            if (type != 'd') return WorkbookCells::unescapeText(raw);  // inline strings, formula texts
+        }
         const Style st = style >= 0 && std::size_t(style) < book->styles.size() ? book->styles[std::size_t(style)] : Style{};
-        if (type == "d") {
+        if (type == 'd') {
+            const QString raw = QString::fromUtf8(value);
             const QDateTime dt = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
             if (!dt.isValid()) return raw;
             const bool time = st.format == CellFormat::DateTime || dt.time() != QTime(0, 0);
             if (st.format == CellFormat::Time) return dt.time().toString(QStringLiteral("hh:mm:ss"));
             return dt.toString(time ? QStringLiteral("dd.MM.yyyy hh:mm:ss") : QStringLiteral("dd.MM.yyyy"));
         }
-        bool ok = false;
-        const double d = raw.trimmed().toDouble(&ok);
-        if (!ok) return raw;
+        double d = 0;
+        const auto r = std::from_chars(first, last, d);
+        if (r.ec != std::errc()) return QString::fromUtf8(value);
         switch (st.format) {
         case CellFormat::Date: return WorkbookCells::dateText(d, book->date1904, false);
         case CellFormat::DateTime: return WorkbookCells::dateText(d, book->date1904, true);
@@ -502,12 +512,19 @@ void XMLCALL sheetStart(void* u, const XML_Char* name, const XML_Char** atts) {
         break;
     case 'c':
         if (n[1] == 0) {
-            const char* r = attribute(atts, "r");
+            const char *r = nullptr, *t = nullptr, *s = nullptr;
+            for (int i = 0; atts[i]; i += 2) {
+                const char* a = atts[i];
+                if (a[0] && !a[1]) {
+                    if (a[0] == 'r') r = atts[i + 1];
+                    else if (a[0] == 't') t = atts[i + 1];
+                    else if (a[0] == 's') s = atts[i + 1];
+                }
+            }
             const int col = r ? columnOf(r) : -1;
             c->column = col >= 0 ? col : c->column + 1;
-            const char* t = attribute(atts, "t");
-            c->type = t ? t : "n";
-            const char* s = attribute(atts, "s");
+            // s, inlineStr, str, b, e, d, n
+            c->type = !t ? 'n' : std::strcmp(t, "str") == 0 ? 'r' : t[0];
             c->style = s ? std::atoi(s) : 0;
             c->value.clear();
         }
