@@ -343,6 +343,21 @@ private slots:
         QVERIFY2(m_messages[0].startsWith("ERROR: ") && m_messages[0].contains("detaliu_text"), qPrintable(m_messages[0]));
     }
 
+    // The sheet shows as it loads: the selection moves to every 1,000th row, then to the last.
+    void sheetShownWhileLoading() {
+        auto* f = window<imp::TfrmImportExcelCodLaProducator>("frmImportExcelCodLaProducator");
+        SheetRows rows{{"articol", "codart", "detaliu_text"}};
+        for (int i = 1; i <= 2500; ++i) rows << QVariantList{"-", QStringLiteral("P%1").arg(i), QStringLiteral("A%1").arg(i)};
+        QList<int> visited;
+        auto c = connect(f->sheetView()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                         [&](const QModelIndex& i) { visited << i.row(); });
+        f->importFile(xlsx("many.xlsx", rows, true));
+        disconnect(c);
+        QCOMPARE(visited, (QList<int>{0, 1000, 2000, 2500}));
+        QCOMPARE(f->sheet()->rowCount(), 2501);
+        QCOMPARE(f->sheet()->row(2500), (QStringList{"-", "P2500", "A2500"}));
+    }
+
     // A header written as SQL is only a column name.
     void headerCraftedAsSql() {
         const QString crafted = "x text); drop table articol; --";
