@@ -43,7 +43,6 @@ constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"TVA", "frmTVA"},
     {"Tip tratare TVA", "frmTipTratareTVA"},
     {"Verificare Lista CIF", "frmVerificareListaCIF"},
-    {"Actualizare articole, pret lista", "frmActualizareArticolePretLista"},
 };
 
 MenuEntry entryOf(const QString& code, const fl::FormRegistration& r) {

@@ -10,6 +10,9 @@
 #include "TfrmCategorieCriteriu.h"
 #include "TfrmEchivalari.h"
 #include "TfrmTip_ies_mif.h"
+#include "imports/TfrmActualizareArticolePretLista.h"
+#include "imports/TfrmActualizareCana.h"
+#include "imports/TfrmImportExcelCodLaProducator.h"
 #include "platform/ui/forms/FormRegistry.h"
 
 namespace fl::articles {
@@ -43,6 +46,12 @@ void registerArticleForms() {
     fl::FormRegistry::registerForm({.name = "frmEchivalari", .menuCodes = {"Articole Echivalente"}, .factory = [] { return new TfrmEchivalari; }});
     fl::FormRegistry::registerForm({.name = "frmArticolDetaliiAnimale", .factory = [] { return new TfrmArticolDetaliiAnimale; }});
     fl::FormRegistry::registerForm({.name = "frmArticolAlteInformatii", .factory = [] { return new TfrmArticolAlteInformatii; }});
+    fl::FormRegistry::registerForm({.name = "frmActualizareArticolePretLista",
+                                    .menuCodes = {"Actualizare articole, pret lista"},
+                                    .factory = [] { return new TfrmActualizareArticolePretLista; }});
+    fl::FormRegistry::registerForm(
+        {.name = "frmImportExcelCodLaProducator", .factory = [] { return new TfrmImportExcelCodLaProducator; }});
+    fl::FormRegistry::registerForm({.name = "frmActualizareCana", .factory = [] { return new TfrmActualizareCana; }});
 }
 
 } // namespace fl::articles

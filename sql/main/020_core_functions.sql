@@ -362,17 +362,6 @@ end;
 $$;
 
 -- ---------------------------------------------------------------------------------------------
--- o_articol_update_pret: applies temp_update_articole_excel to articles and list prices.
-create or replace function o_articol_update_pret(pemitent text)
-returns boolean
-language plpgsql volatile
-as $$
-begin
-    raise exception 'Functia o_articol_update_pret nu este inca disponibila.' using errcode = 'feature_not_supported';
-end;
-$$;
-
--- ---------------------------------------------------------------------------------------------
 -- o_awb_fan_v2_genereaza: JSON body of a Fan Courier waybill, in pjson (a column of that name
 -- only under `select * from`). Weights, amounts and sizes are decimals.
 create or replace function o_awb_fan_v2_genereaza(
