@@ -397,7 +397,6 @@ private slots:
     }
 
     void animalRecordWarehouses() {
-        if (!fl::FormRegistry::isRegistered(QStringLiteral("frmMagazie"))) QSKIP("the warehouse list comes with its own work");
         fakePicker(QStringLiteral("frmMagazie"), {QStringLiteral("select * from magazie order by magazie limit 1")});
         openOn(kCascaval);
         click(QStringLiteral("Detalii Animale"));

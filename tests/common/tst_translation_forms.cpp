@@ -204,7 +204,6 @@ private slots:
 
     // Cancelling the account pick changes nothing and leaves no cell editor open.
     void cancelledAccountPickClosesEditor() {
-        if (!fl::FormRegistry::isRegistered(QStringLiteral("frmConta"))) QSKIP("the accounts list is not built on this branch");
         NomenclatureForm* f = open(QStringLiteral("frmContaLang"));
         QVERIFY(fltest::goTo(f, QStringLiteral("conts"), QStringLiteral("401")));
         f->grid()->focusColumn(QStringLiteral("conts"));

@@ -234,8 +234,6 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, stored);
         QFETCH(QStringList, said);
-        if (path == QLatin1String("picker") && !fl::FormRegistry::isRegistered(QStringLiteral("frmEu_punct_lucru")))
-            QSKIP("the work points list comes with other work");
         grantWorkPointChange(right);
         const bool bank = form == QLatin1String("frmEu_Banca");
         const QString keyField = bank ? QStringLiteral("cont_banca") : QStringLiteral("casa");
