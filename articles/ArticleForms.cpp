@@ -1,8 +1,13 @@
 #include "ArticleForms.h"
 
 #include "ArticlePickLists.h"
+#include "TfrmArt.h"
+#include "TfrmArtDet.h"
 #include "TfrmArticol.h"
 #include "TfrmArticolForma.h"
+#include "TfrmArticolUpdate.h"
+#include "TfrmListareArticol_etichete_cod_bare.h"
+#include "Tfrmarticol_act_pret.h"
 #include "TfrmTip_ies_mif.h"
 #include "platform/ui/forms/FormRegistry.h"
 
@@ -18,6 +23,8 @@ const QVector<const fl::nom::Descriptor*>& articleMembers() {
         &Tfrmcaen, &TfrmEu_caen, &TfrmCategorie, &TfrmSaftTaxe, &TfrmAcciza, &TfrmCodNC, &TfrmCodCPV,
         // the suppliers' catalogue
         &TfrmCatalog_pret_furn,
+        // the quick article list
+        &TfrmArt,
     };
     return all;
 }
@@ -26,6 +33,11 @@ void registerArticleForms() {
     for (const fl::nom::Descriptor* d : articleMembers()) fl::nom::registerMember(*d);
     fl::FormRegistry::registerForm({.name = "frmArticol", .menuCodes = {"Articole"}, .factory = [] { return new TfrmArticol; }});
     fl::FormRegistry::registerForm({.name = "frmArticolForma", .factory = [] { return new TfrmArticolForma; }});
+    fl::FormRegistry::registerForm({.name = "frmArticolUpdate", .factory = [] { return new TfrmArticolUpdate; }});
+    fl::FormRegistry::registerForm({.name = "frmArtDet", .factory = [] { return new TfrmArtDet; }});
+    fl::FormRegistry::registerForm({.name = "frmListareArticol_etichete_cod_bare",
+                                    .factory = [] { return new TfrmListareArticol_etichete_cod_bare; }});
+    fl::FormRegistry::registerForm({.name = "frmarticol_act_pret", .factory = [] { return new Tfrmarticol_act_pret; }});
     fl::FormRegistry::registerForm({.name = "frmTip_ies_mif", .factory = [] { return new TfrmTip_ies_mif; }});
 }
 

@@ -81,7 +81,11 @@ public:
         m_writeValue = std::move(value);
     }
     void setReadOnly(bool ro) { m_readOnly = ro; }
-    bool isReadOnly() const { return m_readOnly || m_updateTable.isEmpty(); }
+    bool isReadOnly() const { return m_readOnly || (m_updateTable.isEmpty() && !m_localEdits); }
+    // Edits that stay in the loaded rows: a post keeps the row as typed and writes nothing (a
+    // column of the result that is no table's, such as a tick to choose rows).
+    void setLocalEdits(bool on) { m_localEdits = on; }
+    bool hasLocalEdits() const { return m_localEdits; }
 
     void open();
     // Never drops an edit quietly: a changed row is posted first (a failed post throws DbError
@@ -113,6 +117,9 @@ public:
     void next() { setCurrentRow(m_current + 1); }
     void prior() { setCurrentRow(m_current - 1); }
     bool locate(const QString& field, const QVariant& value);
+    // Moves a browsed row to another position (a posted row to its place in the list's order);
+    // it stays the current row. The rows are shown anew.
+    void moveRow(int from, int to);
 
     int fieldCount() const { return int(m_fields.size()); }
     const FieldInfo& field(int pos) const { return m_fields.at(pos); }
@@ -180,6 +187,7 @@ private:
     std::function<QVariant()> m_writeValue;
     QStringList m_tableColumns;
     bool m_readOnly = false;
+    bool m_localEdits = false;
     UpdateCriteria m_updateCriteria = UpdateCriteria::Key;
 
     State m_state = State::Inactive;
