@@ -113,8 +113,9 @@ private slots:
     // Every member against the schema: its table, every shown column, its key, its pickers.
     void descriptorsMatchSchema() {
         const auto& lists = fl::articles::articleMembers();
-        // the pick lists (fl::articles::TfrmTip_ies_mif aside, on plain controls) and the suppliers' catalogue
-        QCOMPARE(lists.size(), 30 + 1);
+        // the pick lists (fl::articles::TfrmTip_ies_mif aside, on plain controls), the suppliers'
+        // catalogue and the quick article list
+        QCOMPARE(lists.size(), 30 + 1 + 1);
         for (const fl::nom::Descriptor* d : lists) {
             fl::Connection& c = connectionOf(*d);
             const QStringList columns = tableColumns(c, d->table);

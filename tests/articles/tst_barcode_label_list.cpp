@@ -150,6 +150,11 @@ private slots:
         QCOMPARE(print.rows[2].pret_cu_tva->toString(), QStringLiteral("11.04"));
         QCOMPARE(print.rows[2].um.value_or(QString()), QStringLiteral("KG"));
         QCOMPARE(m_opened, QStringList{pdfOf(report)});
+        if (const QString dir = qEnvironmentVariable("FL_RENDER_DIR"); !dir.isEmpty()) {  // for a look at the labels
+            QDir().mkpath(dir);
+            QFile::remove(dir + QLatin1Char('/') + report + QStringLiteral(".pdf"));
+            QFile::copy(pdfOf(report), dir + QLatin1Char('/') + report + QStringLiteral(".pdf"));
+        }
         if (report == QLatin1String("EKaluni"))
             QCOMPARE(codesOnFirstPage(pdfOf(report), m_dir.path()), QStringList{QStringLiteral("EAN-13:5941234000372")});
         else
