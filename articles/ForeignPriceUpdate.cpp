@@ -9,17 +9,24 @@ namespace fl::articles {
 
 void ForeignPriceUpdate::createWorkTable() {
     dropWorkTable();
-    fl::runSql(m_connection,
-               QStringLiteral("create temporary table temp_art as select distinct articol.moneda, max(articol.curs_de_schimb) "
-                              "as curs_vechi , cast(null as numeric) as curs_nou from articol group by articol.moneda having "
-                              "articol.moneda <> 'Lei' and articol.moneda is not null"),
-               {});
     // the grid writes a typed rate back by its currency
-    fl::runSql(m_connection, QStringLiteral("alter table pg_temp.temp_art add primary key (moneda)"), {});
+    fl::runSql(m_connection,
+               QStringLiteral("create temporary table temp_art (moneda varchar(3) primary key, curs_vechi numeric, curs_nou numeric)"),
+               {});
+    // the grouping runs as a plain query, which the server may spread over its workers; its few
+    // rows (one per currency) then go into the list
+    QSqlQuery q = fl::runSql(m_connection,
+                             QStringLiteral("select distinct articol.moneda, max(articol.curs_de_schimb) as curs_vechi from articol "
+                                            "group by articol.moneda having articol.moneda <> 'Lei' and articol.moneda is not null"),
+                             {});
+    while (q.next())
+        fl::runSql(m_connection, QStringLiteral("insert into temp_art (moneda, curs_vechi) values (:moneda, cast(:curs as numeric))"),
+                   {{QStringLiteral("moneda"), q.value(0)}, {QStringLiteral("curs"), q.value(1)}});
 }
 
 void ForeignPriceUpdate::dropWorkTable() {
-    fl::runSql(m_connection, QStringLiteral("drop table if exists pg_temp.temp_art"), {});
+    QSqlQuery q = fl::runSql(m_connection, QStringLiteral("select to_regclass('pg_temp.temp_art') is not null"), {});
+    if (q.next() && q.value(0).toBool()) fl::runSql(m_connection, QStringLiteral("drop table pg_temp.temp_art"), {});
 }
 
 void ForeignPriceUpdate::checkRate(const fl::Dataset& ds) {

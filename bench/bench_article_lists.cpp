@@ -32,6 +32,11 @@ select 'Articol lista ' || lpad(i::text, 7, '0'), 'L' || lpad(i::text, 7, '0'), 
   from generate_series(0, :n - 1) as i
 )SQL";
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 template <class F>
 double timeIt(F&& f) {
     QElapsedTimer t;
@@ -59,9 +64,6 @@ int main(int argc, char** argv) {
         exec(c, QStringLiteral("vacuum analyze articol"));
         std::printf("articles with bar codes: %d\n", articles);
 
-        const bench::Timing listQuery = bench::timeQuery(c, fl::articles::quickListSql(), {{QStringLiteral("plang"), QString()}}, 3);
-        const bench::Timing labelQuery = bench::timeQuery(c, fl::articles::barcodeLabelListSql(), {}, 3);
-
         fl::dmQuv = new fl::TdmQuv(&app);
         fl::dmQuv->pgConn.setParams(copy.params());
         fl::Session session;
@@ -75,13 +77,20 @@ int main(int argc, char** argv) {
             fl::nom::NomenclatureForm list(fl::articles::TfrmArt);
             list.ensureCreated();
             list.resize(1100, 600);
-            const double open = timeIt([&] {
-                list.show();
-                QCoreApplication::processEvents();
-                list.grab();
-            });
-            std::printf("opening the quick list: %.0f ms; its query held by a bare dataset: %.0f ms; ratio %.2f (target <= 1.5)\n",
-                        open, listQuery.medianMs, open / listQuery.medianMs);
+            // alternating with the bare query, so that both meet the server in the same state
+            std::vector<double> opens, bare;
+            for (int run = 0; run < 3; ++run) {
+                bare.push_back(bench::timeQuery(c, fl::articles::quickListSql(), {{QStringLiteral("plang"), QString()}}, 1).medianMs);
+                list.hide();
+                list.dataset().close();
+                opens.push_back(timeIt([&] {
+                    list.show();
+                    QCoreApplication::processEvents();
+                    list.grab();
+                }));
+            }
+            std::printf("opening the quick list, median of 3: %.0f ms; its query held by a bare dataset: %.0f ms; ratio %.2f (target <= 1.5)\n",
+                        median(opens), median(bare), median(opens) / median(bare));
             fl::Dataset& ds = list.dataset();
             ds.setReadOnly(false);
             ds.append();
@@ -97,13 +106,18 @@ int main(int argc, char** argv) {
         {
             fl::articles::TfrmListareArticol_etichete_cod_bare labels;
             labels.setShell([](const QString&, const QString&, const fl::ShellOptions&) { return 42; });
-            const double open = timeIt([&] {
-                labels.show();
-                QCoreApplication::processEvents();
-                labels.grab();
-            });
-            std::printf("opening the label list: %.0f ms; its query held by a bare dataset: %.0f ms; ratio %.2f (target <= 1.5)\n",
-                        open, labelQuery.medianMs, open / labelQuery.medianMs);
+            std::vector<double> opens, bare;
+            for (int run = 0; run < 3; ++run) {
+                bare.push_back(bench::timeQuery(c, fl::articles::barcodeLabelListSql(), {}, 1).medianMs);
+                labels.close();
+                opens.push_back(timeIt([&] {
+                    labels.show();
+                    QCoreApplication::processEvents();
+                    labels.grab();
+                }));
+            }
+            std::printf("opening the label list, median of 3: %.0f ms; its query held by a bare dataset: %.0f ms; ratio %.2f (target <= 1.5)\n",
+                        median(opens), median(bare), median(opens) / median(bare));
             fl::Dataset& ds = labels.dsArtCodBare;
             for (int r = 0; r < 1000; ++r) {
                 ds.setCurrentRow(r * (ds.rowCount() / 1000));
