@@ -3,6 +3,7 @@
 #include "ArticleQuickEdit.h"
 #include "session/TdmQuv.h"
 #include "common/layouts/TfrmGridStyle.h"
+#include "common/nomenclature/NomenclatureForm.h"
 #include "platform/ui/forms/FormCodes.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/forms/SmallWidgets.h"
@@ -64,17 +65,7 @@ TfrmArticolUpdate::TfrmArticolUpdate(QWidget* parent)
     resize(1200, 260);
 }
 
-void TfrmArticolUpdate::formCreate() {
-    fl::GridFilter& f = m_grid->filter();
-    fl::GridFilter::Guard g(f);
-    fl::FilterItem it;
-    it.field = QStringLiteral("discontinued");
-    it.op = fl::FilterOp::Equal;
-    it.value = false;
-    it.displayText = QStringLiteral("False");
-    f.add(it);
-    f.setActive(true);
-}
+void TfrmArticolUpdate::formCreate() { fl::nom::applyCreation(fl::nom::Creation::H, m_grid->filter()); }
 
 void TfrmArticolUpdate::formContext(const fl::OpenContext& context) {
     dsArticolUpdate.close();

@@ -576,13 +576,7 @@ void Dataset::post() {
     if (!isEditing()) return;
     if (beforePost) beforePost(*this);
     if (m_localEdits) {
-        m_rows.replace(m_current, m_buffer);
-        m_buffer.clear();
-        m_original.clear();
-        m_modified = false;
-        setState(State::Browse);
-        emit rowChanged(m_current);
-        emit afterPost();
+        keepPosted(m_buffer);
         return;
     }
     for (const QString& k : m_keyFields)
@@ -635,6 +629,10 @@ void Dataset::post() {
                              "Reincarcati datele.")
                               .arg(m_updateTable));
     }
+    keepPosted(stored);
+}
+
+void Dataset::keepPosted(const Row& stored) {
     m_rows.replace(m_current, stored);
     m_buffer.clear();
     m_original.clear();

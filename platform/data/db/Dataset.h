@@ -175,6 +175,8 @@ private:
     void setState(State s);
     void fill();
     bool storeReturned(QSqlQuery& q, Row& into);
+    // The posted row takes its place among the rows; the dataset browses again.
+    void keepPosted(const Row& stored);
     QStringList tableColumns();
     QString keyWhere(const Row& original, QVariantList& binds) const;
 
