@@ -7,12 +7,12 @@
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/grid/DataGrid.h"
 #include "services/ReportPrinter.h"
+#include "tests/support/LabelPdfReader.h"
 #include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,24 +24,7 @@ namespace {
 
 const QString kLong = QStringLiteral("594123400000000000001");  // 21 characters
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The codes zbarimg reads on the first page, sorted.
-QStringList codesOnFirstPage(const QString& pdf, const QString& dir) {
-    const QString png = dir + QStringLiteral("/page");
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-f"),
-                                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, png});
-    QStringList codes = run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), png + QStringLiteral(".png")})
-                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    codes.sort();
-    return codes;
-}
+QStringList codesOnFirstPage(const QString& pdf, const QString& dir) { return fltest::barcodesOnPage(pdf, 1, dir); }
 
 QString databaseFingerprint() {
     return TestDatabase::instance()

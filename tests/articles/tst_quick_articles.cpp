@@ -5,6 +5,7 @@
 #include "articles/ArticleForms.h"
 #include "articles/ArticleQuickEdit.h"
 #include "articles/TfrmArtDet.h"
+#include "articles/TfrmArticol.h"
 #include "articles/TfrmArticolUpdate.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "platform/data/db/DbError.h"
@@ -17,6 +18,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 #include <QSqlQuery>
@@ -244,6 +246,28 @@ private slots:
         QVERIFY(editor()->isVisible());
         QCOMPARE(m_messages.last(), QStringLiteral("Apasati Commit sau RollBack.."));
         fltest::renderWindow(editor());
+    }
+
+    // The browser's "ActualizarePersonalizata" opens the editor on its current article and reads
+    // its result again afterwards: a new name shows.
+    void browserShowsTheEditorsChange() {
+        auto* browser = fl::FormRegistry::instance<fl::articles::TfrmArticol>(QStringLiteral("frmArticol"));
+        browser->show();
+        browser->positionCombo()->setCurrentText(QStringLiteral("Inceput"));
+        browser->searchText()->setText(QStringLiteral("Ciocolata Poiana"));
+        browser->search();
+        QCOMPARE(browser->currentArticol(), QStringLiteral("Ciocolata Poiana cu lapte 90g"));
+        fltest::whenModal(QStringLiteral("frmArticolUpdate"), [&](fl::nom::NomenclatureForm*) {
+            Dataset& ds = editor()->dsArticolUpdate;
+            QCOMPARE(ds.text(QStringLiteral("articol")), QStringLiteral("Ciocolata Poiana cu lapte 90g"));
+            ds.setValue(QStringLiteral("articol"), QStringLiteral("Ciocolata Poiana cu lapte 100g"));
+            ds.post();
+            editor()->close();
+        });
+        browser->actualizarePersonalizata();
+        QCOMPARE(browser->dsArticol.rowCount(), 1);
+        QCOMPARE(browser->currentArticol(), QStringLiteral("Ciocolata Poiana cu lapte 100g"));
+        browser->close();
     }
 
     // ---- the quick list ----
