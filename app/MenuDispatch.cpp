@@ -17,7 +17,6 @@ using fl::OperatorRights;
 // right) with its subsystem and leaves this list.
 constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Date despre Firma", "frmEu"},
-    {"Adaugare Articol", "frmArt"},
     {"Adaugare Partener", "frmPart"},
     {"Beneficiar Taxe", "frmImp_taxa_benef_taxe"},
     {"Calcul NrDoc de Atribuit", "frmCalc_Nr_Doc"},

@@ -3,12 +3,17 @@
 #include "ArticlePickLists.h"
 #include "StorageLocationMembers.h"
 #include "ArticleSatellites.h"
+#include "TfrmArt.h"
+#include "TfrmArtDet.h"
 #include "TfrmArticol.h"
 #include "TfrmArticolAlteInformatii.h"
 #include "TfrmArticolDetaliiAnimale.h"
 #include "TfrmArticolForma.h"
 #include "TfrmCategorieCriteriu.h"
 #include "TfrmEchivalari.h"
+#include "TfrmArticolUpdate.h"
+#include "TfrmListareArticol_etichete_cod_bare.h"
+#include "Tfrmarticol_act_pret.h"
 #include "TfrmTip_ies_mif.h"
 #include "imports/TfrmActualizareArticolePretLista.h"
 #include "imports/TfrmActualizareCana.h"
@@ -32,6 +37,8 @@ const QVector<const fl::nom::Descriptor*>& articleMembers() {
         // the article's detail grids
         &TfrmArticol_chelt_pr, &TfrmArticol_Tip_Dealer, &TfrmArticol_lang, &TfrmArticolGrupaLaPartener, &TfrmArticol_component,
         &TfrmArticol_baxare, &TfrmArticolCodEAN, &TfrmArtAutoriCarte, &TfrmArticolComInt, &TfrmArticolPretLaFurn,
+        // the quick article list
+        &TfrmArt,
     };
     return all;
 }
@@ -40,6 +47,11 @@ void registerArticleForms() {
     for (const fl::nom::Descriptor* d : articleMembers()) fl::nom::registerMember(*d);
     fl::FormRegistry::registerForm({.name = "frmArticol", .menuCodes = {"Articole"}, .factory = [] { return new TfrmArticol; }});
     fl::FormRegistry::registerForm({.name = "frmArticolForma", .factory = [] { return new TfrmArticolForma; }});
+    fl::FormRegistry::registerForm({.name = "frmArticolUpdate", .factory = [] { return new TfrmArticolUpdate; }});
+    fl::FormRegistry::registerForm({.name = "frmArtDet", .factory = [] { return new TfrmArtDet; }});
+    fl::FormRegistry::registerForm({.name = "frmListareArticol_etichete_cod_bare",
+                                    .factory = [] { return new TfrmListareArticol_etichete_cod_bare; }});
+    fl::FormRegistry::registerForm({.name = "frmarticol_act_pret", .factory = [] { return new Tfrmarticol_act_pret; }});
     fl::FormRegistry::registerForm({.name = "frmTip_ies_mif", .factory = [] { return new TfrmTip_ies_mif; }});
     fl::FormRegistry::registerForm({.name = "frmCategorieCriteriu", .menuCodes = {"Articole, Categorii, Criterii filtrare"},
                                     .factory = [] { return new TfrmCategorieCriteriu; }});

@@ -401,25 +401,26 @@ void NomenclatureForm::restoreOwnList() {
     m_ds.setSql(m_d.sqlLines());
 }
 
-void NomenclatureForm::formCreate() {
-    fl::GridFilter& f = m_grid->filter();
-    {
-        fl::GridFilter::Guard g(f);
-        switch (m_d.creation) {
-        case Creation::H: {
-            fl::FilterItem it;
-            it.field = QStringLiteral("discontinued");
-            it.op = fl::FilterOp::Equal;
-            it.value = false;
-            it.displayText = QStringLiteral("False");
-            f.add(it);
-            f.setActive(true);
-            break;
-        }
-        case Creation::E: f.setActive(true); break;
-        case Creation::None: break;
-        }
+void applyCreation(Creation code, fl::GridFilter& f) {
+    fl::GridFilter::Guard g(f);
+    switch (code) {
+    case Creation::H: {
+        fl::FilterItem it;
+        it.field = QStringLiteral("discontinued");
+        it.op = fl::FilterOp::Equal;
+        it.value = false;
+        it.displayText = QStringLiteral("False");
+        f.add(it);
+        f.setActive(true);
+        break;
     }
+    case Creation::E: f.setActive(true); break;
+    case Creation::None: break;
+    }
+}
+
+void NomenclatureForm::formCreate() {
+    applyCreation(m_d.creation, m_grid->filter());
     if (m_d.hooks.create) m_d.hooks.create(*this);
 }
 

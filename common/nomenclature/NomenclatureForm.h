@@ -90,6 +90,9 @@ private:
     QVariantMap m_publicFields;
 };
 
+// A creation code on any window's grid filter (the quick editors hide inactive rows as H does).
+void applyCreation(Creation code, fl::GridFilter& filter);
+
 // The pick-list protocol on the calling side, for grid lookups and for buttons beside a field:
 // shows the picker modally and, on "Ok", puts the caller's row into edit (an empty list starts a
 // new row) and copies the picked key from the picker's pickedRow(); nothing is posted. Returns

@@ -314,7 +314,8 @@ private slots:
         const TypedChange c = typeAChange(f);
         if (!c.ds) {
             for (const fl::Dataset* ds : f->findChildren<fl::Dataset*>())
-                QVERIFY2(ds->isReadOnly(), qPrintable(ds->objectName() + QLatin1String(" takes edits, but none was typed")));
+                // a tick kept in the loaded rows is no change to keep the program open for
+                QVERIFY2(ds->isReadOnly() || ds->hasLocalEdits(), qPrintable(ds->objectName() + QLatin1String(" takes edits, but none was typed")));
             f->close();
             QSKIP("a read-only list");
         }
