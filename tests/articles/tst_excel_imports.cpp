@@ -156,11 +156,11 @@ private slots:
         QTest::addColumn<QString>("expected");  // cod_bare|pret_vanz_lei|pret_amanunt|pret_vanz_mon|moneda|data_pret is today|emitent
         QTest::addColumn<QString>("error");     // part of the server's message, empty on success
         QTest::newRow("comma price, empty cells keep their columns")
-            << QVariantList{kLapte, QVariant(), "7,25", 8.5} << kLapte << "5941234000013|7.25|8.5|~|RON|true|QUV" << "";
+            << QVariantList{kLapte, QVariant(), "7,25", 8.5} << kLapte << "5941234000013|7.25|8.5|~|Lei|true|QUV" << "";
         QTest::newRow("bar code with zeros, currency price")
             << QVariantList{kUnt, "0594123", 11.0, 12.49, 2.5, "EUR"} << kUnt << "0594123|11|12.49|2.5|EUR|true|QUV" << "";
         QTest::newRow("same lei price keeps the price date")
-            << QVariantList{kCascaval, QVariant(), 22.48, 25.0} << kCascaval << "5941234000051|22.48|25|~|RON|~|QUV" << "";
+            << QVariantList{kCascaval, QVariant(), 22.48, 25.0} << kCascaval << "5941234000051|22.48|25|~|Lei|~|QUV" << "";
         QTest::newRow("unknown name") << QVariantList{"Articol inexistent", QVariant(), 1.0} << kLapte << "" << "Articolul \"Articol inexistent\"";
         QTest::newRow("price that is no number") << QVariantList{kCascaval, QVariant(), "12a"} << kCascaval << "" << "\"12a\"";
     }
