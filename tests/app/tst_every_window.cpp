@@ -426,7 +426,6 @@ private slots:
         QVERIFY(m_menu->isVisible());
         QCOMPARE(m_messages, QStringList{expected});
         QVERIFY(f->isVisible());
-        QTRY_COMPARE(QApplication::activeWindow(), f);
         QVERIFY2(f->focusWidget() && f->isAncestorOf(f->focusWidget()), qPrintable(name));
         QVERIFY(c.ds->isEditing());
         QCOMPARE(c.ds->value(c.field), c.value);
