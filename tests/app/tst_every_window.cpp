@@ -163,6 +163,24 @@ QStringList strays(const QStringList& leaves) {
 
 class Probe : public fl::Form {};
 
+// A window that asks something modally as it opens would wait for ever: its dialog is closed.
+struct ModalCloser {
+    QTimer timer;
+    ModalCloser() {
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        timer.start(2000);
+    }
+};
+
+void addEveryRegisteredWindow() {
+    QTest::addColumn<QString>("name");
+    QStringList names = fl::FormRegistry::registeredNames();
+    names.sort();
+    for (const QString& n : names) QTest::newRow(qPrintable(n)) << n;
+}
+
 // A control the operator reaches by scrolling: it sits in the viewport of a scroll area (the one
 // a too-large window puts its contents in, a grid's, a list's) of the same window.
 bool reachedByScrolling(const QWidget* w, const QWidget* window) {
@@ -262,19 +280,12 @@ private slots:
     }
 
     void everyWindowFitsTheScreen_data() {
-        QTest::addColumn<QString>("name");
-        QStringList names = fl::FormRegistry::registeredNames();
-        names.sort();
-        for (const QString& n : names) QTest::newRow(qPrintable(n)) << n;
+        addEveryRegisteredWindow();
     }
 
     void everyWindowFitsTheScreen() {
         QFETCH(QString, name);
-        QTimer guard;  // a window that asks something modally would wait for ever
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
-        guard.start(2000);
+        ModalCloser closer;
         fl::Form* f = openWindow(name);
         if (!f || !f->isVisible()) QSKIP("not shown on its own");
         QTest::qWait(10);
@@ -397,19 +408,12 @@ private slots:
     // A change typed in any window keeps the program open with that window's guard text, and
     // the change is still there to post.
     void programCloseKeepsATypedChange_data() {
-        QTest::addColumn<QString>("name");
-        QStringList names = fl::FormRegistry::registeredNames();
-        names.sort();
-        for (const QString& n : names) QTest::newRow(qPrintable(n)) << n;
+        addEveryRegisteredWindow();
     }
 
     void programCloseKeepsATypedChange() {
         QFETCH(QString, name);
-        QTimer guard;  // a window that asks something modally would wait for ever
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
-        guard.start(2000);
+        ModalCloser closer;
         fl::Form* f = openWindow(name);
         if (!f || !f->isVisible()) QSKIP("not shown on its own");
         const TypedChange c = typeAChange(f);
@@ -421,7 +425,7 @@ private slots:
         }
         m_messages.clear();
         const QString expected = guardTextFor(c.ds);
-        f->hide();  // even from behind the others, or hidden, it comes to the front on its row
+        m_menu->activateWindow();  // the operator is on the menu when he closes the program
         QVERIFY(!m_menu->close());
         QVERIFY(m_menu->isVisible());
         QCOMPARE(m_messages, QStringList{expected});

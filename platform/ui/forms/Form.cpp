@@ -4,10 +4,7 @@
 #include "UnsavedGuards.h"
 #include "DbControls.h"
 #include "platform/data/db/Dataset.h"
-#include "platform/ui/grid/DataGrid.h"
-#include "platform/ui/grid/GridModel.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -97,12 +94,13 @@ void Form::showPendingRow() {
             break;
         }
     if (!pending) return;
-    for (DataGrid* g : findChildren<DataGrid*>()) {
-        if (g->dataset() != pending || !g->isVisibleTo(this)) continue;
-        // the grid follows the dataset's current row, which is the unposted one
-        if (GridColumn* c = g->model()->visibleColumn(0)) g->focusColumn(c->field());
-        if (QWidget* view = g->findChild<QAbstractItemView*>()) view->setFocus(Qt::OtherFocusReason);
-        return;
+    // a grid follows the dataset's current row, which is the unposted one
+    auto* row = const_cast<Dataset*>(pending);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->window() != this || w->metaObject()->indexOfMethod("focusCurrentRowOf(QObject*)") < 0) continue;
+        bool taken = false;
+        QMetaObject::invokeMethod(w, "focusCurrentRowOf", Q_RETURN_ARG(bool, taken), Q_ARG(QObject*, row));
+        if (taken) return;
     }
     for (DbEdit* e : findChildren<DbEdit*>())
         if (e->dataset() == pending && e->isVisibleTo(this) && e->isEnabled()) {
@@ -195,7 +193,8 @@ void Form::fitToScreen() {
 void Form::wrapInScrollArea() {
     QLayout* own = layout();
     if (!own) return;
-    const QSize designed = testAttribute(Qt::WA_Resized) ? size() : sizeHint();
+    // the size it would have had: its layout never lets it be smaller than its contents
+    const QSize designed = (testAttribute(Qt::WA_Resized) ? size() : sizeHint()).expandedTo(own->totalMinimumSize());
     auto* contents = new QWidget;
     contents->setObjectName(QStringLiteral("flScrolledContents"));
     contents->setLayout(own);  // takes the layout and the widgets it holds
