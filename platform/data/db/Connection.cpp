@@ -106,7 +106,7 @@ QSqlDatabase Connection::database() {
 
 bool Connection::isOpen() const {
     if (m_opening) {
-        // a finished background login counts once it is taken by a use; until then, wait for it
+        // a login still running is waited for: the answer is what it came to
         m_opening->thread->wait();
         if (!m_opening->ok) return false;
     }
@@ -114,8 +114,7 @@ bool Connection::isOpen() const {
 }
 
 void Connection::close() {
-    const std::unique_ptr<Opening> o = takeOpening();
-    if (o && o->ok) emit connected();  // it did connect: whoever listens learns it before the close
+    takeOpening();
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
     if (db.isOpen()) db.close();
 }

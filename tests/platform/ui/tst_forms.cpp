@@ -525,6 +525,8 @@ private slots:
                 for (QLabel* l : d->findChildren<QLabel*>()) label += l->text();
                 QVERIFY(d->findChild<QProgressBar*>());
                 QCOMPARE(d->cancelButton()->text(), QStringLiteral("Anuleaza"));
+                if (const QString dir = qEnvironmentVariable("FL_RENDER_DIR"); !dir.isEmpty())
+                    d->grab().save(QDir(dir).filePath(QStringLiteral("NetCallDialog.png")));
                 d->cancelButton()->click();
             }
         });
