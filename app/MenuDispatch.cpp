@@ -80,7 +80,11 @@ std::optional<MenuEntry> find(const QString& code) {
     return std::nullopt;
 }
 
-QString open(const QString& code, QWidget* parent) {
+QString notBuiltMessage(const QString& caption) {
+    return QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(caption);
+}
+
+QString open(const QString& code, QWidget* parent, const QString& caption) {
     const std::optional<MenuEntry> e = find(code);
     if (!e) return {};
     if (!fl::holds(e->requiredRight)) {
@@ -88,7 +92,10 @@ QString open(const QString& code, QWidget* parent) {
         return {};
     }
     fl::Form* form = fl::FormRegistry::instance(e->formName);
-    if (!form) return {};
+    if (!form) {
+        fl::showMessage(parent, notBuiltMessage(caption.isEmpty() ? code : caption));
+        return {};
+    }
     bool shown = false;
     fl::runAction(parent, [&] {
         form->openFor({});

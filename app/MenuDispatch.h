@@ -39,9 +39,12 @@ QVector<MenuEntry> entries();
 // The entry of a code, compared case-sensitively and whole; nothing when the code opens nothing.
 std::optional<MenuEntry> find(const QString& code);
 // Opens the window of a code as a click on the menu does: the right first (its refusal shown
-// when missing), then the window, with an empty context. Returns the window's name when one was
-// shown, else empty (unknown code, window not built yet, or refused by a right).
-QString open(const QString& code, QWidget* parent);
+// when missing), then the window, with an empty context. A window not built yet says so
+// ("Fereastra <caption> nu este inca disponibila.", caption: the menu item's text, else the
+// code). Returns the window's name when one was shown, else empty (unknown code, window not
+// built yet, or refused by a right).
+QString open(const QString& code, QWidget* parent, const QString& caption = {});
+QString notBuiltMessage(const QString& caption);
 
 // Of the given menu codes, those neither registered nor listed as still to come.
 QStringList unknownCodes(const QStringList& codes);

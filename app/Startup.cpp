@@ -8,6 +8,8 @@
 #include "platform/data/db/DbError.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/NetCallDialog.h"
+#include "platform/ui/forms/QtTexts.h"
 #include "platform/data/files/SingleInstance.h"
 #include "services/ReportPrinter.h"
 
@@ -30,11 +32,17 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
     using namespace SessionStartup;
     registerAllForms();
     installCaptionTranslation();
+    fl::installQtRomanian();
+    fl::NetCallDialog::install();
     dmQuv = new TdmQuv(&app);
     const LaunchValues launch = launchValues(arguments);
     try {
         configureConnections(*dmQuv, launch);
+        // the logins run at once; each connection's first use waits for its own
+        dmQuv->pgConn.openInBackground();
+        dmQuv->conQuv.openInBackground();
         readCentralConfig(*dmQuv);
+        dmQuv->pgConQuvGen.openInBackground();  // the main window's first show reads the tax authority's address there
         checkOperator(*dmQuv, launch);
         // the whole session before the first window: the menu and every window read it
         handOutSession(*dmQuv, readSession(*dmQuv, launch));

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -49,6 +51,7 @@ TfrmMenuFundarelista::TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent)
     connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* i) { TreeView1->setCurrentItem(i); });
     connect(TreeView1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* i) { TreeView1->setCurrentItem(i); });
     TreeView1->viewport()->installEventFilter(this);
+    TreeView1->installEventFilter(this);
 
     dsMeniu.setSql({
         QStringLiteral("select a.emitent,"),
@@ -110,7 +113,6 @@ TfrmMenuFundarelista::TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent)
 }
 
 void TfrmMenuFundarelista::FormCreate() {
-    move(0, 0);
     TreeView1->clear();
 
     const fl::Session& session = m_dm.session();
@@ -148,7 +150,23 @@ QString TfrmMenuFundarelista::codeOf(const QTreeWidgetItem* item) {
 
 void TfrmMenuFundarelista::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    if (!e->spontaneous()) fl::runAction(this, [this] { FormShow(); });
+    if (e->spontaneous()) return;
+    fl::runAction(this, [this] { FormShow(); });
+    if (!m_placed) {
+        // at the free area's top left, once the window manager has framed it: placed before the
+        // first show, the title bar ends up above the screen
+        m_placed = true;
+        QMetaObject::invokeMethod(this, [this] { placeOnScreen(); }, Qt::QueuedConnection);
+    }
+}
+
+void TfrmMenuFundarelista::placeOnScreen() {
+    const QScreen* s = screen();
+    if (!s) return;
+    const QRect avail = s->availableGeometry();
+    const int frameHeight = frameGeometry().height() - height();
+    if (frameGeometry().height() > avail.height()) resize(width(), avail.height() - frameHeight);
+    move(avail.topLeft());
 }
 
 void TfrmMenuFundarelista::FormShow() {
@@ -171,6 +189,14 @@ bool TfrmMenuFundarelista::event(QEvent* e) {
 }
 
 bool TfrmMenuFundarelista::eventFilter(QObject* watched, QEvent* e) {
+    // Enter opens the selected item as a click does; the arrows move as the tree moves them.
+    if (watched == TreeView1 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            fl::runAction(this, [this] { TreeView1Click(); });
+            return true;
+        }
+    }
     if (watched == TreeView1->viewport() && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         // After the view has handled the release, as the click comes after the selection.
@@ -183,7 +209,7 @@ bool TfrmMenuFundarelista::eventFilter(QObject* watched, QEvent* e) {
 void TfrmMenuFundarelista::TreeView1Click() {
     const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
     if (selected.isEmpty()) return;
-    MenuDispatch::open(codeOf(selected.first()), this);
+    MenuDispatch::open(codeOf(selected.first()), this, selected.first()->text(0));
 }
 
 void TfrmMenuFundarelista::closeEvent(QCloseEvent* e) {
@@ -191,9 +217,12 @@ void TfrmMenuFundarelista::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    const QString refusal = fl::UnsavedGuards::firstRefusal();
-    if (!refusal.isEmpty()) {
-        fl::showMessage(this, refusal);
+    const fl::UnsavedGuards::Refusal refusal = fl::UnsavedGuards::firstRefusalWithOwner();
+    if (!refusal.message.isEmpty()) {
+        // the window that holds the row comes to the front on it, and the guard's text over it
+        auto* holder = qobject_cast<fl::Form*>(refusal.owner.data());
+        if (holder) holder->showPendingRow();
+        fl::showMessage(holder ? static_cast<QWidget*>(holder) : this, refusal.message);
         e->ignore();
         return;
     }

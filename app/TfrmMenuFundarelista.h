@@ -36,6 +36,7 @@ private:
     void FormShow();
     void TreeView1Click();
     void fillTree();
+    void placeOnScreen();
 
     TdmQuv& m_dm;
     QTreeWidget* TreeView1;
@@ -43,6 +44,7 @@ private:
     MenuTree m_menu;
     bool m_closing = false;
     bool m_skipActivation = false;
+    bool m_placed = false;
 };
 
 inline TfrmMenuFundarelista* frmMenuFundarelista = nullptr;

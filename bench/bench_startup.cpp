@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     const double app_ = medianMs(dir + QStringLiteral("/../app/fundarelista"), a.mid(0, 5), runs);
     if (floor < 0 || app_ < 0) return 1;
     std::printf("start-up to main window shown (median of %d): fundarelista %.1f ms, bare Qt window %.1f ms, "
-                "ratio %.2f\n",
+                "ratio %.2f (target <= 2)\n",
                 runs, app_, floor, app_ / floor);
     return 0;
 }

@@ -5,10 +5,10 @@
 #include "platform/data/db/DbError.h"
 #include "platform/data/files/TextFileImport.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/QtTexts.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 
 namespace fl {
 
@@ -85,7 +85,7 @@ QStringList TfrmProcedures::readTextLines(const QString& fileName) {
 bool TfrmProcedures::fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog,
                                                    const QString& pNumeTabelaTmp) {
     if (pDaNuDialog) {
-        const QString chosen = QFileDialog::getOpenFileName(this);
+        const QString chosen = fl::FileDialog::getOpenFileName(this);
         if (chosen.isEmpty()) return false;
         pNumeFisier = chosen;
     }

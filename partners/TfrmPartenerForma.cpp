@@ -411,13 +411,11 @@ bool TfrmPartenerForma::verificaCui() {
 bool TfrmPartenerForma::cuiShownRed() const { return m_cuiRed; }
 
 void TfrmPartenerForma::anafClick() {
+    // the wait shows itself (fl::NetCallDialog) and can be cancelled; a cancelled request writes nothing
     fl::runAction(this, [this] {
-        std::optional<BusyCursor> busy;
-        busy.emplace();
         const PartnerFormData::Outcome out = m_data.preluareAnaf(
             m_editors.value(QStringLiteral("cod_cci"))->text(), dmQuv->session().rights.addPartner,
             dmQuv->session().anafBaseUrl, Settings::value(QStringLiteral("anaf/timeoutSeconds"), 30).toInt());
-        busy.reset();
         if (!out.message.isEmpty()) fl::showMessage(this, out.message);
     });
 }

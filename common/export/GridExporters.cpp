@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
@@ -57,6 +58,24 @@ GridExportSnapshot GridExportSnapshot::take(const GridModel& model, bool expandA
 
 namespace {
 
+// Why a file could not be made or written, in the operator's words; Qt's text follows as detail.
+QString fileProblem(const QFileDevice& f, bool creating) {
+    QString why;
+    switch (f.error()) {
+    case QFileDevice::OpenError:
+        why = QFileInfo(f.fileName()).absoluteDir().exists() ? QStringLiteral("nu aveti drept de scriere acolo sau fisierul este deschis in alt program")
+                                                              : QStringLiteral("folderul nu exista");
+        break;
+    case QFileDevice::PermissionsError: why = QStringLiteral("nu aveti drept de scriere"); break;
+    case QFileDevice::ResourceError:
+    case QFileDevice::WriteError: why = QStringLiteral("discul este plin sau nu mai poate fi scris"); break;
+    default: why = QStringLiteral("eroare a sistemului de fisiere"); break;
+    }
+    return QStringLiteral("Fisierul %1 %2: %3. Detaliu tehnic: %4")
+        .arg(f.fileName(), creating ? QStringLiteral("nu poate fi creat") : QStringLiteral("nu a putut fi scris"), why,
+             f.errorString());
+}
+
 void checkCancel(const std::atomic<bool>* cancel) {
     if (cancel && cancel->load()) throw ExportError(QStringLiteral("Exportul a fost intrerupt."));
 }
@@ -71,7 +90,7 @@ class Output {
 public:
     explicit Output(const QString& path) : m_file(path) {
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ExportError(QStringLiteral("Fisierul %1 nu poate fi creat: %2").arg(path, m_file.errorString()));
+            throw ExportError(fileProblem(m_file, true));
         m_buf.reserve(1 << 20);
     }
     void add(const QString& s) { m_buf += s.toUtf8(); maybeFlush(); }
@@ -92,7 +111,7 @@ private:
         m_buf.clear();
     }
     [[noreturn]] void fail() {
-        throw ExportError(QStringLiteral("Fisierul %1 nu a putut fi scris: %2").arg(m_file.fileName(), m_file.errorString()));
+        throw ExportError(fileProblem(m_file, false));
     }
     QFile m_file;
     QByteArray m_buf;
@@ -197,7 +216,7 @@ QString xmlSafe(const QString& v) {
 void writeXml(const GridExportSnapshot& s, const QString& path, const std::atomic<bool>* cancel) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ExportError(QStringLiteral("Fisierul %1 nu poate fi creat: %2").arg(path, f.errorString()));
+        throw ExportError(fileProblem(f, true));
     QXmlStreamWriter w(&f);
     w.setAutoFormatting(true);
     w.writeStartDocument();
@@ -238,12 +257,12 @@ void writeXml(const GridExportSnapshot& s, const QString& path, const std::atomi
     w.writeEndDocument();
     f.close();
     if (w.hasError() || f.error() != QFileDevice::NoError)
-        throw ExportError(QStringLiteral("Fisierul %1 nu a putut fi scris: %2").arg(path, f.errorString()));
+        throw ExportError(fileProblem(f, false));
 }
 
 void checkXlsx(lxw_error e, const QString& what) {
     if (e != LXW_NO_ERROR)
-        throw ExportError(QStringLiteral("%1: %2").arg(what, QString::fromLatin1(lxw_strerror(e))));
+        throw ExportError(QStringLiteral("%1. Detaliu tehnic: %2").arg(what, QString::fromLatin1(lxw_strerror(e))));
 }
 
 void writeXlsx(const GridExportSnapshot& s, const QString& path, const std::atomic<bool>* cancel) {
@@ -254,7 +273,10 @@ void writeXlsx(const GridExportSnapshot& s, const QString& path, const std::atom
     opts.constant_memory = LXW_TRUE;
     const QByteArray p = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new_opt(p.constData(), &opts);
-    if (!wb) throw ExportError(QStringLiteral("Fisierul %1 nu poate fi creat.").arg(path));
+    if (!wb)
+        throw ExportError(QStringLiteral("Fisierul %1 nu poate fi creat: %2.")
+                              .arg(path, QFileInfo(path).absoluteDir().exists() ? QStringLiteral("nu aveti drept de scriere acolo")
+                                                                                : QStringLiteral("folderul nu exista")));
     struct Closer {
         lxw_workbook* wb;
         bool done = false;

@@ -3,13 +3,13 @@
 #include "TAnimationThread.h"
 #include "platform/data/db/DbError.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/QtTexts.h"
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -126,7 +126,7 @@ void Tfrm_Export_Grid::cxButton1Click() {
     const QString filter = QStringLiteral("*.") + ext;
     const QString defaultName = QDir::tempPath() + QStringLiteral("/ExportGrid");
     const QString chosen = chooser() ? chooser()(this, defaultName, filter)
-                                     : QFileDialog::getSaveFileName(this, QString(), defaultName, filter);
+                                     : fl::FileDialog::getSaveFileName(this, QString(), defaultName, filter);
     if (chosen.isEmpty()) return;  // cancelled: the dialog stays, nothing said
     sFileName = chosen;
     const QString target = fl::exportTargetPath(chosen, fmt);
@@ -142,9 +142,11 @@ void Tfrm_Export_Grid::cxButton1Click() {
             try {
                 fl::exportGrid(snap, fmt, target, &cancel);
             } catch (const fl::ExportError& e) {
-                error = QStringLiteral("fl::ExportError cu mesajul:  ") + e.message();
+                error = e.message();
+            } catch (const std::bad_alloc&) {
+                error = QStringLiteral("Memoria nu ajunge pentru aceasta grila.");
             } catch (const std::exception& e) {
-                error = QStringLiteral("std::exception cu mesajul:  ") + QString::fromLocal8Bit(e.what());
+                error = QStringLiteral("Exportul s-a oprit neasteptat. Detaliu tehnic: ") + QString::fromLocal8Bit(e.what());
             }
         });
         QEventLoop loop;
@@ -155,9 +157,7 @@ void Tfrm_Export_Grid::cxButton1Click() {
         delete worker;
         if (!error.isEmpty()) throw fl::ExportError(error);
     } catch (const fl::ExportError& e) {
-        QString m = e.message();
-        if (!m.contains(QLatin1String(" cu mesajul:  "))) m = QStringLiteral("fl::ExportError cu mesajul:  ") + m;
-        fl::showError(this, QString::fromLatin1(formatCaption(fmt)) + m);
+        fl::showError(this, QString::fromLatin1(formatCaption(fmt)) + QStringLiteral("- ") + e.message());
         throw fl::Abort{};
     }
     sFileName = target;

@@ -3,6 +3,9 @@
 // the menu is either a registered window's or listed as still to come, and nothing else is.
 // Every member whose new rows get defaults: an untouched new row is no change. Every window
 // holding a typed change keeps the program open with its guard's text.
+// Every window fits the screen the test runs on (1600x1000, and 1366x768 in the laptop run): its
+// enabled controls lie inside it or in its scroll area. A window opened from a modal one takes
+// typed text at once.
 // With FL_RENDER_DIR set, each window is saved as a PNG.
 #include "app/FormRegistrations.h"
 #include "app/MenuDispatch.h"
@@ -22,8 +25,13 @@
 #include "platform/ui/grid/DataGrid.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -169,6 +177,47 @@ QStringList strays(const QStringList& leaves) {
 
 class Probe : public fl::Form {};
 
+// A window that asks something modally as it opens would wait for ever: its dialog is closed.
+struct ModalCloser {
+    QTimer timer;
+    ModalCloser() {
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        timer.start(2000);
+    }
+};
+
+void addEveryRegisteredWindow() {
+    QTest::addColumn<QString>("name");
+    QStringList names = fl::FormRegistry::registeredNames();
+    names.sort();
+    for (const QString& n : names) QTest::newRow(qPrintable(n)) << n;
+}
+
+// A control the operator reaches by scrolling: it sits in the viewport of a scroll area (the one
+// a too-large window puts its contents in, a grid's, a list's) of the same window.
+bool reachedByScrolling(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p) return true;
+    return false;
+}
+
+// The enabled controls of a window that lie (partly) outside it, with no scroll bar to reach them.
+QStringList unreachableControls(const QWidget* window) {
+    QStringList out;
+    const QRect inside = window->rect();
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisibleTo(window) || !w->isEnabled() || reachedByScrolling(w, window)) continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (!inside.contains(r))
+            out << QStringLiteral("%1 %2 at %3,%4 %5x%6")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                       .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    return out;
+}
+
 } // namespace
 
 class TstEveryWindow : public QObject {
@@ -244,6 +293,83 @@ private slots:
         QVERIFY2(!f->isVisible(), qPrintable(m_messages.join(QLatin1String(" | "))));
     }
 
+    void everyWindowFitsTheScreen_data() {
+        addEveryRegisteredWindow();
+    }
+
+    void everyWindowFitsTheScreen() {
+        QFETCH(QString, name);
+        ModalCloser closer;
+        fl::Form* f = openWindow(name);
+        if (!f || !f->isVisible()) QSKIP("not shown on its own");
+        QTest::qWait(10);
+        const QRect free = f->screen()->availableGeometry();
+        QVERIFY2(free.contains(f->frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2 at %3,%4 on a %5x%6 screen")
+                                .arg(f->frameGeometry().width()).arg(f->frameGeometry().height())
+                                .arg(f->frameGeometry().x()).arg(f->frameGeometry().y())
+                                .arg(free.width()).arg(free.height())));
+        const QStringList outside = unreachableControls(f);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String(" | "))));
+        if (const QString dir = qEnvironmentVariable("FL_RENDER_DIR"); !dir.isEmpty()) {
+            QDir().mkpath(dir);
+            f->grab().save(QDir(dir).filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(free.width()).arg(free.height())));
+        }
+        f->close();
+    }
+
+    // "Alte Informatii" and "Partener Raportare" open from the modal partner form: each comes up
+    // in front of it, and keys typed through the window system reach it (a window behind a modal
+    // one gets none).
+    void aWindowOpenedFromAModalOneTakesInput_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Alte Informatii") << "Alte Informatii" << "frmpartener_AlteInformatii";
+        QTest::newRow("Partener Raportare") << "Partener Raportare" << "frmPartenerRaportare";
+    }
+
+    void aWindowOpenedFromAModalOneTakesInput() {
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        auto* partner = fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        partner->data().openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
+        QString typed, before;
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            partner->button(caption)->click();
+            QTest::qWait(20);
+            fl::Form* w = fl::FormRegistry::existing(name);
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->parentWidget(), partner);
+            QLineEdit* edit = nullptr;
+            for (QLineEdit* e : w->findChildren<QLineEdit*>())
+                if (e->isVisible() && e->isEnabled() && !e->isReadOnly()) {
+                    edit = e;
+                    break;
+                }
+            QVERIFY(edit);
+            w->activateWindow();
+            QTRY_VERIFY(w->isActiveWindow());
+            edit->setFocus();
+            edit->selectAll();
+            before = edit->text();
+            for (const char c : {'z', 'q'}) QTest::keyClick(w->windowHandle(), c);
+            typed = edit->text();
+            partner->dsPartener().cancel();
+            w->close();
+            partner->close();
+        });
+        partner->showModal();
+        QVERIFY(ran);
+        QVERIFY2(typed.endsWith(QLatin1String("zq")) && typed != before, qPrintable(typed));
+        QCOMPARE(fl::FormRegistry::existing(name)->parentWidget(), partner);
+        // opened from the menu later, it stands on its own again
+        fl::FormRegistry::show(name);
+        QCOMPARE(fl::FormRegistry::existing(name)->parentWidget(), nullptr);
+        fl::FormRegistry::existing(name)->close();
+    }
+
     // Insert, then leave the row as the operator may: move to another row, refresh, close. The
     // defaults go in, but nothing is written, nothing is said and nothing holds the window.
     void untouchedNewRowIsNoChange_data() {
@@ -296,19 +422,12 @@ private slots:
     // A change typed in any window keeps the program open with that window's guard text, and
     // the change is still there to post.
     void programCloseKeepsATypedChange_data() {
-        QTest::addColumn<QString>("name");
-        QStringList names = fl::FormRegistry::registeredNames();
-        names.sort();
-        for (const QString& n : names) QTest::newRow(qPrintable(n)) << n;
+        addEveryRegisteredWindow();
     }
 
     void programCloseKeepsATypedChange() {
         QFETCH(QString, name);
-        QTimer guard;  // a window that asks something modally would wait for ever
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
-        guard.start(2000);
+        ModalCloser closer;
         fl::Form* f = openWindow(name);
         if (!f || !f->isVisible()) QSKIP("not shown on its own");
         const TypedChange c = typeAChange(f);
@@ -321,9 +440,12 @@ private slots:
         }
         m_messages.clear();
         const QString expected = guardTextFor(c.ds);
+        m_menu->activateWindow();  // the operator is on the menu when he closes the program
         QVERIFY(!m_menu->close());
         QVERIFY(m_menu->isVisible());
         QCOMPARE(m_messages, QStringList{expected});
+        QVERIFY(f->isVisible());
+        QVERIFY2(f->focusWidget() && f->isAncestorOf(f->focusWidget()), qPrintable(name));
         QVERIFY(c.ds->isEditing());
         QCOMPARE(c.ds->value(c.field), c.value);
         c.ds->cancel();

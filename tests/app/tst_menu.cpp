@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QSet>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -219,7 +220,10 @@ private slots:
         QCOMPARE(leaves, codes);
         QVERIFY(m_messages.isEmpty());
         QVERIFY(fl::CaptionPrefix::isInstalled());
-        QCOMPARE(w->pos(), QPoint(0, 0));
+        // placed once shown, its frame at the free area's top left: the title bar on screen
+        w->show();
+        QTRY_COMPARE(w->frameGeometry().topLeft(), w->screen()->availableGeometry().topLeft());
+        QVERIFY(w->screen()->availableGeometry().contains(w->frameGeometry()));
         QCOMPARE(t->indentation(), 19);
         QVERIFY(!w->dsMeniu.isOpen());
     }
@@ -261,12 +265,46 @@ private slots:
         QCOMPARE(m_messages, QStringList{"Inserarea/Modificarea/Stergerea delegatilor este permisa doar utilizatorilor "
                                          "care au drepturi pe limita de creditare!"});
 
-        // A group node and a window nobody registered yet open nothing.
+        // A group node and a code nobody registers open nothing.
         m_messages.clear();
         click(*w, itemByText(t, QStringLiteral("Geography")));
         click(*w, itemByText(t, QStringLiteral("Currencies")));
         QVERIFY(!fl::FormRegistry::existing(QStringLiteral("frmMoneda")));
         QVERIFY(m_messages.isEmpty());
+        fl::FormRegistry::clear();
+    }
+
+    // Enter on the selected item opens it as a click does; the arrows only move. A window still
+    // to come says so, with the item's caption.
+    void enterOpensTheSelectedItem() {
+        fl::FormRegistry::clear();
+        registerProbe(QStringLiteral("frmJudet"), QStringLiteral("Judete"));
+        auto w = openMenu(QStringLiteral("QUV"));
+        w->show();
+        QTreeWidget* t = w->tree();
+        t->expandAll();
+        QTreeWidgetItem* counties = itemByText(t, QStringLiteral("Judete"));
+        QVERIFY(counties);
+        t->setCurrentItem(counties);
+        t->setFocus();
+        QTest::keyClick(t, Qt::Key_Down);
+        QVERIFY(t->currentItem() != counties);
+        QVERIFY(!fl::FormRegistry::existing(QStringLiteral("frmJudet")));
+        QTest::keyClick(t, Qt::Key_Up);
+        QCOMPARE(t->currentItem(), counties);
+        QTest::keyClick(t, Qt::Key_Return);
+        fl::Form* judet = fl::FormRegistry::existing(QStringLiteral("frmJudet"));
+        QVERIFY(judet && judet->isVisible());
+        judet->close();
+        QVERIFY(m_messages.isEmpty());
+
+        QTreeWidgetItem* firm = itemByText(t, QStringLiteral("Date despre Firma"));
+        QVERIFY(firm);
+        QVERIFY(fl::MenuDispatch::find(QStringLiteral("Date despre Firma")) &&
+                !fl::MenuDispatch::find(QStringLiteral("Date despre Firma"))->built);
+        t->setCurrentItem(firm);
+        QTest::keyClick(t, Qt::Key_Enter);
+        QCOMPARE(m_messages, QStringList{"Fereastra Date despre Firma nu este inca disponibila."});
         fl::FormRegistry::clear();
     }
 
@@ -369,6 +407,9 @@ private slots:
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());
         QCOMPARE(m_messages, QStringList{QStringLiteral("Apasati Commit sau RollBack..")});
+        // the window that holds the row is brought to the operator
+        QVERIFY(editing.isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &editing);
         // nothing of the shut-down ran
         QCOMPARE(TestDatabase::instance().scalar("select count(*) from super_login_log_apl").toInt(), logRows);
         QVERIFY(fl::dmQuv->pgConn.isOpen());

@@ -351,7 +351,11 @@ private slots:
         });
         pair.cxButton4->click();
         QVERIFY(stayedOpen);
-        QVERIFY2(messages.last().startsWith(" Eroare la export in Csv ") && messages.last().contains(" cu mesajul:  "),
+        // what went wrong, in the operator's words, and no class name
+        QVERIFY2(messages.last().startsWith(" Eroare la export in Csv - Fisierul /nu/exista/x.csv nu poate fi creat: "
+                                            "folderul nu exista."),
+                 qPrintable(messages.last()));
+        QVERIFY2(!messages.last().contains(QLatin1String("::")) && !messages.last().contains(QLatin1String("mesajul")),
                  qPrintable(messages.last()));
         QCOMPARE(pair.lblExportString->text(), dir.filePath("din_dialog.txt"));
         // "&Deschide": the file, then the file gone

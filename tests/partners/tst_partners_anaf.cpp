@@ -5,9 +5,12 @@
 #include "partners/AnafRequest.h"
 #include "partners/PartnerFormData.h"
 #include "platform/data/net/Http.h"
+#include "platform/ui/forms/NetCallDialog.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -148,7 +151,7 @@ private slots:
         anafUrl.clear();
         QVERIFY(callError(QStringLiteral("18938573")).startsWith(QStringLiteral("RAISED: ")));
         anafUrl = QStringLiteral("http://127.0.0.1:1/tva");
-        QVERIFY(callError(QStringLiteral("18938573")).startsWith(QStringLiteral("RAISED: Eroare de comunicatie")));
+        QVERIFY(callError(QStringLiteral("18938573")).startsWith(QStringLiteral("RAISED: Serverul 127.0.0.1:1 a refuzat conexiunea")));
     }
 
     // --- the edit form's "ANAF" button --------------------------------------------------------
@@ -169,6 +172,59 @@ private slots:
         QCOMPARE(data->dsPartener.text(QStringLiteral("partener")), QStringLiteral("STEFANESTI TESATORIA MODERNA SRL"));
         QCOMPARE(data->dsPartener.text(QStringLiteral("cod_cci")), QStringLiteral("RO18938573"));
         QCOMPARE(data->dsPartener.text(QStringLiteral("reg_comert_jud")), QStringLiteral("J40"));
+    }
+
+    // The service keeps silent and the operator presses "Anuleaza" on the wait the program shows:
+    // the request stops at once, nothing is said, and no partner is written or changed.
+    void aCancelledRequestWritesNothing_data() {
+        QTest::addColumn<bool>("newRow");
+        QTest::newRow("a new row") << true;
+        QTest::newRow("a stored partner") << false;
+    }
+    void aCancelledRequestWritesNothing() {
+        QFETCH(bool, newRow);
+        fl::NetCallDialog::install();
+        fake.answer({200, "application/json", foundFor("31782209", "AGROMEC DOBROGEA SA").toStdString(), 20000});
+        const auto partners = [] {
+            return fltest::TestDatabase::instance()
+                .scalar(QStringLiteral("select count(*) || ' ' || md5(string_agg(p::text, ',' order by p.partener)) from partener p"))
+                .toString();
+        };
+        const QString before = partners();
+        if (newRow) {
+            data->openPartner(QVariant());
+            data->dsPartener.append();
+            data->dsPartener.setValue(QStringLiteral("cod_cci"), QStringLiteral("RO 99999995"));
+        } else {
+            data->openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
+        }
+        bool wasModal = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (fl::NetCallDialog* d = fl::NetCallDialog::current(); d && d->isVisible()) {
+                wasModal = QApplication::activeModalWidget() == d;
+                d->cancelButton()->click();
+                poll.stop();
+            }
+        });
+        poll.start(50);
+        QElapsedTimer t;
+        t.start();
+        bool cancelled = false;
+        try {
+            data->preluareAnaf(data->dsPartener.text(QStringLiteral("cod_cci")), rights.addPartner, anafUrl, 30);
+        } catch (const fl::NetCancelled&) {
+            cancelled = true;
+        }
+        fl::setNetCallIndicator(nullptr);
+        QVERIFY(cancelled);
+        QVERIFY(wasModal);
+        QVERIFY2(t.elapsed() < 5000, "the cancel did not stop the request");
+        QVERIFY(!fl::NetCallDialog::current());
+        QCOMPARE(fake.count(), 1);
+        QCOMPARE(partners(), before);
+        QCOMPARE(data->dsPartener.state(), newRow ? fl::Dataset::State::Insert : fl::Dataset::State::Browse);
+        if (newRow) data->dsPartener.cancel();
     }
 
     void insertingACodeAlreadyHeldIsRefused_data() {

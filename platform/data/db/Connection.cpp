@@ -4,7 +4,9 @@
 #include "ErrorText.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 
 namespace fl {
 
@@ -16,7 +18,21 @@ Connection::Connection(const QString& name, QObject* parent)
     QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_qtName);
 }
 
+// A login running in a worker thread. Qt lets a connection be used only by the thread its driver
+// belongs to: the driver goes to the worker for the login and comes back to this thread after it.
+struct Connection::Opening {
+    QThread* thread = nullptr;
+    bool ok = false;
+    QSqlError error;
+    ~Opening() {
+        if (!thread) return;
+        thread->wait();
+        delete thread;
+    }
+};
+
 Connection::~Connection() {
+    takeOpening();
     {
         QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
         if (db.isOpen()) db.close();
@@ -24,7 +40,30 @@ Connection::~Connection() {
     QSqlDatabase::removeDatabase(m_qtName);
 }
 
+std::unique_ptr<Connection::Opening> Connection::takeOpening() const {
+    if (m_opening) m_opening->thread->wait();
+    return std::move(m_opening);
+}
+
+void Connection::openInBackground() {
+    if (m_opening || isOpen()) return;
+    QSqlDriver* driver = QSqlDatabase::database(m_qtName, false).driver();
+    auto opening = std::make_unique<Opening>();
+    Opening* o = opening.get();
+    QThread* home = QThread::currentThread();
+    o->thread = QThread::create([o, name = m_qtName, home] {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        o->ok = db.open();
+        if (!o->ok) o->error = db.lastError();
+        db.driver()->moveToThread(home);
+    });
+    driver->moveToThread(o->thread);
+    m_opening = std::move(opening);
+    o->thread->start();
+}
+
 void Connection::setParams(const ConnectionParams& p) {
+    takeOpening();
     m_params = p;
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
     if (db.isOpen()) db.close();
@@ -42,23 +81,40 @@ void Connection::setParams(const ConnectionParams& p) {
     db.setConnectOptions(opts);
 }
 
+DbError Connection::failure(const QSqlError& e) const {
+    return DbError(QStringLiteral("Nu se poate face conexiunea la serverul de baze de date %1, portul %2 "
+                                  "(baza de date %3). Verificati ca serverul este pornit si accesibil din "
+                                  "reteaua dumneavoastra. Detaliu tehnic: %4")
+                       .arg(m_params.host)
+                       .arg(m_params.port)
+                       .arg(m_params.database, serverErrorText(e)),
+                   e.nativeErrorCode());
+}
+
 QSqlDatabase Connection::database() {
+    if (const std::unique_ptr<Opening> o = takeOpening()) {
+        if (!o->ok) throw failure(o->error);
+        emit connected();
+    }
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
     if (!db.isOpen()) {
-        if (!db.open()) {
-            const QSqlError e = db.lastError();
-            throw DbError(tr("Conexiunea %1 la baza de date %2 a esuat: %3")
-                              .arg(name(), m_params.database, serverErrorText(e)),
-                          e.nativeErrorCode());
-        }
+        if (!db.open()) throw failure(db.lastError());
         emit connected();
     }
     return db;
 }
 
-bool Connection::isOpen() const { return QSqlDatabase::database(m_qtName, false).isOpen(); }
+bool Connection::isOpen() const {
+    if (m_opening) {
+        // a login still running is waited for: the answer is what it came to
+        m_opening->thread->wait();
+        if (!m_opening->ok) return false;
+    }
+    return QSqlDatabase::database(m_qtName, false).isOpen();
+}
 
 void Connection::close() {
+    takeOpening();
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
     if (db.isOpen()) db.close();
 }

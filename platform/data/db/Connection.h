@@ -1,7 +1,10 @@
 #pragma once
+#include "DbError.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 namespace fl {
 
@@ -33,13 +36,22 @@ public:
     QSqlDatabase database();
     bool isOpen() const;
     void close();
+    // Starts connecting in a thread of its own, so that several logins run at once (start-up);
+    // the first use waits for it, and a failure surfaces there as database() raises it.
+    void openInBackground();
 
 signals:
     void connected();
 
 private:
+    struct Opening;
+    // Waits for a background open; its error when it failed (and only once).
+    std::unique_ptr<Opening> takeOpening() const;
+    DbError failure(const class QSqlError& e) const;
+
     QString m_qtName;
     ConnectionParams m_params;
+    mutable std::unique_ptr<Opening> m_opening;
 };
 
 // Rolls back unless committed.

@@ -16,6 +16,8 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
 
 namespace {
 
+NetCallIndicator* s_indicator = nullptr;
+
 QString hostOf(const QUrl& url) {
     return url.port() > 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
 }
@@ -27,9 +29,93 @@ QString cleanErrorText(QString text, const QUrl& url) {
     return text.replace(full, safe);
 }
 
+// What went wrong, said to the operator; Qt's text follows it for whoever reads it further.
+QString transportSentence(QNetworkReply::NetworkError error, const QString& host) {
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Serverul %1 nu a fost gasit: verificati adresa serviciului si conexiunea la internet.").arg(host);
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Serverul %1 a refuzat conexiunea: serviciul nu este pornit sau nu asculta pe acest port.").arg(host);
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("Serverul %1 a inchis conexiunea inainte de a raspunde.").arg(host);
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("Serverul %1 nu a raspuns in timpul permis.").arg(host);
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("Conexiunea securizata cu serverul %1 a fost refuzata: certificatul serverului nu este "
+                              "de incredere.").arg(host);
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return QStringLiteral("Reteaua nu este disponibila: serverul %1 nu poate fi contactat.").arg(host);
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return QStringLiteral("Conexiunea prin serverul proxy catre %1 a esuat.").arg(host);
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("Serverul %1 a redirectionat cererea gresit.").arg(host);
+    case QNetworkReply::ProtocolUnknownError:
+        return QStringLiteral("Adresa serviciului nu foloseste un protocol cunoscut (http sau https).");
+    default:
+        return QStringLiteral("Comunicatia cu serverul %1 a esuat.").arg(host);
+    }
+}
+
+QString withDetail(const QString& sentence, const QString& detail) {
+    return detail.isEmpty() ? sentence : sentence + QStringLiteral(" Detaliu tehnic: ") + detail;
+}
+
+QString reasonOf(int status) {
+    switch (status / 100) {
+    case 3: return QStringLiteral("redirectionare nefolosita");
+    case 4:
+        switch (status) {
+        case 400: return QStringLiteral("cerere gresita");
+        case 401: return QStringLiteral("autentificare necesara");
+        case 403: return QStringLiteral("acces interzis");
+        case 404: return QStringLiteral("adresa nu exista pe server");
+        case 408: return QStringLiteral("cererea a durat prea mult");
+        case 429: return QStringLiteral("prea multe cereri intr-un timp scurt");
+        default: return QStringLiteral("cererea nu a fost acceptata");
+        }
+    case 5:
+        switch (status) {
+        case 500: return QStringLiteral("eroare interna a serverului");
+        case 502: return QStringLiteral("poarta de acces a primit un raspuns gresit");
+        case 503: return QStringLiteral("serviciul nu este disponibil momentan");
+        case 504: return QStringLiteral("poarta de acces nu a primit raspuns la timp");
+        default: return QStringLiteral("eroare a serverului");
+        }
+    default: return QStringLiteral("raspuns neasteptat");
+    }
+}
+
 } // namespace
 
+QString transportErrorMessage(int networkError, const QString& host, const QString& detail) {
+    return withDetail(transportSentence(QNetworkReply::NetworkError(networkError), host), detail);
+}
+
+void setNetCallIndicator(NetCallIndicator* indicator) { s_indicator = indicator; }
+NetCallIndicator* netCallIndicator() { return s_indicator; }
+
+QString httpStatusMessage(const QUrl& url, int status) {
+    return QStringLiteral("Serverul %1 a raspuns cu eroarea HTTP %2 (%3).").arg(hostOf(url)).arg(status).arg(reasonOf(status));
+}
+
+void requireHttpSuccess(const QUrl& url, const HttpResponse& response) {
+    if (response.status < 200 || response.status >= 300)
+        throw NetError(httpStatusMessage(url, response.status), response.status);
+}
+
 HttpResponse httpSend(const HttpRequest& request) {
+    const QString host = hostOf(request.url);
+    if (!request.url.isValid() || request.url.host().isEmpty())
+        throw NetError(QStringLiteral("Adresa serviciului \"%1\" nu este completa: lipseste serverul.")
+                           .arg(request.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+
     QNetworkAccessManager nam;
     nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkRequest req(request.url);
@@ -43,6 +129,7 @@ HttpResponse httpSend(const HttpRequest& request) {
     bool sending = true;
     bool timedOut = false;
     bool timedOutSending = false;
+    bool cancelled = false;
 
     auto arm = [&](int ms) {
         if (ms > 0) timer.start(ms);
@@ -72,10 +159,34 @@ HttpResponse httpSend(const HttpRequest& request) {
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     arm(request.timeouts.sendMs);
+
+    // A glance without input; past it the indicator shows the call (and keeps the other windows
+    // from input itself) while this loop takes every event, its cancel button's included.
+    QTimer glance;
+    glance.setSingleShot(true);
+    QObject::connect(&glance, &QTimer::timeout, &loop, &QEventLoop::quit);
+    NetCallIndicator* indicator = s_indicator;
+    if (indicator) glance.start(kNetIndicatorDelayMs);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished()) {
+        struct Shown {
+            NetCallIndicator* i;
+            ~Shown() { i->end(); }
+        } shown{indicator};
+        indicator->begin(host, [&] {
+            if (reply->isFinished()) return;
+            cancelled = true;
+            reply->abort();
+        });
+        if (!reply->isFinished()) loop.exec();
+    }
+    glance.stop();
     timer.stop();
 
-    const QString host = hostOf(request.url);
+    if (cancelled) {
+        reply->deleteLater();
+        throw NetCancelled{};
+    }
     if (timedOut) {
         reply->deleteLater();
         throw NetError(timedOutSending
@@ -95,7 +206,7 @@ HttpResponse httpSend(const HttpRequest& request) {
 
     // An HTTP status is an answer the caller reads; only a missing answer is a transport error.
     if (error != QNetworkReply::NoError && response.status == 0)
-        throw NetError(QStringLiteral("Eroare de comunicatie cu %1: %2").arg(host, errorText));
+        throw NetError(transportErrorMessage(error, host, errorText));
     return response;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/data/OperatorError.h"
+#include "platform/data/db/DbError.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 namespace fl {
 
@@ -43,10 +45,40 @@ struct HttpResponse {
     QByteArray header(const QByteArray& name) const;  // case-insensitive; empty when absent
 };
 
-// Sends one request and waits for its whole answer. The window keeps painting meanwhile but
-// takes no input, so a second click cannot start a second request. HTTPS certificates are
-// verified. Every HTTP status comes back as a response (a SOAP fault arrives with 500);
-// transport failures and time-outs throw NetError.
+// The operator stopped a call to an outside service. Silent, as fl::Abort is: he knows.
+struct NetCancelled : Abort {};
+
+// What the operator sees of a call that takes longer than a glance (kNetIndicatorDelayMs): the
+// windows' layer installs one indicator that shows the call is under way, keeps the other
+// windows from taking input and offers to stop it. Rule code and service clients never see it:
+// every call through httpSend (and so every SOAP client) gets it.
+class NetCallIndicator {
+public:
+    virtual ~NetCallIndicator() = default;
+    // The call to `host` is still running; `cancel` stops it (httpSend then throws NetCancelled).
+    virtual void begin(const QString& host, const std::function<void()>& cancel) = 0;
+    // The call ended, however.
+    virtual void end() = 0;
+};
+constexpr int kNetIndicatorDelayMs = 300;
+void setNetCallIndicator(NetCallIndicator* indicator);
+NetCallIndicator* netCallIndicator();
+
+// Sends one request and waits for its whole answer. The windows keep painting meanwhile; they
+// take no input, so a second click cannot start a second request, and past a glance the
+// installed NetCallIndicator shows the call and lets the operator cancel it (NetCancelled).
+// HTTPS certificates are verified. Every HTTP status comes back as a response (a SOAP fault
+// arrives with 500); transport failures and time-outs throw NetError with a Romanian sentence
+// and Qt's technical text after it.
 HttpResponse httpSend(const HttpRequest& request);
+
+// The Romanian sentence for a transport failure (a QNetworkReply::NetworkError) with `host`, and
+// the technical detail after it.
+QString transportErrorMessage(int networkError, const QString& host, const QString& detail);
+
+// The Romanian sentence for an HTTP status a service answered with ("... eroarea HTTP 500 ...").
+QString httpStatusMessage(const QUrl& url, int status);
+// Throws NetError with that sentence unless the status is 2xx.
+void requireHttpSuccess(const QUrl& url, const HttpResponse& response);
 
 } // namespace fl

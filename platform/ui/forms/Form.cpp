@@ -2,12 +2,18 @@
 
 #include "MessageBox.h"
 #include "UnsavedGuards.h"
+#include "DbControls.h"
 #include "platform/data/db/Dataset.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 namespace fl {
@@ -76,6 +82,33 @@ void Form::showNonModal() {
     activateWindow();
 }
 
+void Form::showPendingRow() {
+    if (!isVisible()) showNonModal();
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    const Dataset* pending = nullptr;
+    for (const Dataset* ds : ownedDatasets())
+        if (ds->hasPendingRow()) {
+            pending = ds;
+            break;
+        }
+    if (!pending) return;
+    // a grid follows the dataset's current row, which is the unposted one
+    auto* row = const_cast<Dataset*>(pending);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w->window() != this || w->metaObject()->indexOfMethod("focusCurrentRowOf(QObject*)") < 0) continue;
+        bool taken = false;
+        QMetaObject::invokeMethod(w, "focusCurrentRowOf", Q_RETURN_ARG(bool, taken), Q_ARG(QObject*, row));
+        if (taken) return;
+    }
+    for (DbEdit* e : findChildren<DbEdit*>())
+        if (e->dataset() == pending && e->isVisibleTo(this) && e->isEnabled()) {
+            e->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
 void Form::pickOk() {
     if (m_modal) done(ModalResult::Ok);
 }
@@ -99,7 +132,85 @@ bool Form::event(QEvent* e) {
     return QDialog::event(e);
 }
 
-QList<Dataset*> Form::ownedDatasets() const { return findChildren<Dataset*>(); }
+QList<Dataset*> Form::ownedDatasets() const {
+    QList<Dataset*> out;
+    for (Dataset* ds : findChildren<Dataset*>()) {
+        QObject* o = ds->parent();
+        while (o && o != this && !qobject_cast<const Form*>(o)) o = o->parent();
+        if (o == this) out << ds;
+    }
+    return out;
+}
+
+void Form::setVisible(bool visible) {
+    if (visible && !isVisible() && isWindow()) {
+        adoptModalOwner();
+        fitToScreen();
+    }
+    QDialog::setVisible(visible);
+}
+
+void Form::adoptModalOwner() {
+    if (parentWidget() && !m_adopted) return;  // a parent its caller gave it stays
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && (modal == this || isAncestorOf(modal) || !modal->isVisible())) modal = nullptr;
+    if (modal == parentWidget()) return;
+    setParent(modal, windowFlags());
+    m_adopted = modal != nullptr;
+}
+
+void Form::fitToScreen() {
+    const QScreen* s = screen();
+    if (!s) return;
+    const QRect avail = s->availableGeometry();
+    // the window manager's frame is known only once shown; before that, a title bar and borders
+    const QMargins seen = frameGeometry().isValid() && isVisible()
+                              ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                                         frameGeometry().right() - geometry().right(),
+                                         frameGeometry().bottom() - geometry().bottom())
+                              : QMargins();
+    const QMargins frame(std::max(seen.left(), 4), std::max(seen.top(), 30), std::max(seen.right(), 4),
+                         std::max(seen.bottom(), 4));
+    const QSize room(avail.width() - frame.left() - frame.right(), avail.height() - frame.top() - frame.bottom());
+    if (!m_scrolled) {
+        QSize need = minimumSize();
+        if (layout()) need = need.expandedTo(layout()->totalMinimumSize());
+        if (need.width() > room.width() || need.height() > room.height()) wrapInScrollArea();
+    }
+    const QSize designed = size().isValid() && testAttribute(Qt::WA_Resized) ? size() : sizeHint();
+    if (designed.width() > room.width() || designed.height() > room.height()) {
+        resize(designed.boundedTo(room).expandedTo(minimumSize()));
+        if (testAttribute(Qt::WA_Moved)) {
+            // a window placed earlier goes back inside the free area
+            QPoint p = pos();
+            p.setX(std::clamp(p.x(), avail.left(), std::max(avail.left(), avail.right() - width() - frame.left() - frame.right())));
+            p.setY(std::clamp(p.y(), avail.top(), std::max(avail.top(), avail.bottom() - height() - frame.top() - frame.bottom())));
+            move(p);
+        }
+    }
+}
+
+void Form::wrapInScrollArea() {
+    QLayout* own = layout();
+    if (!own) return;
+    // the size it would have had: its layout never lets it be smaller than its contents
+    const QSize designed = (testAttribute(Qt::WA_Resized) ? size() : sizeHint()).expandedTo(own->totalMinimumSize());
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("flScrolledContents"));
+    contents->setLayout(own);  // takes the layout and the widgets it holds
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("flScrollArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(contents);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(area);
+    // the contents keep their own minimum; the window may now be as small as the screen needs
+    setMinimumSize(0, 0);
+    resize(designed);
+    m_scrolled = true;
+}
 
 QString Form::pendingEditsMessage() const {
     for (const Dataset* ds : ownedDatasets())

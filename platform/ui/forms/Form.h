@@ -34,6 +34,11 @@
 // (fl::runAction in MessageBox.h); fl::Abort is silent. Use fl::runAction in slots too: an
 // exception must never cross Qt's event loop.
 //
+// Screens: a window larger than the screen's free area opens within it, its contents in a scroll
+// area; where the screen is large enough it keeps its designed size. A window opened while a
+// modal one is up (a satellite of an edit form, a pick) is parented to it, so it comes up in
+// front of it and takes input at once.
+//
 // Caption translation: the application installs one hook (setCaptionTranslationHook) that
 // translates a window's texts; windows run it on every activation unless they choose
 // TranslationMode::OnCreate or ::None.
@@ -102,6 +107,14 @@ public:
     // Shows the window non-modally and brings it to the front when already open.
     void showNonModal();
 
+    // Every show passes here: the window is fitted to the screen and given to a modal window
+    // that is up before it appears.
+    void setVisible(bool visible) override;
+
+    // Brings the window to the front with its unposted row current and the cursor in it: the
+    // operator is shown where the edit is that keeps the program open.
+    void showPendingRow();
+
     // The picker's "Ok": closes a modal window with ModalResult::Ok, when its guard agrees.
     void pickOk();
 
@@ -154,7 +167,8 @@ protected:
     // default every dataset the window owns is asked: a row in edit, or a new row with typed
     // values, answers unpostedRowMessage(). A new row holding only its defaults is no edit.
     virtual QString pendingEditsMessage() const;
-    // The datasets the window owns: its children at any depth (a data class's included).
+    // The datasets the window owns: its children at any depth (a data class's included), not
+    // those of another window parented to it.
     QList<Dataset*> ownedDatasets() const;
 
     void showEvent(QShowEvent* e) override;
@@ -167,11 +181,16 @@ public slots:
 
 private:
     bool runCloseHook();
+    void adoptModalOwner();
+    void fitToScreen();
+    void wrapInScrollArea();
 
     bool m_created = false;
     bool m_modal = false;
     bool m_closeAgreed = false;
     bool m_skipActivation = false;
+    bool m_adopted = false;   // parented to the modal window it was opened from
+    bool m_scrolled = false;  // its contents sit in a scroll area: the screen is smaller than the form
     TranslationMode m_translationMode = TranslationMode::OnActivate;
 };
 

@@ -26,11 +26,13 @@ void UnsavedGuards::remove(QObject* owner) {
     std::erase_if(e, [owner](const Entry& x) { return x.owner.isNull() || x.owner == owner; });
 }
 
-QString UnsavedGuards::firstRefusal() {
+QString UnsavedGuards::firstRefusal() { return firstRefusalWithOwner().message; }
+
+UnsavedGuards::Refusal UnsavedGuards::firstRefusalWithOwner() {
     for (const Entry& x : entries()) {
         if (x.owner.isNull()) continue;
         const QString m = x.check();
-        if (!m.isEmpty()) return m;
+        if (!m.isEmpty()) return {m, x.owner};
     }
     return {};
 }

@@ -16,6 +16,12 @@ public:
     static void remove(QObject* owner);
     // The first refusal among the living windows, or empty when every window may close.
     static QString firstRefusal();
+    // The same, with the window that refuses (to bring it to the operator).
+    struct Refusal {
+        QString message;
+        QPointer<QObject> owner;
+    };
+    static Refusal firstRefusalWithOwner();
 };
 
 } // namespace fl

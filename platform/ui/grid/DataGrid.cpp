@@ -650,6 +650,13 @@ void DataGrid::focusColumn(const QString& field) {
     m_syncing = false;
 }
 
+bool DataGrid::focusCurrentRowOf(QObject* ds) {
+    if (!ds || ds != dataset() || !isVisible()) return false;
+    if (GridColumn* c = m_model->visibleColumn(0)) focusColumn(c->field());
+    m_view->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void DataGrid::clickColumnButton(const QString& field) {
     GridColumn* c = column(field);
     if (!c) return;

@@ -129,6 +129,10 @@ public:
     void refresh();
     // Focus the cell of a column on the current row.
     void focusColumn(const QString& field);
+    // When the grid shows `dataset`: the cursor goes into its current row; false otherwise. The
+    // form base reaches it by name, as it knows no grid (a window brought to the operator on the
+    // row that holds it open).
+    Q_INVOKABLE bool focusCurrentRowOf(QObject* dataset);
     // Clicks the lookup button of a column on the current row.
     void clickColumnButton(const QString& field);
     // Sizes a column to its widest text (the header popup's best fit).

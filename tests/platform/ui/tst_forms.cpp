@@ -6,12 +6,26 @@
 #include "platform/ui/forms/Form.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/NetCallDialog.h"
+#include "platform/ui/forms/QtTexts.h"
 #include "platform/ui/grid/GridLayout.h"
 #include "platform/data/net/Soap.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -386,6 +400,142 @@ private slots:
         QCOMPARE(f->windowTitle(), QStringLiteral("QUV1 - Probe"));
         fl::CaptionPrefix::uninstall();
         f->close();
+    }
+
+    // Qt's own buttons and dialogs speak Romanian once the program's translation is installed.
+    void qtTextsAreRomanian_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ok") << int(QDialogButtonBox::Ok) << "OK";
+        QTest::newRow("Cancel") << int(QDialogButtonBox::Cancel) << "Anuleaza";
+        QTest::newRow("Yes") << int(QDialogButtonBox::Yes) << "&Da";
+        QTest::newRow("No") << int(QDialogButtonBox::No) << "&Nu";
+        QTest::newRow("Save") << int(QDialogButtonBox::Save) << "Salveaza";
+        QTest::newRow("Open") << int(QDialogButtonBox::Open) << "Deschide";
+        QTest::newRow("Close") << int(QDialogButtonBox::Close) << "Inchide";
+        QTest::newRow("Apply") << int(QDialogButtonBox::Apply) << "Aplica";
+        QTest::newRow("Retry") << int(QDialogButtonBox::Retry) << "Reincearca";
+        QTest::newRow("Abort") << int(QDialogButtonBox::Abort) << "Abandoneaza";
+    }
+    void qtTextsAreRomanian() {
+        QFETCH(int, button);
+        QFETCH(QString, text);
+        fl::installQtRomanian();
+        QDialogButtonBox box{QDialogButtonBox::StandardButtons(button)};
+        QCOMPARE(box.button(QDialogButtonBox::StandardButton(button))->text(), text);
+        QMessageBox m(QMessageBox::Question, QStringLiteral("Fundarelista"), QStringLiteral("x"),
+                      QMessageBox::StandardButtons(button));
+        QCOMPARE(m.button(QMessageBox::StandardButton(button))->text(), text);
+    }
+    void qtDialogsAreRomanian() {
+        fl::installQtRomanian();
+        QColorDialog colour;
+        colour.setOption(QColorDialog::DontUseNativeDialog);
+        QStringList labels;
+        for (QLabel* l : colour.findChildren<QLabel*>()) labels << l->text();
+        QVERIFY2(labels.contains(QStringLiteral("&Rosu:")) && labels.contains(QStringLiteral("Culori de &baza")),
+                 qPrintable(labels.join(QLatin1String(" | "))));
+        fl::FileDialog save(nullptr, QString(), QDir::tempPath(), QString(), QFileDialog::AcceptSave);
+        QCOMPARE(save.windowTitle(), QStringLiteral("Salvare ca"));
+        QCOMPARE(save.labelText(QFileDialog::Accept), QStringLiteral("&Salveaza"));
+        QCOMPARE(save.labelText(QFileDialog::Reject), QStringLiteral("Anuleaza"));
+        QCOMPARE(save.labelText(QFileDialog::FileName), QStringLiteral("&Nume fisier:"));
+    }
+
+    // Save As into a folder that does not exist is refused in the dialog, which stays for
+    // another choice; an existing folder is taken.
+    void saveAsIntoAMissingFolderIsRefused() {
+        QTemporaryDir dir;
+        fl::FileDialog d(nullptr, QString(), dir.path(), QString(), QFileDialog::AcceptSave);
+        d.show();
+        m_messages.clear();
+        const QString missing = dir.filePath(QStringLiteral("nu_exista/export.xlsx"));
+        d.selectFile(missing);
+        d.accept();
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Folderul \"%1\" nu exista. Alegeti un folder existent sau "
+                                                        "creati-l intai.").arg(dir.filePath(QStringLiteral("nu_exista")))});
+        m_messages.clear();
+        d.selectFile(dir.filePath(QStringLiteral("export.xlsx")));
+        d.accept();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.selectedFiles().value(0), dir.filePath(QStringLiteral("export.xlsx")));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A window larger than the screen's free area opens inside it with scroll bars over its
+    // contents; one that fits keeps its designed size and has none.
+    void aTooLargeWindowScrollsItsContents_data() {
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("fits") << QSize(900, 600) << false;
+        QTest::newRow("too wide") << QSize(4000, 300) << true;
+        QTest::newRow("too tall") << QSize(300, 4000) << true;
+    }
+    void aTooLargeWindowScrollsItsContents() {
+        QFETCH(QSize, minimum);
+        QFETCH(bool, scrolls);
+        fl::Form f;
+        auto* layout = new QVBoxLayout(&f);
+        auto* body = new QWidget;
+        body->setMinimumSize(minimum);
+        layout->addWidget(body);
+        auto* last = new QLineEdit;
+        last->setObjectName(QStringLiteral("last"));
+        layout->addWidget(last);
+        f.resize(minimum + QSize(40, 60));
+        f.show();
+        QTest::qWait(10);
+        const QRect free = f.screen()->availableGeometry();
+        QVERIFY(free.contains(f.frameGeometry()));
+        auto* area = f.findChild<QScrollArea*>();
+        QCOMPARE(area != nullptr, scrolls);
+        if (!scrolls) {
+            QCOMPARE(f.size(), minimum + QSize(40, 60));
+        } else {
+            // what lies past the screen's edge is reached by scrolling, in the direction it lies
+            QVERIFY(area->widget()->isAncestorOf(last));
+            QCOMPARE(area->horizontalScrollBar()->maximum() > 0, minimum.width() > free.width());
+            QCOMPARE(area->verticalScrollBar()->maximum() > 0, minimum.height() > free.height());
+            area->ensureWidgetVisible(last);
+            const QRect r(last->mapTo(&f, QPoint(0, 0)), last->size());
+            QVERIFY2(f.rect().intersects(r), qPrintable(QStringLiteral("%1,%2").arg(r.x()).arg(r.y())));
+        }
+        f.close();
+    }
+
+    // The wait of a call to an outside service: whom it waits for, a moving bar, and "Anuleaza",
+    // which stops the call; the other windows take no input meanwhile.
+    void theWaitOfACallShowsAndCancels() {
+        fl::NetCallDialog::install();
+        QTcpServer silent;
+        silent.listen(QHostAddress::LocalHost);
+        fl::HttpRequest r;
+        r.url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(silent.serverPort()));
+        r.timeouts = {20000, 20000};
+        QString label;
+        bool modal = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (fl::NetCallDialog* d = fl::NetCallDialog::current(); d && d->isVisible()) {
+                poll.stop();
+                modal = QApplication::activeModalWidget() == d;
+                for (QLabel* l : d->findChildren<QLabel*>()) label += l->text();
+                QVERIFY(d->findChild<QProgressBar*>());
+                QCOMPARE(d->cancelButton()->text(), QStringLiteral("Anuleaza"));
+                if (const QString dir = qEnvironmentVariable("FL_RENDER_DIR"); !dir.isEmpty())
+                    d->grab().save(QDir(dir).filePath(QStringLiteral("NetCallDialog.png")));
+                d->cancelButton()->click();
+            }
+        });
+        poll.start(20);
+        QVERIFY_THROWS_EXCEPTION(fl::NetCancelled, fl::httpSend(r));
+        fl::setNetCallIndicator(nullptr);
+        QVERIFY(modal);
+        QCOMPARE(label, QStringLiteral("Se asteapta raspunsul serverului 127.0.0.1:%1...").arg(silent.serverPort()));
+        QVERIFY(!fl::NetCallDialog::current());
     }
 
     void cleanupTestCase() { fl::FormRegistry::clear(); }
