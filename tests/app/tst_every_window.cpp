@@ -210,7 +210,8 @@ QStringList unreachableControls(const QWidget* window) {
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (w->window() != window || !w->isVisibleTo(window) || !w->isEnabled() || reachedByScrolling(w, window)) continue;
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (!inside.contains(r))
+        // a control without area (an empty table's corner button) has nothing to reach
+        if (!r.isEmpty() && !inside.contains(r))
             out << QStringLiteral("%1 %2 at %3,%4 %5x%6")
                        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
                        .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
