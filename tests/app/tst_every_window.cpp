@@ -24,6 +24,7 @@
 #include "platform/ui/forms/UnsavedGuards.h"
 #include "platform/ui/grid/DataGrid.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/NomenclatureTestHelpers.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -482,11 +483,7 @@ private slots:
 
     void cleanup() {
         // a failed case leaves nothing pending for the next one
-        for (const QString& n : fl::FormRegistry::registeredNames())
-            if (fl::Form* f = fl::FormRegistry::existing(n)) {
-                for (fl::Dataset* ds : f->findChildren<fl::Dataset*>()) ds->cancel();
-                f->hide();
-            }
+        fltest::dropEditsAndHideWindows();
     }
 
     void cleanupTestCase() {

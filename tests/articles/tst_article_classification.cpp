@@ -392,11 +392,7 @@ private slots:
     }
 
     void cleanup() {
-        for (const QString& n : fl::FormRegistry::registeredNames())
-            if (fl::Form* f = fl::FormRegistry::existing(n)) {
-                for (fl::Dataset* ds : f->findChildren<fl::Dataset*>()) ds->cancel();
-                f->hide();
-            }
+        fltest::dropEditsAndHideWindows();
     }
 };
 

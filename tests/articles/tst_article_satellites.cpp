@@ -128,11 +128,7 @@ private slots:
 
     void cleanup() {
         fltest::forgetPendingModals();
-        for (const QString& n : fl::FormRegistry::registeredNames())
-            if (fl::Form* f = fl::FormRegistry::existing(n)) {
-                for (Dataset* ds : f->findChildren<Dataset*>()) ds->cancel();
-                if (f != m_form) f->hide();
-            }
+        fltest::dropEditsAndHideWindows(m_form);
         if (article().isEditing()) article().cancel();
         m_form->hide();
         fltest::changeSession([](fl::Session& s) {

@@ -50,11 +50,7 @@ private slots:
     void init() { m_messages.clear(); }
     void cleanup() {
         fltest::forgetPendingModals();
-        for (const QString& n : fl::FormRegistry::registeredNames())
-            if (fl::Form* f = fl::FormRegistry::existing(n)) {
-                for (fl::Dataset* ds : f->findChildren<fl::Dataset*>()) ds->cancel();
-                f->hide();
-            }
+        fltest::dropEditsAndHideWindows();
     }
 
     // A term typed with capitals and blanks is stored as typed and found by the translator; a

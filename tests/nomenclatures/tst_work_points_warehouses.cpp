@@ -93,11 +93,7 @@ private slots:
     void init() { m_messages.clear(); }
     void cleanup() {
         fltest::forgetPendingModals();
-        for (const QString& n : fl::FormRegistry::registeredNames())
-            if (fl::Form* f = fl::FormRegistry::existing(n)) {
-                for (fl::Dataset* ds : f->findChildren<fl::Dataset*>()) ds->cancel();
-                f->hide();
-            }
+        fltest::dropEditsAndHideWindows();
     }
     void cleanupTestCase() { fl::FormRegistry::destroyAll(); }
 

@@ -89,6 +89,16 @@ inline void okOnNextModal(const QString& windowName, const QString& okName = QSt
 }
 
 // Saves a picture of the window as <object name>.png in $FL_RENDER_DIR, when that is set.
+// Between cases: every open window's pending edits are cancelled and the window hidden, so a
+// failed case leaves nothing for the next one. `keep` stays shown.
+inline void dropEditsAndHideWindows(const fl::Form* keep = nullptr) {
+    for (const QString& n : fl::FormRegistry::registeredNames())
+        if (fl::Form* f = fl::FormRegistry::existing(n)) {
+            for (fl::Dataset* ds : f->findChildren<fl::Dataset*>()) ds->cancel();
+            if (f != keep) f->hide();
+        }
+}
+
 inline void renderWindow(QWidget* w) {
     const QString dir = qEnvironmentVariable("FL_RENDER_DIR");
     if (dir.isEmpty()) return;
