@@ -1,9 +1,13 @@
 #include "NomenclatureForms.h"
 
+#include "company/CompanyMembers.h"
+#include "company/TfrmConfigQuvText.h"
+#include "company/TfrmEu.h"
 #include "currencies/CurrencyMembers.h"
 #include "geography/GeographyMembers.h"
 #include "structure/StructureMembers.h"
 #include "workpoints/WorkPointMembers.h"
+#include "platform/ui/forms/FormRegistry.h"
 
 namespace fl::nom {
 
@@ -17,6 +21,10 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
         &TfrmEu_punct_lucru, &TfrmTip_punct_lucru,
         // warehouses, operators, partner groups and locations
         &TfrmMagazie, &TfrmTip_mag, &TfrmEmitenti, &TfrmGr_Partener, &TfrmGr_partener_sup, &TfrmLocm, &TfrmLoc, &TfrmLoc_sup,
+        // company settings lists and histories
+        &TfrmTip_Contabilitate, &TfrmMetoda_Stoc, &TfrmFormulaCalcul_CO, &TfrmFormulaCalcul_Avans, &TfrmCasa_asig_sanatate,
+        &TfrmRegesFormaOrganizare, &TfrmRegesTipSocietate, &TfrmRegesFormaProprietate, &TfrmFunctie_tipizat,
+        &TfrmEuCifraAfaceri, &TfrmEuPRORATA,
     };
     return all;
 }
@@ -24,6 +32,9 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
 void registerNomenclatureForms() {
     for (const fl::nom::Descriptor* d : nomenclatureMembers()) fl::nom::registerMember(*d);
     registerWorkPointLookup();
+    fl::FormRegistry::registerForm({.name = QStringLiteral("frmEu"), .menuCodes = {QStringLiteral("Date despre Firma")},
+                                    .factory = [] { return new TfrmEu; }});
+    fl::FormRegistry::registerForm(QStringLiteral("frmConfigQuvText"), [] { return new TfrmConfigQuvText; });
 }
 
 } // namespace fl::nom
