@@ -58,8 +58,9 @@ DbMemo::DbMemo(Dataset* dataset, const QString& field, QWidget* parent) : QPlain
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     follow(dataset, this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_link.writing || !m_link.writable() || !hasFocus()) return;
+        if (m_link.writing || !m_link.writable()) return;
         const QString t = toPlainText();
+        if (t == (m_link.hasValue() ? m_link.dataset->text(m_link.field) : QString())) return;
         if (!m_link.write(this, t.isEmpty() ? QVariant() : QVariant(t))) refresh();
     });
     refresh();
