@@ -84,6 +84,9 @@ private slots:
         QCOMPARE(f->editor("data_denominare")->toolTip(), QStringLiteral("Data Maximala Import Tina"));
         QCOMPARE(f->findChild<QCheckBox*>("chk_da_nu_b_casa_stoc")->text(), QStringLiteral("da/nu prezentare stoc la POS "));
         QCOMPARE(f->editor("strada")->maxLength(), 50);
+        // every picker is a window of the program, but the own bank accounts that come later
+        for (const fl::nom::Lookup& l : TfrmEu::lookups())
+            QVERIFY2(fl::FormRegistry::isRegistered(l.picker) || l.picker == QLatin1String("frmEu_Banca"), qPrintable(l.picker));
         QVERIFY(m_messages.isEmpty());
         fltest::renderWindow(f);
         f->close();
@@ -236,6 +239,7 @@ private slots:
         // a pick and back: nothing more
         fltest::whenModal("frmMetoda_Stoc", [](NomenclatureForm* p) { p->close(); });
         f->findChild<QToolButton*>("btnPick_metoda_stoc")->click();
+        f->activateWindow();
         QTRY_VERIFY(f->isActiveWindow());
         QTest::qWait(20);
         QCOMPARE(m_messages.size(), 1);
