@@ -126,6 +126,8 @@ private slots:
                               "adaugare/modificare in eu_prorata|01.01.2026 90|QUV|Sediu Bucuresti",
                               "stergere in eu_prorata|01.01.2026 90|QUV|Sediu Bucuresti",
                               "adaugare/modificare in eu_cifra_afaceri|01.02.2026 False 5100000|QUV|Sediu Bucuresti"}));
+        fltest::renderWindow(f);
+        fltest::renderWindow(t);
         tds.remove();
         QCOMPARE(auditRows(before).last(), QStringLiteral("stergere in eu_cifra_afaceri|01.02.2026 False 5100000|QUV|Sediu Bucuresti"));
     }

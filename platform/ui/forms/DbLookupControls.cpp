@@ -2,22 +2,10 @@
 
 namespace fl {
 
-namespace {
-template <class Editor>
-void follow(Dataset* ds, Editor* editor) {
-    QObject::connect(ds, &Dataset::opened, editor, &Editor::refresh);
-    QObject::connect(ds, &Dataset::closed, editor, &Editor::refresh);
-    QObject::connect(ds, &Dataset::rowsReset, editor, &Editor::refresh);
-    QObject::connect(ds, &Dataset::currentRowChanged, editor, &Editor::refresh);
-    QObject::connect(ds, &Dataset::rowChanged, editor, &Editor::refresh);
-    QObject::connect(ds, &Dataset::stateChanged, editor, &Editor::refresh);
-}
-} // namespace
-
 DbLookupComboBox::DbLookupComboBox(Dataset* dataset, const QString& field, Dataset* list, const QString& listField, QWidget* parent)
     : QComboBox(parent), m_link{dataset, field}, m_list(list), m_listField(listField) {
     setObjectName(QStringLiteral("lcb_") + field);
-    follow(dataset, this);
+    followRow(dataset, this);
     connect(list, &Dataset::opened, this, &DbLookupComboBox::refresh);
     connect(list, &Dataset::closed, this, &DbLookupComboBox::refresh);
     connect(list, &Dataset::rowsReset, this, &DbLookupComboBox::refresh);
@@ -56,7 +44,7 @@ void DbLookupComboBox::refresh() {
 DbMemo::DbMemo(Dataset* dataset, const QString& field, QWidget* parent) : QPlainTextEdit(parent), m_link{dataset, field} {
     setObjectName(QStringLiteral("memo_") + field);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    follow(dataset, this);
+    followRow(dataset, this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_link.writing || !m_link.writable()) return;
         const QString t = toPlainText();
