@@ -298,6 +298,15 @@ private slots:
         f->navigator()->button(fl::DbNavigator::Post)->click();
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(fl::dmQuv->dsEuPg.text("cod_cci"), QStringLiteral("RO14938571"));
+        NomenclatureForm* caen = fltest::nomenclatureForm("frmEu_caen");
+        f->button("cxButton7")->click();
+        QVERIFY(caen->isVisible());
+        caen->dataset().append();
+        caen->dataset().setValue("cod_caen", QStringLiteral("4711"));
+        caen->dataset().post();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+        QCOMPARE(db.scalar("select count(*) from eu_caen where cod_cci = 'RO14938571' and cod_caen = '4711'").toInt(), 1);
+        caen->close();
         f->close();
     }
 
