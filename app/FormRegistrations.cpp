@@ -1,8 +1,11 @@
 #include "FormRegistrations.h"
 
+#include "TfrmParola.h"
 #include "articles/ArticleForms.h"
+#include "common/TranslationMembers.h"
 #include "nomenclatures/NomenclatureForms.h"
 #include "partners/PartnerForms.h"
+#include "platform/ui/forms/FormRegistry.h"
 
 namespace fl {
 
@@ -14,6 +17,8 @@ void registerAllForms() {
     nom::registerNomenclatureForms();
     articles::registerArticleForms();
     partners::registerPartnerForms();
+    registerTranslationForms();
+    FormRegistry::registerForm({.name = "frmParola", .menuCodes = {"Schimba parola"}, .factory = [] { return new TfrmParola; }});
 }
 
 } // namespace fl

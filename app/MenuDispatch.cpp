@@ -16,23 +16,14 @@ using fl::OperatorRights;
 // The menu's windows that later work brings. A window that is built registers its code (and its
 // right) with its subsystem and leaves this list.
 constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
-    {"Adaugare Articol", "frmArt"},
     {"Adaugare Partener", "frmPart"},
-    {"Banci Utilizator", "frmEu_Banca"},
     {"Beneficiar Taxe", "frmImp_taxa_benef_taxe"},
     {"Calcul NrDoc de Atribuit", "frmCalc_Nr_Doc"},
     {"Capitole Bugetare", "frmcapitol_bugetar"},
-    {"Casa Utilizator", "frmCasa"},
     {"Coloane Jurnal Vanzari", "frmCol_Jurn_V"},
     {"Comenzi Interne", "frmCom_int"},
-    {"Debitori Utilizator", "frmDeb_Cred"},
-    {"Grupe Cheltuieli Venituri", "frmGr_Chelt_Ven_Postc"},
     {"Grupe Documente", "frmGrDoc"},
     {"Impozite si Taxe", "frmImp_taxa"},
-    {"Traducere Termeni pe Forme", "frmTraducereTermeniForme"},
-    {"Traducere Termeni in Meniu", "frmTraducereTermeniMeniu"},
-    {"Locatii in Magazii", "frmLocatiiInMagazii"},
-    {"Locatii Articol", "frmLocatiiArticol"},
     {"Gestiuni gestionari", "frmGestiuni_gestionari"},
     {"Obiect Urmarire Cheltuieli", "frmObiect_urm_chelt"},
     {"Observatii", "frmObs"},
@@ -43,19 +34,13 @@ constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Regula de Contare pe Grupe Articol", "frmRegulaContareArtFurnCl"},
     {"Perioade de Scadenta", "frmPer_Scad"},
     {"Regula de Contare", "frmRegula_contare"},
-    {"Surse de Finantare", "frmSursaFinantare"},
     {"Tipuri de Garantie", "frmTip_Garantie"},
     {"Tipuri de Documente", "frmTip_doc"},
     {"Tipuri de Beneficiari Taxe", "frmTip_Benef_taxe"},
     {"Tipuri Jurnale Cumparari", "frmTip_Jurnal_C"},
     {"TVA", "frmTVA"},
     {"Tip tratare TVA", "frmTipTratareTVA"},
-    {"ContaLang", "frmContaLang"},
-    {"Schimba parola", "frmParola"},
-    {"Articole, Categorii, Criterii filtrare", "frmCategorieCriteriu"},
     {"Verificare Lista CIF", "frmVerificareListaCIF"},
-    {"Actualizare articole, pret lista", "frmActualizareArticolePretLista"},
-    {"Articole Echivalente", "frmEchivalari"},
 };
 
 MenuEntry entryOf(const QString& code, const fl::FormRegistration& r) {

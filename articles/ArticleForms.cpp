@@ -1,9 +1,23 @@
 #include "ArticleForms.h"
 
 #include "ArticlePickLists.h"
+#include "StorageLocationMembers.h"
+#include "ArticleSatellites.h"
+#include "TfrmArt.h"
+#include "TfrmArtDet.h"
 #include "TfrmArticol.h"
+#include "TfrmArticolAlteInformatii.h"
+#include "TfrmArticolDetaliiAnimale.h"
 #include "TfrmArticolForma.h"
+#include "TfrmCategorieCriteriu.h"
+#include "TfrmEchivalari.h"
+#include "TfrmArticolUpdate.h"
+#include "TfrmListareArticol_etichete_cod_bare.h"
+#include "Tfrmarticol_act_pret.h"
 #include "TfrmTip_ies_mif.h"
+#include "imports/TfrmActualizareArticolePretLista.h"
+#include "imports/TfrmActualizareCana.h"
+#include "imports/TfrmImportExcelCodLaProducator.h"
 #include "platform/ui/forms/FormRegistry.h"
 
 namespace fl::articles {
@@ -18,6 +32,13 @@ const QVector<const fl::nom::Descriptor*>& articleMembers() {
         &Tfrmcaen, &TfrmEu_caen, &TfrmCategorie, &TfrmSaftTaxe, &TfrmAcciza, &TfrmCodNC, &TfrmCodCPV,
         // the suppliers' catalogue
         &TfrmCatalog_pret_furn,
+        // the storage locations
+        &TfrmLocatiiInMagazii, &TfrmLocatiiArticol,
+        // the article's detail grids
+        &TfrmArticol_chelt_pr, &TfrmArticol_Tip_Dealer, &TfrmArticol_lang, &TfrmArticolGrupaLaPartener, &TfrmArticol_component,
+        &TfrmArticol_baxare, &TfrmArticolCodEAN, &TfrmArtAutoriCarte, &TfrmArticolComInt, &TfrmArticolPretLaFurn,
+        // the quick article list
+        &TfrmArt,
     };
     return all;
 }
@@ -26,7 +47,23 @@ void registerArticleForms() {
     for (const fl::nom::Descriptor* d : articleMembers()) fl::nom::registerMember(*d);
     fl::FormRegistry::registerForm({.name = "frmArticol", .menuCodes = {"Articole"}, .factory = [] { return new TfrmArticol; }});
     fl::FormRegistry::registerForm({.name = "frmArticolForma", .factory = [] { return new TfrmArticolForma; }});
+    fl::FormRegistry::registerForm({.name = "frmArticolUpdate", .factory = [] { return new TfrmArticolUpdate; }});
+    fl::FormRegistry::registerForm({.name = "frmArtDet", .factory = [] { return new TfrmArtDet; }});
+    fl::FormRegistry::registerForm({.name = "frmListareArticol_etichete_cod_bare",
+                                    .factory = [] { return new TfrmListareArticol_etichete_cod_bare; }});
+    fl::FormRegistry::registerForm({.name = "frmarticol_act_pret", .factory = [] { return new Tfrmarticol_act_pret; }});
     fl::FormRegistry::registerForm({.name = "frmTip_ies_mif", .factory = [] { return new TfrmTip_ies_mif; }});
+    fl::FormRegistry::registerForm({.name = "frmCategorieCriteriu", .menuCodes = {"Articole, Categorii, Criterii filtrare"},
+                                    .factory = [] { return new TfrmCategorieCriteriu; }});
+    fl::FormRegistry::registerForm({.name = "frmEchivalari", .menuCodes = {"Articole Echivalente"}, .factory = [] { return new TfrmEchivalari; }});
+    fl::FormRegistry::registerForm({.name = "frmArticolDetaliiAnimale", .factory = [] { return new TfrmArticolDetaliiAnimale; }});
+    fl::FormRegistry::registerForm({.name = "frmArticolAlteInformatii", .factory = [] { return new TfrmArticolAlteInformatii; }});
+    fl::FormRegistry::registerForm({.name = "frmActualizareArticolePretLista",
+                                    .menuCodes = {"Actualizare articole, pret lista"},
+                                    .factory = [] { return new TfrmActualizareArticolePretLista; }});
+    fl::FormRegistry::registerForm(
+        {.name = "frmImportExcelCodLaProducator", .factory = [] { return new TfrmImportExcelCodLaProducator; }});
+    fl::FormRegistry::registerForm({.name = "frmActualizareCana", .factory = [] { return new TfrmActualizareCana; }});
 }
 
 } // namespace fl::articles

@@ -1,5 +1,6 @@
 #pragma once
-// The article register's windows: the browser, the edit form, the article pick lists.
+// The article register's windows: the browser, the edit form, the article pick lists and the
+// article's detail windows.
 #include "common/nomenclature/NomenclatureDescriptor.h"
 
 #include <QVector>

@@ -305,8 +305,11 @@ void TfrmArticol::actualizareDetaliata() {
 }
 
 void TfrmArticol::actualizarePersonalizata() {
-    if (fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolUpdate")))
-        form->openFor({{QStringLiteral("articol"), currentArticol()}}, Show::Modal);
+    fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolUpdate"));
+    if (!form) return;
+    form->openFor({{QStringLiteral("articol"), currentArticol()}}, Show::Modal);
+    // what the quick editor changed shows here, a new name included
+    if (dsArticol.isOpen()) dsArticol.requery();
 }
 
 void TfrmArticol::ok() {

@@ -213,28 +213,32 @@ const QVector<LookupSpec>& lookups() {
 }
 
 // A satellite window: its button, registry name, whether it is shown modally and whether it sits
-// among the price-policy controls. Each is opened for the article ({"articol": name}); `sql`
-// replaces the text of its list first, when given.
+// among the price-policy controls. Each is opened for the article ({key: name}); `sql` replaces
+// the text of its list first, when given.
 struct SatelliteSpec {
     const char* caption;
     const char* form;
     QStringList sql;
     bool modal = false;
     bool pricePolicy = false;
+    const char* key = "articol";
 };
 
 const QVector<SatelliteSpec>& satellites() {
     static const QVector<SatelliteSpec> s = {
         {"Cheltuieli", "frmArticol_chelt_pr", {}, false, true},
-        {"Tip_Dealer", "frmArticol_Tip_Dealer", {QStringLiteral("select * from articol_tip_dealer where articol = :articol")}, false, true},
-        {"Limba", "frmArticol_lang", {QStringLiteral("select * from articol_lang where articol = :articol")}},
+        // the dealer types and the languages list the article's rows by their own SQL: swapping it
+        // here would close the list of a window already open
+        {"Tip_Dealer", "frmArticol_Tip_Dealer", {}, false, true},
+        {"Limba", "frmArticol_lang", {}},
         {"Componenta", "frmArticol_component", {}},
         {"Baxare", "frmArticol_baxare", {}},
         {"Detalii Animale", "frmArticolDetaliiAnimale", {}},
-        {"Articole Cod EAN", "frmArticolCodEAN", {}},
+        {"Articole Cod EAN", "frmArticolCodEAN", {}, false, false, "particol"},
         {"Alte informatii", "frmArticolAlteInformatii", {}},
         {"GrLaPartener", "frmArticolGrupaLaPartener", articles::ArticleFormData::grLaPartenerSql(), true},
-        {"PretLaFurnizor", "frmArticolPretLaFurn", articles::ArticleFormData::pretLaFurnizorSql(), true},
+        // supplier prices are purchase prices: hidden without the price-policy right
+        {"PretLaFurnizor", "frmArticolPretLaFurn", articles::ArticleFormData::pretLaFurnizorSql(), true, true},
     };
     return s;
 }
@@ -509,7 +513,11 @@ void TfrmArticolForma::openSatellite(int index) {
     }
     const QVariant articol = ds.currentRow() >= 0 ? ds.value(QStringLiteral("articol")) : QVariant();
     if (!s.sql.isEmpty()) form->replaceListSql(s.sql);
-    form->openFor({{QStringLiteral("articol"), articol}}, s.modal ? Show::Modal : Show::NonModal);
+    form->openFor({{QString::fromLatin1(s.key), articol}}, s.modal ? Show::Modal : Show::NonModal);
+}
+
+fl::Dataset* TfrmArticolForma::sharedDataset(const QString& name) {
+    return name == QLatin1String("dsArticol") ? &m_data->dsArticol : nullptr;
 }
 
 void TfrmArticolForma::preluareDinCatalog() {
@@ -565,8 +573,13 @@ bool TfrmArticolForma::formClose() {
         fl::showMessage(this, refusal);
         return false;
     }
-    for (const char* name : {"frmArticol_Tip_Dealer", "frmArticol_chelt_pr", "frmArticol_lang"})
-        if (fl::Form* f = fl::FormRegistry::instance(QString::fromLatin1(name))) f->hide();
+    // every satellite goes with the article, none stays open on an article no longer shown (a row
+    // pending there stays for the program's close to ask about)
+    QStringList opened;
+    for (const SatelliteSpec& s : satellites()) opened << QString::fromLatin1(s.form);
+    opened << QStringLiteral("frmArtAutoriCarte") << QStringLiteral("frmArticolComInt");
+    for (const QString& name : opened)
+        if (fl::Form* f = fl::FormRegistry::existing(name)) f->hide();
     m_pnlImage->hide();
     m_pnlImage->lower();
     return true;

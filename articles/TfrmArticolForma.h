@@ -46,6 +46,8 @@ public:
     // ready for a new article. A pick of the article browser leaves its choice here.
     QStringList contextKeys() const override { return {QStringLiteral("articol")}; }
     fl::PickedRow pickedRow() override { return fl::PickedRow(&m_data->dsArticol); }
+    // "dsArticol": the open article, which the detail windows follow or edit.
+    fl::Dataset* sharedDataset(const QString& name) override;
     // "Afiseaza": shows the picture panel and loads the article's picture.
     void afiseaza();
 

@@ -19,6 +19,7 @@ public:
 
     fl::Dataset dsTip_ies_mif;
     fl::DataGrid* grid() const { return m_grid; }
+    fl::Dataset* listDataset() override { return &dsTip_ies_mif; }
     QLabel* recordLabel() const { return m_label; }
 
 protected:

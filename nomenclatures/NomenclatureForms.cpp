@@ -3,11 +3,13 @@
 #include "company/CompanyMembers.h"
 #include "company/TfrmConfigQuvText.h"
 #include "company/TfrmEu.h"
+#include "accounts/AccountMembers.h"
 #include "currencies/CurrencyMembers.h"
 #include "geography/GeographyMembers.h"
 #include "structure/StructureMembers.h"
 #include "workpoints/WorkPointMembers.h"
 #include "platform/ui/forms/FormRegistry.h"
+#include "treasury/TreasuryMembers.h"
 
 namespace fl::nom {
 
@@ -25,6 +27,10 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
         &TfrmTip_Contabilitate, &TfrmMetoda_Stoc, &TfrmFormulaCalcul_CO, &TfrmFormulaCalcul_Avans, &TfrmCasa_asig_sanatate,
         &TfrmRegesFormaOrganizare, &TfrmRegesTipSocietate, &TfrmRegesFormaProprietate, &TfrmFunctie_tipizat,
         &TfrmEuCifraAfaceri, &TfrmEuPRORATA,
+        // accounts, journals and debtors
+        &TfrmConta, &TfrmJurnal, &TfrmGr_Chelt_Ven_Postc, &TfrmGr_Chelt_Ven_Postc_Sup, &TfrmDeb_Cred,
+        // own bank accounts, cash desks and funding sources
+        &TfrmEu_Banca, &TfrmTip_cont_banca, &TfrmCasa, &TfrmSursaFinantare,
     };
     return all;
 }

@@ -22,6 +22,20 @@ struct CloseOnExit {
 
 } // namespace
 
+LocalLabelPrint printLabelRows(const QString& report, const QVector<LabelRow>& rows, const QString& pdfFolder,
+                               const LabelShell& shell) {
+    LocalLabelPrint print;
+    print.report = report;
+    print.rows = rows;
+    const QByteArray pdf = renderLabels(report, print.rows);
+    if (pdf.isEmpty()) return print;  // no copies: nothing to print
+    print.pdfFile = pdfFolder + QLatin1Char('/') + fl::cleanFileName(report) + QStringLiteral(".pdf");
+    fl::writeWholeFile(print.pdfFile, pdf);
+    const int code = shell ? shell(QStringLiteral("open"), print.pdfFile, {}) : fl::shellExecute(QStringLiteral("open"), print.pdfFile, {});
+    if (code <= 32) print.shellMessage = ReportPrinter::shellMessage(code);
+    return print;
+}
+
 ArticleLabelPrinting::ArticleLabelPrinting(fl::Dataset& templates, LabelPrintPrompts& prompts, ReportPrinter& printer)
     : m_templates(templates), m_prompts(prompts), m_printer(printer),
       m_shell([](const QString& verb, const QString& file, const fl::ShellOptions& o) { return fl::shellExecute(verb, file, o); }) {}
@@ -43,16 +57,7 @@ std::optional<LocalLabelPrint> ArticleLabelPrinting::printLocal(const QString& r
                                                                 const LabelArticle& article) {
     const std::optional<QString> answer = m_prompts.askText(kCaption, prompt, QStringLiteral("1"));
     if (!answer) return std::nullopt;
-    LocalLabelPrint print;
-    print.report = report;
-    print.rows = fillLabelRows(kind, article, parseCopies(*answer));
-    const QByteArray pdf = renderLabels(report, print.rows);
-    if (pdf.isEmpty()) return print;  // no copies: nothing to print
-    print.pdfFile = m_printer.pdfFolder() + QLatin1Char('/') + fl::cleanFileName(report) + QStringLiteral(".pdf");
-    fl::writeWholeFile(print.pdfFile, pdf);
-    const int code = m_shell(QStringLiteral("open"), print.pdfFile, {});
-    if (code <= 32) print.shellMessage = ReportPrinter::shellMessage(code);
-    return print;
+    return printLabelRows(report, fillLabelRows(kind, article, parseCopies(*answer)), m_printer.pdfFolder(), m_shell);
 }
 
 std::optional<LocalLabelPrint> ArticleLabelPrinting::printCodBare(const LabelArticle& article) {

@@ -34,6 +34,13 @@ struct LocalLabelPrint {
     QString shellMessage; // the desktop's failure, empty on success
 };
 
+// Draws the rows with the named label layout into a PDF in `pdfFolder` and opens it with the
+// desktop's shell (fl::shellExecute unless given). No rows: nothing is drawn or opened. Throws
+// LabelError (an unknown layout, a code that does not fit) before anything is written.
+using LabelShell = std::function<int(const QString& verb, const QString& file, const fl::ShellOptions& options)>;
+LocalLabelPrint printLabelRows(const QString& report, const QVector<LabelRow>& rows, const QString& pdfFolder,
+                               const LabelShell& shell = {});
+
 // The article's bar-code and label prints. The local ones draw the label rows with the label
 // layouts into a PDF in the user's private folder and open it; the web ones ask the report
 // service. Templates come from the template chooser's query (rows of raport_tipizate).
@@ -42,7 +49,7 @@ struct LocalLabelPrint {
 // fl::DbError, fl::FileError, fl::NetError. A cancelled prompt or chooser prints nothing.
 class ArticleLabelPrinting {
 public:
-    using Shell = std::function<int(const QString& verb, const QString& file, const fl::ShellOptions& options)>;
+    using Shell = LabelShell;
 
     ArticleLabelPrinting(fl::Dataset& templates, LabelPrintPrompts& prompts, ReportPrinter& printer);
     // The PDFs go to the print family's folder.

@@ -80,11 +80,26 @@ void drawEticheta(QPainter& p, const QRectF& label, double pxPerMm, const LabelR
     drawBarcode(p, mm(label, 2.5, h - 13, 40, 11), row.cod_bare, pxPerMm);
 }
 
+// A bar-code label for the shelf edge: the name over two lines, the code, the unit and the price
+// with VAT.
+void drawEKaluni(QPainter& p, const QRectF& label, double pxPerMm, const LabelRow& row) {
+    const double w = label.width() / pxPerMm;
+    const double h = label.height() / pxPerMm;
+    setFont(p, 2.8, true);
+    drawText(p, mm(label, 2, 1.5, w - 4, 7), row.articol, Qt::AlignLeft | Qt::AlignTop, 2);
+    drawBarcode(p, mm(label, 2, 9, w - 4, h - 17), row.cod_bare, pxPerMm);
+    setFont(p, 2.4, false);
+    drawText(p, mm(label, 2, h - 7, 14, 5), row.um.value_or(QString()), Qt::AlignLeft | Qt::AlignVCenter);
+    setFont(p, 4.2, true);
+    drawText(p, mm(label, 16, h - 7.5, w - 18, 6), lei(row.pret_cu_tva), Qt::AlignRight | Qt::AlignVCenter);
+}
+
 const QList<LabelLayout>& layouts() {
     static const QList<LabelLayout> all = {
         {QStringLiteral("Cod_Bare"), {50, 30}, {50, 30}, 1, 1, {0, 0}, {50, 30}, 1, &drawCodBare},
         {QStringLiteral("Eticheta"), {148, 45}, {70, 40}, 2, 1, {3, 2.5}, {72, 40}, 2, &drawEticheta},
         {QStringLiteral("Cod_Bare_A4"), {210, 297}, {70, 37}, 3, 8, {0, 0.5}, {70, 37}, 1, &drawCodBare},
+        {QStringLiteral("EKaluni"), {58, 40}, {58, 40}, 1, 1, {0, 0}, {58, 40}, 1, &drawEKaluni},
     };
     return all;
 }

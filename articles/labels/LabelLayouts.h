@@ -13,8 +13,9 @@ class QPainter;
 namespace fl::articles {
 
 // The label reports the local prints run by name: "Cod_Bare" (one bar-code label per page of a
-// label printer), "Eticheta" (shelf labels, a pair per row) and "Cod_Bare_A4" (a sheet of 24
-// bar-code labels), which the templates of the COD_B form type can name.
+// label printer), "Eticheta" (shelf labels, a pair per row), "Cod_Bare_A4" (a sheet of 24
+// bar-code labels), which the templates of the COD_B form type can name, and "EKaluni" (a
+// bar-code label with the name, the unit and the price with VAT, one per page).
 struct LabelLayout {
     QString name;
     QSizeF pageMm;

@@ -27,7 +27,8 @@
 //
 // What a member adds beyond its row goes in the template's named slots: a text above the grid
 // (.header), panels it builds beside the filter box, beside the grid or in the bottom row,
-// buttons with their actions, a detail grid that follows the current row (.detail). The template
+// buttons with their actions, a detail grid that follows the current row (.detail), the row of
+// another window the whole list belongs to (.master). The template
 // places them; a member never moves the template's widgets. Behaviour of its own goes in .hooks
 // (std::function members, each optional); the window passes itself, so a hook reaches the dataset
 // (form.dataset()) and the grid (form.grid()). Captions and messages are the member's own texts,
@@ -91,6 +92,8 @@ struct Column {
     // a post without a value is refused with "Completati campul obligatoriu "<caption>"."
     bool required = false;
     bool timeOfDay = false;        // an interval cell that takes hh:mm or hh:mm:ss
+    // a fixed-value drop-down: the only values the cell takes, as texts ("360", "365")
+    QStringList items = {};
 };
 
 // A pick: the caller's lookup button opens `picker` modally; on "Ok" the caller's row goes into
@@ -116,6 +119,25 @@ struct Lookup {
     QString stampField = {};                   // stamped pick: today's date goes into this field
     // preparation before the picker shows, through its typed seams
     std::function<void(fl::Form& picker)> prepare = {};
+    // after the copy on "Ok", with the caller's row still in edit: what else the pick sets
+    std::function<void(fl::Form& picker, fl::Dataset& caller)> afterPick = {};
+};
+
+// A list of the rows that belong to the current row of another window's dataset (an article's
+// details under the article form): the list's parameter holds that row's key as stored, so an
+// unsaved rename or a new row of the master shows nothing; a new row takes the key after the
+// member's own new-row code, and is refused while the master has no stored row.
+struct MasterLink {
+    QString form = {};                 // the other window's registry name ("frmArticolForma")
+    QString dataset = {};              // the dataset it offers (Form::sharedDataset), "dsArticol"
+    QString field = {};                // the master's key column
+    QString param = {};                // the list's parameter and the column a new row takes; empty: field
+    // true: the list follows the master as it opens another row, posts, cancels or closes;
+    // false: the key is read at every show only
+    bool follows = true;
+    QString noRowMessage = {};         // the refusal of a new row while the master has no stored row
+    bool enabled() const { return !form.isEmpty(); }
+    QString paramName() const { return param.isEmpty() ? field : param; }
 };
 
 // An account pair: the button of either column fills both from the one analytic account picked
@@ -155,6 +177,7 @@ struct OkButton {
     QString caption = QStringLiteral("Ok");
     QString name = QStringLiteral("cxButton1");
     bool isDefault = true;             // answers Enter where the focused control does not take it
+    int key = 0;                       // a key (Qt::Key_F2) that presses it wherever the focus is
 };
 
 // A second grid under the master, over the rows of another table that belong to the master's
@@ -194,7 +217,10 @@ struct Hooks {
     std::function<void(NomenclatureForm&, fl::Dataset&)> newRecord = {};  // after the D/W/E defaults
     // after the new row is in place: what it sets counts as typed, so an untouched row is posted
     std::function<void(NomenclatureForm&, fl::Dataset&)> afterInsert = {};
+    // a cell's new value, typed or chosen, before it is stored; throwing refuses it
+    std::function<void(NomenclatureForm&, const QString& field, const QVariant& value)> cellCommit = {};
     std::function<void(NomenclatureForm&, fl::Dataset&)> beforePost = {};
+    std::function<void(NomenclatureForm&)> afterPost = {};   // the row is written (errors shown)
     std::function<void(NomenclatureForm&, fl::Dataset&)> beforeDelete = {};
     std::function<void(NomenclatureForm&)> ok = {};          // "Ok" clicked, before the pick closes
     // where a caller reads the choice when it is not the list's current row (another window's row)
@@ -219,6 +245,12 @@ struct Descriptor {
     // context keys the window takes (openFor): each sets the dataset's parameter of that name
     QStringList parameters = {};
     ContextList contextList = {};
+    // context keys the window keeps as public fields for its hooks (publicField()), set by a
+    // caller before showing
+    QStringList publicFields = {};
+    // the row of another window the list belongs to; an opener's value for its parameter is taken
+    // and left to the link
+    MasterLink master = {};
     // 3. Columns, in order
     QVector<Column> columns = {};
     // 4. Handlers and grid flags

@@ -1,5 +1,6 @@
 #include "NomenclatureForm.h"
 
+#include "MasterFollower.h"
 #include "session/CurrentRights.h"
 #include "session/Session.h"
 #include "session/TdmQuv.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -85,6 +87,10 @@ void addColumns(fl::DataGrid* grid, const QString& prefix, const QVector<Column>
         col->visible = c.visible;
         col->width = c.width;
         col->timeOfDay = c.timeOfDay;
+        if (!c.items.isEmpty()) {
+            col->editor = fl::GridColumn::Editor::DropDown;
+            col->items = c.items;
+        }
     }
 }
 
@@ -129,9 +135,11 @@ NomenclatureForm::NomenclatureForm(const Descriptor& d, QWidget* parent)
     m_ds.setUpdateTable(d.table, d.key);
     applyWriteRight();
     setRequiredColumns(m_ds, d.columns);
+    if (d.master.enabled()) m_follower = new MasterFollower(d.master, m_ds, this);
     m_ds.onNewRecord = [this](fl::Dataset& ds) {
         setNewRowDefaults(m_d.newRow, ds);
         if (m_d.hooks.newRecord) m_d.hooks.newRecord(*this, ds);
+        if (m_follower) m_follower->newRow(ds);
         if (m_d.newRowInFirstCell && !m_d.columns.isEmpty()) {
             // after the grid has shown the new row
             QTimer::singleShot(0, this, [this] { m_grid->focusColumn(m_d.columns.first().field); });
@@ -139,6 +147,8 @@ NomenclatureForm::NomenclatureForm(const Descriptor& d, QWidget* parent)
     };
     if (d.hooks.afterInsert) m_ds.afterInsert = [this](fl::Dataset& ds) { m_d.hooks.afterInsert(*this, ds); };
     if (d.hooks.beforePost) m_ds.beforePost = [this](fl::Dataset& ds) { m_d.hooks.beforePost(*this, ds); };
+    if (d.hooks.afterPost)
+        connect(&m_ds, &fl::Dataset::afterPost, this, [this] { m_grid->guarded([this] { m_d.hooks.afterPost(*this); }); });
     if (d.hooks.beforeDelete) m_ds.beforeDelete = [this](fl::Dataset& ds) { m_d.hooks.beforeDelete(*this, ds); };
     buildUi();
 }
@@ -224,6 +234,8 @@ void NomenclatureForm::buildUi() {
                 if (l.wholeField && l.field == c->field()) runLookup(l.field);
         });
     }
+    if (m_d.hooks.cellCommit)
+        m_grid->model()->setCommitCheck([this](const fl::GridColumn& c, const QVariant& v) { m_d.hooks.cellCommit(*this, c.field(), v); });
     m_grid->filter().setCaseInsensitive(m_d.ci);
     m_grid->setFilterRowVisible(m_d.fr);
     m_grid->setPickOnly(m_d.ro);
@@ -280,6 +292,12 @@ void NomenclatureForm::buildUi() {
             });
         });
         bottom->addWidget(m_ok);
+        if (m_d.ok.key) {
+            // the window sees the key before its controls do (a cell editor included)
+            auto* key = new QShortcut(QKeySequence(m_d.ok.key), this);
+            key->setContext(Qt::WindowShortcut);
+            connect(key, &QShortcut::activated, m_ok, &QPushButton::click);
+        }
     }
     lay->addLayout(bottom);
     resize(m_d.size.isValid() ? m_d.size : QSize(640, 420));
@@ -355,17 +373,22 @@ void NomenclatureForm::applyFilterBox() {
 QStringList NomenclatureForm::contextKeys() const {
     QStringList keys = m_d.parameters;
     if (m_d.contextList.enabled()) keys << m_d.contextList.key;
+    keys << m_d.publicFields;
+    if (m_d.master.enabled() && !keys.contains(m_d.master.paramName())) keys << m_d.master.paramName();
     return keys;
 }
 
 void NomenclatureForm::formContext(const fl::OpenContext& context) {
-    // each parameter the window takes is set anew; what the caller leaves out is empty
-    for (const QString& p : m_d.parameters) m_ds.setParam(p, context.value(p));
+    // each parameter the window takes is set anew; what the caller leaves out is empty (a master
+    // link's parameter is the link's)
+    for (const QString& p : m_d.parameters)
+        if (!m_follower || p != m_d.master.paramName()) m_ds.setParam(p, context.value(p));
     if (m_d.contextList.enabled()) {
         const bool on = context.value(m_d.contextList.key).toBool();
         if (on != m_contextListOn) m_ds.setSql(on ? m_d.contextList.sql : m_d.sqlLines());
         m_contextListOn = on;
     }
+    for (const QString& p : m_d.publicFields) m_publicFields.insert(p, context.value(p));
 }
 
 void NomenclatureForm::restoreOwnList() {
@@ -382,25 +405,26 @@ void NomenclatureForm::restoreOwnList() {
     m_ds.setSql(m_d.sqlLines());
 }
 
-void NomenclatureForm::formCreate() {
-    fl::GridFilter& f = m_grid->filter();
-    {
-        fl::GridFilter::Guard g(f);
-        switch (m_d.creation) {
-        case Creation::H: {
-            fl::FilterItem it;
-            it.field = QStringLiteral("discontinued");
-            it.op = fl::FilterOp::Equal;
-            it.value = false;
-            it.displayText = QStringLiteral("False");
-            f.add(it);
-            f.setActive(true);
-            break;
-        }
-        case Creation::E: f.setActive(true); break;
-        case Creation::None: break;
-        }
+void applyCreation(Creation code, fl::GridFilter& f) {
+    fl::GridFilter::Guard g(f);
+    switch (code) {
+    case Creation::H: {
+        fl::FilterItem it;
+        it.field = QStringLiteral("discontinued");
+        it.op = fl::FilterOp::Equal;
+        it.value = false;
+        it.displayText = QStringLiteral("False");
+        f.add(it);
+        f.setActive(true);
+        break;
     }
+    case Creation::E: f.setActive(true); break;
+    case Creation::None: break;
+    }
+}
+
+void NomenclatureForm::formCreate() {
+    applyCreation(m_d.creation, m_grid->filter());
     if (m_d.hooks.create) m_d.hooks.create(*this);
 }
 
@@ -414,7 +438,11 @@ void NomenclatureForm::formShow() {
     m_pickedValues.reset();
     applyWriteRight();
     std::function<void()> beforeOpen;
-    if (m_d.hooks.beforeOpen) beforeOpen = [this] { m_d.hooks.beforeOpen(*this); };
+    if (m_d.hooks.beforeOpen || m_follower)
+        beforeOpen = [this] {
+            if (m_follower) m_follower->setParam();
+            if (m_d.hooks.beforeOpen) m_d.hooks.beforeOpen(*this);
+        };
     fl::runShowing(m_d.showing, m_ds, beforeOpen, m_contextListOn ? m_d.contextList.sql : m_d.sqlLines());
     if (m_d.showing == Showing::RF && m_edit) m_edit->setFocus();
     if (m_detail) refreshDetail();
@@ -474,10 +502,7 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
     if (!l.pickerSql.isEmpty()) otherSql.emplace(*picker, l.pickerSql, l.pickerSqlAfter);
     if (picker->showModal() != fl::ModalResult::Ok) return false;
     if (l.rightsGated) {
-        fl::Dataset& em = dmQuv->dsEmitent;
-        const bool granted = em.isOpen() && em.hasField(QStringLiteral("da_nu_schimbare_pl")) &&
-                             em.value(QStringLiteral("da_nu_schimbare_pl")).toBool();
-        if (!granted) {
+        if (!fl::mayChangeWorkPoint()) {
             fl::showMessage(parent, QStringLiteral("Sunteti utilizator fara drept schimbare punct de lucru!"));
             return false;
         }
@@ -501,6 +526,7 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
     caller.edit();  // stays in edit or insert; an empty list starts a new row
     for (int i = 0; i < copy.size(); ++i) caller.setValue(copy[i].first, values[i]);
     if (!l.stampField.isEmpty()) caller.setValue(l.stampField, QDate::currentDate());
+    if (l.afterPick) l.afterPick(*picker, caller);
     return true;
 }
 

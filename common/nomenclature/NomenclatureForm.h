@@ -17,6 +17,8 @@ class GridExportPair;
 
 namespace fl::nom {
 
+class MasterFollower;
+
 // The nomenclature window: one table in a data grid, from the menu or as a pick list. Everything
 // that differs between members comes from its descriptor.
 class NomenclatureForm : public fl::Form {
@@ -35,6 +37,8 @@ public:
     // The detail slot: its dataset and grid, or nullptr for members without one.
     fl::Dataset* detailDataset() const { return m_detail; }
     fl::DataGrid* detailGrid() const { return m_detailGrid; }
+    // The master link's follower, or nullptr for members without one.
+    MasterFollower* masterFollower() const { return m_follower; }
     // The grid filter item the filter box applies now (0: none).
     int fci1() const { return m_fci1; }
 
@@ -42,6 +46,9 @@ public:
     void runLookup(const QString& field);
 
     QStringList contextKeys() const override;
+    // A public field a caller set through the context (empty when it set none).
+    QVariant publicField(const QString& name) const { return m_publicFields.value(name); }
+    void clearPublicField(const QString& name) { m_publicFields.remove(name); }
     fl::Dataset* listDataset() override { return &m_ds; }
     fl::PickedRow pickedRow() override;
     // A result the member hands its caller instead of its row (set in its "Ok" hook); it lasts
@@ -76,10 +83,15 @@ private:
     fl::GridExportPair* m_export = nullptr;
     fl::Dataset* m_detail = nullptr;
     fl::DataGrid* m_detailGrid = nullptr;
+    MasterFollower* m_follower = nullptr;
     int m_fci1 = 0;
     bool m_contextListOn = false;  // the list runs the descriptor's contextList SQL
     std::optional<QVariantMap> m_pickedValues;
+    QVariantMap m_publicFields;
 };
+
+// A creation code on any window's grid filter (the quick editors hide inactive rows as H does).
+void applyCreation(Creation code, fl::GridFilter& filter);
 
 // The pick-list protocol on the calling side, for grid lookups and for buttons beside a field:
 // shows the picker modally and, on "Ok", puts the caller's row into edit (an empty list starts a

@@ -1,6 +1,6 @@
 #include "GeographyMembers.h"
 
-#include "WebLinks.h"
+#include "common/WebLinks.h"
 #include "common/nomenclature/NomenclatureForm.h"
 
 #include <QHBoxLayout>

@@ -351,24 +351,48 @@ end;
 $$;
 
 -- ---------------------------------------------------------------------------------------------
--- o_gen_actualizare_articol_pret_mon: reprices foreign-currency articles from temp_art.
+-- round_half_even: x rounded to d decimals, a tie going to the even digit (round() sends ties
+-- away from zero). A negative d rounds to tens, hundreds and so on.
+create or replace function round_half_even(x numeric, d integer)
+returns numeric
+language sql immutable parallel safe
+as $$
+    -- at a tie, half of x rounds without a tie, to the half of the even neighbour
+    select case when mod(x * power(10::numeric, d), 1) in (0.5, -0.5) then round(x / 2, d) * 2 else round(x, d) end
+$$;
+
+-- ---------------------------------------------------------------------------------------------
+-- o_gen_actualizare_articol_pret_mon: reprices foreign-currency articles from the session's
+-- temp_art. For each currency with a new rate, every article in exactly that currency (inactive
+-- ones too) takes the rate, and each lei price whose foreign price is set becomes that price
+-- times the rate, ties to even at the article's lei rounding (none set: 2 decimals). The price
+-- date moves to today where the lei sale price changed. One statement: all or nothing.
 create or replace function o_gen_actualizare_articol_pret_mon()
 returns boolean
 language plpgsql volatile
 as $$
 begin
-    raise exception 'Functia o_gen_actualizare_articol_pret_mon nu este inca disponibila.' using errcode = 'feature_not_supported';
-end;
-$$;
-
--- ---------------------------------------------------------------------------------------------
--- o_articol_update_pret: applies temp_update_articole_excel to articles and list prices.
-create or replace function o_articol_update_pret(pemitent text)
-returns boolean
-language plpgsql volatile
-as $$
-begin
-    raise exception 'Functia o_articol_update_pret nu este inca disponibila.' using errcode = 'feature_not_supported';
+    -- the work table is the session's own; a shared one of that name is never read
+    if to_regclass('pg_temp.temp_art') is null then
+        raise exception 'Lista cursurilor noi (temp_art) nu exista in aceasta sesiune.' using errcode = 'undefined_table';
+    end if;
+    if exists (select 1 from pg_temp.temp_art where curs_nou <= 0) then
+        raise exception 'Cursul nou trebuie sa fie mai mare decat 0.' using errcode = 'check_violation';
+    end if;
+    update articol a
+       set curs_de_schimb = t.curs_nou,
+           pret_intrare_lei = case when a.pret_intrare_mon is null then a.pret_intrare_lei
+                                   else round_half_even(a.pret_intrare_mon * t.curs_nou, coalesce(a.rotunjire_lei, 2)) end,
+           pret_fara_adaos_lei = case when a.pret_fara_adaos_mon is null then a.pret_fara_adaos_lei
+                                      else round_half_even(a.pret_fara_adaos_mon * t.curs_nou, coalesce(a.rotunjire_lei, 2)) end,
+           pret_vanz_lei = case when a.pret_vanz_mon is null then a.pret_vanz_lei
+                                else round_half_even(a.pret_vanz_mon * t.curs_nou, coalesce(a.rotunjire_lei, 2)) end,
+           data_pret = case when a.pret_vanz_mon is not null
+                             and round_half_even(a.pret_vanz_mon * t.curs_nou, coalesce(a.rotunjire_lei, 2)) is distinct from a.pret_vanz_lei
+                            then current_date else a.data_pret end
+      from pg_temp.temp_art t
+     where t.curs_nou is not null and a.moneda = t.moneda;
+    return true;
 end;
 $$;
 

@@ -5,10 +5,12 @@
 #include "articles/ArticleForms.h"
 #include "articles/TfrmArticolForma.h"
 #include "common/nomenclature/NomenclatureForm.h"
+#include "nomenclatures/accounts/AccountMembers.h"
 #include "platform/ui/forms/DbControls.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/forms/UnsavedGuards.h"
+#include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -246,15 +248,18 @@ private slots:
 
     void accountLookupCopiesThePairAndTheGroup() {
         TestDatabase& t = TestDatabase::instance();
-        registerFake(QStringLiteral("frmConta"),
-                     {QStringLiteral("select '6028'::text as conts, '6028.01'::text as conta, 'GR-CH'::text as gr_chelt_ven_postc")});
+        if (!fl::FormRegistry::isRegistered(QStringLiteral("frmConta"))) fl::nom::registerMember(fl::nom::TfrmConta);
         registerFake(QStringLiteral("frmUm"), {QStringLiteral("select 'KG'::text as um")}, false);
         openOn(kUnt);
+        fltest::whenModal(QStringLiteral("frmConta"), [](fl::nom::NomenclatureForm* f) {
+            QVERIFY(f->dataset().locate(QStringLiteral("conta"), QStringLiteral("6028.01")));
+            f->okButton()->click();
+        });
         m_form->lookupButton(QStringLiteral("ChScadStoc"))->click();
         QCOMPARE(ds().state(), Dataset::State::Edit);
         QCOMPARE(ds().text(QStringLiteral("conts_chelt")), QStringLiteral("6028"));
         QCOMPARE(ds().text(QStringLiteral("conta_chelt")), QStringLiteral("6028.01"));
-        QCOMPARE(ds().text(QStringLiteral("gr_chelt_ven_postc")), QStringLiteral("GR-CH"));
+        QCOMPARE(ds().text(QStringLiteral("gr_chelt_ven_postc")), QStringLiteral("Administrativ"));
         QCOMPARE(m_form->editor(QStringLiteral("conta_chelt"))->text(), QStringLiteral("6028.01"));
         ds().cancel();
         // closed without "Ok": nothing copied, no edit started

@@ -9,6 +9,7 @@
 #include "articles/TfrmArticolForma.h"
 #include "articles/TfrmTip_ies_mif.h"
 #include "common/nomenclature/NomenclatureForm.h"
+#include "nomenclatures/accounts/AccountMembers.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/grid/DataGrid.h"
@@ -44,12 +45,6 @@ void closeModalWhenShown(int* shown = nullptr) {
         }
     });
 }
-
-// The accounts list of another part, on a small table of its own.
-const fl::nom::Descriptor kFakeConta{
-    .form = "TfrmConta", .caption = "frmConta", .table = "conta", .key = {"conts", "conta"},
-    .columns = {{.field = "conts"}, {.field = "conta"}},
-};
 
 NomenclatureForm* member(const QString& name) { return qobject_cast<NomenclatureForm*>(fl::FormRegistry::instance(name)); }
 
@@ -103,18 +98,19 @@ private slots:
         fltest::startSession();
         fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
         auto& db = fltest::TestDatabase::instance();
-        db.exec(QStringLiteral("create table conta (conts varchar(7), conta varchar(25), primary key (conts, conta));"
-                               "insert into conta values ('371','371'), ('607','607.01'), ('707','707.02'), ('446','446.09')"));
+        db.exec(QStringLiteral("insert into conta (conts, conta, moneda, den_conta) values "
+                               "('707', '707.02', 'RON', 'Venituri din vanzarea marfurilor la export')"));
         fl::articles::registerArticleForms();
-        if (!fl::FormRegistry::isRegistered(QStringLiteral("frmConta"))) fl::nom::registerMember(kFakeConta);
+        fl::nom::registerMember(fl::nom::TfrmConta);
     }
     void init() { m_messages.clear(); }
 
     // Every member against the schema: its table, every shown column, its key, its pickers.
     void descriptorsMatchSchema() {
         const auto& lists = fl::articles::articleMembers();
-        // the pick lists (fl::articles::TfrmTip_ies_mif aside, on plain controls) and the suppliers' catalogue
-        QCOMPARE(lists.size(), 30 + 1);
+        // the pick lists (fl::articles::TfrmTip_ies_mif aside, on plain controls), the suppliers'
+        // catalogue, the two storage-location lists, the article's detail grids and the quick article list
+        QCOMPARE(lists.size(), 30 + 1 + 2 + 10 + 1);
         for (const fl::nom::Descriptor* d : lists) {
             fl::Connection& c = connectionOf(*d);
             const QStringList columns = tableColumns(c, d->table);

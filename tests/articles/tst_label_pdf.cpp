@@ -2,6 +2,7 @@
 // rendered pages with zbarimg.
 #include "articles/labels/Barcode.h"
 #include "articles/labels/LabelLayouts.h"
+#include "tests/support/LabelPdfReader.h"
 
 #include <QFile>
 #include <QProcess>
@@ -11,13 +12,6 @@
 namespace {
 
 fl::Decimal dec(const char* s) { return *fl::Decimal::parse(QString::fromLatin1(s)); }
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return QStringLiteral("<%1 did not finish>").arg(program);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -31,25 +25,8 @@ class TestLabelPdf : public QObject {
         if (f.open(QIODevice::WriteOnly)) f.write(pdf);
         return path;
     }
-    int pdfPages(const QString& path) {
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(run(QStringLiteral("pdfinfo"), {path}));
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    }
-    // The codes zbarimg reads on one page (or the part of it given in pixels at 300 dpi), sorted
-    // ("EAN-13:..." / "CODE-128:..."). zbar reports equal codes of one image once.
-    QStringList decode(const QString& pdf, int page, const QRect& crop = {}) {
-        const QString png = m_dir.filePath(QStringLiteral("page"));
-        QStringList args{QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-f"), QString::number(page),
-                         QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"), QStringLiteral("-singlefile")};
-        if (!crop.isNull())
-            args << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y") << QString::number(crop.y())
-                 << QStringLiteral("-W") << QString::number(crop.width()) << QStringLiteral("-H") << QString::number(crop.height());
-        run(QStringLiteral("pdftoppm"), args << pdf << png);
-        QStringList codes = run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), png + QStringLiteral(".png")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        codes.sort();
-        return codes;
-    }
+    int pdfPages(const QString& path) { return fltest::pdfPageCount(path); }
+    QStringList decode(const QString& pdf, int page, const QRect& crop = {}) { return fltest::barcodesOnPage(pdf, page, m_dir.path(), crop); }
     static fl::articles::LabelArticle article(const QString& code) {
         return {QStringLiteral("Cafea boabe Lavazza Qualita Oro 1kg"), code, dec("100"), dec("19"), QStringLiteral("BUC")};
     }

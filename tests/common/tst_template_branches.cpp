@@ -80,7 +80,7 @@ std::deque<Descriptor>& windows() {
         w.push_back(d);
     }
     const std::pair<const char*, Showing> showings[] = {
-        {"R", Showing::R}, {"RF", Showing::RF}, {"Q", Showing::Q}, {"O", Showing::O}};
+        {"R", Showing::R}, {"RF", Showing::RF}, {"Q", Showing::Q}, {"O", Showing::O}, {"Reopen", Showing::Reopen}};
     for (const auto& [name, code] : showings) {
         Descriptor d = rowWindow(QStringLiteral("TfrmTstShow_") + name, QStringLiteral("tst_rand"));
         d.showing = code;
@@ -369,7 +369,7 @@ private slots:
         };
         // the lists are re-read: a row added meanwhile shows; a pending row is posted when
         // changed and dropped when untouched; a refused one stays with the server's message
-        for (const char* code : {"R", "RF", "Q"}) {
+        for (const char* code : {"R", "RF", "Q", "Reopen"}) {
             row(code, "row added meanwhile", "rows=4; R9=yes; ds=Browse; msg=; R1=unu; sql=member; focus=*");
             row(code, "changed row pending", "rows=3; R9=no; ds=Browse; msg=; R1=schimbat; sql=member; focus=*");
             row(code, "untouched new row pending", "rows=3; R9=no; ds=Browse; msg=; R1=unu; sql=member; focus=*", true);
@@ -379,6 +379,8 @@ private slots:
         row("R", "SQL set by a caller", "rows=1; R9=no; ds=Browse; msg=; R1=unu; sql=swapped; focus=*");
         row("RF", "SQL set by a caller", "rows=1; R9=no; ds=Browse; msg=; R1=unu; sql=swapped; focus=*");
         row("Q", "SQL set by a caller", "rows=3; R9=no; ds=Browse; msg=; R1=unu; sql=member; focus=*");
+        // Reopen closes and opens an open list as well, on the SQL it has now
+        row("Reopen", "SQL set by a caller", "rows=1; R9=no; ds=Browse; msg=; R1=unu; sql=swapped; focus=*");
         // O: an open list is shown as it is, a closed one is opened
         row("O", "row added meanwhile", "rows=3; R9=no; ds=Browse; msg=; R1=unu; sql=member; focus=*");
         row("O", "changed row pending", "rows=3; R9=no; ds=Edit; msg=; R1=unu; sql=member; focus=*");
@@ -387,7 +389,7 @@ private slots:
         row("O", "refused row pending", "rows=4; R9=no; ds=Insert; msg=; R1=unu; sql=member; focus=*");
         row("O", "SQL set by a caller", "rows=1; R9=no; ds=Browse; msg=; R1=unu; sql=swapped; focus=*");
         // RF puts the focus in the filter box at every show; the others leave it where it was
-        for (const char* code : {"R", "Q", "O"})
+        for (const char* code : {"R", "Q", "O", "Reopen"})
             row(code, "focus in the grid", "rows=3; R9=no; ds=Browse; msg=; R1=unu; sql=member; focus=grid");
         row("RF", "focus in the grid", "rows=3; R9=no; ds=Browse; msg=; R1=unu; sql=member; focus=filter box");
     }

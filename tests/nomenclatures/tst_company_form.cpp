@@ -84,9 +84,8 @@ private slots:
         QCOMPARE(f->editor("data_denominare")->toolTip(), QStringLiteral("Data Maximala Import Tina"));
         QCOMPARE(f->findChild<QCheckBox*>("chk_da_nu_b_casa_stoc")->text(), QStringLiteral("da/nu prezentare stoc la POS "));
         QCOMPARE(f->editor("strada")->maxLength(), 50);
-        // every picker is a window of the program, but the own bank accounts that come later
-        for (const fl::nom::Lookup& l : TfrmEu::lookups())
-            QVERIFY2(fl::FormRegistry::isRegistered(l.picker) || l.picker == QLatin1String("frmEu_Banca"), qPrintable(l.picker));
+        // every picker is a window of the program
+        for (const fl::nom::Lookup& l : TfrmEu::lookups()) QVERIFY2(fl::FormRegistry::isRegistered(l.picker), qPrintable(l.picker));
         QVERIFY(m_messages.isEmpty());
         fltest::renderWindow(f);
         f->close();
@@ -174,7 +173,8 @@ private slots:
                                          << "SUMA FIXA" << QStringList{"formula_calcul_avans_q=SUMA FIXA"};
         QTest::newRow("siruta as a number") << "cod_siruta" << true << "frmSIRUTA" << "cod_siruta" << "179132"
                                             << QStringList{"cod_siruta=179132"};
-        QTest::newRow("treasury") << "trezoreria" << true << "frmEu_Banca" << "banca" << "" << QStringList{};
+        QTest::newRow("treasury") << "trezoreria" << true << "frmEu_Banca" << "cont_banca" << "RO21INGB0000999901234567"
+                                  << QStringList{"trezoreria=ING Bank", "trezoreria_cont=RO21INGB0000999901234567"};
         QTest::newRow("caen by its ellipsis") << "cod_caen" << false << "frmcaen" << "cod_caen" << "4711"
                                               << QStringList{"cod_caen=4711"};
     }

@@ -26,16 +26,25 @@ QStringList primaryKey(const QString& table) {
     return out;
 }
 
+QStringList tableColumns(const QString& table) {
+    QSqlQuery q(fltest::TestDatabase::instance().db());
+    q.prepare("select attname::text from pg_attribute where attrelid = ?::regclass and attnum > 0 and not attisdropped");
+    q.addBindValue(table);
+    QStringList out;
+    if (q.exec())
+        while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
 const Descriptor* memberByInstance(const QString& name) {
     for (const Descriptor* d : fl::nom::members())
         if (d->instanceName() == name) return d;
     return nullptr;
 }
 
-// Pick lists that members already name but whose windows come with later work (the accounts list,
-// journals, own bank accounts, internal orders); a name leaves this list when its window is registered.
-const QStringList kBuiltLater{QStringLiteral("frmConta"), QStringLiteral("frmJurnal"), QStringLiteral("frmEu_Banca"),
-                              QStringLiteral("frmCom_int")};
+// Pick lists that members already name but whose windows come with later work (internal orders);
+// a name leaves this list when its window is registered.
+const QStringList kBuiltLater{QStringLiteral("frmCom_int")};
 
 fl::Connection& connectionOf(const Descriptor& d) {
     switch (d.connection) {
@@ -82,6 +91,13 @@ private slots:
             }
             auto has = [&](const QString& f) { return ds.hasField(f); };
             for (const fl::nom::Column& c : d->columns) QVERIFY2(has(c.field), qPrintable(who + ": column " + c.field));
+            // a column read beside the written table (a joined one) cannot be typed into
+            if (!d->readOnly) {
+                const QStringList written = tableColumns(d->table);
+                for (const fl::nom::Column& c : d->columns)
+                    QVERIFY2(c.readOnly || written.contains(c.field),
+                             qPrintable(who + ": column " + c.field + " is not in " + d->table + " but can be typed into"));
+            }
             for (const QString& f : d->filterBox.fields) QVERIFY2(has(f), qPrintable(who + ": filter box " + f));
             if (d->creation == fl::nom::Creation::H) QVERIFY2(has("discontinued"), qPrintable(who + ": H without discontinued"));
             if (d->newRow & fl::nom::NewRow::D) QVERIFY2(has("discontinued"), qPrintable(who + ": D"));
@@ -100,6 +116,12 @@ private slots:
                 for (const fl::nom::Column& c : d->detail.columns)
                     QVERIFY2(dds.hasField(c.field), qPrintable(who + ": detail column " + c.field));
                 if (d->detail.newRow & fl::nom::NewRow::E) QVERIFY2(dds.hasField("emitent"), qPrintable(who + ": detail E"));
+            }
+            // a list of another window's row: its parameter, and the column its new rows take
+            if (d->master.enabled()) {
+                QVERIFY2(fl::FormRegistry::isRegistered(d->master.form), qPrintable(who + ": master " + d->master.form));
+                QVERIFY2(ds.paramNames().contains(d->master.paramName(), Qt::CaseInsensitive), qPrintable(who + ": master parameter"));
+                if (!d->readOnly) QVERIFY2(has(d->master.paramName()), qPrintable(who + ": master column"));
             }
             for (const fl::nom::Lookup& l : d->lookups) {
                 QVERIFY2(has(l.field), qPrintable(who + ": lookup " + l.field));

@@ -1,7 +1,7 @@
 // The country list, the SIRUTA register and the locality reference list, driven through their
 // widgets on the offscreen platform.
 #include "common/nomenclature/NomenclatureForm.h"
-#include "nomenclatures/geography/WebLinks.h"
+#include "common/WebLinks.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "tests/support/NomenclatureTestHelpers.h"
@@ -49,7 +49,7 @@ private slots:
         fltest::startSession();
         fl::registerAllForms();
         fl::setMessageSink([this](const QString& kind, const QString& text) { messages << kind + ": " + text; });
-        fl::nom::setWebPageOpener([this](const QUrl& u) { opened << u; });
+        fl::setWebPageOpener([this](const QUrl& u) { opened << u; });
     }
     void init() {
         messages.clear();

@@ -324,7 +324,6 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, picker);
         QFETCH(QStringList, copy);
-        if (!fl::FormRegistry::isRegistered(picker)) QSKIP("the picker comes with later work");
         NomenclatureForm* f = nomenclatureForm(window);
         fl::FormRegistry::show(window);
         QVERIFY(f->dataset().rowCount() > 0);

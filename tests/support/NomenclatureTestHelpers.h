@@ -51,6 +51,7 @@ inline void typeInCell(fl::nom::NomenclatureForm* f, const QString& field, const
     auto* ed = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY2(ed, "no cell editor");
     ed->selectAll();
+    if (text.isEmpty()) QTest::keyClick(ed, Qt::Key_Delete);  // clearing the cell
     QTest::keyClicks(ed, text);
     f->grid()->commitEditor();
 }

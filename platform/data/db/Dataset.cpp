@@ -415,6 +415,19 @@ bool Dataset::locate(const QString& field, const QVariant& v) {
     return false;
 }
 
+void Dataset::moveRow(int from, int to) {
+    requireOpen();
+    if (from < 0 || from >= m_rows.size() || to < 0 || to >= m_rows.size() || from == to) return;
+    if (isEditing()) throw DbError(tr("Salvati sau anulati modificarile inainte de a trece la alt rand."));
+    const bool wasCurrent = m_current == from;
+    m_rows.move(from, to);
+    if (wasCurrent) m_current = to;
+    else if (from < m_current && m_current <= to) --m_current;
+    else if (to <= m_current && m_current < from) ++m_current;
+    emit rowsReset();
+    emit currentRowChanged(m_current);
+}
+
 QVariant Dataset::value(int pos) const {
     if (m_current < 0) return {};
     return valueAt(m_current, pos);
@@ -579,6 +592,10 @@ void Dataset::post() {
         if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
             throw InputError(tr("Completati campul obligatoriu \"%1\".").arg(caption));
     }
+    if (m_localEdits) {
+        keepPosted(m_buffer);
+        return;
+    }
     for (const QString& k : m_keyFields)
         if (fieldIndex(k) < 0) throw DbError(tr("Cheia %1 lipseste din setul de date %2.").arg(k, objectName()));
     std::optional<Transaction> tx;
@@ -643,6 +660,10 @@ void Dataset::post() {
         m_buffer = typed;
     }
     if (tx) tx->commit();
+    keepPosted(stored);
+}
+
+void Dataset::keepPosted(const Row& stored) {
     m_rows.replace(m_current, stored);
     m_buffer.clear();
     m_original.clear();

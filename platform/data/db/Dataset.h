@@ -88,7 +88,11 @@ public:
     // Each post and each delete, with what its afterWrite or beforeDelete hook writes, is one
     // transaction: a failure anywhere rolls all of it back before the error leaves the dataset.
     void setWritesInTransaction(bool on) { m_writeTransaction = on; }
-    bool isReadOnly() const { return m_readOnly || m_updateTable.isEmpty(); }
+    bool isReadOnly() const { return m_readOnly || (m_updateTable.isEmpty() && !m_localEdits); }
+    // Edits that stay in the loaded rows: a post keeps the row as typed and writes nothing (a
+    // column of the result that is no table's, such as a tick to choose rows).
+    void setLocalEdits(bool on) { m_localEdits = on; }
+    bool hasLocalEdits() const { return m_localEdits; }
 
     void open();
     // Never drops an edit quietly: a changed row is posted first (a failed post throws DbError
@@ -120,6 +124,9 @@ public:
     void next() { setCurrentRow(m_current + 1); }
     void prior() { setCurrentRow(m_current - 1); }
     bool locate(const QString& field, const QVariant& value);
+    // Moves a browsed row to another position (a posted row to its place in the list's order);
+    // it stays the current row. The rows are shown anew.
+    void moveRow(int from, int to);
 
     int fieldCount() const { return int(m_fields.size()); }
     const FieldInfo& field(int pos) const { return m_fields.at(pos); }
@@ -180,6 +187,8 @@ private:
     void setState(State s);
     void fill();
     bool storeReturned(QSqlQuery& q, Row& into);
+    // The posted row takes its place among the rows; the dataset browses again.
+    void keepPosted(const Row& stored);
     QStringList tableColumns();
     QString keyWhere(const Row& original, QVariantList& binds) const;
 
@@ -194,6 +203,7 @@ private:
     QStringList m_tableColumns;
     bool m_readOnly = false;
     bool m_writeTransaction = false;
+    bool m_localEdits = false;
     UpdateCriteria m_updateCriteria = UpdateCriteria::Key;
 
     State m_state = State::Inactive;

@@ -1,5 +1,7 @@
 #include "RowStore.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -472,6 +474,13 @@ void RowStore::removeAt(int r) {
     const char* old = m_rows[std::size_t(r)];
     if (old[0] & kBoxedRow) m_boxed[load<std::uint32_t>(old + 1)].reset();
     m_rows.erase(m_rows.begin() + r);
+}
+
+void RowStore::move(int from, int to) {
+    if (from == to) return;
+    auto at = [this](int r) { return m_rows.begin() + r; };
+    if (from < to) std::rotate(at(from), at(from + 1), at(to + 1));
+    else std::rotate(at(to), at(from), at(from + 1));
 }
 
 QVariant RowStore::value(int r, int col) const {

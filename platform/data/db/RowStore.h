@@ -40,6 +40,8 @@ public:
     void push_back(const Row& values);
     void replace(int r, const Row& values);
     void removeAt(int r);
+    // Moves a row to another position; the rows between shift by one.
+    void move(int from, int to);
 
     // One row as the server sent it in text form: values[i] null for SQL NULL.
     void appendText(const char* const* values, const int* lengths);

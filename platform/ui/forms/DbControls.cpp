@@ -186,6 +186,14 @@ DbComboBox::DbComboBox(Dataset* dataset, const QString& field, const QStringList
     refresh();
 }
 
+void DbComboBox::setItems(const QStringList& items) {
+    const QSignalBlocker quiet(this);
+    clear();
+    addItem(QString());
+    addItems(items);
+    refresh();
+}
+
 void DbComboBox::refresh() {
     if (m_link.writing) return;
     setEnabled(m_link.writable());

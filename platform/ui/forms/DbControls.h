@@ -90,6 +90,8 @@ public:
     DbComboBox(Dataset* dataset, const QString& field, const QStringList& items, QWidget* parent = nullptr);
     QString fieldName() const { return m_link.field; }
     void refresh();
+    // Another list of texts (read from a table at every show), the empty entry first again.
+    void setItems(const QStringList& items);
 
 private:
     FieldLink m_link;

@@ -123,6 +123,9 @@ public:
     // From now on the list runs another SQL: it is closed, and the next show opens it. A window
     // without a list throws std::logic_error.
     void replaceListSql(const QStringList& sql);
+    // A dataset the window lets other windows follow (a detail list on its current row) or edit
+    // through their own controls, by the name the Parts give it; nullptr when it offers none.
+    virtual Dataset* sharedDataset(const QString& /*name*/) { return nullptr; }
 
     void setTranslationMode(TranslationMode m) { m_translationMode = m; }
     TranslationMode translationMode() const { return m_translationMode; }

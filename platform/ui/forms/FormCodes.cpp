@@ -27,6 +27,11 @@ void runShowing(Showing code, Dataset& ds, const std::function<void()>& beforeOp
         if (beforeOpen) beforeOpen();
         ds.open();
         break;
+    case Showing::Reopen:
+        ds.close();  // a changed row is posted first, an untouched one dropped
+        if (beforeOpen) beforeOpen();
+        ds.open();
+        break;
     case Showing::O:
         if (!ds.isOpen()) {
             if (beforeOpen) beforeOpen();

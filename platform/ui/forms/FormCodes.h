@@ -24,6 +24,8 @@ enum class Showing {
     RF,     // R, then the focus goes to the filter box's text edit (the window's own step)
     Q,      // close and open again, with the window's SQL set again
     O,      // open when closed; an open list is not re-read
+    // close and open again on the SQL the list has now: a caller's SQL stays, unlike Q
+    Reopen,
 };
 
 // Closing code (FormClose), the unsaved-changes guard.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -137,6 +138,16 @@ public:
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (const GridColumn* col = m_grid->model()->visibleColumn(index.column());
+            col && col->editor == GridColumn::Editor::DropDown) {
+            // a fixed list: only its values can be chosen, nothing typed
+            auto* box = new QComboBox(parent);
+            box->setFont(m_grid->styleSheet().font);
+            box->addItems(col->items);
+            auto* self = const_cast<GridDelegate*>(this);
+            connect(box, &QComboBox::activated, self, [self, box] { emit self->commitData(box); });
+            return box;
+        }
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
             le->setFont(m_grid->styleSheet().font);
@@ -159,6 +170,22 @@ public:
             }
         }
         return w;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            if (box->currentIndex() >= 0) model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:

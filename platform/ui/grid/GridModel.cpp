@@ -572,6 +572,11 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         if (role == Qt::EditRole && !f.isBoolean() && editText(datasetRow(index.row()), c) == value.toString() &&
             !m_ds->isEditing())
             return true;  // leaving a cell unchanged does not start an edit
+        if (m_commitCheck) {
+            const QVariant held = m_ds->value(pos);
+            const bool same = (held.isNull() && v.isNull()) || (!held.isNull() && !v.isNull() && held == v);
+            if (!same) m_commitCheck(*c, v);
+        }
         m_ds->setValue(pos, v);
         if (m_immediatePost) m_ds->post();
         return true;
@@ -585,13 +590,34 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 
 void GridModel::moveTo(int displayRow) {
     if (!m_ds || !m_ds->isOpen()) return;
-    const int target = datasetRow(displayRow);
+    int target = datasetRow(displayRow);
     if (target < 0 || target == m_ds->currentRow()) return;
     if (m_ds->isEditing()) {
+        // a list read again after its post (or a dropped new row) moves rows: the target is
+        // found again by its key
+        QVector<int> keyPos;
+        QVariantList key;
+        for (const QString& k : m_ds->keyFields())
+            if (const int p = m_ds->fieldIndex(k); p >= 0) {
+                keyPos << p;
+                key << m_ds->valueAt(target, p);
+            }
+        const auto keyAt = [&](int row) {
+            QVariantList out;
+            for (int p : keyPos) out << m_ds->valueAt(row, p);
+            return out;
+        };
         if (m_ds->state() == Dataset::State::Insert && !m_ds->isModified())
             m_ds->cancel();
         else
             m_ds->post();
+        if (!keyPos.isEmpty() && keyAt(target) != key) {
+            for (int r = 0; r < m_ds->rowCount(); ++r)
+                if (keyAt(r) == key) {
+                    target = r;
+                    break;
+                }
+        }
     }
     m_ds->setCurrentRow(target);
 }

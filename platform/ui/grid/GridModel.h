@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QVector>
+#include <functional>
 
 namespace fl {
 
@@ -18,7 +19,7 @@ class GridColumn : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY captionChanged)
 public:
-    enum class Editor { Auto, Text, CheckBox, ButtonEdit };
+    enum class Editor { Auto, Text, CheckBox, ButtonEdit, DropDown };
 
     GridColumn(const QString& field, const QString& caption, QObject* parent);
     QString field() const { return m_field; }
@@ -32,6 +33,7 @@ public:
     // A time of day (held in an interval column): takes hh:mm or hh:mm:ss; anything else is
     // refused with a message naming the column, and nothing reaches the row.
     bool timeOfDay = false;
+    QStringList items;                 // DropDown: the only values the cell offers, as texts
     SummaryKind summary = SummaryKind::None;
     DisplayFormat format;              // of the cells (an editor shows the whole value)
     DisplayFormat summaryFormat;       // of the footer total; empty: the cells' format
@@ -129,6 +131,11 @@ public:
     void moveTo(int displayRow);
 
     void setImmediatePost(bool on) { m_immediatePost = on; }
+    // Runs when a cell's new value is committed (typed, picked from a drop-down, a check box
+    // clicked), before it is stored; not for a value equal to the one the row holds. It may
+    // throw to refuse the value (an OperatorError is shown, Abort is silent).
+    using CommitCheck = std::function<void(const GridColumn& column, const QVariant& value)>;
+    void setCommitCheck(CommitCheck check) { m_commitCheck = std::move(check); }
 
 signals:
     // The current dataset row moved (the grid follows it).
@@ -170,6 +177,7 @@ private:
     mutable QHash<const GridColumn*, QString> m_summaryCache;
     mutable int m_lastLookup = 0;
     bool m_immediatePost = false;
+    CommitCheck m_commitCheck;
 };
 
 } // namespace fl

@@ -4,13 +4,15 @@
 #include <QUrl>
 #include <functional>
 
-namespace fl::nom {
+namespace fl {
 
 // A page of the suite's help site: <help site>/help_quv/<page>. The site is the setting
 // "links/help_site".
 QUrl helpPage(const QString& page);
 // The public reference page on ISO 3166-1 country codes, under the setting "links/encyclopedia".
 QUrl isoCountryCodesPage();
+// The page whose whole address is the setting `settingKey`, or `defaultUrl` without it.
+QUrl settingPage(const QString& settingKey, const QString& defaultUrl);
 
 // Opens a web page in the desktop's browser; nothing waits for it.
 void openWebPage(const QUrl& url);
@@ -31,4 +33,4 @@ private:
     std::function<QUrl()> m_page;
 };
 
-} // namespace fl::nom
+} // namespace fl

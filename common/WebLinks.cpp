@@ -5,7 +5,7 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 
-namespace fl::nom {
+namespace fl {
 
 namespace {
 std::function<void(const QUrl&)>& opener() {
@@ -28,6 +28,10 @@ QUrl helpPage(const QString& page) {
 QUrl isoCountryCodesPage() {
     return under(QStringLiteral("links/encyclopedia"), QStringLiteral("https://en.wikipedia.org/"),
                  QStringLiteral("wiki/ISO_3166-1"));
+}
+
+QUrl settingPage(const QString& settingKey, const QString& defaultUrl) {
+    return QUrl(Settings::text(settingKey, defaultUrl).trimmed());
 }
 
 void openWebPage(const QUrl& url) {
@@ -56,4 +60,4 @@ void WebLinkLabel::mouseReleaseEvent(QMouseEvent* e) {
     QLabel::mouseReleaseEvent(e);
 }
 
-} // namespace fl::nom
+} // namespace fl

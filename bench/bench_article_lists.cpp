@@ -1,0 +1,141 @@
+// The quick article list and the bar-code label list on 500,000 articles with bar codes: opening
+// each window against its query held by a bare dataset, the process's peak memory, "Listeaza CB"
+// with 1,000 ticks against drawing those rows directly, and posting a new article in the list.
+// Usage: bench_article_lists HOST DATABASE OPERATOR PASSWORD PORT [articles]
+// Works in a copy of DATABASE ("<database>_bench_liste"), dropped at the end.
+#include "BenchSupport.h"
+#include "session/TdmQuv.h"
+#include "articles/ArticleQuickEdit.h"
+#include "articles/BarcodeLabelList.h"
+#include "articles/TfrmArt.h"
+#include "articles/TfrmListareArticol_etichete_cod_bare.h"
+#include "articles/labels/LabelLayouts.h"
+#include "common/nomenclature/NomenclatureForm.h"
+#include "services/ReportPrinter.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+using bench::exec;
+using bench::msSince;
+
+const char* kGenerate = R"SQL(
+insert into articol (articol, cod_art, cod_bare, grupa_articol, um, proc_tva, pret_vanz_lei, pret_amanunt, producator,
+                     cod_la_producator, da_nu_stocabil, discontinued)
+select 'Articol lista ' || lpad(i::text, 7, '0'), 'L' || lpad(i::text, 7, '0'), '594' || lpad(i::text, 10, '0'),
+       (array['Lapte','Branzeturi','Dulciuri','Conserve','Bere','Igiena'])[1 + i % 6], 'BUC', 19,
+       round((1 + (i % 9973) / 37.0)::numeric, 2), case when i % 3 = 0 then round((2 + (i % 997) / 3.0)::numeric, 2) end,
+       'Producator ' || (i % 500), 'P-' || i, true, i % 20 = 0
+  from generate_series(0, :n - 1) as i
+)SQL";
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class F>
+double timeIt(F&& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return msSince(t);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList a = app.arguments().mid(1);
+    if (a.size() < 5) {
+        std::fprintf(stderr, "usage: bench_article_lists HOST DATABASE OPERATOR PASSWORD PORT [articles]\n");
+        return 2;
+    }
+    const int articles = a.size() > 5 ? a[5].toInt() : 500000;
+    QTemporaryDir pdfs;
+    try {
+        bench::DatabaseCopy copy(a, QStringLiteral("bench_liste"));
+        fl::Connection& c = copy.connection();
+        exec(c, QStringLiteral("delete from articol"));
+        exec(c, QString::fromUtf8(kGenerate), {{QStringLiteral("n"), articles}});
+        exec(c, QStringLiteral("vacuum analyze articol"));
+        std::printf("articles with bar codes: %d\n", articles);
+
+        fl::dmQuv = new fl::TdmQuv(&app);
+        fl::dmQuv->pgConn.setParams(copy.params());
+        fl::Session session;
+        session.operatorCode = QStringLiteral("QUV");
+        session.rights.addArticle = true;
+        session.rights.pricePolicy = true;
+        fl::dmQuv->setSession(session);
+        fl::ReportPrinter::shared().setPdfFolder(pdfs.path());
+        bench::resetPeak();
+        {
+            fl::nom::NomenclatureForm list(fl::articles::TfrmArt);
+            list.ensureCreated();
+            list.resize(1100, 600);
+            // alternating with the bare query, so that both meet the server in the same state
+            std::vector<double> opens, bare;
+            for (int run = 0; run < 3; ++run) {
+                bare.push_back(bench::timeQuery(c, fl::articles::quickListSql(), {{QStringLiteral("plang"), QString()}}, 1).medianMs);
+                list.hide();
+                list.dataset().close();
+                opens.push_back(timeIt([&] {
+                    list.show();
+                    QCoreApplication::processEvents();
+                    list.grab();
+                }));
+            }
+            std::printf("opening the quick list, median of 3: %.0f ms; its query held by a bare dataset: %.0f ms; ratio %.2f (target <= 1.5)\n",
+                        median(opens), median(bare), median(opens) / median(bare));
+            fl::Dataset& ds = list.dataset();
+            ds.setReadOnly(false);
+            ds.append();
+            ds.setValue(QStringLiteral("articol"), QStringLiteral("Articol lista 0250000 bis"));
+            ds.setValue(QStringLiteral("um"), QStringLiteral("BUC"));
+            const double post = timeIt([&] {
+                ds.post();
+                QCoreApplication::processEvents();
+            });
+            ds.setReadOnly(true);
+            std::printf("posting a new article in the quick list, to its place in name order: %.0f ms (target < 200 ms)\n", post);
+        }
+        {
+            fl::articles::TfrmListareArticol_etichete_cod_bare labels;
+            labels.setShell([](const QString&, const QString&, const fl::ShellOptions&) { return 42; });
+            std::vector<double> opens, bare;
+            for (int run = 0; run < 3; ++run) {
+                bare.push_back(bench::timeQuery(c, fl::articles::barcodeLabelListSql(), {}, 1).medianMs);
+                labels.close();
+                opens.push_back(timeIt([&] {
+                    labels.show();
+                    QCoreApplication::processEvents();
+                    labels.grab();
+                }));
+            }
+            std::printf("opening the label list, median of 3: %.0f ms; its query held by a bare dataset: %.0f ms; ratio %.2f (target <= 1.5)\n",
+                        median(opens), median(bare), median(opens) / median(bare));
+            fl::Dataset& ds = labels.dsArtCodBare;
+            for (int r = 0; r < 1000; ++r) {
+                ds.setCurrentRow(r * (ds.rowCount() / 1000));
+                ds.setValue(QStringLiteral("da_nu_listare"), true);
+                ds.post();
+            }
+            const QVector<fl::articles::LabelRow> rows = fl::articles::labelRowsOfTicked(ds);
+            const double direct = timeIt([&] { fl::articles::renderLabels(QStringLiteral("EKaluni"), rows); });
+            const double ours = timeIt([&] { labels.listeaza(QStringLiteral("EKaluni")); });
+            std::printf("\"Listeaza CB\" with 1,000 ticks: %.0f ms; drawing those rows directly: %.0f ms; ratio %.2f (target <= 1.3)\n",
+                        ours, direct, ours / direct);
+            labels.close();
+        }
+        std::printf("process peak: %ld MB (target < 600 MB)\n", bench::statusKb("VmHWM:") / 1024);
+        fl::dmQuv->pgConn.close();
+    } catch (const fl::OperatorError& e) {
+        std::fprintf(stderr, "bench_article_lists: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,92 @@
+// Posting a debtor row, which reads the whole debtor list again with its partners' fiscal codes,
+// on 1,000,000 partners and 20,000 debtors, against the bare debtor query held by a dataset; the
+// join's plan, which must probe the partner key; the process's peak memory.
+// Usage: bench_debtor_post HOST DATABASE OPERATOR PASSWORD PORT [partners] [debtors]
+// Works in a copy of DATABASE ("<database>_bench_deb"), dropped at the end.
+#include "BenchSupport.h"
+#include "PartnerGenerator.h"
+#include "session/TdmQuv.h"
+#include "common/nomenclature/NomenclatureForm.h"
+#include "platform/ui/grid/DataGrid.h"
+#include "nomenclatures/accounts/AccountMembers.h"
+
+#include <QApplication>
+#include <cstdio>
+
+namespace {
+
+const char* kDebtors = R"SQL(
+insert into deb_cred (partener, conts, conta, jurnal, eu_punct_lucru)
+select partener, case when partener_id % 2 = 0 then '461' else '462' end, case when partener_id % 2 = 0 then '461' else '462' end,
+       'JD', 'Sediu Bucuresti'
+  from partener where partener_id % (greatest(1, (select count(*) from partener) / :d)) = 0
+ limit :d
+)SQL";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 5) {
+        std::fprintf(stderr, "usage: bench_debtor_post HOST DATABASE OPERATOR PASSWORD PORT [partners] [debtors]\n");
+        return 2;
+    }
+    const int partners = args.value(5, "1000000").toInt();
+    const int debtors = args.value(6, "20000").toInt();
+    try {
+        bench::DatabaseCopy db(args, QStringLiteral("bench_deb"));
+        fl::Connection& c = db.connection();
+        bench::exec(c, QString::fromUtf8(bench::kPartnerGenerator), {{QStringLiteral("n"), partners}});
+        bench::exec(c, QString::fromUtf8(kDebtors), {{QStringLiteral("d"), debtors}});
+        bench::exec(c, QStringLiteral("analyze partener"));
+        bench::exec(c, QStringLiteral("analyze deb_cred"));
+        fl::dmQuv = new fl::TdmQuv(&app);
+        fl::dmQuv->pgConn.setParams(db.params());
+        fl::dmQuv->pgConn.database();
+        std::printf("debtor post, %d partners, %d debtors\n", partners, debtors);
+        QSqlQuery plan = fl::runSql(c, QStringLiteral("explain ") + fl::nom::TfrmDeb_Cred.sqlLines().join(QLatin1Char('\n')), {});
+        bool scansPartners = false;
+        std::printf("  plan of the list's query:\n");
+        while (plan.next()) {
+            const QString line = plan.value(0).toString();
+            if (line.contains(QLatin1String("Seq Scan on partener"))) scansPartners = true;
+            std::printf("    %s\n", qPrintable(line));
+        }
+        std::printf("  partners read by key: %s\n", scansPartners ? "no, the table is scanned (FAIL)" : "yes");
+        const bench::Timing ref = bench::timeQuery(fl::dmQuv->pgConn, {"select * from deb_cred order by partener"}, {}, 5);
+        std::printf("  reference: \"select * from deb_cred order by partener\" held by a dataset: %.0f ms, %d rows\n", ref.medianMs,
+                    ref.rows);
+        bench::resetPeak();
+        auto* f = new fl::nom::NomenclatureForm(fl::nom::TfrmDeb_Cred);
+        f->ensureCreated();
+        f->show();
+        QApplication::processEvents();
+        fl::Dataset& ds = f->dataset();
+        std::vector<double> posts;
+        for (int run = 0; run < 7; ++run) {
+            const QVector<int>& shown = f->grid()->model()->visibleDatasetRows();  // active rows only
+            ds.setCurrentRow(shown.value(shown.size() / 2));
+            const QString key = ds.text(QStringLiteral("partener"));
+            ds.edit();
+            ds.setValue(QStringLiteral("jurnal"), run % 2 ? QStringLiteral("JD") : QStringLiteral("JB"));
+            QElapsedTimer t;
+            t.start();
+            ds.post();  // and the re-read after it
+            QApplication::processEvents();
+            posts.push_back(bench::msSince(t));
+            if (ds.text(QStringLiteral("partener")) != key)
+                std::printf("  the posted row was not kept current (FAIL): %s, now %s\n", qPrintable(key),
+                            qPrintable(ds.text(QStringLiteral("partener"))));
+        }
+        std::sort(posts.begin(), posts.end());
+        const double post = posts[posts.size() / 2];
+        std::printf("  post and re-read: %.0f ms; ratio %.2f (target <= 2)\n", post, post / ref.medianMs);
+        std::printf("  process memory: peak %.0f MB (target < 200 MB)\n", bench::statusKb("VmHWM:") / 1024.0);
+        delete f;
+    } catch (const fl::DbError& e) {
+        std::fprintf(stderr, "bench_debtor_post: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

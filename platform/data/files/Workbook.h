@@ -1,0 +1,77 @@
+#pragma once
+// Excel workbooks read as rows of text: .xlsx (a zip of XML parts) and the older binary .xls.
+// The kind is told by the file's first bytes, never by its name.
+#include "platform/data/OperatorError.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace fl {
+
+// A file that cannot be read as a workbook (not one, damaged, or locked with a password).
+class WorkbookError : public OperatorError {
+public:
+    using OperatorError::OperatorError;
+};
+
+// One rule for every cell of both kinds, the text an operator sees in a Romanian Excel:
+//   - text as stored (leading zeros and blanks kept); an empty text is an empty cell;
+//   - a number with 15 significant digits in plain notation with "." (no exponent, no trailing
+//     zeros, no ".0"); a format made only of zeros ("0000000000000") pads the whole number to
+//     its width; any other number format leaves the text alone;
+//   - a date as dd.mm.yyyy, followed by hh:mm:ss when its format shows a time;
+//   - TRUE / FALSE, and an error cell's own text (#N/A).
+// An empty cell is a null QString.
+//
+// .xls files are read by libfreexl, which gives no format codes: a zero-padded number loses its
+// zeros there, and the first sheet counts as the active one.
+class Workbook {
+public:
+    enum class Kind { Xlsx, Xls };
+
+    // Opens the file and reads its sheet list; throws WorkbookError.
+    explicit Workbook(const QString& path);
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    Kind kind() const;
+    QString path() const;
+    QStringList sheetNames() const;
+    // The sheet the workbook opens on.
+    int activeSheet() const;
+    // The index of the sheet of that name, or -1.
+    int sheetIndex(const QString& name) const;
+
+    // Row by row, in the sheet's order, as the file is read: the row's number as Excel shows it
+    // (from 1) and its cells from column A to its last non-empty cell. Rows wholly empty are
+    // skipped. The callback returns false to stop. Throws WorkbookError when the sheet turns out
+    // to be damaged part way; exceptions of the callback pass through.
+    using RowCallback = std::function<bool(int rowNumber, const QStringList& cells)>;
+    void readSheet(int index, const RowCallback& row) const;
+
+    // The operator's message for a file that cannot be read.
+    static QString unreadableMessage(const QString& path);
+    static QString encryptedMessage(const QString& path);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// The cell rules on their own (tests, and whoever formats a value the same way).
+namespace WorkbookCells {
+QString numberText(double value);
+// zeroPadWidth > 0: the number rounded to a whole one and padded with zeros to that width.
+QString numberText(double value, int zeroPadWidth);
+// An Excel date serial (1900 or 1904 system) as dd.mm.yyyy, with hh:mm:ss when withTime, or only
+// hh:mm:ss when onlyTime.
+QString dateText(double serial, bool date1904, bool withTime, bool onlyTime = false);
+// "_x000D_" and the like in stored text become their characters.
+QString unescapeText(const QString& text);
+}  // namespace WorkbookCells
+
+} // namespace fl

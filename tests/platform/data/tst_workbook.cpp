@@ -1,0 +1,323 @@
+// Workbooks read as rows of text: one table of cell rules over .xlsx and .xls, the odd features
+// of hand-made .xlsx parts, and the files that are no readable workbook.
+#include "platform/data/files/Workbook.h"
+#include "tests/support/WorkbookFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fl::Workbook;
+using fltest::HandMadeXlsx;
+
+namespace {
+
+QString fixture(const QString& name) {
+    return qEnvironmentVariable("FL_SOURCE_DIR") + QStringLiteral("/tests/platform/data/fixtures/") + name;
+}
+
+// Every row of a sheet as "n: a|b|c", an empty cell shown as "~".
+QStringList rowsOf(const Workbook& wb, int sheet) {
+    QStringList out;
+    wb.readSheet(sheet, [&](int n, const QStringList& cells) {
+        QStringList shown;
+        for (const QString& c : cells) shown << (c.isNull() ? QStringLiteral("~") : c);
+        out << QStringLiteral("%1: %2").arg(n).arg(shown.join(QLatin1Char('|')));
+        return true;
+    });
+    return out;
+}
+
+QStringList rowsOf(const QString& path) {
+    Workbook wb(path);
+    return rowsOf(wb, wb.activeSheet());
+}
+
+// The second cell of the row whose first cell is `name`, "~" when empty, "<missing>" without row.
+QString valueOf(const QString& path, const QString& name) {
+    Workbook wb(path);
+    QString found = QStringLiteral("<missing>");
+    wb.readSheet(0, [&](int, const QStringList& cells) {
+        if (cells.value(0) == name) found = cells.value(1).isNull() ? QStringLiteral("~") : cells.value(1);
+        return true;
+    });
+    return found;
+}
+
+} // namespace
+
+class TestWorkbook : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_xlsx;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    // The same cases as the .xls fixture (fixtures/make_xls.py), written by libxlsxwriter.
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_xlsx = path("cells.xlsx");
+        lxw_workbook* wb = workbook_new(m_xlsx.toUtf8().constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Foaie1");
+        lxw_format* date = workbook_add_format(wb);
+        format_set_num_format(date, "dd.mm.yyyy");
+        lxw_format* dateTime = workbook_add_format(wb);
+        format_set_num_format(dateTime, "dd.mm.yyyy hh:mm:ss");
+        lxw_format* zeros = workbook_add_format(wb);
+        format_set_num_format(zeros, "0000000000000");
+        lxw_format* thousands = workbook_add_format(wb);
+        format_set_num_format(thousands, "#,##0.00");
+        int r = 0;
+        auto text = [&](const char* name, const char* v) {
+            worksheet_write_string(ws, lxw_row_t(r), 0, name, nullptr);
+            worksheet_write_string(ws, lxw_row_t(r++), 1, v, nullptr);
+        };
+        auto number = [&](const char* name, double v, lxw_format* f = nullptr) {
+            worksheet_write_string(ws, lxw_row_t(r), 0, name, nullptr);
+            worksheet_write_number(ws, lxw_row_t(r++), 1, v, f);
+        };
+        text("caz", "valoare");
+        text("text cu zerouri", "0012");
+        number("numar intreg", 12);
+        number("0.1+0.2", 0.1 + 0.2);
+        number("mic", 1e-7);
+        number("mare", 1.5e20);
+        number("data", 45000, date);
+        number("data si ora", 45000.5, dateTime);
+        text("diacritice", "ș ş ț ţ");
+        number("cod cu zerouri", 594123456789.0, zeros);
+        worksheet_write_string(ws, lxw_row_t(r), 0, "adevarat", nullptr);
+        worksheet_write_boolean(ws, lxw_row_t(r++), 1, 1, nullptr);
+        ++r;  // a row wholly empty
+        worksheet_write_string(ws, lxw_row_t(r), 0, "dupa rand gol", nullptr);
+        worksheet_write_string(ws, lxw_row_t(r++), 2, "coloana C", nullptr);
+        number("separator de mii", 1234567.5, thousands);
+        text("blancuri", "  cu blancuri  ");
+        text("text gol", "");
+        number("negativ", -0.5);
+        number("17 cifre", 12345678901234567.0);
+        worksheet_write_string(ws, lxw_row_t(r), 0, "formula", nullptr);
+        worksheet_write_formula_num(ws, lxw_row_t(r++), 1, "=0.1+0.2", nullptr, 0.30000000000000004);
+        workbook_close(wb);
+    }
+
+    void cellRules_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        const struct {
+            const char* name;
+            const char* xlsx;
+            const char* xls;  // nullptr: as in .xlsx
+        } cases[] = {
+            {"text cu zerouri", "0012", nullptr},
+            {"numar intreg", "12", nullptr},
+            {"0.1+0.2", "0.3", nullptr},
+            {"mic", "0.0000001", nullptr},
+            {"mare", "150000000000000000000", nullptr},
+            {"data", "15.03.2023", nullptr},
+            {"data si ora", "15.03.2023 12:00:00", nullptr},
+            {"diacritice", "ș ş ț ţ", nullptr},
+            // freexl gives no format codes, so the zeros are lost there, and a boolean is a number
+            {"cod cu zerouri", "0594123456789", "594123456789"},
+            {"adevarat", "TRUE", "1"},
+        };
+        for (const auto& c : cases) {
+            QTest::addRow("xlsx %s", c.name) << "xlsx" << c.name << QString::fromUtf8(c.xlsx);
+            QTest::addRow("xls %s", c.name) << "xls" << c.name << QString::fromUtf8(c.xls ? c.xls : c.xlsx);
+        }
+        const struct {
+            const char* name;
+            const char* xlsx;
+        } onlyXlsx[] = {
+            {"separator de mii", "1234567.5"},
+            {"blancuri", "  cu blancuri  "},
+            {"text gol", "~"},
+            {"negativ", "-0.5"},
+            {"17 cifre", "12345678901234600"},
+            {"formula", "0.3"},
+        };
+        for (const auto& c : onlyXlsx) QTest::addRow("xlsx %s", c.name) << "xlsx" << c.name << QString::fromUtf8(c.xlsx);
+    }
+    void cellRules() {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(valueOf(file == "xls" ? fixture("cells.xls") : m_xlsx, name), expected);
+    }
+
+    // Both kinds skip the empty row, keep the row numbers as Excel shows them, leave the cell
+    // between A and C empty and list their sheets.
+    void rowsAndSheets() {
+        for (const QString& f : {m_xlsx, fixture("cells.xls")}) {
+            Workbook wb(f);
+            QCOMPARE(wb.sheetNames().first(), QStringLiteral("Foaie1"));
+            const QStringList rows = rowsOf(wb, 0);
+            QCOMPARE(rows.first(), QStringLiteral("1: caz|valoare"));
+            QVERIFY2(rows.contains(QStringLiteral("13: dupa rand gol|~|coloana C")), qPrintable(rows.join('\n')));
+            QVERIFY(!rows.contains(QStringLiteral("12: ")));
+        }
+        Workbook xls(fixture("cells.xls"));
+        QCOMPARE(xls.kind(), Workbook::Kind::Xls);
+        QCOMPARE(xls.sheetNames(), (QStringList{"Foaie1", "Al doilea"}));
+        QCOMPARE(rowsOf(xls, xls.sheetIndex("Al doilea")), QStringList{"1: doi"});
+        QCOMPARE(rowsOf(fixture("cells1904.xls")), (QStringList{"1: data", "2: 15.03.2023"}));
+    }
+
+    // The kind comes from the content: an .xlsx named .xls and an .xls named .xlsx both read.
+    void kindFromContent() {
+        QFile::copy(m_xlsx, path("realxlsx.xls"));
+        QFile::copy(fixture("cells.xls"), path("realxls.xlsx"));
+        QCOMPARE(Workbook(path("realxlsx.xls")).kind(), Workbook::Kind::Xlsx);
+        QCOMPARE(Workbook(path("realxls.xlsx")).kind(), Workbook::Kind::Xls);
+    }
+
+    // Parts no writer makes on demand.
+    void handMadeParts_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("ns");
+        QTest::addColumn<QString>("workbookExtra");
+        QTest::addColumn<QString>("sheetData");
+        QTest::addColumn<QString>("sharedStrings");
+        QTest::addColumn<QString>("styles");
+        QTest::addColumn<QStringList>("expected");
+        const QString tr = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+        const QString strict = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+        const QString dateStyles =
+            "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\\ hh:mm\"/></numFmts>"
+            "<cellStyleXfs count=\"1\"><xf numFmtId=\"22\"/></cellStyleXfs>"
+            "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/></cellXfs>";
+        QTest::newRow("rich runs joined, phonetic runs skipped")
+            << "" << tr << "" << "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+            << "<si><r><t>Pret </t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">lista </t></r><rPh><t>ふりがな</t></rPh></si>"
+               "<si><t>linia1_x000D__x000A_linia2 a_x005F_x000D_b</t></si>"
+            << "" << QStringList{"1: Pret lista |linia1\r\nlinia2 a_x000D_b"};
+        QTest::newRow("inline strings, formula values, booleans, errors")
+            << "" << tr << ""
+            << "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>0042</t></is></c><c r=\"B2\" t=\"str\"><f>A2&amp;\"x\"</f><v>0042x</v></c>"
+               "<c r=\"C2\"><f>1/3</f><v>0.33333333333333331</v></c><c r=\"D2\" t=\"b\"><v>0</v></c><c r=\"E2\" t=\"e\"><v>#N/A</v></c>"
+               "<c r=\"F2\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c></row>"
+            << "" << "" << QStringList{"2: 0042|0042x|0.333333333333333|FALSE|#N/A|ab"};
+        QTest::newRow("cells and rows without r")
+            << "" << tr << "" << "<row><c><v>1</v></c><c><v>2</v></c><c r=\"E1\"><v>5</v></c><c><v>6</v></c></row><row><c><v>7</v></c></row>"
+            << "" << "" << QStringList{"1: 1|2|~|~|5|6", "2: 7"};
+        QTest::newRow("dates in the 1900 and 1904 systems")
+            << "" << tr << "<workbookPr date1904=\"1\"/>"
+            << "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>43538</v></c><c r=\"B1\" s=\"2\"><v>43538.75</v></c><c r=\"C1\" s=\"0\"><v>43538</v></c></row>"
+            << "" << dateStyles << QStringList{"1: 15.03.2023|15.03.2023 18:00:00|43538"};
+        QTest::newRow("1900 system")
+            << "" << tr << "" << "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45000</v></c><c r=\"B1\" s=\"1\"><v>59</v></c><c r=\"C1\" s=\"1\"><v>61</v></c></row>"
+            << "" << dateStyles << QStringList{"1: 15.03.2023|28.02.1900|01.03.1900"};
+        QTest::newRow("strict namespace, prefixed elements")
+            << "x:" << strict << "<x:bookViews><x:workbookView activeTab=\"0\"/></x:bookViews>"
+            << "<x:row r=\"3\"><x:c r=\"B3\" t=\"s\"><x:v>0</x:v></x:c><x:c r=\"C3\" t=\"d\"><x:v>2023-03-15T00:00:00</x:v></x:c></x:row>"
+            << "<x:si><x:t>ș</x:t></x:si>" << "" << QStringList{"3: ~|ș|15.03.2023"};
+        QTest::newRow("prefixed transitional") << "x:" << tr << "" << "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>ş</x:t></x:is></x:c></x:row>"
+                                               << "" << "" << QStringList{"1: ş"};
+    }
+    void handMadeParts() {
+        QFETCH(QString, prefix);
+        QFETCH(QString, ns);
+        QFETCH(QString, workbookExtra);
+        QFETCH(QString, sheetData);
+        QFETCH(QString, sharedStrings);
+        QFETCH(QString, styles);
+        QFETCH(QStringList, expected);
+        HandMadeXlsx x;
+        x.prefix = prefix;
+        x.ns = ns;
+        x.workbookExtra = workbookExtra;
+        x.sheetData = {sheetData};
+        x.sharedStrings = sharedStrings;
+        x.styles = styles;
+        const QString f = path("hand.xlsx");
+        x.write(f);
+        QCOMPARE(rowsOf(f), expected);
+    }
+
+    // The active tab is the sheet the workbook opens on; libxlsxwriter's and a hand-made one.
+    void activeSheet() {
+        fltest::writeXlsx(path("active.xlsx"), {{"Unu", {{"1"}}}, {"Doi", {{"2"}}}, {"Trei", {{"3"}}}}, false, 1);
+        Workbook wb(path("active.xlsx"));
+        QCOMPARE(wb.activeSheet(), 1);
+        QCOMPARE(rowsOf(wb, wb.activeSheet()), QStringList{"1: 2"});
+        HandMadeXlsx x;
+        x.sheetNames = {"A", "B"};
+        x.sheetData = {"<row><c t=\"inlineStr\"><is><t>a</t></is></c></row>", "<row><c t=\"inlineStr\"><is><t>b</t></is></c></row>"};
+        x.workbookExtra = "<bookViews><workbookView activeTab=\"1\"/></bookViews>";
+        x.write(path("active2.xlsx"));
+        QCOMPARE(rowsOf(path("active2.xlsx")), QStringList{"1: b"});
+        // libxlsxwriter in constant-memory mode writes inline strings: the same rows come back
+        fltest::writeXlsx(path("cm.xlsx"), {{"Foaie1", {{"0012", 12.0, QVariant(), "ş"}}}}, true);
+        QCOMPARE(rowsOf(path("cm.xlsx")), QStringList{"1: 0012|12|~|ş"});
+    }
+
+    void unreadableFiles_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("fixtureName");
+        QTest::addColumn<bool>("encrypted");
+        QTest::newRow("text") << QByteArray("articol;pret\nx;1\n") << "" << false;
+        QTest::newRow("empty") << QByteArray() << "" << false;
+        QTest::newRow("corrupt zip") << QByteArray("PK\x03\x04 this is not a zip at all", 32) << "" << false;
+        QTest::newRow("ole without a workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0') << "" << false;
+        QTest::newRow("encrypted xlsx") << QByteArray() << "password.xlsx" << true;
+    }
+    void unreadableFiles() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, fixtureName);
+        QFETCH(bool, encrypted);
+        QString f = fixtureName.isEmpty() ? path("bad.xlsx") : fixture(fixtureName);
+        if (fixtureName.isEmpty()) {
+            QFile out(f);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+        try {
+            Workbook wb(f);
+            QFAIL("opened");
+        } catch (const fl::WorkbookError& e) {
+            QCOMPARE(e.message(), encrypted ? Workbook::encryptedMessage(f) : Workbook::unreadableMessage(f));
+            QVERIFY(e.message().startsWith("Fisierul \""));
+            QCOMPARE(e.message().endsWith("Salvati-l fara parola si importati-l din nou."), encrypted);
+        }
+    }
+
+    // A zip that is a workbook up to a damaged sheet part fails when the sheet is read.
+    void damagedSheet() {
+        HandMadeXlsx x;
+        x.sheetData = {"<row><c><v>1</v></c></row><row><c><v>2</v></c></row><row><c><v>3"};  // closed by part() wrongly
+        x.write(path("damaged.xlsx"));
+        Workbook wb(path("damaged.xlsx"));
+        QStringList seen;
+        QVERIFY_THROWS_EXCEPTION(fl::WorkbookError, wb.readSheet(0, [&](int n, const QStringList&) {
+            seen << QString::number(n);
+            return true;
+        }));
+    }
+
+    void numberText_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1E-07") << 1e-7 << 0 << "0.0000001";
+        QTest::newRow("1.5E+20") << 1.5e20 << 0 << "150000000000000000000";
+        QTest::newRow("0.30000000000000004") << 0.30000000000000004 << 0 << "0.3";
+        QTest::newRow("12") << 12.0 << 0 << "12";
+        QTest::newRow("-0") << -0.0 << 0 << "0";
+        QTest::newRow("bar code") << 5941234567890.0 << 0 << "5941234567890";
+        QTest::newRow("padded") << 42.0 << 5 << "00042";
+        QTest::newRow("padded rounds") << 41.5 << 5 << "00042";
+        QTest::newRow("padded negative") << -7.0 << 3 << "-007";
+        QTest::newRow("wider than the format") << 123456.0 << 3 << "123456";
+    }
+    void numberText() {
+        QFETCH(double, value);
+        QFETCH(int, width);
+        QFETCH(QString, expected);
+        QCOMPARE(fl::WorkbookCells::numberText(value, width), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkbook)
+#include "tst_workbook.moc"

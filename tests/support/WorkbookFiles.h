@@ -1,0 +1,130 @@
+#pragma once
+// Workbooks for the import tests and benchmarks: written with libxlsxwriter (shared strings, or
+// constant-memory mode with inline strings, as the program's own export writes), or put together
+// part by part with libzip for the features no writer makes on demand.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+namespace fltest {
+
+// One sheet: rows of cells; a QString cell is written as text, a double or int as a number,
+// a bool as a boolean, an invalid QVariant left empty.
+using SheetRows = QList<QVariantList>;
+
+struct SheetSpec {
+    QString name;
+    SheetRows rows;
+};
+
+inline void writeXlsx(const QString& path, const QList<SheetSpec>& sheets, bool constantMemory = false,
+                      int activeSheet = 0) {
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    const QByteArray file = path.toUtf8();
+    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
+    if (!wb) throw std::runtime_error("workbook_new_opt");
+    int index = 0;
+    for (const SheetSpec& s : sheets) {
+        const QByteArray name = s.name.toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+        if (index++ == activeSheet) worksheet_activate(ws);
+        for (int r = 0; r < s.rows.size(); ++r) {
+            for (int c = 0; c < s.rows[r].size(); ++c) {
+                const QVariant& v = s.rows[r][c];
+                if (!v.isValid()) continue;
+                switch (v.typeId()) {
+                case QMetaType::Double:
+                case QMetaType::Int:
+                case QMetaType::LongLong: worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v.toDouble(), nullptr); break;
+                case QMetaType::Bool: worksheet_write_boolean(ws, lxw_row_t(r), lxw_col_t(c), v.toBool(), nullptr); break;
+                default: {
+                    const QByteArray t = v.toString().toUtf8();
+                    worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), t.constData(), nullptr);
+                }
+                }
+            }
+        }
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR) throw std::runtime_error("workbook_close");
+}
+
+// A zip of the given parts, in that order.
+inline void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts) {
+    int err = 0;
+    const QByteArray file = path.toUtf8();
+    zip_t* z = zip_open(file.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z) throw std::runtime_error("zip_open");
+    QList<QByteArray> held;  // libzip reads the buffers when the archive is closed
+    for (const auto& [name, bytes] : parts) {
+        held << bytes;
+        zip_source_t* src = zip_source_buffer(z, held.last().constData(), zip_uint64_t(held.last().size()), 0);
+        const QByteArray n = name.toUtf8();
+        if (!src || zip_file_add(z, n.constData(), src, ZIP_FL_ENC_UTF_8) < 0) throw std::runtime_error("zip_file_add");
+    }
+    if (zip_close(z) != 0) throw std::runtime_error("zip_close");
+}
+
+// A hand-made .xlsx: the workbook part, one sheet part, and optional shared strings and styles.
+// `ns` is the main namespace (transitional or strict); `prefix` puts every element of the main
+// namespace under that prefix ("x:") when not empty.
+struct HandMadeXlsx {
+    QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    QString relNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+    QString prefix;
+    QString workbookExtra;   // inside <workbook>, before <sheets> (workbookPr, bookViews)
+    QStringList sheetNames{QStringLiteral("Foaie1")};
+    QList<QString> sheetData;  // the <sheetData> content of each sheet, elements written with prefix
+    QString sharedStrings;     // the <sst> content, or empty for none
+    QString styles;            // the <styleSheet> content, or empty for none
+
+    QString el(const QString& name) const { return prefix + name; }
+    QByteArray part(const QString& root, const QString& body, const QString& extraNs = {}) const {
+        const QString xmlns = prefix.isEmpty() ? QStringLiteral("xmlns=\"%1\"").arg(ns)
+                                               : QStringLiteral("xmlns:%1=\"%2\"").arg(prefix.chopped(1), ns);
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<%1 %2 %3>%4</%1>")
+            .arg(el(root), xmlns, extraNs, body)
+            .toUtf8();
+    }
+    void write(const QString& path) const {
+        const bool strict = ns.contains(QLatin1String("purl.oclc.org"));
+        const QString relType = strict ? QStringLiteral("http://purl.oclc.org/ooxml/officeDocument/relationships/")
+                                       : QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+        QList<QPair<QString, QByteArray>> parts;
+        parts << qMakePair(QStringLiteral("[Content_Types].xml"),
+                           QByteArray("<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"));
+        parts << qMakePair(QStringLiteral("_rels/.rels"),
+                           QStringLiteral("<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                          "<Relationship Id=\"rId1\" Type=\"%1officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>")
+                               .arg(relType)
+                               .toUtf8());
+        QString sheets, rels;
+        for (int i = 0; i < sheetNames.size(); ++i) {
+            sheets += QStringLiteral("<%1 name=\"%2\" sheetId=\"%3\" r:id=\"rId%3\"/>").arg(el("sheet"), sheetNames[i]).arg(i + 1);
+            rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2worksheet\" Target=\"worksheets/sheet%1.xml\"/>").arg(i + 1).arg(relType);
+        }
+        rels += QStringLiteral("<Relationship Id=\"rId90\" Type=\"%1styles\" Target=\"styles.xml\"/>").arg(relType);
+        rels += QStringLiteral("<Relationship Id=\"rId91\" Type=\"%1sharedStrings\" Target=\"/xl/sharedStrings.xml\"/>").arg(relType);
+        parts << qMakePair(QStringLiteral("xl/workbook.xml"),
+                           part("workbook", workbookExtra + QStringLiteral("<%1>%2</%1>").arg(el("sheets"), sheets),
+                                QStringLiteral("xmlns:r=\"%1\"").arg(relNs)));
+        parts << qMakePair(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                           QStringLiteral("<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">%1</Relationships>")
+                               .arg(rels)
+                               .toUtf8());
+        for (int i = 0; i < sheetNames.size(); ++i)
+            parts << qMakePair(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+                               part("worksheet", QStringLiteral("<%1>%2</%1>").arg(el("sheetData"), sheetData.value(i))));
+        if (!styles.isEmpty()) parts << qMakePair(QStringLiteral("xl/styles.xml"), part("styleSheet", styles));
+        if (!sharedStrings.isEmpty()) parts << qMakePair(QStringLiteral("xl/sharedStrings.xml"), part("sst", sharedStrings));
+        writeZip(path, parts);
+    }
+};
+
+} // namespace fltest
