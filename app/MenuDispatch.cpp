@@ -16,7 +16,6 @@ using fl::OperatorRights;
 // The menu's windows that later work brings. A window that is built registers its code (and its
 // right) with its subsystem and leaves this list.
 constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
-    {"Date despre Firma", "frmEu"},
     {"Adaugare Partener", "frmPart"},
     {"Beneficiar Taxe", "frmImp_taxa_benef_taxe"},
     {"Calcul NrDoc de Atribuit", "frmCalc_Nr_Doc"},

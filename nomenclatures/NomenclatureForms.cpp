@@ -1,10 +1,14 @@
 #include "NomenclatureForms.h"
 
+#include "company/CompanyMembers.h"
+#include "company/TfrmConfigQuvText.h"
+#include "company/TfrmEu.h"
 #include "accounts/AccountMembers.h"
 #include "currencies/CurrencyMembers.h"
 #include "geography/GeographyMembers.h"
 #include "structure/StructureMembers.h"
 #include "workpoints/WorkPointMembers.h"
+#include "platform/ui/forms/FormRegistry.h"
 #include "treasury/TreasuryMembers.h"
 
 namespace fl::nom {
@@ -19,6 +23,10 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
         &TfrmEu_punct_lucru, &TfrmTip_punct_lucru,
         // warehouses, operators, partner groups and locations
         &TfrmMagazie, &TfrmTip_mag, &TfrmEmitenti, &TfrmGr_Partener, &TfrmGr_partener_sup, &TfrmLocm, &TfrmLoc, &TfrmLoc_sup,
+        // company settings lists and histories
+        &TfrmTip_Contabilitate, &TfrmMetoda_Stoc, &TfrmFormulaCalcul_CO, &TfrmFormulaCalcul_Avans, &TfrmCasa_asig_sanatate,
+        &TfrmRegesFormaOrganizare, &TfrmRegesTipSocietate, &TfrmRegesFormaProprietate, &TfrmFunctie_tipizat,
+        &TfrmEuCifraAfaceri, &TfrmEuPRORATA,
         // accounts, journals and debtors
         &TfrmConta, &TfrmJurnal, &TfrmGr_Chelt_Ven_Postc, &TfrmGr_Chelt_Ven_Postc_Sup, &TfrmDeb_Cred,
         // own bank accounts, cash desks and funding sources
@@ -30,6 +38,9 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
 void registerNomenclatureForms() {
     for (const fl::nom::Descriptor* d : nomenclatureMembers()) fl::nom::registerMember(*d);
     registerWorkPointLookup();
+    fl::FormRegistry::registerForm({.name = QStringLiteral("frmEu"), .menuCodes = {QStringLiteral("Date despre Firma")},
+                                    .factory = [] { return new TfrmEu; }});
+    fl::FormRegistry::registerForm(QStringLiteral("frmConfigQuvText"), [] { return new TfrmConfigQuvText; });
 }
 
 } // namespace fl::nom

@@ -268,6 +268,7 @@ struct Descriptor {
     bool cancelButton = true;
     bool refreshEnabled = true;
     bool appending = true;
+    bool insertDelete = true;          // the navigator's Insert and Delete buttons (and their keys)
     bool newRowInFirstCell = false;    // a new row starts in its first cell
     bool rowsGrowToText = false;       // rows grow in height to show long texts
     QString gridSortField = {};        // the grid's own ascending sort, whatever the query's order

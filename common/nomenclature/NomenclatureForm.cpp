@@ -246,6 +246,10 @@ void NomenclatureForm::buildUi() {
     m_grid->navigator()->setButtonVisible(fl::GridNavigator::Cancel, m_d.cancelButton);
     if (!m_d.refreshEnabled) m_grid->navigator()->button(fl::GridNavigator::Refresh)->setEnabled(false);
     m_grid->setAppendingAllowed(m_d.appending);
+    if (!m_d.insertDelete) {
+        m_grid->navigator()->setButtonVisible(fl::GridNavigator::Insert, false);
+        m_grid->navigator()->setButtonVisible(fl::GridNavigator::Delete, false);
+    }
     if (!m_d.gridSortField.isEmpty()) m_grid->model()->setSortColumns({{m_d.gridSortField, Qt::AscendingOrder}});
     if (m_d.rowsGrowToText) growRowsInSight(m_grid->view());
     if (QWidget* side = m_d.sidePanel ? m_d.sidePanel(*this) : nullptr) {

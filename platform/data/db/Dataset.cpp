@@ -598,6 +598,8 @@ void Dataset::post() {
     }
     for (const QString& k : m_keyFields)
         if (fieldIndex(k) < 0) throw DbError(tr("Cheia %1 lipseste din setul de date %2.").arg(k, objectName()));
+    std::optional<Transaction> tx;
+    if (m_writeTransaction) tx.emplace(*m_connection);
     const QStringList columns = tableColumns();
     // Only what changed is written: some columns are counters the server keeps.
     QStringList names;
@@ -646,6 +648,18 @@ void Dataset::post() {
                              "Reincarcati datele.")
                               .arg(m_updateTable));
     }
+    if (afterWrite && (m_state == State::Insert || !names.isEmpty())) {
+        const Row typed = m_buffer;
+        m_buffer = stored;
+        try {
+            afterWrite(*this);
+        } catch (...) {
+            m_buffer = typed;
+            throw;
+        }
+        m_buffer = typed;
+    }
+    if (tx) tx->commit();
     keepPosted(stored);
 }
 
@@ -668,6 +682,8 @@ void Dataset::remove() {
     }
     if (isEditing()) cancel();
     if (isReadOnly()) throw DbError(tr("Setul de date %1 nu poate fi modificat.").arg(objectName()));
+    std::optional<Transaction> tx;
+    if (m_writeTransaction) tx.emplace(*m_connection);
     if (beforeDelete) beforeDelete(*this);
     QVariantList binds;
     const QString sql = QLatin1String("delete from ") + quoteIdent(m_updateTable) + QLatin1String(" where ") +
@@ -677,6 +693,7 @@ void Dataset::remove() {
         throw DbError(tr("Randul nu a mai fost gasit in tabela %1: a fost modificat sau sters intre timp. "
                          "Reincarcati datele.")
                           .arg(m_updateTable));
+    if (tx) tx->commit();
     const int row = m_current;
     m_rows.removeAt(row);
     m_current = m_rows.isEmpty() ? -1 : qMin(row, int(m_rows.size()) - 1);

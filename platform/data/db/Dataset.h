@@ -85,6 +85,9 @@ public:
     // edit. Columns the query does not return are not checked (the server guards them).
     void setRequired(const QString& field, const QString& caption);
     void setReadOnly(bool ro) { m_readOnly = ro; }
+    // Each post and each delete, with what its afterWrite or beforeDelete hook writes, is one
+    // transaction: a failure anywhere rolls all of it back before the error leaves the dataset.
+    void setWritesInTransaction(bool on) { m_writeTransaction = on; }
     bool isReadOnly() const { return m_readOnly || (m_updateTable.isEmpty() && !m_localEdits); }
     // Edits that stay in the loaded rows: a post keeps the row as typed and writes nothing (a
     // column of the result that is no table's, such as a tick to choose rows).
@@ -156,6 +159,9 @@ public:
     std::function<void(Dataset&)> afterInsert;
     std::function<void(Dataset&)> beforePost;
     std::function<void(Dataset&)> beforeDelete;
+    // Runs once the row's insert or update succeeded, reading the row as the server stored it;
+    // throwing fails the post and keeps the row in edit as it was.
+    std::function<void(Dataset&)> afterWrite;
     std::function<void(Dataset&)> beforeEdit;
     // Runs before the current row moves to another; throwing keeps it where it is.
     std::function<void(Dataset&)> beforeScroll;
@@ -196,6 +202,7 @@ private:
     QVector<QPair<QString, QString>> m_required;  // field, caption
     QStringList m_tableColumns;
     bool m_readOnly = false;
+    bool m_writeTransaction = false;
     bool m_localEdits = false;
     UpdateCriteria m_updateCriteria = UpdateCriteria::Key;
 

@@ -18,16 +18,6 @@ constexpr int kNoLimit = 32767;  // QLineEdit's own default
 
 bool isInteger(const FieldInfo& f) { return f.pgType == kInt2 || f.pgType == kInt4 || f.pgType == kInt8; }
 
-// Keeps the editors of one field in step with the dataset's row.
-template <class Editor>
-void follow(Dataset* ds, Editor* editor) {
-    QObject::connect(ds, &Dataset::opened, editor, &Editor::refresh);
-    QObject::connect(ds, &Dataset::closed, editor, &Editor::refresh);
-    QObject::connect(ds, &Dataset::rowsReset, editor, &Editor::refresh);
-    QObject::connect(ds, &Dataset::currentRowChanged, editor, &Editor::refresh);
-    QObject::connect(ds, &Dataset::rowChanged, editor, &Editor::refresh);
-    QObject::connect(ds, &Dataset::stateChanged, editor, &Editor::refresh);
-}
 } // namespace
 
 std::optional<QVariant> parseFieldText(const FieldInfo& field, const QString& text) {
@@ -94,7 +84,7 @@ bool FieldLink::write(QWidget* editor, const QVariant& value) {
 DbEdit::DbEdit(Dataset* dataset, const QString& field, QWidget* parent)
     : QLineEdit(parent), m_link{dataset, field} {
     setObjectName(QStringLiteral("ed_") + field);
-    follow(dataset, this);
+    followRow(dataset, this);
     connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
     refresh();
 }
@@ -170,7 +160,7 @@ void DbEdit::keyPressEvent(QKeyEvent* e) {
 DbCheckBox::DbCheckBox(Dataset* dataset, const QString& field, const QString& caption, QWidget* parent)
     : QCheckBox(caption, parent), m_link{dataset, field} {
     setObjectName(QStringLiteral("chk_") + field);
-    follow(dataset, this);
+    followRow(dataset, this);
     connect(this, &QCheckBox::clicked, this, [this](bool checked) {
         if (!m_link.write(this, checked)) refresh();
     });
@@ -189,7 +179,7 @@ DbComboBox::DbComboBox(Dataset* dataset, const QString& field, const QStringList
     setObjectName(QStringLiteral("cb_") + field);
     addItem(QString());
     addItems(items);
-    follow(dataset, this);
+    followRow(dataset, this);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (!m_link.write(this, index <= 0 ? QVariant() : QVariant(itemText(index)))) refresh();
     });

@@ -34,6 +34,17 @@ struct FieldLink {
     bool write(QWidget* editor, const QVariant& value);
 };
 
+// Keeps an editor of one field in step with the dataset's row (its refresh() on every move).
+template <class Editor>
+void followRow(Dataset* ds, Editor* editor) {
+    QObject::connect(ds, &Dataset::opened, editor, &Editor::refresh);
+    QObject::connect(ds, &Dataset::closed, editor, &Editor::refresh);
+    QObject::connect(ds, &Dataset::rowsReset, editor, &Editor::refresh);
+    QObject::connect(ds, &Dataset::currentRowChanged, editor, &Editor::refresh);
+    QObject::connect(ds, &Dataset::rowChanged, editor, &Editor::refresh);
+    QObject::connect(ds, &Dataset::stateChanged, editor, &Editor::refresh);
+}
+
 class DbEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -355,7 +355,8 @@ void GridTableView::keyPressEvent(QKeyEvent* e) {
             m_grid->insertRow();
             return;
         }
-        if (e->key() == Qt::Key_Delete && e->modifiers() & Qt::ControlModifier) {
+        if (e->key() == Qt::Key_Delete && e->modifiers() & Qt::ControlModifier &&
+            !m_grid->navigator()->button(GridNavigator::Delete)->isHidden()) {
             m_grid->deleteRow();
             return;
         }
