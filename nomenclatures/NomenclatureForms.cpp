@@ -6,6 +6,9 @@
 #include "structure/StructureMembers.h"
 #include "workpoints/WorkPointMembers.h"
 #include "treasury/TreasuryMembers.h"
+#include "vat/VatMembers.h"
+#include "rules/RuleMembers.h"
+#include "documents/DocumentMembers.h"
 
 namespace fl::nom {
 
@@ -23,6 +26,13 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
         &TfrmConta, &TfrmJurnal, &TfrmGr_Chelt_Ven_Postc, &TfrmGr_Chelt_Ven_Postc_Sup, &TfrmDeb_Cred,
         // own bank accounts, cash desks and funding sources
         &TfrmEu_Banca, &TfrmTip_cont_banca, &TfrmCasa, &TfrmSursaFinantare,
+        // VAT and taxes
+        &TfrmTVA, &TfrmTipTratareTVA, &TfrmTipTratareTVAsup, &TfrmVatexEU, &TfrmCol_Jurn_V, &Tfrmcapitol_bugetar, &TfrmImp_taxa,
+        &TfrmTip_Benef_taxe,
+        // accounting rules
+        &TfrmRegula_contare, &TfrmRegulaContareArtFurnCl,
+        // document types
+        &TfrmTip_doc, &TfrmObs, &TfrmGrDoc, &TfrmTip_Garantie, &TfrmTip_Jurnal_C, &TfrmPer_Scad, &TfrmCalc_nr_doc_regula,
     };
     return all;
 }

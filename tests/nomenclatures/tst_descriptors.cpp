@@ -136,7 +136,8 @@ private slots:
                 if (copy.isEmpty()) copy.push_back({l.field, l.field});
                 for (const auto& [to, from] : copy) {
                     QVERIFY2(has(to), qPrintable(who + ": copies into " + to));
-                    QVERIFY2(pds.hasField(from), qPrintable(who + ": copies " + from + " from " + l.picker));
+                    // a picker that hands a result field instead of its row (the VATEX code)
+                    QVERIFY2(pds.hasField(from) || p->hooks.pickedRow, qPrintable(who + ": copies " + from + " from " + l.picker));
                 }
                 if (!l.stampField.isEmpty()) QVERIFY2(has(l.stampField), qPrintable(who + ": stamp " + l.stampField));
             }
