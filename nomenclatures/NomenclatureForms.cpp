@@ -28,7 +28,7 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
         &TfrmEu_Banca, &TfrmTip_cont_banca, &TfrmCasa, &TfrmSursaFinantare,
         // VAT and taxes
         &TfrmTVA, &TfrmTipTratareTVA, &TfrmTipTratareTVAsup, &TfrmVatexEU, &TfrmCol_Jurn_V, &Tfrmcapitol_bugetar, &TfrmImp_taxa,
-        &TfrmTip_Benef_taxe,
+        &TfrmTip_Benef_taxe, &TfrmPartener_banca_imp_taxa, &TfrmImp_taxa_benef_taxe,
         // accounting rules
         &TfrmRegula_contare, &TfrmRegulaContareArtFurnCl,
         // document types

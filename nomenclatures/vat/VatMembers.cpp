@@ -151,4 +151,32 @@ const Descriptor TfrmTip_Benef_taxe{
     .size = {420, 360},
 };
 
+// The bank accounts of the partners that collect taxes; only picked from.
+const Descriptor TfrmPartener_banca_imp_taxa{
+    .form = "TfrmPartener_banca_imp_taxa", .caption = "frmPartener_banca_imp_taxa",
+    .table = "partener_banca", .key = {"partener", "banca", "cont_banca"},
+    .sql = {"select * from partener_banca where partener in (select partener from partener where da_nu_benef_taxe) order by partener, banca, cont_banca"},
+    .readOnly = true,
+    .columns = {{.field = "partener", .width = 260}, {.field = "banca", .width = 180}, {.field = "cont_banca", .width = 220},
+                {.field = "moneda", .width = 60}},
+    .creation = Creation::None, .showing = Showing::R, .closing = Closing::None, .activation = Activation::N,
+    .ro = true, .cancelButton = false, .appending = false, .refreshButton = false,
+    .size = {800, 420},
+};
+
+const Descriptor TfrmImp_taxa_benef_taxe{
+    .form = "TfrmImp_taxa_benef_taxe", .caption = "frmImp_taxa_benef_taxe", .menuCode = "Beneficiar Taxe",
+    .table = "imp_taxa_benef_taxe", .key = {"id"},
+    .sql = {"select * from imp_taxa_benef_taxe order by imp_taxa"},
+    .columns = {{.field = "imp_taxa", .width = 180}, {.field = "partener", .width = 220}, {.field = "banca", .width = 150},
+                {.field = "cont_banca", .width = 200}, {.field = "cod_cont", .width = 90}, {.field = "periodicitate_luni"},
+                {.field = "ziua_de_plata"}, {.field = "proc_repartizare"}, {.field = "discontinued", .caption = "inactiv"}},
+    .creation = Creation::H, .showing = Showing::R, .closing = Closing::A, .activation = Activation::T,
+    .ci = true,
+    .lookups = {{.field = "imp_taxa", .picker = "frmImp_taxa"},
+                {.field = "partener", .picker = "frmPartener_banca_imp_taxa",
+                 .copy = {{"partener", "partener"}, {"banca", "banca"}, {"cont_banca", "cont_banca"}}}},
+    .size = {1180, 420},
+};
+
 } // namespace fl::nom

@@ -12,5 +12,7 @@ extern const Descriptor TfrmCol_Jurn_V;
 extern const Descriptor Tfrmcapitol_bugetar;
 extern const Descriptor TfrmImp_taxa;
 extern const Descriptor TfrmTip_Benef_taxe;
+extern const Descriptor TfrmPartener_banca_imp_taxa;
+extern const Descriptor TfrmImp_taxa_benef_taxe;
 
 } // namespace fl::nom

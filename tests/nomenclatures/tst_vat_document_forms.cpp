@@ -407,6 +407,33 @@ private slots:
         QCOMPARE(f->dataset().text(conta), QStringLiteral("4111.02"));
     }
 
+    // The beneficiary's account is picked among the tax collectors' accounts only, all three
+    // columns at once.
+    void beneficiaryPicksACollectorsAccount() {
+        if (db.scalar("select to_regclass('partener_banca') is null").toBool()) QSKIP("the partners' bank accounts are not in the schema yet");
+        db.exec("update partener set da_nu_benef_taxe = false");
+        const QString collector = db.scalar("select partener from partener_banca order by partener limit 1").toString();
+        db.exec(QStringLiteral("update partener set da_nu_benef_taxe = true where partener = '%1'").arg(collector));
+        NomenclatureForm* f = showForm("frmImp_taxa_benef_taxe");
+        QStringList listed;
+        QString banca, cont;
+        fltest::whenModal(QStringLiteral("frmPartener_banca_imp_taxa"), [&](NomenclatureForm* p) {
+            listed = shownValues(p, QStringLiteral("partener"));
+            p->dataset().last();
+            banca = p->dataset().text(QStringLiteral("banca"));
+            cont = p->dataset().text(QStringLiteral("cont_banca"));
+            p->okButton()->click();
+        });
+        f->runLookup("partener");
+        QVERIFY(!listed.isEmpty());
+        listed.removeDuplicates();
+        QCOMPARE(listed, QStringList{collector});
+        QCOMPARE(f->dataset().text("partener"), collector);
+        QCOMPARE(f->dataset().text("banca"), banca);
+        QCOMPARE(f->dataset().text("cont_banca"), cont);
+        f->dataset().cancel();
+    }
+
     // A cancelled picker changes nothing.
     void cancelledPickChangesNothing() {
         NomenclatureForm* f = showForm("frmObs");
@@ -421,7 +448,7 @@ private slots:
         for (const char* name : {"frmTVA", "frmTipTratareTVA", "frmTipTratareTVAsup", "frmVatexEU", "frmCol_Jurn_V",
                                  "frmcapitol_bugetar", "frmImp_taxa", "frmTip_Benef_taxe", "frmRegula_contare",
                                  "frmRegulaContareArtFurnCl", "frmTip_doc", "frmObs", "frmGrDoc", "frmTip_Garantie",
-                                 "frmTip_Jurnal_C", "frmPer_Scad", "frmCalc_nr_doc_regula"}) {
+                                 "frmTip_Jurnal_C", "frmPer_Scad", "frmCalc_nr_doc_regula", "frmImp_taxa_benef_taxe"}) {
             NomenclatureForm* f = showForm(QString::fromLatin1(name));
             QVERIFY2(f && f->isVisible(), name);
             QTest::qWait(20);
