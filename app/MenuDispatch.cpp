@@ -18,7 +18,6 @@ using fl::OperatorRights;
 constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Date despre Firma", "frmEu"},
     {"Adaugare Partener", "frmPart"},
-    {"Calcul NrDoc de Atribuit", "frmCalc_Nr_Doc"},
     {"Comenzi Interne", "frmCom_int"},
     {"Gestiuni gestionari", "frmGestiuni_gestionari"},
     {"Obiect Urmarire Cheltuieli", "frmObiect_urm_chelt"},

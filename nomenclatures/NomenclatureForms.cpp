@@ -9,6 +9,7 @@
 #include "vat/VatMembers.h"
 #include "rules/RuleMembers.h"
 #include "documents/DocumentMembers.h"
+#include "documents/TfrmCalc_Nr_Doc.h"
 
 namespace fl::nom {
 
@@ -40,6 +41,7 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
 void registerNomenclatureForms() {
     for (const fl::nom::Descriptor* d : nomenclatureMembers()) fl::nom::registerMember(*d);
     registerWorkPointLookup();
+    registerNumberingWindow();
 }
 
 } // namespace fl::nom
