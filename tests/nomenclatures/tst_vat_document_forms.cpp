@@ -3,6 +3,7 @@
 #include "app/FormRegistrations.h"
 #include "session/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
+#include "nomenclatures/documents/TfrmCalc_Nr_Doc.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/grid/DataGrid.h"
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -444,6 +446,166 @@ private slots:
         QVERIFY(!f->dataset().isEditing());
     }
 
+    // ---- numbering ----------------------------------------------------------------------------
+
+    fl::nom::TfrmCalc_Nr_Doc* showNumbering() {
+        auto* f = qobject_cast<fl::nom::TfrmCalc_Nr_Doc*>(fl::FormRegistry::show(QStringLiteral("frmCalc_Nr_Doc")));
+        if (f) QApplication::setActiveWindow(f);
+        return f;
+    }
+    static bool goToType(fl::nom::TfrmCalc_Nr_Doc* f, const QString& tipDoc) {
+        fl::GridModel* m = f->cxGrid1()->model();
+        fl::Dataset& ds = f->dsTip_doc();
+        for (int d = 0; d < m->rowCount(); ++d) {
+            const int r = m->datasetRow(d);
+            if (r >= 0 && ds.valueAt(r, ds.fieldIndex(QStringLiteral("tip_doc"))).toString() == tipDoc) {
+                f->cxGrid1()->view()->setCurrentIndex(m->index(d, 0));
+                return ds.currentRow() == r;
+            }
+        }
+        return false;
+    }
+    static QStringList rowsOf(const fl::Dataset& ds, const QString& field) {
+        QStringList out;
+        if (!ds.isOpen()) return out;
+        for (int r = 0; r < ds.rowCount(); ++r) out << ds.valueAt(r, ds.fieldIndex(field)).toString();
+        return out;
+    }
+
+    void numberingTabs() {
+        auto* f = showNumbering();
+        QVERIFY(f);
+        QCOMPARE(f->tabs()->tabText(0), QStringLiteral("Atribuire Nr.Doc. pe Magazii  "));
+        QCOMPARE(f->tabs()->tabText(1), QStringLiteral("Atribuire Nr.Doc. pe Emitent  "));
+    }
+
+    // After a move, by the type's rule: which counter grid shows and whose rows the counters hold.
+    void detailSwitching_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("warehouses");
+        QTest::addColumn<bool>("operators");
+        QTest::addColumn<QStringList>("magRows");
+        QTest::addColumn<QStringList>("emitentRows");
+        QTest::newRow("firma") << "AVIZ" << "FACT" << false << false << QStringList() << QStringList();
+        QTest::newRow("magazie") << "BON" << "NIR" << true << false << QStringList{"M01", "M02", "M03"} << QStringList();
+        QTest::newRow("emitent") << "AVIZ" << "DISP" << false << true << QStringList() << QStringList{"MARIN", "QUV"};
+        QTest::newRow("empty keeps the warehouses") << "AVIZ" << "CHIT" << true << false << QStringList() << QStringList();
+        QTest::newRow("empty keeps the operators") << "BON" << "CHIT" << false << true << QStringList() << QStringList();
+        QTest::newRow("\"Magazie\" keeps the operators") << "BON" << "TEST" << false << true << QStringList() << QStringList();
+    }
+    void detailSwitching() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, warehouses);
+        QFETCH(bool, operators);
+        QFETCH(QStringList, magRows);
+        QFETCH(QStringList, emitentRows);
+        db.exec("insert into tip_doc (tip_doc, denumire_doc, intocmire, calc_nr_doc_regula) values ('TEST', 'Proba', true, 'Magazie') on conflict do nothing");
+        auto* f = showNumbering();
+        QVERIFY(goToType(f, from));
+        QVERIFY(goToType(f, to));
+        QCOMPARE(!f->cxGrid2()->isHidden(), warehouses);
+        QCOMPARE(!f->cxGrid3()->isHidden(), operators);
+        // the counters that are open hold the current type's rows
+        if (warehouses) QCOMPARE(rowsOf(f->dsCalc_nr_doc_mag(), "magazie"), magRows);
+        if (operators) QCOMPARE(rowsOf(f->dsCalc_nr_doc_emitent(), "emitent"), emitentRows);
+        for (const fl::Dataset* ds : {&f->dsCalc_nr_doc_mag(), &f->dsCalc_nr_doc_emitent()})
+            for (const QString& t : rowsOf(*ds, "tip_doc")) QCOMPARE(t, to);
+        QCOMPARE(messages, QStringList());
+    }
+
+    // Posting a new rule shows its counters at once; a new counter takes the type, an operator's
+    // picked one is stamped today.
+    void ruleChangeAndStampedPick() {
+        auto* f = showNumbering();
+        QVERIFY(goToType(f, "FACT"));
+        fltest::whenModal(QStringLiteral("frmCalc_nr_doc_regula"), [](NomenclatureForm* p) {
+            QVERIFY(p->dataset().locate(QStringLiteral("calc_nr_doc_regula"), QStringLiteral("emitent")));
+            p->okButton()->click();
+        });
+        f->runLookup(f->cxGrid1(), "calc_nr_doc_regula");
+        QVERIFY(f->dsTip_doc().isEditing());
+        f->cxGrid1()->postRow();
+        QCOMPARE(messages, QStringList());
+        QVERIFY(!f->cxGrid3()->isHidden());
+        QVERIFY(f->cxGrid2()->isHidden());
+        QCOMPARE(f->dsCalc_nr_doc_emitent().rowCount(), 0);
+        fltest::whenModal(QStringLiteral("frmEmitenti"), [](NomenclatureForm* p) {
+            QVERIFY(p->dataset().locate(QStringLiteral("emitent"), QStringLiteral("ANA")));
+            p->okButton()->click();
+        });
+        f->runLookup(f->cxGrid3(), "emitent");
+        fl::Dataset& c = f->dsCalc_nr_doc_emitent();
+        QCOMPARE(c.state(), fl::Dataset::State::Insert);
+        QCOMPARE(c.text("tip_doc"), QStringLiteral("FACT"));
+        QCOMPARE(c.text("emitent"), QStringLiteral("ANA"));
+        QCOMPARE(c.value("data_ultimei_modif").toDate(), QDate::currentDate());
+        f->cxGrid3()->postRow();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(db.scalar("select nr_doc from calc_nr_doc_emitent where tip_doc = 'FACT' and emitent = 'ANA'").toInt(), 0);
+        // a cancelled rule pick changes nothing
+        fltest::whenModal(QStringLiteral("frmCalc_nr_doc_regula"), [](NomenclatureForm* p) { p->close(); });
+        f->runLookup(f->cxGrid1(), "calc_nr_doc_regula");
+        QVERIFY(!f->dsTip_doc().isEditing());
+        QCOMPARE(f->dsTip_doc().text("calc_nr_doc_regula"), QStringLiteral("emitent"));
+        db.exec("delete from calc_nr_doc_emitent where tip_doc = 'FACT'; update tip_doc set calc_nr_doc_regula = 'firma' where tip_doc = 'FACT'");
+    }
+
+    void numberingMasterRefusesAdditions() {
+        auto* f = showNumbering();
+        const int rows = f->dsTip_doc().rowCount();
+        f->cxGrid1()->insertRow();
+        QCOMPARE(messages, QStringList{kNoAdd});
+        QCOMPARE(f->dsTip_doc().rowCount(), rows);
+        QVERIFY(f->cxGrid1()->column("tip_doc")->readOnly);
+        QVERIFY(f->cxGrid1()->column("denumire_doc")->readOnly);
+    }
+
+    // A number typed while the window was hidden, over a counter the suite moved meanwhile, is
+    // refused at the next show and the server's number stays.
+    void hiddenNumberingRefusesAStaleNumber() {
+        db.exec("update tip_doc set calc_nr_doc_regula = 'firma' where tip_doc = 'FACT'");
+        auto* f = showNumbering();
+        f->cxGrid1()->refresh();
+        QVERIFY(goToType(f, "FACT"));
+        f->dsTip_doc().edit();
+        f->dsTip_doc().setValue("nr_doc", f->dsTip_doc().value("nr_doc").toInt() + 100);
+        f->close();
+        QVERIFY(!f->isVisible());
+        drawElsewhere("FACT");
+        const int drawn = db.scalar("select nr_doc from tip_doc where tip_doc = 'FACT'").toInt();
+        messages.clear();
+        f = showNumbering();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(db.scalar("select nr_doc from tip_doc where tip_doc = 'FACT'").toInt(), drawn);
+        QVERIFY(f->dsTip_doc().isEditing());
+        f->dsTip_doc().cancel();
+    }
+
+    // Lowering a counter without a new series asks first; the default answer keeps the row in edit.
+    void lowerNumberAsks() {
+        auto* f = showNumbering();
+        f->cxGrid1()->refresh();
+        QVERIFY(goToType(f, "NIR"));
+        QVERIFY(!f->cxGrid2()->isHidden());
+        fl::Dataset& mag = f->dsCalc_nr_doc_mag();
+        QVERIFY(mag.locate(QStringLiteral("magazie"), QStringLiteral("M01")));
+        const int was = mag.value("nr_doc").toInt();
+        mag.edit();
+        mag.setValue("nr_doc", was - 10);
+        f->cxGrid2()->postRow();
+        QCOMPARE(messages, QStringList{QStringLiteral("Numarul nou este mai mic decat cel curent: numerele deja atribuite se vor repeta. Continuati?")});
+        QVERIFY(mag.isEditing());
+        QCOMPARE(db.scalar("select nr_doc from calc_nr_doc_mag where tip_doc = 'NIR' and magazie = 'M01'").toInt(), was);
+        // with a new series the lower number is a new run
+        messages.clear();
+        mag.setValue("serie_doc", "NB2");
+        f->cxGrid2()->postRow();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(db.scalar("select nr_doc from calc_nr_doc_mag where tip_doc = 'NIR' and magazie = 'M01'").toInt(), was - 10);
+    }
+
     void renderWindows() {
         for (const char* name : {"frmTVA", "frmTipTratareTVA", "frmTipTratareTVAsup", "frmVatexEU", "frmCol_Jurn_V",
                                  "frmcapitol_bugetar", "frmImp_taxa", "frmTip_Benef_taxe", "frmRegula_contare",
@@ -455,6 +617,11 @@ private slots:
             fltest::renderWindow(f);
             f->close();
         }
+        auto* n = showNumbering();
+        QVERIFY(goToType(n, "NIR"));
+        QTest::qWait(20);
+        fltest::renderWindow(n);
+        n->close();
     }
 };
 
