@@ -2,7 +2,7 @@
 
 #include "common/nomenclature/NomenclatureForm.h"
 #include "session/TdmQuv.h"
-#include "platform/data/OperatorError.h"
+#include "platform/data/db/DbError.h"
 #include "platform/ui/forms/FormCodes.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"

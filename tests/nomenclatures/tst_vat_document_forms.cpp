@@ -39,16 +39,22 @@ NomenclatureForm* showForm(const QString& name) {
     return f;
 }
 
-// A second program drawing a number meanwhile, on its own connection.
-void drawElsewhere(const QString& tipDoc) {
+// The connection of another program (the suite's document modules), on the test database.
+QSqlDatabase otherProgram(const QString& name) {
     TestDatabase& t = TestDatabase::instance();
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    c.setHostName(t.host());
+    c.setPort(t.port());
+    c.setDatabaseName(t.name());
+    c.setUserName(t.user());
+    c.setPassword(t.password());
+    return c;
+}
+
+// A second program drawing a number meanwhile.
+void drawElsewhere(const QString& tipDoc) {
     {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("suite"));
-        c.setHostName(t.host());
-        c.setPort(t.port());
-        c.setDatabaseName(t.name());
-        c.setUserName(t.user());
-        c.setPassword(t.password());
+        QSqlDatabase c = otherProgram(QStringLiteral("suite"));
         QVERIFY(c.open());
         QSqlQuery q(c);
         QVERIFY(q.exec(QStringLiteral("select * from o_gen_calc_nr_doc('%1', 'QUV', 'M01', current_date)").arg(tipDoc)));
@@ -171,13 +177,7 @@ private slots:
     // A document in progress holds the counter's row: the post gives up after its wait, with its
     // message, and the row stays in edit.
     void counterPostWaitsOnlySoLong() {
-        TestDatabase& t = TestDatabase::instance();
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("document"));
-        c.setHostName(t.host());
-        c.setPort(t.port());
-        c.setDatabaseName(t.name());
-        c.setUserName(t.user());
-        c.setPassword(t.password());
+        QSqlDatabase c = otherProgram(QStringLiteral("document"));
         QVERIFY(c.open());
         QVERIFY(c.transaction());
         QVERIFY(QSqlQuery(c).exec(QStringLiteral("select * from o_gen_calc_nr_doc('CHIT', 'QUV', null, current_date)")));
