@@ -329,20 +329,31 @@ private slots:
     }
 
     // Closing the VATEX picker closes the central connection; a list still on it keeps its rows
-    // and a later statement connects again.
+    // and its pending edit, which posts by connecting again.
     void vatexCloseLeavesOtherWindowsWorking() {
         NomenclatureForm* f = showForm("frmTipTratareTVA");
         QVERIFY(fltest::goTo(f, "tip_tratare_tva", "EXPORT"));
         fl::Dataset other(&fl::dmQuv->pgConQuvGen, QStringLiteral("dsOther"));
         other.setSql({"select * from vatex_eu order by vatex_code"});
+        other.setUpdateTable(QStringLiteral("vatex_eu"), {QStringLiteral("vatex_code")});
         other.open();
         const int rows = other.rowCount();
+        QVERIFY(other.locate(QStringLiteral("vatex_code"), QStringLiteral("VATEX-EU-O")));
+        const QString was = other.text(QStringLiteral("vatex_categ_code"));
+        other.edit();
+        other.setValue(QStringLiteral("vatex_categ_code"), QStringLiteral("OX"));
         fltest::whenModal(QStringLiteral("frmVatexEU"), [](NomenclatureForm* p) { p->close(); });
         f->runLookup("vatex_code");
         QVERIFY(!fl::dmQuv->pgConQuvGen.isOpen());
         QCOMPARE(other.rowCount(), rows);
-        other.requery();
-        QCOMPARE(other.rowCount(), rows);
+        QVERIFY(other.isEditing());
+        other.post();
+        QSqlQuery q(fl::dmQuv->pgConQuvGen.database());
+        QVERIFY(q.exec(QStringLiteral("select vatex_categ_code from vatex_eu where vatex_code = 'VATEX-EU-O'")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("OX"));
+        other.edit();
+        other.setValue(QStringLiteral("vatex_categ_code"), was);
+        other.post();
     }
 
     // ---- account pairs ---------------------------------------------------------------------
