@@ -172,6 +172,7 @@ private slots:
             QCOMPARE(db.scalar(QStringLiteral("select %1 from tip_doc where tip_doc = 'FACT'").arg(field)), value);
         }
         f->dataset().cancel();
+        db.exec("update tip_doc set serie_doc = 'CVF', calc_nr_doc_regula = 'firma', intocmire = true where tip_doc = 'FACT'");
     }
 
     // A document in progress holds the counter's row: the post gives up after its wait, with its
@@ -264,7 +265,8 @@ private slots:
         e->setFocus();
         QTest::keyClicks(e, "vanz");
         QCOMPARE(shownValues(f, "gr_doc").size(), 4);
-        QTest::keyClick(e, Qt::Key_Tab);
+        f->grid()->view()->setFocus();  // the cell is left
+        QVERIFY(!e->hasFocus());
         QCOMPARE(shownValues(f, "gr_doc"), QStringList{"Vanzari"});
         e->clear();
         emit e->editingFinished();

@@ -182,7 +182,8 @@ private slots:
         if (!setup.isEmpty()) db.exec(setup);
         QSqlDatabase c = db.db();
         const Draw d = draw(c, tipDoc, emitent, magazie);
-        QCOMPARE(d.error, message);
+        // the server's text: "ERROR:  <message>" and the function's context
+        QCOMPARE(d.error.section(QLatin1Char('\n'), 0, 0), QStringLiteral("ERROR:  ") + message);
     }
 };
 
