@@ -47,9 +47,9 @@ const Descriptor TfrmRegulaContareArtFurnCl{
     .table = "regula_contare_art_furn_cl", .key = {"id"},
     .sql = {"select * from regula_contare_art_furn_cl order by gr_art_contare_furn_cl"},
     .columns = {{.field = "gr_art_contare_furn_cl", .width = 190}, {.field = "gr_tara", .width = 70},
-                {.field = "da_nu_persoana_juridica"}, {.field = "tip_tratare_tva", .width = 100},
-                {.field = "conts_cump", .caption = "conts_furn", .width = 80}, {.field = "conta_cump", .caption = "conta_furn", .width = 90},
-                {.field = "conts_venit", .caption = "conts_cl", .width = 80}, {.field = "conta_venit", .caption = "conta_cl", .width = 90}},
+                {.field = "da_nu_persoana_juridica"}, {.field = "tip_tratare_tva", .width = 125},
+                {.field = "conts_cump", .caption = "conts_furn", .width = 95}, {.field = "conta_cump", .caption = "conta_furn", .width = 95},
+                {.field = "conts_venit", .caption = "conts_cl", .width = 95}, {.field = "conta_venit", .caption = "conta_cl", .width = 95}},
     .creation = Creation::None, .showing = Showing::R, .closing = Closing::None, .activation = Activation::N,
     .footer = true,
     .lookups = {{.field = "gr_art_contare_furn_cl", .picker = "frmGrContareArticol"},
@@ -57,7 +57,7 @@ const Descriptor TfrmRegulaContareArtFurnCl{
                 accountPair("conts_cump", "conts_cump", "conta_cump"),
                 accountPair("conts_venit", "conts_venit", "conta_venit")},
     .ok = {.shown = false},
-    .size = {1000, 440},
+    .size = {1060, 440},
 };
 
 } // namespace fl::nom

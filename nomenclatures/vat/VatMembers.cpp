@@ -66,9 +66,9 @@ const Descriptor TfrmTipTratareTVA{
     .form = "TfrmTipTratareTVA", .caption = "frmTipTratareTVA", .menuCode = "Tip tratare TVA",
     .table = "tip_tratare_tva", .key = {"tip_tratare_tva"},
     .sql = {"select * from tip_tratare_tva order by tip_tratare_tva ;"},
-    .columns = {{.field = "tip_tratare_tva", .caption = "TipTratareTVA", .width = 100},
+    .columns = {{.field = "tip_tratare_tva", .caption = "TipTratareTVA", .width = 120},
                 {.field = "vatex_code", .caption = "VatexCode", .width = 130},
-                {.field = "tip_tratare_tva_sup", .caption = "TipTratareTVAsup", .width = 120},
+                {.field = "tip_tratare_tva_sup", .caption = "TipTratareTVAsup", .width = 140},
                 {.field = "den_tip_tratare_tva", .caption = "Denumire", .width = 220},
                 {.field = "da_nu_jurnal_cump", .caption = "JurnalCump"}, {.field = "da_nu_jurnal_vanz", .caption = "JurnalVanz"},
                 {.field = "da_nu_tva_mare", .caption = "TVAmare"}, {.field = "da_nu_tva_mic", .caption = "TVAmic"},
@@ -77,7 +77,7 @@ const Descriptor TfrmTipTratareTVA{
     .ci = true, .enterMovesToNextCell = true,
     .lookups = {{.field = "vatex_code", .picker = "frmVatexEU", .copy = {{"vatex_code", kVVatexCode}}},
                 {.field = "tip_tratare_tva_sup", .picker = "frmTipTratareTVAsup", .copy = {{"tip_tratare_tva_sup", "tip_tratare_tva"}}}},
-    .size = {1000, 420}, .position = kDesigned,
+    .size = {1080, 420}, .position = kDesigned,
 };
 
 const Descriptor TfrmTipTratareTVAsup{
