@@ -7,12 +7,15 @@ namespace {
 // The nine pairs the window shows; the excise counter-account pair is the suite's alone.
 const char* const kShownPairs[] = {"doc", "doc_tva", "gar", "gar_tva", "gar_coresp", "avans", "avans_tva", "direct_coresp", "acciza"};
 
+// Columns are captioned with their field names: wide enough to read them.
+Column named(const QString& field) { return {.field = field, .width = qMax(80, int(field.size()) * 7 + 30)}; }
+
 QVector<Column> ruleColumns() {
-    QVector<Column> c{{.field = "tip_doc", .width = 60}, {.field = "moneda", .width = 60}};
+    QVector<Column> c{named(QStringLiteral("tip_doc")), named(QStringLiteral("moneda"))};
     for (const char* p : kShownPairs) {
         const QString s = QString::fromLatin1(p);
-        c.push_back({.field = QStringLiteral("conts_") + s, .width = 70});
-        c.push_back({.field = QStringLiteral("conta_") + s, .width = 90});
+        c.push_back(named(QStringLiteral("conts_") + s));
+        c.push_back(named(QStringLiteral("conta_") + s));
     }
     c.push_back({.field = "conts_acciza_coresp", .visible = false});
     c.push_back({.field = "conta_acciza_coresp", .visible = false});
