@@ -10,6 +10,10 @@
 #include "workpoints/WorkPointMembers.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "treasury/TreasuryMembers.h"
+#include "vat/VatMembers.h"
+#include "rules/RuleMembers.h"
+#include "documents/DocumentMembers.h"
+#include "documents/TfrmCalc_Nr_Doc.h"
 
 namespace fl::nom {
 
@@ -31,6 +35,13 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
         &TfrmConta, &TfrmJurnal, &TfrmGr_Chelt_Ven_Postc, &TfrmGr_Chelt_Ven_Postc_Sup, &TfrmDeb_Cred,
         // own bank accounts, cash desks and funding sources
         &TfrmEu_Banca, &TfrmTip_cont_banca, &TfrmCasa, &TfrmSursaFinantare,
+        // VAT and taxes
+        &TfrmTVA, &TfrmTipTratareTVA, &TfrmTipTratareTVAsup, &TfrmVatexEU, &TfrmCol_Jurn_V, &Tfrmcapitol_bugetar, &TfrmImp_taxa,
+        &TfrmTip_Benef_taxe, &TfrmPartener_banca_imp_taxa, &TfrmImp_taxa_benef_taxe,
+        // accounting rules
+        &TfrmRegula_contare, &TfrmRegulaContareArtFurnCl,
+        // document types
+        &TfrmTip_doc, &TfrmObs, &TfrmGrDoc, &TfrmTip_Garantie, &TfrmTip_Jurnal_C, &TfrmPer_Scad, &TfrmCalc_nr_doc_regula,
     };
     return all;
 }
@@ -41,6 +52,7 @@ void registerNomenclatureForms() {
     fl::FormRegistry::registerForm({.name = QStringLiteral("frmEu"), .menuCodes = {QStringLiteral("Date despre Firma")},
                                     .factory = [] { return new TfrmEu; }});
     fl::FormRegistry::registerForm(QStringLiteral("frmConfigQuvText"), [] { return new TfrmConfigQuvText; });
+    registerNumberingWindow();
 }
 
 } // namespace fl::nom

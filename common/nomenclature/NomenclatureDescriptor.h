@@ -43,12 +43,14 @@
 #include "platform/ui/forms/FormCodes.h"
 #include "platform/ui/forms/FormRegistry.h"
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -198,6 +200,15 @@ struct Detail {
     QStringList sqlLines() const;
 };
 
+// A multi-line editor under the grid bound to one text field of the current row; typing in it
+// edits the row as typing in the cell does.
+struct Memo {
+    QString field = {};
+    QString name = QStringLiteral("cxDBMemo1");
+    int height = 90;
+    bool enabled() const { return !field.isEmpty(); }
+};
+
 // Another list a caller asks for through a context key, true for that pick (the commission
 // agents among the operators): the list runs `sql` for that showing, and the member's own SQL
 // comes back when the window closes, however it closes. The caller still reads the row chosen.
@@ -271,6 +282,9 @@ struct Descriptor {
     bool insertDelete = true;          // the navigator's Insert and Delete buttons (and their keys)
     bool newRowInFirstCell = false;    // a new row starts in its first cell
     bool rowsGrowToText = false;       // rows grow in height to show long texts
+    bool footer = false;               // the footer row under the grid (empty until totals are chosen)
+    bool refreshButton = true;         // the navigator's Refresh button
+    bool filterRowOnLeave = false;     // the filter row applies a cell's value when the cell is left
     QString gridSortField = {};        // the grid's own ascending sort, whatever the query's order
     // 5. Filter box
     FilterBox filterBox = {};
@@ -283,11 +297,13 @@ struct Descriptor {
     PanelBuilder filterPanel = {};     // beside the filter box, to its right
     PanelBuilder sidePanel = {};       // beside the grid, to its right
     Detail detail = {};                // under the grid
+    Memo memo = {};                    // under the grid
     QVector<Button> buttons = {};      // left in the bottom row
     PanelBuilder bottomPanel = {};     // in the bottom row, before "Ok"
     bool exportPair = false;           // X: "E&xportGrid" and "&Deschide"
     OkButton ok = {};
     QSize size = {640, 420};
+    std::optional<QPoint> position = {};  // the designed position; none: centred on the desktop
     Hooks hooks = {};
 
     QString instanceName() const { return form.startsWith(QLatin1Char('T')) ? form.mid(1) : form; }

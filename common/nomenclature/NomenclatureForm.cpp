@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -245,6 +246,9 @@ void NomenclatureForm::buildUi() {
     m_grid->navigator()->setButtonVisible(fl::GridNavigator::GotoBookmark, m_d.bookmarkButtons);
     m_grid->navigator()->setButtonVisible(fl::GridNavigator::Cancel, m_d.cancelButton);
     if (!m_d.refreshEnabled) m_grid->navigator()->button(fl::GridNavigator::Refresh)->setEnabled(false);
+    m_grid->navigator()->setButtonVisible(fl::GridNavigator::Refresh, m_d.refreshButton);
+    m_grid->setFooterVisible(m_d.footer);
+    m_grid->setFilterRowAppliesOnLeave(m_d.filterRowOnLeave);
     m_grid->setAppendingAllowed(m_d.appending);
     if (!m_d.insertDelete) {
         m_grid->navigator()->setButtonVisible(fl::GridNavigator::Insert, false);
@@ -261,6 +265,7 @@ void NomenclatureForm::buildUi() {
         lay->addWidget(m_grid, 1);
     }
     if (m_d.detail.enabled()) lay->addWidget(buildDetail());
+    if (m_d.memo.enabled()) lay->addWidget(buildMemo());
 
     auto* bottom = new QHBoxLayout;
     for (const Button& b : m_d.buttons) {
@@ -301,7 +306,46 @@ void NomenclatureForm::buildUi() {
     }
     lay->addLayout(bottom);
     resize(m_d.size.isValid() ? m_d.size : QSize(640, 420));
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+    if (m_d.position)
+        move(*m_d.position);
+    else if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+QWidget* NomenclatureForm::buildMemo() {
+    auto* memo = new QPlainTextEdit(this);
+    memo->setObjectName(m_d.memo.name);
+    memo->setFixedHeight(m_d.memo.height);
+    QPalette pal = memo->palette();
+    pal.setColor(QPalette::Base, QColor(0xE6, 0xF0, 0xFF));  // pale blue
+    memo->setPalette(pal);
+    const QString field = m_d.memo.field;
+    // shows the current row's text; a change made elsewhere (the cell, a re-read) shows at once
+    auto load = [this, memo, field] {
+        const bool row = m_ds.isOpen() && m_ds.currentRow() >= 0;
+        const QString text = row ? m_ds.value(field).toString() : QString();
+        memo->setEnabled(row);
+        if (memo->toPlainText() == text) return;
+        const QSignalBlocker block(memo);
+        memo->setPlainText(text);
+    };
+    connect(&m_ds, &fl::Dataset::currentRowChanged, memo, load);
+    connect(&m_ds, &fl::Dataset::rowsReset, memo, load);
+    connect(&m_ds, &fl::Dataset::rowChanged, memo, load);
+    connect(&m_ds, &fl::Dataset::fieldChanged, memo, load);
+    connect(&m_ds, &fl::Dataset::cancelled, memo, load);
+    connect(&m_ds, &fl::Dataset::closed, memo, load);
+    // typing edits the row as typing in the cell does
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, field] {
+        if (!m_ds.isOpen() || m_ds.currentRow() < 0) return;
+        const QString text = memo->toPlainText();
+        if (m_ds.value(field).toString() == text) return;
+        fl::runAction(this, [&] {
+            m_ds.edit();
+            m_ds.setValue(field, text);
+        });
+    });
+    return memo;
 }
 
 QWidget* NomenclatureForm::buildDetail() {

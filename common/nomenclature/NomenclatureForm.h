@@ -66,6 +66,7 @@ protected:
 private:
     void buildUi();
     QWidget* buildDetail();
+    QWidget* buildMemo();
     void applyFilterBox();
     void applyWriteRight();
     void followMaster();

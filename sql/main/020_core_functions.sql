@@ -270,20 +270,6 @@ end;
 $$;
 
 -- ---------------------------------------------------------------------------------------------
--- o_gen_calc_nr_doc: next document number for a type, operator, warehouse and date.
-create or replace function o_gen_calc_nr_doc(ptip_doc text, pemitent text, pmagazie text,
-                                             pdata_doc date,
-                                             out pserie_nr_doc varchar(15),
-                                             out pserie_doc varchar(5),
-                                             out pnr_doc bigint)
-language plpgsql volatile
-as $$
-begin
-    raise exception 'Functia o_gen_calc_nr_doc nu este inca disponibila.' using errcode = 'feature_not_supported';
-end;
-$$;
-
--- ---------------------------------------------------------------------------------------------
 -- o_brelton_import_curse_avion: internal orders from the imported flight schedule.
 create or replace function o_brelton_import_curse_avion(pemitent text)
 returns boolean

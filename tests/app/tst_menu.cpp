@@ -175,7 +175,7 @@ private slots:
             QVERIFY(e && e->built);
             QCOMPARE(e->formName, d->instanceName());
         }
-        QCOMPARE(withCode, 29);
+        QCOMPARE(withCode, 44);
         QCOMPARE(fl::MenuDispatch::find(QStringLiteral("Parteneri"))->formName, QStringLiteral("frmPartener"));
         QCOMPARE(fl::MenuDispatch::find(QStringLiteral("Articole"))->formName, QStringLiteral("frmArticol"));
     }

@@ -628,7 +628,7 @@ void Dataset::post() {
                    marks.join(QLatin1Char(',')) + QLatin1Char(')');
         }
         sql += QLatin1String(" returning *");
-        QSqlQuery q = runPositional(*m_connection, sql, binds);
+        QSqlQuery q = runWrite(sql, binds);
         storeReturned(q, stored);
     } else if (!names.isEmpty()) {
         QStringList sets;
@@ -642,7 +642,7 @@ void Dataset::post() {
         }
         QString sql = QLatin1String("update ") + quoteIdent(m_updateTable) + QLatin1String(" set ") +
                       sets.join(QLatin1String(", ")) + QLatin1String(" where ") + where + QLatin1String(" returning *");
-        QSqlQuery q = runPositional(*m_connection, sql, binds);
+        QSqlQuery q = runWrite(sql, binds);
         if (!storeReturned(q, stored))
             throw DbError(tr("Randul nu a mai fost gasit in tabela %1: a fost modificat sau sters intre timp. "
                              "Reincarcati datele.")
@@ -661,6 +661,26 @@ void Dataset::post() {
     }
     if (tx) tx->commit();
     keepPosted(stored);
+}
+
+QSqlQuery Dataset::runWrite(const QString& sql, const QVariantList& binds) {
+    if (m_lockWaitMs <= 0) return runPositional(*m_connection, sql, binds);
+    runPositional(*m_connection, QStringLiteral("set lock_timeout = %1").arg(m_lockWaitMs), {});
+    struct Reset {
+        Connection& c;
+        ~Reset() {
+            try {
+                runPositional(c, QStringLiteral("reset lock_timeout"), {});
+            } catch (...) {
+            }
+        }
+    } reset{*m_connection};
+    try {
+        return runPositional(*m_connection, sql, binds);
+    } catch (const DbError& e) {
+        if (e.sqlState() == QLatin1String("55P03")) throw DbError(m_lockWaitMessage, e.sqlState());  // lock_not_available
+        throw;
+    }
 }
 
 void Dataset::keepPosted(const Row& stored) {

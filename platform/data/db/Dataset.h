@@ -73,6 +73,12 @@ public:
     // the values read, so a row another operator changed in those columns meanwhile is an error.
     enum class UpdateCriteria { Key, KeyAndChanged };
     void setUpdateCriteria(UpdateCriteria c) { m_updateCriteria = c; }
+    // A post waits at most `ms` for a row another session holds locked (a document in progress
+    // drawing from a counter); then it fails with `message`, the row staying in edit.
+    void setLockWait(int ms, const QString& message) {
+        m_lockWaitMs = ms;
+        m_lockWaitMessage = message;
+    }
     // A condition every update and delete also requires beside the key: `column` must hold the
     // value `value` gives at the time of writing (an owner column: the statements themselves leave
     // other operators' rows alone). A row that fails it is a zero-row write, an error.
@@ -205,6 +211,9 @@ private:
     bool m_writeTransaction = false;
     bool m_localEdits = false;
     UpdateCriteria m_updateCriteria = UpdateCriteria::Key;
+    int m_lockWaitMs = 0;
+    QString m_lockWaitMessage;
+    QSqlQuery runWrite(const QString& sql, const QVariantList& binds);
 
     State m_state = State::Inactive;
     QVector<FieldInfo> m_fields;

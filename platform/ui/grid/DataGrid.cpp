@@ -1138,7 +1138,12 @@ void GridFilterRow::relayout() {
             e->setFrame(false);
             e->setPlaceholderText(QStringLiteral("filtru"));
             const QString field = c->field();
-            connect(e, &QLineEdit::textChanged, this, [this, field](const QString& t) { apply(field, t); });
+            connect(e, &QLineEdit::textChanged, this, [this, field](const QString& t) {
+                if (!m_grid->filterRowAppliesOnLeave()) apply(field, t);
+            });
+            connect(e, &QLineEdit::editingFinished, this, [this, field, e] {
+                if (m_grid->filterRowAppliesOnLeave()) apply(field, e->text());
+            });
             m_edits.insert(key, e);
         }
         e->setGeometry(hh->sectionViewportPosition(s), 0, hh->sectionSize(s) - 1, height());

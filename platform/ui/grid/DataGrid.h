@@ -99,6 +99,9 @@ public:
     void setGroupByBoxVisible(bool on);
     bool isGroupByBoxVisible() const;
     void setFooterVisible(bool on);
+    // the filter row applies a cell's text when the cell is left, not at each keystroke
+    void setFilterRowAppliesOnLeave(bool on) { m_filterOnLeave = on; }
+    bool filterRowAppliesOnLeave() const { return m_filterOnLeave; }
     bool isFooterVisible() const;
     void setAppendingAllowed(bool on) { m_appending = on; }
     bool appendingAllowed() const { return m_appending; }
@@ -163,6 +166,7 @@ private:
     GridGroupByBox* m_groupBox;
     GridFilterRow* m_filterRowWidget;
     GridFooter* m_footer;
+    bool m_filterOnLeave = false;
     bool m_appending = true;
     bool m_enterNext = false;
     bool m_confirmDelete = true;
