@@ -253,6 +253,7 @@ void NomenclatureForm::buildUi() {
     if (!m_d.insertDelete) {
         m_grid->navigator()->setButtonVisible(fl::GridNavigator::Insert, false);
         m_grid->navigator()->setButtonVisible(fl::GridNavigator::Delete, false);
+        m_grid->setDeletingAllowed(false);
     }
     if (!m_d.gridSortField.isEmpty()) m_grid->model()->setSortColumns({{m_d.gridSortField, Qt::AscendingOrder}});
     if (m_d.rowsGrowToText) growRowsInSight(m_grid->view());

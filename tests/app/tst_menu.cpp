@@ -298,13 +298,13 @@ private slots:
         judet->close();
         QVERIFY(m_messages.isEmpty());
 
-        QTreeWidgetItem* firm = itemByText(t, QStringLiteral("Date despre Firma"));
-        QVERIFY(firm);
-        QVERIFY(fl::MenuDispatch::find(QStringLiteral("Date despre Firma")) &&
-                !fl::MenuDispatch::find(QStringLiteral("Date despre Firma"))->built);
-        t->setCurrentItem(firm);
+        QTreeWidgetItem* pending = itemByText(t, QStringLiteral("Comenzi Interne"));
+        QVERIFY(pending);
+        QVERIFY(fl::MenuDispatch::find(QStringLiteral("Comenzi Interne")) &&
+                !fl::MenuDispatch::find(QStringLiteral("Comenzi Interne"))->built);
+        t->setCurrentItem(pending);
         QTest::keyClick(t, Qt::Key_Enter);
-        QCOMPARE(m_messages, QStringList{"Fereastra Date despre Firma nu este inca disponibila."});
+        QCOMPARE(m_messages, QStringList{"Fereastra Comenzi Interne nu este inca disponibila."});
         fl::FormRegistry::clear();
     }
 

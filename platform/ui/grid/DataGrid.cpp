@@ -355,8 +355,7 @@ void GridTableView::keyPressEvent(QKeyEvent* e) {
             m_grid->insertRow();
             return;
         }
-        if (e->key() == Qt::Key_Delete && e->modifiers() & Qt::ControlModifier &&
-            !m_grid->navigator()->button(GridNavigator::Delete)->isHidden()) {
+        if (e->key() == Qt::Key_Delete && e->modifiers() & Qt::ControlModifier && m_grid->deletingAllowed()) {
             m_grid->deleteRow();
             return;
         }

@@ -105,6 +105,10 @@ public:
     bool isFooterVisible() const;
     void setAppendingAllowed(bool on) { m_appending = on; }
     bool appendingAllowed() const { return m_appending; }
+    // Ctrl+Del deletes the current row; a grid whose rows never go turns it off. A hidden Delete
+    // button alone keeps the key, so a dataset's own refusal still speaks.
+    void setDeletingAllowed(bool on) { m_deleting = on; }
+    bool deletingAllowed() const { return m_deleting; }
     void setGoToNextCellOnEnter(bool on) { m_enterNext = on; }
     bool goToNextCellOnEnter() const { return m_enterNext; }
     void setDeleteConfirmation(bool on) { m_confirmDelete = on; }
@@ -168,6 +172,7 @@ private:
     GridFooter* m_footer;
     bool m_filterOnLeave = false;
     bool m_appending = true;
+    bool m_deleting = true;
     bool m_enterNext = false;
     bool m_confirmDelete = true;
     bool m_syncing = false;
