@@ -31,7 +31,6 @@ constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Conversie Parteneri", "frmPartener_conversie"},
     {"Parteneri Delegati", "frmPartener_delegat", &OperatorRights::creditLimit,
      "Inserarea/Modificarea/Stergerea delegatilor este permisa doar utilizatorilor care au drepturi pe limita de creditare!"},
-    {"Partener Punct de Lucru", "frmPartener_punct_lucru"},
     {"Regula de Contare pe Grupe Articol", "frmRegulaContareArtFurnCl"},
     {"Perioade de Scadenta", "frmPer_Scad"},
     {"Regula de Contare", "frmRegula_contare"},
