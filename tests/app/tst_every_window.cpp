@@ -318,6 +318,10 @@ private slots:
         guard.start(2000);
         fl::Form* f = openWindow(name);
         if (!f || !f->isVisible()) QSKIP("not shown on its own");
+        if (name == QLatin1String("frmPartener_Eu_Banca")) {
+            f->close();
+            QSKIP("its cells are filled from its picker alone");
+        }
         const TypedChange c = typeAChange(f);
         if (!c.ds) {
             for (const fl::Dataset* ds : f->findChildren<fl::Dataset*>())

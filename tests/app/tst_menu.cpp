@@ -174,7 +174,7 @@ private slots:
             QVERIFY(e && e->built);
             QCOMPARE(e->formName, d->instanceName());
         }
-        QCOMPARE(withCode, 29);
+        QCOMPARE(withCode, 30);
         QCOMPARE(fl::MenuDispatch::find(QStringLiteral("Parteneri"))->formName, QStringLiteral("frmPartener"));
         QCOMPARE(fl::MenuDispatch::find(QStringLiteral("Articole"))->formName, QStringLiteral("frmArticol"));
     }
