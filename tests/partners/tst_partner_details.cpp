@@ -398,6 +398,27 @@ private slots:
         ds.cancel();
     }
 
+    // With FL_RENDER_DIR set, each window is saved as a PNG, opened for a partner with details.
+    void render() {
+        const QString dir = qEnvironmentVariable("FL_RENDER_DIR");
+        if (dir.isEmpty()) QSKIP("FL_RENDER_DIR not set");
+        for (const char* name : {"frmPartener_Banca", "frmPartener_Eu_Banca", "frmPartener_Punct_Lucru_Partener",
+                                 "frmPartenerContact", "frmPartener_delegat_Partener", "frmPartenerFtpUser",
+                                 "frmClienti_Nesolvabili", "frmPartenerConta"}) {
+            NomenclatureForm* f = openFor(name, kA);
+            QVERIFY(f->grab().save(dir + "/" + name + ".png"));
+            f->hide();
+        }
+        for (const char* name : {"frmPolitica_Pret", "frmComis_volum_vinz_client", "frmTip_transfer_marfa", "frmIsoTara",
+                                 "frmModLivrareMarfa", "frmConta_part"}) {
+            auto* f = nomenclatureForm(name);
+            f->openFor(QString(name) == "frmConta_part" ? fl::OpenContext{{"conts", "40%"}, {"moneda", "EUR"}} : fl::OpenContext{},
+                       fl::Form::Show::NonModal);
+            QVERIFY(f->grab().save(dir + "/" + name + ".png"));
+            f->hide();
+        }
+    }
+
     // A renamed partner keeps its details; one with details is not deleted.
     void renameAndDelete() {
         db.exec(QStringLiteral("update partener set partener = 'CARMANGERIA NOUA SRL' where partener = '%1'").arg(kA));
