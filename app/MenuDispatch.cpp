@@ -23,7 +23,6 @@ constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Conversie Parteneri", "frmPartener_conversie"},
     {"Parteneri Delegati", "frmPartener_delegat", &OperatorRights::creditLimit,
      "Inserarea/Modificarea/Stergerea delegatilor este permisa doar utilizatorilor care au drepturi pe limita de creditare!"},
-    {"Partener Punct de Lucru", "frmPartener_punct_lucru"},
     {"Verificare Lista CIF", "frmVerificareListaCIF"},
 };
 

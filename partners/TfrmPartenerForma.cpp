@@ -1,6 +1,7 @@
 #include "TfrmPartenerForma.h"
 
 #include "AnafRequest.h"
+#include "PartnerDetailMembers.h"
 #include "PartnerSatellites.h"
 #include "session/Session.h"
 #include "session/Settings.h"
@@ -95,12 +96,7 @@ TfrmPartenerForma::TfrmPartenerForma(QWidget* parent)
                  {"adr_judet", "judet"}})},
         {QStringLiteral("adr_cod_iso_tara"), lookup("adr_cod_iso_tara", "frmIsoTara", {{"adr_cod_iso_tara", "cod_tara"}})},
         // the operators list, limited to commission agents for this pick
-        {QStringLiteral("comisionar_default"),
-         [] {
-             fl::nom::Lookup l = lookup("comisionar_default", "frmEmitenti", {{"comisionar_default", "emitent"}});
-             l.context = {{QStringLiteral("commissionAgents"), true}};
-             return l;
-         }()},
+        {QStringLiteral("comisionar_default"), fl::nom::commissionAgents(QStringLiteral("comisionar_default"))},
         {QStringLiteral("tip_dealer"), lookup("tip_dealer", "frmTip_Dealer", {{"tip_dealer", "tip_dealer"}})},
         {QStringLiteral("politica_pret"), lookup("politica_pret", "frmPolitica_Pret", {{"politica_pret", "politica_pret"}})},
         {QStringLiteral("comis_volum_vinz_client"),

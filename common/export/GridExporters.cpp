@@ -39,6 +39,7 @@ GridExportSnapshot GridExportSnapshot::take(const GridModel& model, bool expandA
     s.dataset = model.dataset();
     for (int i = 0; i < model.columnCount(); ++i) {
         const GridColumn* c = model.visibleColumn(i);
+        if (c->secret) continue;
         s.columns.push_back({c->field(), c->caption(), model.fieldPos(c), c->width});
     }
     s.entries = model.exportEntries(expandAll);

@@ -96,6 +96,7 @@ struct Column {
     bool timeOfDay = false;        // an interval cell that takes hh:mm or hh:mm:ss
     // a fixed-value drop-down: the only values the cell takes, as texts ("360", "365")
     QStringList items = {};
+    bool secret = false;           // a password: masked, never grouped, filtered by value or exported
 };
 
 // A pick: the caller's lookup button opens `picker` modally; on "Ok" the caller's row goes into
@@ -268,6 +269,7 @@ struct Descriptor {
     Creation creation = Creation::None;
     Showing showing = Showing::R;
     Closing closing = Closing::None;
+    QString closingText = {};          // the guard's own refusal instead of the code's (A, B, C)
     Activation activation = Activation::T;
     bool ci = false;                   // case-insensitive filter
     bool fr = false;                   // filter row

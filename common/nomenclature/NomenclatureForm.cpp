@@ -5,6 +5,8 @@
 #include "session/Session.h"
 #include "session/TdmQuv.h"
 #include "common/export/GridExportPair.h"
+#include "services/IbanCheck.h"
+#include "platform/data/OperatorError.h"
 #include "platform/data/db/DbError.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
@@ -88,6 +90,7 @@ void addColumns(fl::DataGrid* grid, const QString& prefix, const QVector<Column>
         col->visible = c.visible;
         col->width = c.width;
         col->timeOfDay = c.timeOfDay;
+        col->secret = c.secret;
         if (!c.items.isEmpty()) {
             col->editor = fl::GridColumn::Editor::DropDown;
             col->items = c.items;
@@ -425,7 +428,17 @@ QStringList NomenclatureForm::contextKeys() const {
 
 void NomenclatureForm::formContext(const fl::OpenContext& context) {
     // each parameter the window takes is set anew; what the caller leaves out is empty (a master
-    // link's parameter is the link's)
+    // link's parameter is the link's). A row left pending under the old value is posted first when
+    // changed and dropped when not; a refused post keeps the window where it was.
+    bool rebinds = false;
+    for (const QString& p : m_d.parameters)
+        if (m_ds.param(p) != context.value(p)) rebinds = true;
+    for (const QString& p : m_d.publicFields)
+        if (m_publicFields.value(p) != context.value(p)) rebinds = true;
+    if (rebinds && m_ds.isOpen()) {
+        m_grid->commitEditor();
+        m_ds.postPending();
+    }
     for (const QString& p : m_d.parameters)
         if (!m_follower || p != m_d.master.paramName()) m_ds.setParam(p, context.value(p));
     if (m_d.contextList.enabled()) {
@@ -510,6 +523,11 @@ QString NomenclatureForm::pendingEditsMessage() const {
 
 bool NomenclatureForm::formClose() {
     m_grid->commitEditor();
+    if (!m_d.closingText.isEmpty() && m_d.closing != Closing::None && m_d.closing != Closing::K &&
+        !fl::pendingEditsMessage(m_d.closing, m_ds).isEmpty()) {
+        fl::showMessage(this, m_d.closingText);
+        return false;
+    }
     if (!fl::guardClose(m_d.closing, m_ds, this)) return false;
     if (m_d.hooks.close && !m_d.hooks.close(*this)) return false;
     fl::finishClose(m_d.closing, m_ds);
@@ -573,6 +591,15 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
     if (!l.stampField.isEmpty()) caller.setValue(l.stampField, QDate::currentDate());
     if (l.afterPick) l.afterPick(*picker, caller);
     return true;
+}
+
+void ibanCellCheck(NomenclatureForm& f, const QString& field, const QVariant& value) {
+    if (field != QLatin1String("cont_banca")) return;
+    try {
+        if (!fl::ibanAccepted(*f.dataset().connection(), value.toString())) fl::showMessage(&f, fl::kIbanIncorect);
+    } catch (const fl::OperatorError& e) {
+        fl::showError(&f, e.message());
+    }
 }
 
 } // namespace fl::nom

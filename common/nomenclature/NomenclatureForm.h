@@ -101,4 +101,8 @@ void applyCreation(Creation code, fl::GridFilter& filter);
 // to show; a picker's list given another SQL for the pick has its own back in every case.
 bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent);
 
+// A cellCommit hook: every account number typed into `cont_banca` is checked by the server; a
+// wrong one is reported and kept, and so is the value when the check itself fails.
+void ibanCellCheck(NomenclatureForm& f, const QString& field, const QVariant& value);
+
 } // namespace fl::nom

@@ -5,7 +5,6 @@
 #include "common/nomenclature/NomenclatureForm.h"
 #include "session/CurrentRights.h"
 #include "session/TdmQuv.h"
-#include "platform/data/OperatorError.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -42,17 +41,6 @@ void bindOperator(NomenclatureForm& f) { f.dataset().setParam(QStringLiteral("pu
 void euBancaShow(NomenclatureForm& f) {
     lockWorkPointCell(f);
     if (f.filterEdit()) f.filterEdit()->setFocus();
-}
-
-// Every account number typed is checked by the server; a wrong one is reported and kept.
-void checkIban(NomenclatureForm& f, const QString& field, const QVariant& value) {
-    if (field != QLatin1String("cont_banca")) return;
-    // the value is kept whatever the answer, a failed call included
-    try {
-        if (!ibanAccepted(*f.dataset().connection(), value.toString())) fl::showMessage(&f, kIbanIncorect);
-    } catch (const fl::OperatorError& e) {
-        fl::showError(&f, e.message());
-    }
 }
 
 void euBancaNewRecord(NomenclatureForm&, fl::Dataset& ds) { ds.setValue(kWorkPoint, ownAccountWorkPoint()); }
@@ -95,7 +83,7 @@ const Descriptor TfrmEu_Banca{
     .exportPair = true,
     .size = {1180, 520},
     .hooks = {.create = euBancaCreate, .beforeOpen = bindOperator, .show = euBancaShow, .newRecord = euBancaNewRecord,
-              .cellCommit = checkIban, .beforePost = euBancaBeforePost},
+              .cellCommit = ibanCellCheck, .beforePost = euBancaBeforePost},
 };
 
 const Descriptor TfrmTip_cont_banca{

@@ -6,3 +6,9 @@ create table servicii_web_anaf (
     serviciu_web          varchar(100) primary key,
     base_url_serviciu_web text
 );
+
+-- ISO country codes of the partners' older address block.
+create table iso_tara (
+    cod_tara text primary key,
+    tara     text
+);

@@ -57,6 +57,11 @@ const QStringList kArticleDetails{
     "frmArticol_baxare", "frmArticolDetaliiAnimale", "frmArticolCodEAN", "frmArticolAlteInformatii", "frmArtAutoriCarte",
     "frmArticolComInt", "frmArticolPretLaFurn"};
 
+// A partner's detail windows: the partner edit form opens them for its partner.
+const QStringList kPartnerDetails{
+    "frmPartener_Banca", "frmPartener_Eu_Banca", "frmPartener_Punct_Lucru_Partener", "frmPartenerContact",
+    "frmPartener_delegat_Partener", "frmPartenerFtpUser", "frmClienti_Nesolvabili", "frmPartenerConta"};
+
 // Shows a window as the operator reaches it: from the menu when it is on the menu, else as its
 // caller shows it (the edit forms on a row, the lists after a search, an article's details for
 // the article).
@@ -70,6 +75,8 @@ fl::Form* openWindow(const QString& name) {
         for (const QString& key : detail->contextKeys()) forArticle.insert(key, unt);
         detail->takeContext(forArticle);
     }
+    if (kPartnerDetails.contains(name))
+        fl::FormRegistry::instance(name)->takeContext({{QStringLiteral("partener"), QStringLiteral("CARMANGERIA MOLDOVEI SRL")}});
     if (name == QLatin1String("frmPartenerForma") || name.startsWith(QLatin1String("frmPartener_LimitaCreditare")) ||
         name == QLatin1String("frmpartener_AlteInformatii") || name == QLatin1String("frmPartenerRaportare"))
         fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"))
@@ -432,6 +439,10 @@ private slots:
         ModalCloser closer;
         fl::Form* f = openWindow(name);
         if (!f || !f->isVisible()) QSKIP("not shown on its own");
+        if (name == QLatin1String("frmPartener_Eu_Banca")) {
+            f->close();
+            QSKIP("its cells are filled from its picker alone");
+        }
         const TypedChange c = typeAChange(f);
         if (!c.ds) {
             for (const fl::Dataset* ds : f->findChildren<fl::Dataset*>())

@@ -175,7 +175,7 @@ private slots:
             QVERIFY(e && e->built);
             QCOMPARE(e->formName, d->instanceName());
         }
-        QCOMPARE(withCode, 44);
+        QCOMPARE(withCode, 45);
         QCOMPARE(fl::MenuDispatch::find(QStringLiteral("Parteneri"))->formName, QStringLiteral("frmPartener"));
         QCOMPARE(fl::MenuDispatch::find(QStringLiteral("Articole"))->formName, QStringLiteral("frmArticol"));
     }

@@ -394,7 +394,7 @@ private slots:
         });
         casa->runLookup(QStringLiteral("conts"));
         QVERIFY(focused);
-        QCOMPARE(shown, (QStringList{"401", "401.01", "401.02"}));
+        QCOMPARE(shown, (QStringList{"401", "401.01", "401.02", "401.03"}));
         QVERIFY(casa->dataset().isEditing());
         QCOMPARE(casa->dataset().text("conts"), QStringLiteral("401"));
         QCOMPARE(casa->dataset().text("conta"), QStringLiteral("401"));

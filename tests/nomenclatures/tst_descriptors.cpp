@@ -46,13 +46,6 @@ const Descriptor* memberByInstance(const QString& name) {
 // a name leaves this list when its window is registered.
 const QStringList kBuiltLater{QStringLiteral("frmCom_int")};
 
-// Tables that work going on beside this brings (the partners' bank accounts); a member over one
-// is checked once the table is there.
-const QStringList kTablesComingLater{QStringLiteral("partener_banca")};
-bool missingForNow(const Descriptor& d) {
-    return kTablesComingLater.contains(d.table) && primaryKey(d.table).isEmpty() && tableColumns(d.table).isEmpty();
-}
-
 fl::Connection& connectionOf(const Descriptor& d) {
     switch (d.connection) {
     case fl::nom::Conn::PgConQuvGen: return fl::dmQuv->pgConQuvGen;
@@ -80,7 +73,6 @@ private slots:
             QVERIFY2(d->form.startsWith("Tfrm") || d->form.startsWith("Tfrm_"), qPrintable(who));
             QVERIFY2(!names.contains(d->instanceName()), qPrintable(who + ": registered twice"));
             names.insert(d->instanceName());
-            if (missingForNow(*d)) continue;
             QVERIFY2(fl::FormRegistry::isRegistered(d->instanceName()), qPrintable(who));
             // the table and its key
             QVERIFY2(!d->table.isEmpty(), qPrintable(who));
@@ -136,7 +128,7 @@ private slots:
                 QVERIFY2(fl::FormRegistry::isRegistered(l.picker) || kBuiltLater.contains(l.picker),
                          qPrintable(who + ": picker " + l.picker + " is not registered"));
                 const Descriptor* p = memberByInstance(l.picker);
-                if (!p || missingForNow(*p)) continue;
+                if (!p) continue;
                 fl::Dataset pds(&connectionOf(*p), p->datasetObjectName());
                 pds.setSql(p->sqlLines());
                 pds.open();

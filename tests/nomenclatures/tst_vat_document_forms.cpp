@@ -425,7 +425,6 @@ private slots:
     // The beneficiary's account is picked among the tax collectors' accounts only, all three
     // columns at once.
     void beneficiaryPicksACollectorsAccount() {
-        if (db.scalar("select to_regclass('partener_banca') is null").toBool()) QSKIP("the partners' bank accounts are not in the schema yet");
         db.exec("update partener set da_nu_benef_taxe = false");
         const QString collector = db.scalar("select partener from partener_banca order by partener limit 1").toString();
         db.exec(QStringLiteral("update partener set da_nu_benef_taxe = true where partener = '%1'").arg(collector));

@@ -156,6 +156,7 @@ public:
             if (const int pos = m_grid->model()->fieldPos(col); pos >= 0)
                 if (const int most = m_grid->model()->dataset()->field(pos).maxTextLength(); most > 0)
                     le->setMaxLength(most);
+            if (col && col->secret) le->setEchoMode(QLineEdit::Password);
             if (col && col->editor == GridColumn::Editor::ButtonEdit) {
                 QAction* a = le->addAction(QIcon(), QLineEdit::TrailingPosition);
                 a->setText(QStringLiteral("…"));

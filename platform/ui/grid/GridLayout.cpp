@@ -79,7 +79,8 @@ GridLayout GridLayout::capture(const GridModel& model, unsigned options) {
         l.hasFilter = true;
         l.filterActive = model.filter().isActive();
         l.filterCaseInsensitive = model.filter().caseInsensitive();
-        l.filterItems = model.filter().items();
+        for (const FilterItem& it : model.filter().items())
+            if (const GridColumn* c = model.column(it.field); !c || !c->secret) l.filterItems << it;
     }
     l.hasSummaries = options & StoreSummary;
     return l;

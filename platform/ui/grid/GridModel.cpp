@@ -130,7 +130,9 @@ void GridModel::sortByColumn(const QString& field, bool keepOthers) {
 }
 
 void GridModel::setGroupFields(const QStringList& fields) {
-    m_groups = fields;
+    m_groups.clear();
+    for (const QString& f : fields)
+        if (const GridColumn* c = column(f); !c || !c->secret) m_groups << f;
     m_expanded.clear();
     m_allExpanded = false;
     rebuild();
@@ -168,12 +170,13 @@ int GridModel::fieldPos(const GridColumn* c) const { return (m_ds && c) ? m_ds->
 QString GridModel::cellText(int dsRow, const GridColumn* c) const {
     const int pos = fieldPos(c);
     if (pos < 0) return {};
+    if (c->secret) return m_ds->valueAt(dsRow, pos).toString().isEmpty() ? QString() : QStringLiteral("******");
     return displayText(m_ds->valueAt(dsRow, pos), m_ds->field(pos), &c->format);
 }
 
 QString GridModel::editText(int dsRow, const GridColumn* c) const {
     const int pos = fieldPos(c);
-    if (pos < 0) return {};
+    if (pos < 0 || c->secret) return {};
     return displayText(m_ds->valueAt(dsRow, pos), m_ds->field(pos));
 }
 
@@ -633,7 +636,7 @@ DisplayFormatOf GridModel::formatOf() const {
 
 QStringList GridModel::shownValues(const GridColumn* c, int skipItem) const {
     const int pos = fieldPos(c);
-    if (pos < 0 || !m_ds->isOpen()) return {};
+    if (pos < 0 || !m_ds->isOpen() || c->secret) return {};
     const FieldInfo& f = m_ds->field(pos);
     const FilterMatcher matcher(m_filter, *m_ds, formatOf(), skipItem);
     // one row per shown text, ordered by its stored value

@@ -34,6 +34,9 @@ public:
     // refused with a message naming the column, and nothing reaches the row.
     bool timeOfDay = false;
     QStringList items;                 // DropDown: the only values the cell offers, as texts
+    // A password: the cell shows a mask and its editor starts empty and masked; the column takes
+    // no part in grouping, the header filter's values, saved filters or exports.
+    bool secret = false;
     SummaryKind summary = SummaryKind::None;
     DisplayFormat format;              // of the cells (an editor shows the whole value)
     DisplayFormat summaryFormat;       // of the footer total; empty: the cells' format

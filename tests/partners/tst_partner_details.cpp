@@ -1,0 +1,437 @@
+// A partner's detail windows and the partner form's pick lists, driven through their grids and
+// buttons on the offscreen platform against the demo rows.
+#include "app/FormRegistrations.h"
+#include "session/TdmQuv.h"
+#include "common/export/GridExporters.h"
+#include "common/nomenclature/NomenclatureForm.h"
+#include "partners/TfrmPartenerForma.h"
+#include "platform/data/db/DbError.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/DataGrid.h"
+#include "platform/ui/grid/GridLayout.h"
+#include "tests/support/NomenclatureTestHelpers.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+using fl::nom::NomenclatureForm;
+using fltest::TestDatabase;
+using fltest::nomenclatureForm;
+
+namespace {
+
+const QString kA = QStringLiteral("CARMANGERIA MOLDOVEI SRL");
+const QString kB = QStringLiteral("AGROMEC DOBROGEA SA");
+const QString kIbanIncorect = QStringLiteral("IBAN-ul introdus este incorect!");
+
+// Opens a partner's window as the edit form's buttons do, non-modally so the test can drive it.
+NomenclatureForm* openFor(const QString& name, const QString& partner) {
+    auto* f = nomenclatureForm(name);
+    if (!f) return nullptr;
+    f->openFor({{QStringLiteral("partener"), partner}}, fl::Form::Show::NonModal);
+    // the offscreen platform does not always hand a shown window the activation
+    QApplication::setActiveWindow(f);
+    if (!QTest::qWaitFor([f] { return f->isActiveWindow(); }, 1000)) qWarning("%s not active", qPrintable(name));
+    return f;
+}
+
+QStringList column(const fl::Dataset& ds, const QString& field) {
+    QStringList out;
+    for (int r = 0; r < ds.rowCount(); ++r) out << ds.valueAt(r, ds.fieldIndex(field)).toString();
+    return out;
+}
+
+} // namespace
+
+class TestPartnerDetails : public QObject {
+    Q_OBJECT
+
+    TestDatabase& db = TestDatabase::instance();
+    QStringList messages;
+
+    void setAddPartner(bool on) {
+        fltest::changeSession([on](fl::Session& s) { s.rights.addPartner = on; });
+    }
+
+private slots:
+    void initTestCase() {
+        fltest::startSession();
+        fl::registerAllForms();
+        fl::setMessageSink([this](const QString&, const QString& text) { messages << text; });
+        setAddPartner(true);
+    }
+    void init() { messages.clear(); }
+    void cleanup() {
+        fltest::forgetPendingModals();
+        fltest::dropEditsAndHideWindows();
+        setAddPartner(true);
+    }
+    void cleanupTestCase() { fl::FormRegistry::destroyAll(); }
+
+    // Each window shows and adds rows only for the partner it was opened for, whichever came before.
+    void binding_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("typeField");   // a column typed into the new row
+        QTest::addColumn<QString>("table");
+        QTest::newRow("bank accounts") << "frmPartener_Banca" << "banca" << "partener_banca";
+        QTest::newRow("work points") << "frmPartener_Punct_Lucru_Partener" << "partener_punct_lucru" << "partener_punct_lucru";
+        QTest::newRow("contacts") << "frmPartenerContact" << "persoana_contact" << "partener_contact";
+        QTest::newRow("delegates") << "frmPartener_delegat_Partener" << "nume" << "partener_delegat";
+        QTest::newRow("FTP users") << "frmPartenerFtpUser" << "user_name" << "partener_ftp_user";
+        QTest::newRow("solvency notes") << "frmClienti_Nesolvabili" << "obs" << "clienti_nesolvabili";
+        QTest::newRow("accounts") << "frmPartenerConta" << "moneda" << "part_mon_conta";
+    }
+    void binding() {
+        QFETCH(QString, form);
+        QFETCH(QString, typeField);
+        QFETCH(QString, table);
+        NomenclatureForm* f = openFor(form, kA);
+        QVERIFY(f);
+        QVERIFY(!column(f->dataset(), "partener").isEmpty());
+        for (const QString& p : column(f->dataset(), "partener")) QCOMPARE(p, kA);
+        f->hide();
+        f = openFor(form, kB);
+        for (const QString& p : column(f->dataset(), "partener")) QCOMPARE(p, kB);
+        const int before = db.scalar(QStringLiteral("select count(*) from %1 where partener = '%2'").arg(table, kB)).toInt();
+        f->grid()->insertRow();
+        fl::Dataset& ds = f->dataset();
+        QCOMPARE(ds.text("partener"), kB);
+        if (ds.hasField("discontinued")) QCOMPARE(ds.value("discontinued").toBool(), false);
+        if (ds.hasField("da_nu_implicit")) QCOMPARE(ds.value("da_nu_implicit").toBool(), false);
+        fltest::typeInCell(f, typeField, QStringLiteral("USD"));
+        if (ds.hasField("user_pass")) ds.setValue("user_pass", QStringLiteral("x"));
+        f->grid()->postRow();
+        QCOMPARE(ds.state(), fl::Dataset::State::Browse);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from %1 where partener = '%2'").arg(table, kB)).toInt(), before + 1);
+        f->hide();
+        db.exec(QStringLiteral("delete from %1 where partener = '%2' and %3 = 'USD'").arg(table, kB, typeField));
+    }
+
+    // A changed row left pending in a window without guard is posted before the window moves to
+    // another partner; one the server refuses keeps the window where it was.
+    void pendingContactOnRebinding() {
+        NomenclatureForm* f = openFor("frmPartenerContact", kA);
+        f->grid()->insertRow();
+        fltest::typeInCell(f, "persoana_contact", "Vasilescu Ana");
+        f->hide();
+        f = openFor("frmPartenerContact", kB);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from partener_contact where persoana_contact = 'Vasilescu Ana' "
+                                          "and partener = '%1'").arg(kA)).toInt(), 1);
+        for (const QString& p : column(f->dataset(), "partener")) QCOMPARE(p, kB);
+        // a post the server refuses
+        db.exec("alter table partener_contact add constraint test_refuzat check (persoana_contact <> 'Refuzat')");
+        f->grid()->insertRow();
+        f->dataset().setValue("persoana_contact", QStringLiteral("Refuzat"));
+        f->hide();
+        bool refused = false;
+        try {
+            f->openFor({{QStringLiteral("partener"), kA}}, fl::Form::Show::NonModal);
+        } catch (const fl::DbError&) {
+            refused = true;
+        } catch (const std::exception&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QCOMPARE(f->dataset().param("partener").toString(), kB);
+        QVERIFY(f->dataset().isEditing());
+        f->dataset().cancel();
+        db.exec("alter table partener_contact drop constraint test_refuzat");
+        db.exec("delete from partener_contact where persoana_contact = 'Vasilescu Ana'");
+    }
+
+    // The next contact number follows the highest of the partner, retired ones included.
+    void contactNumbering() {
+        db.exec(QStringLiteral("delete from partener_contact where partener = '%1' and scv = 2").arg(kA));
+        NomenclatureForm* f = openFor("frmPartenerContact", kA);
+        // the retired contact (3) is hidden at every showing
+        QCOMPARE(fltest::shownValues(f, "scv"), QStringList{"1"});
+        f->grid()->insertRow();
+        QCOMPARE(f->dataset().value("scv").toInt(), 4);
+        QCOMPARE(f->dataset().value("data_ins").toDate(), QDate::currentDate());
+        f->dataset().cancel();
+        db.exec(QStringLiteral("insert into partener_contact (partener, persoana_contact, scv) values ('%1', 'Rusu Ioana', 2)").arg(kA));
+    }
+
+    void ibanCheck_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("valid with blanks, lower case") << "ro38 rncb0082044512340001" << false;
+        QTest::newRow("wrong check digit") << "RO39RNCB0082044512340001" << true;
+        QTest::newRow("wrong length") << "RO38RNCB008204451234000" << true;
+        QTest::newRow("emptied") << "" << true;
+    }
+    void ibanCheck() {
+        QFETCH(QString, typed);
+        QFETCH(bool, reported);
+        NomenclatureForm* f = openFor("frmPartener_Banca", kB);
+        fl::Dataset& ds = f->dataset();
+        f->grid()->insertRow();
+        fltest::typeInCell(f, "banca", "CEC Bank");
+        fltest::typeInCell(f, "cont_banca", "RO38RNCB0082044512340001");
+        messages.clear();
+        fltest::typeInCell(f, "cont_banca", typed);
+        QCOMPARE(messages, reported ? QStringList{kIbanIncorect} : QStringList());
+        QCOMPARE(ds.value("cont_banca").toString(), typed);
+        f->grid()->postRow();
+        QCOMPARE(ds.state(), fl::Dataset::State::Browse);
+        QCOMPARE(db.scalar("select coalesce(cont_banca, '') from partener_banca where banca = 'CEC Bank'").toString(), typed);
+        db.exec("delete from partener_banca where banca = 'CEC Bank'");
+    }
+
+    // Without the right to add partners the accounts that steer payments are read-only.
+    void bankAccountsReadOnlyWithoutRight() {
+        setAddPartner(false);
+        for (const char* name : {"frmPartener_Banca", "frmPartener_Eu_Banca"}) {
+            NomenclatureForm* f = openFor(name, kA);
+            QVERIFY2(f->dataset().isReadOnly(), name);
+            f->hide();
+        }
+        setAddPartner(true);
+        NomenclatureForm* f = openFor("frmPartener_Banca", kA);
+        QVERIFY(!f->dataset().isReadOnly());
+    }
+
+    // Either column of the company account fills both from the own accounts; typing is refused.
+    void companyAccountPick() {
+        NomenclatureForm* f = openFor("frmPartener_Eu_Banca", kB);
+        QCOMPARE(column(f->dataset(), "cont_banca"), QStringList{"RO21INGB0000999901234567"});
+        QVERIFY(f->grid()->column("banca")->readOnly && f->grid()->column("cont_banca")->readOnly);
+        fltest::whenModal(QStringLiteral("frmEu_Banca"), [](NomenclatureForm* p) {
+            if (p->dataset().locate(QStringLiteral("cont_banca"), QStringLiteral("RO31BTRLEURCRT0326781402"))) p->okButton()->click();
+            else p->reject();
+        });
+        f->runLookup("cont_banca");
+        QCOMPARE(f->dataset().text("banca"), QStringLiteral("Banca Transilvania"));
+        QCOMPARE(f->dataset().text("cont_banca"), QStringLiteral("RO31BTRLEURCRT0326781402"));
+        f->dataset().cancel();
+    }
+
+    // The account pick list by prefix and the row's currency.
+    void accountPickList_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QVariant>("moneda");
+        QTest::addColumn<QStringList>("accounts");
+        QTest::newRow("no currency: lei only") << "411%" << QVariant() << QStringList{"4111.03"};
+        QTest::newRow("EUR client") << "411%" << QVariant("EUR") << QStringList{"4111.02", "4111.03"};
+        QTest::newRow("EUR supplier") << "40%" << QVariant("EUR") << QStringList{"401.02", "401.03", "408.01"};
+        QTest::newRow("RON supplier, re-read") << "40%" << QVariant("RON") << QStringList{"401", "401.01", "401.03", "408.01"};
+    }
+    void accountPickList() {
+        QFETCH(QString, prefix);
+        QFETCH(QVariant, moneda);
+        QFETCH(QStringList, accounts);
+        auto* f = nomenclatureForm("frmConta_part");
+        f->openFor({{QStringLiteral("conts"), prefix}, {QStringLiteral("moneda"), moneda}}, fl::Form::Show::NonModal);
+        QCOMPARE(column(f->dataset(), "conta"), accounts);
+        f->hide();
+    }
+
+    // The account buttons copy the pair picked, by role; a cancelled pick changes nothing.
+    void accountButtons() {
+        NomenclatureForm* f = openFor("frmPartenerConta", kB);
+        QVERIFY(fltest::goTo(f, "moneda", "EUR"));
+        fltest::whenModal(QStringLiteral("frmConta_part"), [](NomenclatureForm* p) {
+            QCOMPARE(p->dataset().param("conts").toString(), QStringLiteral("40%"));
+            QCOMPARE(p->dataset().param("moneda").toString(), QStringLiteral("EUR"));
+            if (p->dataset().locate(QStringLiteral("conta"), QStringLiteral("408.01"))) p->okButton()->click();
+            else p->reject();
+        });
+        f->runLookup("conta_avzf");
+        QCOMPARE(f->dataset().text("conts_avzf"), QStringLiteral("408"));
+        QCOMPARE(f->dataset().text("conta_avzf"), QStringLiteral("408.01"));
+        f->dataset().cancel();
+        fltest::whenModal(QStringLiteral("frmConta_part"), [](NomenclatureForm* p) { p->reject(); });
+        f->runLookup("conts_client");
+        QVERIFY(!f->dataset().isEditing());
+        QCOMPARE(f->dataset().text("conta_client"), QString());
+    }
+
+    // The commission-agent pick lists the agents alone and leaves the operators list its own SQL.
+    void commissionAgents() {
+        NomenclatureForm* f = openFor("frmPartener_Punct_Lucru_Partener", kA);
+        QVERIFY(fltest::goTo(f, "partener_punct_lucru", "Depozit Pacurari"));
+        QStringList listed;
+        fltest::whenModal(QStringLiteral("frmEmitenti"), [&listed](NomenclatureForm* p) {
+            listed = fltest::shownValues(p, "emitent");
+            if (p->dataset().locate(QStringLiteral("emitent"), QStringLiteral("VLAD"))) p->okButton()->click();
+            else p->reject();
+        });
+        f->runLookup("comisionar");
+        const QStringList agents = [this] {
+            QStringList out;
+            QSqlQuery q(db.db());
+            q.exec("select emitent from emitent where este_comisionar and not discontinued order by emitent");
+            while (q.next()) out << q.value(0).toString();
+            return out;
+        }();
+        listed.sort();
+        QCOMPARE(listed, agents);
+        QCOMPARE(f->dataset().text("comisionar"), QStringLiteral("VLAD"));
+        f->grid()->postRow();
+        // the list is read again after the save
+        QCOMPARE(db.scalar(QStringLiteral("select comisionar from partener_punct_lucru where partener_punct_lucru = 'Depozit Pacurari'"))
+                     .toString(),
+                 QStringLiteral("VLAD"));
+        db.exec("update partener_punct_lucru set comisionar = null where partener_punct_lucru = 'Depozit Pacurari'");
+    }
+
+    // Passwords are kept as stored but never shown: cells, header filter values, exports, layouts.
+    void secrets_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("secret");
+        QTest::newRow("delegates") << "frmPartener_delegat_Partener" << "parola" << "vasile24";
+        QTest::newRow("FTP users") << "frmPartenerFtpUser" << "user_pass" << "Cm#2024-ftp";
+    }
+    void secrets() {
+        QFETCH(QString, form);
+        QFETCH(QString, field);
+        QFETCH(QString, secret);
+        NomenclatureForm* f = openFor(form, kA);
+        fl::GridModel* m = f->grid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                QVERIFY(!m->index(r, c).data(Qt::DisplayRole).toString().contains(secret));
+                QVERIFY(!m->index(r, c).data(Qt::EditRole).toString().contains(secret));
+            }
+        QVERIFY(f->grid()->headerFilterValues(field).isEmpty());
+        m->setGroupFields({field});
+        QVERIFY(m->groupFields().isEmpty());
+        const fl::GridExportSnapshot snap = fl::GridExportSnapshot::take(*m, true);
+        for (const auto& c : snap.columns) QVERIFY(c.field != field);
+        fl::FilterItem it;
+        it.field = field;
+        it.value = secret;
+        it.displayText = secret;
+        f->grid()->filter().add(it);
+        const fl::GridLayout layout = fl::GridLayout::capture(*m, fl::StoreFilter);
+        for (const fl::FilterItem& i : layout.filterItems) QVERIFY(i.field != field);
+        f->grid()->filter().clear();
+        // a NOT NULL refusal names no row values
+        f->grid()->insertRow();
+        f->dataset().setValue(field, secret + "-new");
+        messages.clear();
+        f->grid()->postRow();
+        QVERIFY(f->dataset().isEditing());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(!messages.first().contains(secret), qPrintable(messages.first()));
+        f->dataset().cancel();
+    }
+
+    // Pick lists: guard B on a changed row only, the commission classes' own text, read-only lists.
+    void pickListGuards() {
+        auto* f = nomenclatureForm("frmPolitica_Pret");
+        f->openFor({}, fl::Form::Show::NonModal);
+        f->dataset().edit();
+        QVERIFY(f->close());
+        f->openFor({}, fl::Form::Show::NonModal);
+        f->dataset().edit();
+        f->dataset().setValue("politica_pret_den", QStringLiteral("Alt text"));
+        messages.clear();
+        QVERIFY(!f->close());
+        QCOMPARE(messages, QStringList{"Tastati Commit sau RollBack..."});
+        f->dataset().cancel();
+        f->hide();
+        auto* c = nomenclatureForm("frmComis_volum_vinz_client");
+        c->openFor({}, fl::Form::Show::NonModal);
+        c->dataset().edit();
+        c->dataset().setValue("proc_comis", 4);
+        messages.clear();
+        QVERIFY(!c->close());
+        QCOMPARE(messages, QStringList{"Tastati Comit sau RollBack.."});
+        c->dataset().cancel();
+        c->hide();
+        for (const char* name : {"frmTip_transfer_marfa", "frmIsoTara"}) {
+            auto* r = nomenclatureForm(name);
+            r->openFor({}, fl::Form::Show::NonModal);
+            QVERIFY2(r->dataset().isReadOnly(), name);
+            QVERIFY2(r->dataset().rowCount() > 0, name);
+            r->hide();
+        }
+        // retired rows are hidden until the item goes
+        auto* p = nomenclatureForm("frmPolitica_Pret");
+        p->openFor({}, fl::Form::Show::NonModal);
+        QVERIFY(!fltest::shownValues(p, "politica_pret").contains("VECHE"));
+        p->grid()->filter().clear();
+        QVERIFY(fltest::shownValues(p, "politica_pret").contains("VECHE"));
+    }
+
+    // The edit form's pickers copy the key of the row picked.
+    void editFormPickers_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("keyField");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("price policy") << "politica_pret" << "frmPolitica_Pret" << "politica_pret" << "HORECA";
+        QTest::newRow("volume commission") << "comis_volum_vinz_client" << "frmComis_volum_vinz_client"
+                                           << "comis_volum_vinz_client" << "PESTE 50000";
+        QTest::newRow("transfer type") << "tip_transfer_marfa" << "frmTip_transfer_marfa" << "tip_transfer_marfa" << "Curier";
+        QTest::newRow("ISO country") << "adr_cod_iso_tara" << "frmIsoTara" << "cod_tara" << "HU";
+        QTest::newRow("delivery mode") << "mod_livrare_marfa_default" << "frmModLivrareMarfa" << "mod_livrare_marfa"
+                                       << "Curier rapid";
+    }
+    void editFormPickers() {
+        QFETCH(QString, field);
+        QFETCH(QString, picker);
+        QFETCH(QString, keyField);
+        QFETCH(QString, value);
+        auto* forma = fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        fl::Dataset& ds = forma->dsPartener();
+        forma->data().openPartner(kA);
+        QCOMPARE(ds.text(QStringLiteral("partener")), kA);
+        fltest::whenModal(picker, [keyField, value](NomenclatureForm* p) {
+            if (p->dataset().locate(keyField, value)) p->okButton()->click();
+            else p->reject();
+        });
+        forma->pickFor(field);
+        QCOMPARE(ds.text(field), value);
+        ds.cancel();
+    }
+
+    // With FL_RENDER_DIR set, each window is saved as a PNG, opened for a partner with details.
+    void render() {
+        const QString dir = qEnvironmentVariable("FL_RENDER_DIR");
+        if (dir.isEmpty()) QSKIP("FL_RENDER_DIR not set");
+        for (const char* name : {"frmPartener_Banca", "frmPartener_Eu_Banca", "frmPartener_Punct_Lucru_Partener",
+                                 "frmPartenerContact", "frmPartener_delegat_Partener", "frmPartenerFtpUser",
+                                 "frmClienti_Nesolvabili", "frmPartenerConta"}) {
+            NomenclatureForm* f = openFor(name, kA);
+            QVERIFY(f->grab().save(dir + "/" + name + ".png"));
+            f->hide();
+        }
+        for (const char* name : {"frmPolitica_Pret", "frmComis_volum_vinz_client", "frmTip_transfer_marfa", "frmIsoTara",
+                                 "frmModLivrareMarfa", "frmConta_part"}) {
+            auto* f = nomenclatureForm(name);
+            f->openFor(QString(name) == "frmConta_part" ? fl::OpenContext{{"conts", "40%"}, {"moneda", "EUR"}} : fl::OpenContext{},
+                       fl::Form::Show::NonModal);
+            QVERIFY(f->grab().save(dir + "/" + name + ".png"));
+            f->hide();
+        }
+    }
+
+    // A renamed partner keeps its details; one with details is not deleted.
+    void renameAndDelete() {
+        db.exec(QStringLiteral("update partener set partener = 'CARMANGERIA NOUA SRL' where partener = '%1'").arg(kA));
+        for (const char* t : {"partener_banca", "partener_contact", "partener_delegat", "partener_punct_lucru"})
+            QVERIFY(db.scalar(QStringLiteral("select count(*) from %1 where partener = 'CARMANGERIA NOUA SRL'").arg(t)).toInt() > 0);
+        QSqlQuery q(db.db());
+        QVERIFY(!q.exec("delete from partener where partener = 'CARMANGERIA NOUA SRL'"));
+        QVERIFY2(q.lastError().databaseText().contains(
+                     "Partenerul nu poate fi sters: are inregistrari in partener_banca. Bifati Discontinued."),
+                 qPrintable(q.lastError().databaseText()));
+        QCOMPARE(db.scalar("select count(*) from partener where partener = 'CARMANGERIA NOUA SRL'").toInt(), 1);
+        db.exec(QStringLiteral("update partener set partener = '%1' where partener = 'CARMANGERIA NOUA SRL'").arg(kA));
+        // one without details goes
+        db.exec("insert into partener (partener) values ('FARA DETALII SRL')");
+        QVERIFY(q.exec("delete from partener where partener = 'FARA DETALII SRL'"));
+    }
+};
+
+QTEST_MAIN(TestPartnerDetails)
+#include "tst_partner_details.moc"
