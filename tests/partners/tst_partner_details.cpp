@@ -256,6 +256,7 @@ private slots:
     void commissionAgents() {
         NomenclatureForm* f = openFor("frmPartener_Punct_Lucru_Partener", kA);
         QVERIFY(fltest::goTo(f, "partener_punct_lucru", "Depozit Pacurari"));
+        const QStringList own = fltest::nomenclatureForm(QStringLiteral("frmEmitenti"))->dataset().sqlLines();
         QStringList listed;
         fltest::whenModal(QStringLiteral("frmEmitenti"), [&listed](NomenclatureForm* p) {
             listed = fltest::shownValues(p, "emitent");
@@ -273,6 +274,7 @@ private slots:
         listed.sort();
         QCOMPARE(listed, agents);
         QCOMPARE(f->dataset().text("comisionar"), QStringLiteral("VLAD"));
+        QCOMPARE(fltest::nomenclatureForm(QStringLiteral("frmEmitenti"))->dataset().sqlLines(), own);
         f->grid()->postRow();
         // the list is read again after the save
         QCOMPARE(db.scalar(QStringLiteral("select comisionar from partener_punct_lucru where partener_punct_lucru = 'Depozit Pacurari'"))
