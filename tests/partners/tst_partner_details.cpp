@@ -453,7 +453,7 @@ private slots:
         QTest::newRow("short name") << kB << QVariant(QDate(2026, 3, 1)) << QVariant(true) << QVariant(qlonglong(5300000))
                                     << kB + " 01.03.2026 True 5300000";
         QTest::newRow("long name") << longName << QVariant(QDate(2026, 3, 1)) << QVariant(false) << QVariant(qlonglong(5300000))
-                                   << longName.left(26) + " 01.03.2026 False 5300000";
+                                   << longName.left(25) + " 01.03.2026 False 5300000";
         QTest::newRow("long name, widest values") << longName << QVariant(QDate(2026, 12, 31)) << QVariant(false)
                                                   << QVariant(std::numeric_limits<qlonglong>::max())
                                                   << longName.left(13) + " 31.12.2026 False 9223372036854775807";
