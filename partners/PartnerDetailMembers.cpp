@@ -6,12 +6,15 @@
 #include "session/TdmQuv.h"
 #include "common/export/GridExportPair.h"
 #include "common/nomenclature/NomenclatureForm.h"
+#include "common/audit/HistoryAudit.h"
 #include "platform/data/db/Dataset.h"
 #include "platform/data/files/DesktopShell.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -128,7 +131,46 @@ Lookup accountOf(const QString& button, const QString& conts, const QString& con
             }};
 }
 
+// ---- turnover history ----
+
+const QString kTurnoverTable = QStringLiteral("partener_cifra_afaceri");
+
+void auditTurnover(fl::Dataset& ds, HistoryAction action) {
+    const fl::Session& s = dmQuv->session();
+    writeHistoryAudit(*ds.connection(), kTurnoverTable, action,
+                      {.when = QDateTime::currentDateTime(), .operatorCode = s.operatorCode, .workPoint = s.workPoint,
+                       .obs = partnerTurnoverAuditText(ds.text(kPartener), ds.value(QStringLiteral("data_schimbare_plafon")),
+                                                       ds.value(QStringLiteral("da_nu_tva_la_incasare")),
+                                                       ds.value(QStringLiteral("cifra_afaceri")))});
+}
+
+// Every saved row leaves its audit row, written in the row's own transaction.
+void auditTurnoverSaves(NomenclatureForm& f) {
+    fl::Dataset& ds = f.dataset();
+    ds.setWritesInTransaction(true);
+    ds.afterWrite = [](fl::Dataset& d) { auditTurnover(d, HistoryAction::Save); };
+}
+
+void auditTurnoverDelete(NomenclatureForm&, fl::Dataset& ds) { auditTurnover(ds, HistoryAction::Delete); }
+
+QWidget* partnerNameBox(NomenclatureForm& f) {
+    auto* box = new QLineEdit(&f);
+    box->setObjectName(QStringLiteral("cxTextEdit1"));
+    box->setEnabled(false);
+    return box;
+}
+
+void showPartnerName(NomenclatureForm& f) {
+    if (auto* box = f.findChild<QLineEdit*>(QStringLiteral("cxTextEdit1"))) box->setText(f.dataset().param(kPartener).toString());
+}
+
 } // namespace
+
+QString partnerTurnoverAuditText(const QString& partner, const QVariant& date, const QVariant& vatOnCollection,
+                                 const QVariant& turnover) {
+    const QString rest = turnoverAuditText(date, vatOnCollection, turnover);
+    return partner.left(qMax(0, 50 - 1 - int(rest.size()))) + QLatin1Char(' ') + rest;
+}
 
 Lookup commissionAgents(const QString& field) {
     return {.field = field, .picker = "frmEmitenti", .copy = {{field, "emitent"}},
@@ -314,6 +356,23 @@ const Descriptor TfrmConta_part{
     .creation = Creation::None, .showing = Showing::R, .closing = Closing::None, .activation = Activation::T,
     .ci = true, .fr = true,
     .size = {620, 420},
+};
+
+// A partner's dated turnover and VAT-on-collection status, beside the edit form: it keeps the
+// partner it was opened for until it is opened again.
+const Descriptor TfrmPartenerCifraAfaceri{
+    .form = "TfrmPartenerCifraAfaceri", .caption = "frmPartenerCifraAfaceri", .table = "partener_cifra_afaceri",
+    .key = {"partener_cifra_afaceri_id"},
+    .sql = {"select *", "from partener_cifra_afaceri", "where partener = :partener", "order by data_schimbare_plafon"},
+    .parameters = {"partener"},
+    .publicFields = {"frm"},
+    .columns = {{.field = "data_schimbare_plafon"}, {.field = "da_nu_tva_la_incasare"}, {.field = "cifra_afaceri", .width = 120}},
+    .creation = Creation::None, .showing = Showing::R, .closing = Closing::None, .activation = Activation::N,
+    .filterPanel = partnerNameBox,
+    .ok = {.shown = false},
+    .size = {520, 380},
+    .hooks = {.create = auditTurnoverSaves, .show = showPartnerName, .newRecord = partnerFromParam,
+              .afterPost = requeryAfterPost, .beforeDelete = auditTurnoverDelete},
 };
 
 } // namespace fl::nom

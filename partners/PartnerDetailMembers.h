@@ -1,8 +1,10 @@
 #pragma once
 // What belongs to one partner, each a list of the template: bank accounts, the company's account
 // used with it, work points (its own and everyone's), contacts, solvency notes and accounting
-// accounts with their account pick list.
+// accounts with their account pick list, turnover history.
 #include "common/nomenclature/NomenclatureDescriptor.h"
+
+#include <QVariant>
 
 namespace fl::nom {
 
@@ -20,5 +22,11 @@ extern const Descriptor TfrmPartenerFtpUser;
 extern const Descriptor TfrmClienti_Nesolvabili;
 extern const Descriptor TfrmPartenerConta;
 extern const Descriptor TfrmConta_part;
+extern const Descriptor TfrmPartenerCifraAfaceri;
+
+// The audit note of a partner's turnover row: the partner's name, cut so that the date, the flag
+// and the turnover always fit the note's 50 characters, then the company history's description.
+QString partnerTurnoverAuditText(const QString& partner, const QVariant& date, const QVariant& vatOnCollection,
+                                 const QVariant& turnover);
 
 } // namespace fl::nom

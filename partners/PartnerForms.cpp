@@ -19,7 +19,7 @@ void registerPartnerForms() {
                                 &TfrmPartener_punct_lucru, &TfrmPartenerContact, &TfrmPartener_delegat_Partener,
                                 &TfrmPartenerFtpUser, &TfrmClienti_Nesolvabili, &TfrmPartenerConta,
                                 &TfrmConta_part, &TfrmPolitica_Pret, &TfrmComis_volum_vinz_client, &TfrmTip_transfer_marfa,
-                                &TfrmIsoTara, &TfrmModLivrareMarfa})
+                                &TfrmIsoTara, &TfrmModLivrareMarfa, &TfrmPartenerCifraAfaceri})
         registerMember(*d);
 }
 

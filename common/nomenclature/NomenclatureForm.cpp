@@ -447,6 +447,8 @@ void NomenclatureForm::formContext(const fl::OpenContext& context) {
         m_contextListOn = on;
     }
     for (const QString& p : m_d.publicFields) m_publicFields.insert(p, context.value(p));
+    // a window left open beside its opener is not shown again: it re-reads for the new values here
+    if (rebinds && isVisible()) formShow();
 }
 
 void NomenclatureForm::restoreOwnList() {

@@ -1,6 +1,6 @@
 #include "CompanyMembers.h"
 
-#include "CompanyHistoryAudit.h"
+#include "common/audit/HistoryAudit.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "session/TdmQuv.h"
 

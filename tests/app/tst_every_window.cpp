@@ -60,7 +60,8 @@ const QStringList kArticleDetails{
 // A partner's detail windows: the partner edit form opens them for its partner.
 const QStringList kPartnerDetails{
     "frmPartener_Banca", "frmPartener_Eu_Banca", "frmPartener_Punct_Lucru_Partener", "frmPartenerContact",
-    "frmPartener_delegat_Partener", "frmPartenerFtpUser", "frmClienti_Nesolvabili", "frmPartenerConta"};
+    "frmPartener_delegat_Partener", "frmPartenerFtpUser", "frmClienti_Nesolvabili", "frmPartenerConta",
+    "frmPartenerCifraAfaceri"};
 
 // Shows a window as the operator reaches it: from the menu when it is on the menu, else as its
 // caller shows it (the edit forms on a row, the lists after a search, an article's details for

@@ -4,7 +4,7 @@
 #include "app/FormRegistrations.h"
 #include "session/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
-#include "nomenclatures/company/CompanyHistoryAudit.h"
+#include "common/audit/HistoryAudit.h"
 #include "platform/data/db/Dataset.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"

@@ -4,6 +4,7 @@
 #include "session/TdmQuv.h"
 #include "common/export/GridExporters.h"
 #include "common/nomenclature/NomenclatureForm.h"
+#include "partners/PartnerDetailMembers.h"
 #include "partners/TfrmPartenerForma.h"
 #include "platform/data/db/DbError.h"
 #include "platform/ui/forms/FormRegistry.h"
@@ -15,6 +16,7 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,6 +49,28 @@ QStringList column(const fl::Dataset& ds, const QString& field) {
     return out;
 }
 
+// The turnover audit rows written since `after`, oldest first: "actiune|obs|eu_punct_lucru".
+QStringList turnoverAudits(qlonglong after) {
+    QStringList out;
+    QSqlQuery q(TestDatabase::instance().db());
+    q.exec(QStringLiteral("select actiune, obs, coalesce(eu_punct_lucru, '<null>') from actiuni_baza_date "
+                          "where actiuni_baza_date_id > %1 and actiune like '%% partener_cifra_afaceri' "
+                          "order by actiuni_baza_date_id").arg(after));
+    while (q.next()) out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.join('|');
+    return out;
+}
+qlonglong lastAudit() {
+    return TestDatabase::instance().scalar(QStringLiteral("select coalesce(max(actiuni_baza_date_id), 0) from actiuni_baza_date")).toLongLong();
+}
+
+// The turnover window as the edit form's button opens it.
+NomenclatureForm* turnoverFor(const QString& partner) {
+    auto* f = nomenclatureForm(QStringLiteral("frmPartenerCifraAfaceri"));
+    f->openFor({{QStringLiteral("partener"), partner}, {QStringLiteral("frm"), QStringLiteral("frmPartenerForma")}},
+               fl::Form::Show::NonModal);
+    return f;
+}
+
 } // namespace
 
 class TestPartnerDetails : public QObject {
@@ -71,6 +95,8 @@ private slots:
         fltest::forgetPendingModals();
         fltest::dropEditsAndHideWindows();
         setAddPartner(true);
+        db.exec(QStringLiteral("set client_min_messages = warning; drop trigger if exists refuse on actiuni_baza_date; "
+                               "delete from partener_cifra_afaceri where partener <> 'BIROTICA ARDEALUL SRL'"));
     }
     void cleanupTestCase() { fl::FormRegistry::destroyAll(); }
 
@@ -415,6 +441,133 @@ private slots:
             QVERIFY(f->grab().save(dir + "/" + name + ".png"));
             f->hide();
         }
+    }
+
+    // The audit note keeps the date, the flag and the turnover whatever the name's length, in the
+    // same fixed forms under any locale.
+    void turnoverAuditText_data() {
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QVariant>("date");
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<QVariant>("turnover");
+        QTest::addColumn<QString>("obs");
+        const QString longName = QStringLiteral("SOCIETATEA COMERCIALA DE DISTRIBUTIE SI TRANSPORT NORD VEST SRL");
+        QTest::newRow("short name") << kB << QVariant(QDate(2026, 3, 1)) << QVariant(true) << QVariant(qlonglong(5300000))
+                                    << kB + " 01.03.2026 True 5300000";
+        QTest::newRow("long name") << longName << QVariant(QDate(2026, 3, 1)) << QVariant(false) << QVariant(qlonglong(5300000))
+                                   << longName.left(25) + " 01.03.2026 False 5300000";
+        QTest::newRow("long name, widest values") << longName << QVariant(QDate(2026, 12, 31)) << QVariant(false)
+                                                  << QVariant(std::numeric_limits<qlonglong>::max())
+                                                  << longName.left(13) + " 31.12.2026 False 9223372036854775807";
+        QTest::newRow("empty date") << kB << QVariant(QMetaType::fromType<QDate>()) << QVariant(false) << QVariant(qlonglong(1))
+                                    << kB + "  False 1";
+        QTest::newRow("null flag") << kB << QVariant(QDate(2014, 1, 1)) << QVariant(QMetaType::fromType<bool>())
+                                   << QVariant(qlonglong(1950000)) << kB + " 01.01.2014  1950000";
+        QTest::newRow("empty turnover") << kB << QVariant(QDate(2014, 1, 1)) << QVariant(true)
+                                        << QVariant(QMetaType::fromType<qlonglong>()) << kB + " 01.01.2014 True 0";
+    }
+    void turnoverAuditText() {
+        QFETCH(QString, partner);
+        QFETCH(QVariant, date);
+        QFETCH(QVariant, flag);
+        QFETCH(QVariant, turnover);
+        QFETCH(QString, obs);
+        const QLocale before;
+        for (const char* name : {"en_US", "ro_RO"}) {
+            QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+            const QString text = fl::nom::partnerTurnoverAuditText(partner, date, flag, turnover);
+            QLocale::setDefault(before);
+            QCOMPARE(text, obs);
+            QVERIFY(text.size() <= 50);
+        }
+    }
+
+    // Every save and delete leaves its audit row; an operator without a work point leaves NULL.
+    void turnoverAudited() {
+        const qlonglong before = lastAudit();
+        NomenclatureForm* f = turnoverFor(kB);
+        auto* name = f->findChild<QLineEdit*>("cxTextEdit1");
+        QVERIFY(name && !name->isEnabled());
+        QCOMPARE(name->text(), kB);
+        QCOMPARE(f->publicField("frm").toString(), QStringLiteral("frmPartenerForma"));
+        fl::Dataset& ds = f->dataset();
+        QCOMPARE(ds.rowCount(), 0);
+        f->grid()->insertRow();
+        QCOMPARE(ds.text("partener"), kB);
+        ds.setValue("data_schimbare_plafon", QDate(2026, 3, 1));
+        ds.setValue("da_nu_tva_la_incasare", true);
+        ds.setValue("cifra_afaceri", qlonglong(5300000));
+        f->grid()->postRow();
+        ds.edit();
+        ds.setValue("cifra_afaceri", QVariant());
+        f->grid()->postRow();
+        const QVariant workPoint = fl::dmQuv->session().workPoint;
+        fltest::changeSession([](fl::Session& s) { s.workPoint = QVariant(); });
+        ds.remove();
+        fltest::changeSession([workPoint](fl::Session& s) { s.workPoint = workPoint; });
+        QCOMPARE(turnoverAudits(before),
+                 (QStringList{"adaugare/modificare in partener_cifra_afaceri|" + kB + " 01.03.2026 True 5300000|Sediu Bucuresti",
+                              "adaugare/modificare in partener_cifra_afaceri|" + kB + " 01.03.2026 True 0|Sediu Bucuresti",
+                              "stergere in partener_cifra_afaceri|" + kB + " 01.03.2026 True 0|<null>"}));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from partener_cifra_afaceri where partener = '%1'").arg(kB)).toInt(), 0);
+    }
+
+    // A refused audit insert changes nothing: the save stays in edit with what was typed, the
+    // delete leaves the row.
+    void turnoverAuditRefused() {
+        db.exec(QStringLiteral("insert into partener_cifra_afaceri (partener, data_schimbare_plafon, cifra_afaceri) "
+                               "values ('%1', date '2020-01-01', 100)").arg(kB));
+        db.exec(QStringLiteral("create or replace function refuse() returns trigger language plpgsql as "
+                               "$$ begin raise exception 'refuzat de test'; end $$"));
+        db.exec(QStringLiteral("create trigger refuse before insert on actiuni_baza_date for each row execute function refuse()"));
+        const qlonglong before = lastAudit();
+        NomenclatureForm* f = turnoverFor(kB);
+        fl::Dataset& ds = f->dataset();
+        QCOMPARE(ds.rowCount(), 1);
+        const auto history = [this] {
+            return db.scalar(QStringLiteral("select string_agg(data_schimbare_plafon || ' ' || coalesce(cifra_afaceri::text, '-'), ',') "
+                                            "from partener_cifra_afaceri where partener = '%1'").arg(kB)).toString();
+        };
+        ds.edit();
+        ds.setValue("cifra_afaceri", qlonglong(777));
+        QVERIFY(!fl::runAction(f, [&] { ds.post(); }));
+        QVERIFY(messages.last().contains("refuzat de test"));
+        QCOMPARE(ds.state(), fl::Dataset::State::Edit);
+        QCOMPARE(ds.value("cifra_afaceri").toLongLong(), 777);
+        ds.cancel();
+        ds.append();
+        ds.setValue("data_schimbare_plafon", QDate(2026, 7, 1));
+        QVERIFY(!fl::runAction(f, [&] { ds.post(); }));
+        QCOMPARE(ds.state(), fl::Dataset::State::Insert);
+        QCOMPARE(ds.value("data_schimbare_plafon").toDate(), QDate(2026, 7, 1));
+        ds.cancel();
+        QVERIFY(!fl::runAction(f, [&] { ds.remove(); }));
+        QCOMPARE(ds.rowCount(), 1);
+        QCOMPARE(history(), QStringLiteral("2020-01-01 100"));
+        QCOMPARE(turnoverAudits(before), QStringList());
+    }
+
+    // The window stays on the partner it was opened for while the edit form moves on.
+    void turnoverStaysOnItsPartner() {
+        auto* forma = fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
+        forma->data().openPartner(kB);
+        forma->showNonModal();
+        forma->button(QStringLiteral("Cifra de Afaceri"))->click();
+        auto* f = qobject_cast<NomenclatureForm*>(fl::FormRegistry::existing(QStringLiteral("frmPartenerCifraAfaceri")));
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->findChild<QLineEdit*>("cxTextEdit1")->text(), kB);
+        forma->data().openPartner(kA);
+        QCOMPARE(forma->dsPartener().text("partener"), kA);
+        f->grid()->insertRow();
+        f->dataset().setValue("data_schimbare_plafon", QDate(2026, 4, 1));
+        f->grid()->postRow();
+        QCOMPARE(db.scalar(QStringLiteral("select partener from partener_cifra_afaceri where data_schimbare_plafon = '2026-04-01'")).toString(), kB);
+        QCOMPARE(f->findChild<QLineEdit*>("cxTextEdit1")->text(), kB);
+        // the next click follows the edit form
+        forma->button(QStringLiteral("Cifra de Afaceri"))->click();
+        QCOMPARE(f->findChild<QLineEdit*>("cxTextEdit1")->text(), kA);
+        QCOMPARE(f->dataset().rowCount(), 0);
+        fltest::renderWindow(turnoverFor(QStringLiteral("BIROTICA ARDEALUL SRL")));
     }
 
     // A renamed partner keeps its details; one with details is not deleted.

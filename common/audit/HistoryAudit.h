@@ -1,6 +1,7 @@
 #pragma once
-// The audit rows of the company's turnover and pro-rata histories: one row in actiuni_baza_date
-// after every saved row and before every deleted one, written in the history row's transaction.
+// The audit rows of the turnover and pro-rata histories, the company's and a partner's: one row in
+// actiuni_baza_date after every saved row and before every deleted one, written in the history
+// row's transaction.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "CompanyHistoryAudit.h"
+#include "HistoryAudit.h"
 
 #include "platform/data/db/Dataset.h"
 
