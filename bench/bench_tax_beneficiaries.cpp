@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
         const bench::Timing ref = bench::timeQuery(fl::dmQuv->pgConn, refSql, {{QStringLiteral("names"), names}}, 5);
         std::printf("  reference: the same partners' accounts by \"partener = any(:names)\" held by a dataset: %.1f ms, %d rows\n",
                     ref.medianMs, ref.rows);
+        // the list's own query without the window, to tell the query's share from the drawing's
+        const bench::Timing own = bench::timeQuery(fl::dmQuv->pgConn, fl::nom::TfrmPartener_banca_imp_taxa.sqlLines(), {}, 5);
+        std::printf("  the list's query held by a dataset, without the window: %.1f ms\n", own.medianMs);
         bench::resetPeak();
         auto* f = new fl::nom::NomenclatureForm(fl::nom::TfrmPartener_banca_imp_taxa);
         f->ensureCreated();
