@@ -109,6 +109,8 @@ create index partener_lower_cod_cci_trgm on partener using gin (lower(cod_cci) g
 create index partener_lower_partener_prefix on partener (lower(partener) text_pattern_ops);
 -- exact code look-ups (the "ANAF" button, the tax authority's answers)
 create index partener_cod_cci on partener (cod_cci);
+-- the few tax collectors, whose bank accounts the tax beneficiary picker lists
+create index partener_benef_taxe on partener (partener) where da_nu_benef_taxe;
 
 -- A partner's turnover and VAT-on-collection status, dated.
 create table partener_cifra_afaceri (
