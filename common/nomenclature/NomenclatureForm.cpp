@@ -447,8 +447,10 @@ void NomenclatureForm::formContext(const fl::OpenContext& context) {
         m_contextListOn = on;
     }
     for (const QString& p : m_d.publicFields) m_publicFields.insert(p, context.value(p));
-    // a window left open beside its opener is not shown again: it re-reads for the new values here
-    if (rebinds && isVisible()) formShow();
+    // a window left open beside its opener is not shown again: a writable one re-reads for the new
+    // values here, or its new rows would go to a key other than the rows it shows; a read-only
+    // list follows from its next showing
+    if (rebinds && isVisible() && !m_ds.isReadOnly()) formShow();
 }
 
 void NomenclatureForm::restoreOwnList() {
