@@ -21,6 +21,7 @@
 using fl::nom::NomenclatureForm;
 using fltest::TestDatabase;
 using fltest::nomenclatureForm;
+using fltest::showForm;
 using fltest::shownValues;
 
 namespace {
@@ -35,15 +36,6 @@ QStringList rowsOf(const fl::Dataset& ds, const QString& field) {
     for (int r = 0; r < ds.rowCount(); ++r) out << ds.valueAt(r, ds.fieldIndex(field)).toString();
     out.sort();
     return out;
-}
-
-NomenclatureForm* showForm(const QString& name) {
-    NomenclatureForm* f = qobject_cast<NomenclatureForm*>(fl::FormRegistry::show(name));
-    if (!f) return nullptr;
-    // the offscreen platform does not always hand a shown window the activation
-    QApplication::setActiveWindow(f);
-    if (!QTest::qWaitFor([f] { return f->isActiveWindow(); }, 1000)) qWarning("%s not active", qPrintable(name));
-    return f;
 }
 
 // Picks the analytic account in the account list as soon as it is up, with its "Ok".

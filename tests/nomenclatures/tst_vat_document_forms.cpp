@@ -21,6 +21,7 @@
 using fl::nom::NomenclatureForm;
 using fltest::TestDatabase;
 using fltest::nomenclatureForm;
+using fltest::showForm;
 using fltest::shownValues;
 
 namespace {
@@ -30,14 +31,6 @@ const QString kGuardB = QStringLiteral("Tastati Commit sau RollBack...");
 const QString kGuardC = QStringLiteral("Tastati Commit sau RollBack..");
 const QString kNoAdd = QStringLiteral("Nu este permisa adaugarea...!");
 const QString kNoDelete = QStringLiteral("Nu este permisa stergerea...!");
-
-NomenclatureForm* showForm(const QString& name) {
-    NomenclatureForm* f = qobject_cast<NomenclatureForm*>(fl::FormRegistry::show(name));
-    if (!f) return nullptr;
-    QApplication::setActiveWindow(f);
-    if (!QTest::qWaitFor([f] { return f->isActiveWindow(); }, 1000)) qWarning("%s not active", qPrintable(name));
-    return f;
-}
 
 // The connection of another program (the suite's document modules), on the test database.
 QSqlDatabase otherProgram(const QString& name) {

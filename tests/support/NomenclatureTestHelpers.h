@@ -20,6 +20,16 @@ inline fl::nom::NomenclatureForm* nomenclatureForm(const QString& name) {
 }
 
 // The values of one field in the order the grid shows its rows (filtered and sorted).
+// Shows a registered window and waits for it to be active: the offscreen platform does not always
+// hand a shown window the activation.
+inline fl::nom::NomenclatureForm* showForm(const QString& name) {
+    auto* f = qobject_cast<fl::nom::NomenclatureForm*>(fl::FormRegistry::show(name));
+    if (!f) return nullptr;
+    QApplication::setActiveWindow(f);
+    if (!QTest::qWaitFor([f] { return f->isActiveWindow(); }, 1000)) qWarning("%s not active", qPrintable(name));
+    return f;
+}
+
 inline QStringList shownValues(fl::nom::NomenclatureForm* f, const QString& field) {
     QStringList out;
     const fl::Dataset& ds = f->dataset();
