@@ -44,6 +44,8 @@ max_connections = 200
 shared_buffers = 256MB
 work_mem = 32MB
 maintenance_work_mem = 256MB
+# the data sits in memory or on SSD, where an index probe costs little more than a sequential read
+random_page_cost = 1.1
 CONF
         printf 'local all all trust\nhost all all 127.0.0.1/32 scram-sha-256\n' > "$dir/pg_hba.conf"
         [ "$(id -u)" -eq 0 ] && chown postgres: "$dir/pg_hba.conf"
