@@ -171,6 +171,13 @@ void TfrmMenuFundarelista::placeOnScreen() {
 
 void TfrmMenuFundarelista::FormShow() {
     if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    // after the first paint: the central database's login may still be running
+    if (m_dm.session().anafBaseUrl.isEmpty())
+        QMetaObject::invokeMethod(this, [this] { fl::runAction(this, [this] { readTaxAuthorityAddress(); }); },
+                                  Qt::QueuedConnection);
+}
+
+void TfrmMenuFundarelista::readTaxAuthorityAddress() {
     if (m_dm.session().anafBaseUrl.isEmpty()) {
         fl::Dataset& ds = m_dm.dsServiciiWebAnaf;
         ds.close();

@@ -34,6 +34,7 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void readTaxAuthorityAddress();
     void TreeView1Click();
     void fillTree();
     void placeOnScreen();

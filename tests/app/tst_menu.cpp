@@ -369,15 +369,17 @@ private slots:
         fl::dmQuv->pgConQuvGen.setParams(db.params());
         fltest::changeSession([&](fl::Session& s) { s.anafBaseUrl.clear(); });
         w->show();
+        QTest::qWait(50);
         QCOMPARE(fl::dmQuv->session().anafBaseUrl, QString());  // no row yet
         db.exec("insert into servicii_web_anaf values ('contribuabili', 'https://anaf.example/api/v9/tva')");
         w->hide();
         w->show();
-        QCOMPARE(fl::dmQuv->session().anafBaseUrl, QStringLiteral("https://anaf.example/api/v9/tva"));
+        QTRY_COMPARE(fl::dmQuv->session().anafBaseUrl, QStringLiteral("https://anaf.example/api/v9/tva"));
         // Once loaded it is kept.
         db.exec("update servicii_web_anaf set base_url_serviciu_web = 'https://other.example/'");
         w->hide();
         w->show();
+        QTest::qWait(50);
         QCOMPARE(fl::dmQuv->session().anafBaseUrl, QStringLiteral("https://anaf.example/api/v9/tva"));
         QVERIFY(m_messages.isEmpty());
         fl::CaptionPrefix::uninstall();
