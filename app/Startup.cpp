@@ -14,6 +14,7 @@
 #include "services/ReportPrinter.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QIcon>
 
 namespace fl {
@@ -41,6 +42,8 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
         // the logins run at once; each connection's first use waits for its own
         dmQuv->pgConn.openInBackground();
         dmQuv->conQuv.openInBackground();
+        // the font set loads while the logins run instead of after them, at the first window
+        QFontMetrics(QApplication::font()).height();
         readCentralConfig(*dmQuv);
         dmQuv->pgConQuvGen.openInBackground();  // the main window's first show reads the tax authority's address there
         checkOperator(*dmQuv, launch);
