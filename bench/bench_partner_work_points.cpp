@@ -34,7 +34,7 @@ select p.partener, 'Punct ' || k || ' ' || p.localit, p.localit, p.cod_cci, 'Str
        (p.partener_id % 80)::text, ((p.partener_id % 6) + 1)::text, lpad((p.partener_id % 900000)::text, 6, '0'),
        '07' || lpad((p.partener_id % 100000000)::text, 8, '0'), 'pl' || p.partener_id || '@firma-demo.ro',
        (5940000000000 + p.partener_id)::text, timestamp '2024-01-01' + p.partener_id * interval '1 minute',
-       timestamp '2024-02-01' + p.partener_id * interval '1 minute', 'M0' || (p.partener_id % 5), p.partener_id % 30 = 0,
+       timestamp '2024-02-01' + p.partener_id * interval '1 minute', 'M0' || (p.partener_id % 5), p.partener_id_ext % 120 = 0,
        'VLAD', 'RO', p.adr_judet, upper(p.localit), p.localit, 'Strada Garii', (p.partener_id % 300)::text,
        'Str. Garii nr. ' || (p.partener_id % 300) || E'\n' || p.localit, 'L-V 08:00-16:00', 'CLIENTI'
   from partener p cross join generate_series(1, 2) k
@@ -47,10 +47,7 @@ double heapMb() {
     return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 } // namespace
 

@@ -540,9 +540,13 @@ private slots:
         grid->model()->setGroupFields({"activ"});
         grid->model()->setAllGroupsExpanded(true);
         grid->setFooterVisible(true);
+        grid->setGroupFootersShown(true);
+        grid->column("suma")->summary = fl::SummaryKind::Sum;
         grid->show();
         QTest::qWait(20);
         grid->grab().save("/tmp/i4_grid.png");
+        grid->column("suma")->summary = fl::SummaryKind::None;
+        grid->setGroupFootersShown(false);
         grid->model()->setGroupFields({});
     }
 };
