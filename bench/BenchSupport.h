@@ -16,6 +16,10 @@ namespace bench {
 
 inline void exec(fl::Connection& c, const QString& sql, const QVariantHash& params = {}) { fl::runSql(c, sql, params); }
 inline double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 // A figure of /proc/self/status in kB ("VmRSS:", "VmHWM:"), 0 when it cannot be read.
 inline long statusKb(const char* key) {

@@ -61,10 +61,7 @@ double bareFetch(PGconn* c, const QStringList& statements) {
     return sum >= 0 ? msSince(t) : 0;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 QString withParam(QString sql, const QString& name, const QString& value) { return sql.replace(QLatin1Char(':') + name, value); }
 

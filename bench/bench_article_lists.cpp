@@ -32,10 +32,7 @@ select 'Articol lista ' || lpad(i::text, 7, '0'), 'L' || lpad(i::text, 7, '0'), 
   from generate_series(0, :n - 1) as i
 )SQL";
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 template <class F>
 double timeIt(F&& f) {

@@ -61,10 +61,7 @@ double bareFetch(PGconn* c, const QByteArray& sql, long long& touched) {
     return ms;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 } // namespace
 
 int main(int argc, char** argv) {

@@ -56,10 +56,7 @@ update articol a
  where a.moneda = r.moneda
 )SQL";
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 } // namespace
 

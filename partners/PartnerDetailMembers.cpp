@@ -84,19 +84,9 @@ void contactNewRecord(NomenclatureForm& f, fl::Dataset& ds) {
     ds.setValue(QStringLiteral("data_ins"), QDate::currentDate());
 }
 
-// The picker lists every point; an item limits it to the contact's partner, removable like any.
-void limitPointsToContactPartner(fl::Form& picker) {
-    auto* points = qobject_cast<NomenclatureForm*>(&picker);
-    fl::Form* contacts = fl::FormRegistry::existing(QStringLiteral("frmPartenerContact"));
-    if (!points || !contacts || !contacts->listDataset()) return;
-    const QString partner = contacts->listDataset()->param(kPartener).toString();
-    fl::GridFilter& filter = points->grid()->filter();
-    fl::GridFilter::Guard g(filter);
-    for (const fl::FilterItem& it : QVector<fl::FilterItem>(filter.items()))
-        if (it.field == kPartener) filter.remove(it.id);
-    filter.add({.field = kPartener, .op = fl::FilterOp::Equal, .value = partner, .displayText = partner});
-    filter.setActive(true);
-}
+// The picker lists every point; an item limits it to the contact's partner for this pick,
+// removable like any.
+QVariant contactPartner(const fl::Dataset& contacts) { return contacts.param(kPartener).toString(); }
 
 void mailContact(NomenclatureForm& f) {
     fl::Dataset& ds = f.dataset();
@@ -238,7 +228,7 @@ const Descriptor TfrmPartener_Punct_Lucru_Partener{
                 {.field = "adr_pl_cod_iso_judet", .caption = "Adr PL CodIsoJudet"},
                 {.field = "adr_pl_strada", .caption = "Adr PL Strada"},
                 {.field = "adr_pl_nr_strada", .caption = "Adr PL NrStrada"},
-                {.field = "adr_pl_adresa", .caption = "Adr PL Adresa", .width = 180},
+                {.field = "adr_pl_adresa", .caption = "Adr PL Adresa", .width = 180, .multiLine = true},
                 {.field = "gr_partener_pl", .caption = "GrPartenerPL"},
                 {.field = "discontinued", .caption = "Inactiv"}},
     .creation = Creation::H, .showing = Showing::R, .closing = Closing::A, .activation = Activation::T,
@@ -261,8 +251,8 @@ const Descriptor TfrmPartener_punct_lucru{
                 {.field = "apt_pl"}, {.field = "sector_pl"}, {.field = "cod_postal_adresa_pl"}, {.field = "data_export"},
                 {.field = "data_import"}, {.field = "adr_pl_localitate"}, {.field = "adr_pl_judet"},
                 {.field = "adr_pl_cod_iso_judet"}, {.field = "adr_pl_cod_iso_tara"}, {.field = "adr_pl_strada"},
-                {.field = "adr_pl_nr_strada"}, {.field = "adr_pl_adresa", .width = 180}, {.field = "orar_receptie_marfa"},
-                {.field = "comisionar"}, {.field = "gr_partener_pl"}},
+                {.field = "adr_pl_nr_strada"}, {.field = "adr_pl_adresa", .width = 180, .multiLine = true},
+                {.field = "orar_receptie_marfa"}, {.field = "comisionar"}, {.field = "gr_partener_pl"}},
     .creation = Creation::H, .showing = Showing::R, .closing = Closing::A, .activation = Activation::T,
     .ci = true, .fr = true,
     .lookups = QVector<Lookup>{{.field = "partener", .picker = "frmPartener"}} + workPointLookups(),
@@ -280,7 +270,8 @@ const Descriptor TfrmPartenerContact{
                 {.field = "partener_punct_lucru", .width = 150}, {.field = "data_ins"},
                 {.field = "discontinued", .caption = "inactiv"}},
     .creation = Creation::None, .showing = Showing::R, .closing = Closing::None, .activation = Activation::N,
-    .lookups = {{.field = "partener_punct_lucru", .picker = "frmPartener_punct_lucru", .prepare = limitPointsToContactPartner}},
+    .lookups = {{.field = "partener_punct_lucru", .picker = "frmPartener_punct_lucru", .pickerFilterField = "partener",
+                 .pickerFilterValue = contactPartner}},
     .buttons = {{.caption = QStringLiteral("\u2709"), .name = "btnMail", .action = mailContact}},
     .size = {980, 380},
     .hooks = {.show = hideRetiredContacts, .newRecord = contactNewRecord},
@@ -296,7 +287,7 @@ const Descriptor TfrmPartener_delegat_Partener{
                 {.field = "ci_elib", .width = 120}, {.field = "transport_mijloc", .width = 120},
                 {.field = "transport_nr", .width = 100}, {.field = "parola", .width = 90, .secret = true}},
     .creation = Creation::None, .showing = Showing::R, .closing = Closing::A, .activation = Activation::T,
-    .ci = true, .enterMovesToNextCell = true,
+    .ci = true, .enterMovesToNextCell = true, .groupFooters = true,
     .ok = {.shown = false},
     .size = {860, 360},
     .hooks = {.newRecord = partnerFromParam},

@@ -9,7 +9,8 @@ const Descriptor TfrmPolitica_Pret{
                 {.field = "politica_pret_den", .caption = "DenumirePoliticaPret", .width = 300},
                 {.field = "discontinued", .caption = "Inactiv"}},
     .creation = Creation::H, .showing = Showing::R, .closing = Closing::B, .activation = Activation::T,
-    .ci = true, .enterMovesToNextCell = true,
+    // rows are added after the last one only, and never deleted here
+    .ci = true, .enterMovesToNextCell = true, .insertDelete = false, .groupFooters = true,
     .size = {560, 420},
 };
 

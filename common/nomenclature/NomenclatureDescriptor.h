@@ -97,6 +97,7 @@ struct Column {
     // a fixed-value drop-down: the only values the cell takes, as texts ("360", "365")
     QStringList items = {};
     bool secret = false;           // a password: masked, never grouped, filtered by value or exported
+    bool multiLine = false;        // a memo cell: its editor takes several lines, Enter starts a new one
 };
 
 // A pick: the caller's lookup button opens `picker` modally; on "Ok" the caller's row goes into
@@ -124,6 +125,11 @@ struct Lookup {
     std::function<void(fl::Form& picker)> prepare = {};
     // after the copy on "Ok", with the caller's row still in edit: what else the pick sets
     std::function<void(fl::Form& picker, fl::Dataset& caller)> afterPick = {};
+    // an item "field = value" the picker's grid filter holds for this pick alone, which the
+    // operator may remove like any; it goes when the pick ends, however it ends, so the list
+    // opened later from the menu shows what it showed before
+    QString pickerFilterField = {};
+    std::function<QVariant(const fl::Dataset& caller)> pickerFilterValue = {};
 };
 
 // A list of the rows that belong to the current row of another window's dataset (an article's
@@ -285,6 +291,7 @@ struct Descriptor {
     bool newRowInFirstCell = false;    // a new row starts in its first cell
     bool rowsGrowToText = false;       // rows grow in height to show long texts
     bool footer = false;               // the footer row under the grid (empty until totals are chosen)
+    bool groupFooters = false;         // group footers always shown, collapsed groups included
     bool refreshButton = true;         // the navigator's Refresh button
     bool filterRowOnLeave = false;     // the filter row applies a cell's value when the cell is left
     QString gridSortField = {};        // the grid's own ascending sort, whatever the query's order

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -91,6 +92,7 @@ void addColumns(fl::DataGrid* grid, const QString& prefix, const QVector<Column>
         col->width = c.width;
         col->timeOfDay = c.timeOfDay;
         col->secret = c.secret;
+        if (c.multiLine) col->editor = fl::GridColumn::Editor::Memo;
         if (!c.items.isEmpty()) {
             col->editor = fl::GridColumn::Editor::DropDown;
             col->items = c.items;
@@ -251,6 +253,7 @@ void NomenclatureForm::buildUi() {
     if (!m_d.refreshEnabled) m_grid->navigator()->button(fl::GridNavigator::Refresh)->setEnabled(false);
     m_grid->navigator()->setButtonVisible(fl::GridNavigator::Refresh, m_d.refreshButton);
     m_grid->setFooterVisible(m_d.footer);
+    m_grid->setGroupFootersShown(m_d.groupFooters);
     m_grid->setFilterRowAppliesOnLeave(m_d.filterRowOnLeave);
     m_grid->setAppendingAllowed(m_d.appending);
     if (!m_d.insertDelete) {
@@ -552,6 +555,37 @@ void NomenclatureForm::runLookup(const QString& field) {
 
 // ---- the pick-list protocol --------------------------------------------------------------------
 
+namespace {
+// The item a pick puts into its picker's grid filter, taken out again when the pick ends.
+class PickFilterItem {
+public:
+    PickFilterItem(fl::Form& picker, const QString& field, const QVariant& value)
+        : m_grid(picker.findChild<fl::DataGrid*>(QStringLiteral("cxGrid1"))) {
+        if (!m_grid) return;
+        fl::GridFilter& filter = m_grid->filter();
+        fl::GridFilter::Guard g(filter);
+        m_wasActive = filter.isActive();
+        const QString shown = value.toString();
+        m_id = filter.add({.field = field, .op = fl::FilterOp::Equal, .value = value, .displayText = shown});
+        filter.setActive(true);
+    }
+    ~PickFilterItem() {
+        if (!m_grid || !m_id) return;
+        fl::GridFilter& filter = m_grid->filter();
+        fl::GridFilter::Guard g(filter);
+        filter.remove(m_id);  // false when the operator took it out already
+        filter.setActive(m_wasActive);
+    }
+    PickFilterItem(const PickFilterItem&) = delete;
+    PickFilterItem& operator=(const PickFilterItem&) = delete;
+
+private:
+    QPointer<fl::DataGrid> m_grid;
+    int m_id = 0;
+    bool m_wasActive = false;
+};
+} // namespace
+
 bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
     fl::Form* picker = fl::FormRegistry::instance(l.picker);
     if (!picker) {
@@ -565,6 +599,9 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
     }
     if (!l.context.isEmpty()) picker->takeContext(l.context);
     if (l.prepare) l.prepare(*picker);
+    std::optional<PickFilterItem> item;
+    if (!l.pickerFilterField.isEmpty())
+        item.emplace(*picker, l.pickerFilterField, l.pickerFilterValue ? l.pickerFilterValue(caller) : QVariant());
     std::optional<fl::ListSqlOverride> otherSql;
     if (!l.pickerSql.isEmpty()) otherSql.emplace(*picker, l.pickerSql, l.pickerSqlAfter);
     if (picker->showModal() != fl::ModalResult::Ok) return false;
@@ -589,6 +626,7 @@ bool pick(const Lookup& l, fl::Dataset& caller, QWidget* parent) {
         values.push_back(v);
     }
     otherSql.reset();  // the picker's list has its own SQL again before the caller's row changes
+    item.reset();
     if (!caller.isOpen()) caller.open();
     caller.edit();  // stays in edit or insert; an empty list starts a new row
     for (int i = 0; i < copy.size(); ++i) caller.setValue(copy[i].first, values[i]);

@@ -17,9 +17,11 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QtTest>
 
 using fl::nom::NomenclatureForm;
@@ -36,7 +38,9 @@ const QString kIbanIncorect = QStringLiteral("IBAN-ul introdus este incorect!");
 NomenclatureForm* openFor(const QString& name, const QString& partner) {
     auto* f = nomenclatureForm(name);
     if (!f) return nullptr;
-    f->openFor({{QStringLiteral("partener"), partner}}, fl::Form::Show::NonModal);
+    // a list of every partner's rows takes no partner
+    const bool takesPartner = f->contextKeys().contains(QStringLiteral("partener"));
+    f->openFor(takesPartner ? fl::OpenContext{{QStringLiteral("partener"), partner}} : fl::OpenContext{}, fl::Form::Show::NonModal);
     // the offscreen platform does not always hand a shown window the activation
     QApplication::setActiveWindow(f);
     if (!QTest::qWaitFor([f] { return f->isActiveWindow(); }, 1000)) qWarning("%s not active", qPrintable(name));
@@ -390,6 +394,139 @@ private slots:
         QVERIFY(fltest::shownValues(p, "politica_pret").contains("VECHE"));
     }
 
+    // The contacts' work-point picker lists all points under a removable item for the contact's
+    // partner; the item lasts for that pick only, however it ends, and the menu's list shows every
+    // partner's points afterwards.
+    void contactWorkPointPicker_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("own point, Ok") << "ok" << "Magazin Copou";
+        QTest::newRow("cancelled") << "cancel" << "";
+        QTest::newRow("item removed, another partner's point") << "removed" << "Restaurant Piata Sfatului";
+    }
+    void contactWorkPointPicker() {
+        QFETCH(QString, end);
+        QFETCH(QString, copied);
+        NomenclatureForm* f = openFor("frmPartenerContact", kA);
+        QVERIFY(fltest::goTo(f, "scv", "1"));
+        const QString before = f->dataset().text("partener_punct_lucru");
+        QStringList partnersShown;
+        fltest::whenModal(QStringLiteral("frmPartener_punct_lucru"), [&](NomenclatureForm* p) {
+            partnersShown = fltest::shownValues(p, "partener");
+            partnersShown.removeDuplicates();
+            if (end == "cancel") return p->reject();
+            if (end == "removed") {
+                for (const fl::FilterItem& it : p->grid()->filter().items())
+                    if (it.field == "partener") p->grid()->filter().remove(it.id);
+            }
+            if (fltest::goTo(p, "partener_punct_lucru", copied)) p->okButton()->click();
+            else p->reject();
+        });
+        f->runLookup("partener_punct_lucru");
+        QCOMPARE(partnersShown, QStringList{kA});
+        QCOMPARE(f->dataset().text("partener_punct_lucru"), copied.isEmpty() ? before : copied);
+        f->dataset().cancel();
+        f->hide();
+        // the menu's list: every partner's points, retired ones still hidden by its own item
+        NomenclatureForm* all = fltest::showForm(QStringLiteral("frmPartener_punct_lucru"));
+        QStringList partners = fltest::shownValues(all, "partener");
+        partners.removeDuplicates();
+        QVERIFY2(partners.size() > 1, qPrintable(partners.join(", ")));
+        QCOMPARE(all->grid()->filter().items().size(), 1);
+        QCOMPARE(all->grid()->filter().items().first().field, QStringLiteral("discontinued"));
+        QVERIFY(all->grid()->filter().isActive());
+        all->hide();
+    }
+
+    // The price policies take new rows only after the last one and delete none; their groups and
+    // the delegates' show a totals row each, collapsed ones included.
+    void pricePolicyAppendsOnly() {
+        auto* f = nomenclatureForm("frmPolitica_Pret");
+        f->openFor({}, fl::Form::Show::NonModal);
+        fl::DataGrid* g = f->grid();
+        QVERIFY(g->navigator()->button(fl::GridNavigator::Insert)->isHidden());
+        QVERIFY(g->navigator()->button(fl::GridNavigator::Delete)->isHidden());
+        QVERIFY(g->appendingAllowed());
+        const int rows = f->dataset().rowCount();
+        QVERIFY(rows > 0);
+        QTableView* v = g->view();
+        v->setFocus();
+        v->setCurrentIndex(g->model()->index(0, 0));
+        QTest::keyClick(v, Qt::Key_Insert);
+        QTest::keyClick(v, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(!f->dataset().isEditing());
+        QCOMPARE(f->dataset().rowCount(), rows);
+        v->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, 0));
+        QTest::keyClick(v, Qt::Key_Down);
+        QCOMPARE(f->dataset().state(), fl::Dataset::State::Insert);
+        f->dataset().cancel();
+        f->hide();
+    }
+
+    void groupFooters_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("groupField");
+        QTest::addColumn<QString>("countField");
+        QTest::newRow("price policies") << "frmPolitica_Pret" << "discontinued" << "politica_pret";
+        QTest::newRow("delegates") << "frmPartener_delegat_Partener" << "transport_mijloc" << "nume";
+    }
+    void groupFooters() {
+        QFETCH(QString, form);
+        QFETCH(QString, groupField);
+        QFETCH(QString, countField);
+        NomenclatureForm* f = openFor(form, kA);
+        fl::GridModel* m = f->grid()->model();
+        QVERIFY(f->grid()->groupFootersShown());
+        m->setGroupFields({groupField});
+        fl::GridColumn* counted = f->grid()->column(countField);
+        counted->summary = fl::SummaryKind::Count;
+        // collapsed: a header and a footer per group, the footer counting the group's rows
+        QVERIFY(m->rowCount() >= 2);
+        QCOMPARE(m->rowCount() % 2, 0);
+        int total = 0;
+        for (int r = 0; r < m->rowCount(); r += 2) {
+            QVERIFY(m->isGroupRow(r));
+            QVERIFY(m->isGroupFooterRow(r + 1));
+            const int section = m->sectionOf(counted);
+            QCOMPARE(m->index(r + 1, section).data().toString(), QString::number(m->groupInfo(r).count));
+            total += m->groupInfo(r).count;
+        }
+        QCOMPARE(total, f->dataset().rowCount());
+        counted->summary = fl::SummaryKind::None;
+        m->setGroupFields({});
+        f->hide();
+    }
+
+    // The structured address's free text takes several lines in its cell, in both work-point lists.
+    void multiLineAddress_data() {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("one partner's points") << "frmPartener_Punct_Lucru_Partener";
+        QTest::newRow("all points") << "frmPartener_punct_lucru";
+    }
+    void multiLineAddress() {
+        QFETCH(QString, form);
+        NomenclatureForm* f = openFor(form, kA);
+        QVERIFY(fltest::goTo(f, "partener_punct_lucru", "Depozit Pacurari"));
+        fl::DataGrid* g = f->grid();
+        QCOMPARE(g->column("adr_pl_adresa")->editor, fl::GridColumn::Editor::Memo);
+        g->focusColumn("adr_pl_adresa");
+        QTableView* v = g->view();
+        v->setFocus();
+        v->edit(v->currentIndex());
+        auto* memo = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+        QVERIFY2(memo, "no multi-line editor");
+        QTest::keyClicks(memo, "Hala 2");
+        QTest::keyClick(memo, Qt::Key_Return);  // a new line, the editor stays
+        QTest::keyClicks(memo, "rampa 4");
+        QCOMPARE(QApplication::focusWidget(), memo);
+        g->commitEditor();
+        g->postRow();
+        QCOMPARE(db.scalar("select adr_pl_adresa from partener_punct_lucru where partener_punct_lucru = 'Depozit Pacurari'").toString(),
+                 QStringLiteral("Hala 2\nrampa 4"));
+        db.exec("update partener_punct_lucru set adr_pl_adresa = null where partener_punct_lucru = 'Depozit Pacurari'");
+        f->hide();
+    }
+
     // The edit form's pickers copy the key of the row picked.
     void editFormPickers_data() {
         QTest::addColumn<QString>("field");
@@ -397,6 +534,7 @@ private slots:
         QTest::addColumn<QString>("keyField");
         QTest::addColumn<QString>("value");
         QTest::newRow("price policy") << "politica_pret" << "frmPolitica_Pret" << "politica_pret" << "HORECA";
+        QTest::newRow("retired price policy") << "politica_pret" << "frmPolitica_Pret" << "politica_pret" << "VECHE";
         QTest::newRow("volume commission") << "comis_volum_vinz_client" << "frmComis_volum_vinz_client"
                                            << "comis_volum_vinz_client" << "PESTE 50000";
         QTest::newRow("transfer type") << "tip_transfer_marfa" << "frmTip_transfer_marfa" << "tip_transfer_marfa" << "Curier";
@@ -414,7 +552,9 @@ private slots:
         forma->data().openPartner(kA);
         QCOMPARE(ds.text(QStringLiteral("partener")), kA);
         fltest::whenModal(picker, [keyField, value](NomenclatureForm* p) {
-            if (p->dataset().locate(keyField, value)) p->okButton()->click();
+            // a retired row: the operator takes the hiding item out first
+            if (!fltest::shownValues(p, keyField).contains(value)) p->grid()->filter().clear();
+            if (fltest::goTo(p, keyField, value)) p->okButton()->click();
             else p->reject();
         });
         forma->pickFor(field);

@@ -19,7 +19,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -66,6 +68,20 @@ public:
             p->restore();
             return;
         }
+        if (model->isGroupFooterRow(index.row())) {
+            // the group's totals, in the footer's look; the number matters most when narrow
+            p->fillRect(option.rect, st.footer.background.isValid() ? st.footer.background : option.palette.button().color());
+            font.setBold(st.footer.bold);
+            p->setFont(font);
+            p->setPen(option.palette.mid().color());
+            p->drawRect(option.rect.adjusted(0, 0, -1, -1));
+            p->setPen(st.footer.text.isValid() ? st.footer.text : option.palette.buttonText().color());
+            const QRect tr = option.rect.adjusted(3, 0, -3, 0);
+            p->drawText(tr, Qt::AlignVCenter | Qt::AlignRight,
+                        p->fontMetrics().elidedText(index.data().toString(), Qt::ElideLeft, tr.width()));
+            p->restore();
+            return;
+        }
         const bool selected = option.state & QStyle::State_Selected;
         const bool focusedView = m_grid->view()->hasFocus() || m_grid->view()->isPersistentEditorOpen(index) ||
                                  (QApplication::focusWidget() && m_grid->view()->isAncestorOf(QApplication::focusWidget()));
@@ -95,7 +111,13 @@ public:
             QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &cb, p);
         } else {
             if (col && col->editor == GridColumn::Editor::ButtonEdit && selected) textRect.adjust(0, 0, -kButtonWidth, 0);
-            const QString text = option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width());
+            QString shown = index.data().toString();
+            // a memo's lines share the row, one blank between them
+            if (col && col->editor == GridColumn::Editor::Memo) {
+                static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\n|\\r"));
+                shown = shown.split(lineBreak, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+            }
+            const QString text = option.fontMetrics.elidedText(shown, Qt::ElideRight, textRect.width());
             p->drawText(textRect, index.data(Qt::TextAlignmentRole).toInt(), text);
         }
         if (col && col->editor == GridColumn::Editor::ButtonEdit && selected) {
@@ -148,6 +170,13 @@ public:
             connect(box, &QComboBox::activated, self, [self, box] { emit self->commitData(box); });
             return box;
         }
+        if (const GridColumn* col = m_grid->model()->visibleColumn(index.column());
+            col && col->editor == GridColumn::Editor::Memo) {
+            auto* memo = new QPlainTextEdit(parent);
+            memo->setFont(m_grid->styleSheet().font);
+            memo->setTabChangesFocus(true);  // Tab leaves the cell as in any other
+            return memo;
+        }
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
             le->setFont(m_grid->styleSheet().font);
@@ -173,7 +202,24 @@ public:
         return w;
     }
 
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (qobject_cast<QPlainTextEdit*>(editor)) {
+            // a few lines tall, over the rows below
+            const int lines = 4;
+            QRect r = option.rect;
+            r.setHeight(qMax(r.height(), editor->fontMetrics().lineSpacing() * lines + 8));
+            r.setWidth(qMax(r.width(), 220));
+            editor->setGeometry(r);
+            return;
+        }
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    }
+
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+            memo->setPlainText(index.data(Qt::EditRole).toString());
+            return;
+        }
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
             return;
@@ -182,6 +228,10 @@ public:
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+            model->setData(index, memo->toPlainText(), Qt::EditRole);
+            return;
+        }
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             if (box->currentIndex() >= 0) model->setData(index, box->currentText(), Qt::EditRole);
             return;
@@ -453,11 +503,13 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::
         if (QApplication::mouseButtons() != Qt::NoButton)
             if (GridColumn* c = m_model->visibleColumn(section)) c->width = size;
         m_footer->update();
+        if (m_model->groupFootersShown()) m_view->viewport()->update();  // a footer choice changes them
         if (!m_filterRowWidget->isHidden()) m_filterRowWidget->relayout();
     });
     connect(hh, &QHeaderView::customContextMenuRequested, this, &DataGrid::headerMenu);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         m_footer->update();
+        if (m_model->groupFootersShown()) m_view->viewport()->update();  // a footer choice changes them
         if (!m_filterRowWidget->isHidden()) m_filterRowWidget->relayout();
     });
     connect(m_model, &GridModel::currentChanged, this, &DataGrid::syncCurrent);
@@ -472,6 +524,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::
         m_filterPanel->updateText();
         m_navigator->updateState();
         m_footer->update();
+        if (m_model->groupFootersShown()) m_view->viewport()->update();  // a footer choice changes them
         if (!m_filterRowWidget->isHidden()) m_filterRowWidget->relayout();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { applyWidths(); });

@@ -103,6 +103,9 @@ public:
     void setFilterRowAppliesOnLeave(bool on) { m_filterOnLeave = on; }
     bool filterRowAppliesOnLeave() const { return m_filterOnLeave; }
     bool isFooterVisible() const;
+    // group footers always shown: a totals row under every group, collapsed ones included
+    void setGroupFootersShown(bool on) { m_model->setGroupFootersShown(on); }
+    bool groupFootersShown() const { return m_model->groupFootersShown(); }
     void setAppendingAllowed(bool on) { m_appending = on; }
     bool appendingAllowed() const { return m_appending; }
     // Ctrl+Del deletes the current row; a grid whose rows never go turns it off. A hidden Delete

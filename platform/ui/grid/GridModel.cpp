@@ -165,6 +165,15 @@ void GridModel::setGroupExpanded(int displayRow, bool on) {
     emit layoutRebuilt();
 }
 
+void GridModel::setGroupFootersShown(bool on) {
+    if (on == m_groupFooters) return;
+    m_groupFooters = on;
+    beginResetModel();
+    rebuildDisplay();
+    endResetModel();
+    emit layoutRebuilt();
+}
+
 int GridModel::fieldPos(const GridColumn* c) const { return (m_ds && c) ? m_ds->fieldIndex(c->field()) : -1; }
 
 QString GridModel::cellText(int dsRow, const GridColumn* c) const {
@@ -358,6 +367,7 @@ void GridModel::rebuildDisplay() {
                 build(level + 1, i, j, g.path, shown && g.info.expanded);
             else if (shown && g.info.expanded)
                 for (int r = i; r < j; ++r) m_display.push_back(m_view[r]);
+            if (shown && m_groupFooters) m_display.push_back(-(gi + 1) - kFooter);
             i = j;
         }
     };
@@ -366,7 +376,14 @@ void GridModel::rebuildDisplay() {
 
 QVector<int> GridModel::exportEntries(bool expandAll) const {
     if (m_groupList.isEmpty()) return m_view;
-    if (!expandAll) return m_display;
+    if (!expandAll) {
+        // a footer row's totals are the grid's, not rows of the list
+        QVector<int> out;
+        out.reserve(m_display.size());
+        for (int d : m_display)
+            if (d > -kFooter) out.push_back(d);
+        return out;
+    }
     QVector<int> out;
     out.reserve(m_view.size() + m_groupList.size());
     const int levels = int(m_groupList.isEmpty() ? 0 : m_groups.size());
@@ -422,7 +439,17 @@ int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_visible.size()); }
 
 bool GridModel::isGroupRow(int displayRow) const {
-    return displayRow >= 0 && displayRow < m_display.size() && m_display[displayRow] < 0;
+    return displayRow >= 0 && displayRow < m_display.size() && m_display[displayRow] < 0 && m_display[displayRow] > -kFooter;
+}
+
+bool GridModel::isGroupFooterRow(int displayRow) const {
+    return displayRow >= 0 && displayRow < m_display.size() && m_display[displayRow] <= -kFooter;
+}
+
+int GridModel::groupIndex(int displayRow) const {
+    if (isGroupRow(displayRow)) return -m_display[displayRow] - 1;
+    if (isGroupFooterRow(displayRow)) return -(m_display[displayRow] + kFooter) - 1;
+    return -1;
 }
 
 int GridModel::datasetRow(int displayRow) const {
@@ -444,8 +471,8 @@ int GridModel::displayRowOf(int dsRow) const {
 }
 
 GridModel::GroupInfo GridModel::groupInfo(int displayRow) const {
-    if (!isGroupRow(displayRow)) return {};
-    return m_groupInfos.value(-m_display[displayRow] - 1);
+    const int gi = groupIndex(displayRow);
+    return gi < 0 ? GroupInfo{} : m_groupInfos.value(gi);
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
@@ -456,6 +483,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         const GroupInfo g = groupInfo(dr);
         if (role == Qt::DisplayRole) return g.text + QStringLiteral(" (%1)").arg(g.count);
         if (role == Qt::UserRole + 1) return g.level;
+        return {};
+    }
+    if (isGroupFooterRow(dr)) {
+        if (role == Qt::DisplayRole) return groupSummaryText(dr, m_visible.value(index.column()));
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role == Qt::UserRole + 1) return groupInfo(dr).level;
         return {};
     }
     const GridColumn* c = m_visible.value(index.column());
@@ -501,6 +534,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     if (isGroupRow(index.row())) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isGroupFooterRow(index.row())) return Qt::ItemIsEnabled;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const GridColumn* c = m_visible.value(index.column());
     const int pos = fieldPos(c);
@@ -561,7 +595,7 @@ QVariant timeOfDay(const QString& caption, const QVariant& in) {
 } // namespace
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || !m_ds || isGroupRow(index.row())) return false;
+    if (!index.isValid() || !m_ds || datasetRow(index.row()) < 0) return false;
     if (role != Qt::EditRole && role != Qt::CheckStateRole) return false;
     const GridColumn* c = m_visible.value(index.column());
     const int pos = fieldPos(c);
@@ -691,6 +725,19 @@ bool GridModel::hasSummaries() const {
 QString GridModel::summaryText(const GridColumn* c) const {
     if (!c || c->summary == SummaryKind::None || !m_ds) return {};
     if (auto it = m_summaryCache.constFind(c); it != m_summaryCache.constEnd()) return *it;
+    const QString out = summaryOver(c, m_view.constData(), m_view.constData() + m_view.size());
+    m_summaryCache.insert(c, out);
+    return out;
+}
+
+QString GridModel::groupSummaryText(int displayRow, const GridColumn* c) const {
+    const int gi = groupIndex(displayRow);
+    if (gi < 0 || !c || c->summary == SummaryKind::None || !m_ds) return {};
+    const Group& g = m_groupList[gi];
+    return summaryOver(c, m_view.constData() + g.first, m_view.constData() + g.last);
+}
+
+QString GridModel::summaryOver(const GridColumn* c, const int* first, const int* last) const {
     const int pos = fieldPos(c);
     if (pos < 0) return {};
     const FieldInfo& f = m_ds->field(pos);
@@ -698,7 +745,8 @@ QString GridModel::summaryText(const GridColumn* c) const {
     std::optional<Decimal> sum, mn, mx;
     QString tmin, tmax;
     bool anyText = false;
-    for (int r : m_view) {
+    for (const int* it = first; it != last; ++it) {
+        const int r = *it;
         const QVariant v = m_ds->valueAt(r, pos);
         if (!v.isValid() || v.isNull()) continue;
         ++count;
@@ -729,7 +777,6 @@ QString GridModel::summaryText(const GridColumn* c) const {
     case SummaryKind::Max: out = mx ? shown(*mx) : tmax; break;
     case SummaryKind::None: break;
     }
-    m_summaryCache.insert(c, out);
     return out;
 }
 

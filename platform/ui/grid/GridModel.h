@@ -19,7 +19,8 @@ class GridColumn : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY captionChanged)
 public:
-    enum class Editor { Auto, Text, CheckBox, ButtonEdit, DropDown };
+    // Memo: a multi-line text; its editor opens taller than the row and Enter starts a new line.
+    enum class Editor { Auto, Text, CheckBox, ButtonEdit, DropDown, Memo };
 
     GridColumn(const QString& field, const QString& caption, QObject* parent);
     QString field() const { return m_field; }
@@ -91,6 +92,10 @@ public:
     void setGroupFields(const QStringList& fields);
     void setAllGroupsExpanded(bool on);
     void setGroupExpanded(int displayRow, bool on);
+    // A footer row under every group shown, collapsed ones included, holding the totals the
+    // columns' footer choices give over that group's rows.
+    void setGroupFootersShown(bool on);
+    bool groupFootersShown() const { return m_groupFooters; }
 
     // display rows: data rows and, when grouped, group headers
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -100,7 +105,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    bool isGroupRow(int displayRow) const;
+    bool isGroupRow(int displayRow) const;            // a group's header
+    bool isGroupFooterRow(int displayRow) const;
     int datasetRow(int displayRow) const;          // -1 for a group row
     int displayRowOf(int datasetRow) const;        // -1 when filtered out or in a collapsed group
     struct GroupInfo {
@@ -110,7 +116,7 @@ public:
         int count = 0;     // data rows under it
         bool expanded = false;
     };
-    GroupInfo groupInfo(int displayRow) const;
+    GroupInfo groupInfo(int displayRow) const;        // of a header or a footer row
     // Data rows that pass the filter, in display order, whatever is collapsed.
     const QVector<int>& visibleDatasetRows() const { return m_view; }
     // Entries for an export: dataset rows (>= 0) and group headers (-(index + 1)).
@@ -126,6 +132,8 @@ public:
     int fieldPos(const GridColumn* c) const;
 
     QString summaryText(const GridColumn* c) const;
+    // The total a group footer row shows under a column (empty without a footer choice).
+    QString groupSummaryText(int displayRow, const GridColumn* c) const;
     bool hasSummaries() const;
     void invalidateSummaries() { m_summaryCache.clear(); }
 
@@ -157,6 +165,8 @@ private:
     void onRowChanged(int row);
     void refreshVisible();
     QString groupKey(int level, int dsRow) const;
+    QString summaryOver(const GridColumn* c, const int* first, const int* last) const;
+    int groupIndex(int displayRow) const;           // of a header or footer row, else -1
 
     QPointer<Dataset> m_ds;
     QVector<GridColumn*> m_columns;
@@ -168,7 +178,10 @@ private:
     bool m_allExpanded = false;
 
     QVector<int> m_view;            // dataset rows passing the filter, sorted
-    QVector<int> m_display;         // >= 0 dataset row, < 0 group -(i+1)
+    // >= 0 dataset row; a group's header -(i+1), its footer -(i+1) - kFooter
+    QVector<int> m_display;
+    static constexpr int kFooter = 1 << 29;
+    bool m_groupFooters = false;
     struct Group {
         GroupInfo info;
         QString path;

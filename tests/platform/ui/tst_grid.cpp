@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,6 +199,80 @@ private slots:
             QCOMPARE(m->summaryText(suma), QString::fromLatin1(text));
         }
         suma->summary = fl::SummaryKind::None;
+    }
+
+    // Group footers always shown: a totals row under every group, collapsed or not, with the
+    // columns' footer choices over that group's rows; never a row of the list.
+    void groupFootersAlwaysShown() {
+        fl::GridModel* m = grid->model();
+        fl::GridColumn* suma = grid->column("suma");
+        suma->summary = fl::SummaryKind::Sum;
+        grid->setGroupFootersShown(true);
+        m->setGroupFields({"activ"});
+        // collapsed: header, footer for null, False, True
+        QCOMPARE(m->rowCount(), 6);
+        const int s = m->sectionOf(suma), n = m->sectionOf(grid->column("nume"));
+        QStringList footers;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QCOMPARE(m->isGroupFooterRow(r), r % 2 == 1);
+            QCOMPARE(m->isGroupRow(r), r % 2 == 0);
+            if (r % 2) footers << m->index(r, s).data().toString();
+        }
+        QCOMPARE(footers, QStringList({"0.10", "2.25", "117.65"}));
+        QCOMPARE(m->index(5, n).data().toString(), QString());  // no total chosen there
+        QCOMPARE(m->groupInfo(5).count, 4);
+        QCOMPARE(m->datasetRow(5), -1);
+        QVERIFY(!(m->flags(m->index(5, n)) & (Qt::ItemIsEditable | Qt::ItemIsSelectable)));
+        QVERIFY(!m->setData(m->index(5, n), "x", Qt::EditRole));
+        // the opened group: its rows, then its footer
+        m->setGroupExpanded(4, true);
+        QCOMPARE(m->rowCount(), 10);
+        QVERIFY(m->isGroupFooterRow(9));
+        QVERIFY(m->datasetRow(8) >= 0);
+        QCOMPARE(m->exportEntries(false).size(), 7);
+        // nested groups: every level has its footer
+        m->setGroupFields({"activ", "data"});
+        m->setAllGroupsExpanded(true);
+        int headers = 0, feet = 0;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            headers += m->isGroupRow(r);
+            feet += m->isGroupFooterRow(r);
+        }
+        QCOMPARE(feet, headers);
+        QCOMPARE(m->rowCount(), 6 + headers + feet);
+        grid->setGroupFootersShown(false);
+        m->setGroupFields({"activ"});
+        QCOMPARE(m->rowCount(), 3);
+        m->setGroupFields({});
+        suma->summary = fl::SummaryKind::None;
+    }
+
+    // A memo cell: its editor takes several lines (Enter starts a new one) and writes them all.
+    void memoCellTakesLines() {
+        fl::GridColumn* nume = grid->column("nume");
+        nume->editor = fl::GridColumn::Editor::Memo;
+        grid->show();
+        QApplication::setActiveWindow(grid);
+        QVERIFY(QTest::qWaitFor([this] { return grid->isActiveWindow(); }, 1000));
+        QTableView* v = grid->view();
+        const int row = grid->model()->displayRowOf(0);
+        v->setCurrentIndex(grid->model()->index(row, grid->model()->sectionOf(nume)));
+        v->setFocus();
+        v->edit(v->currentIndex());
+        auto* memo = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+        QVERIFY2(memo, "no multi-line editor");
+        QCOMPARE(memo->toPlainText(), ds->valueAt(0, ds->fieldIndex("nume")).toString());
+        QVERIFY(memo->height() > v->rowHeight(row));
+        memo->selectAll();
+        QTest::keyClicks(memo, "Ana");
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, "Maria");
+        QCOMPARE(QApplication::focusWidget(), memo);
+        grid->commitEditor();
+        QCOMPARE(ds->value("nume").toString(), QStringLiteral("Ana\nMaria"));
+        ds->cancel();
+        nume->editor = fl::GridColumn::Editor::Auto;
+        grid->hide();
     }
 
     void editingThroughTheModelPostsOnMove() {
@@ -464,9 +540,13 @@ private slots:
         grid->model()->setGroupFields({"activ"});
         grid->model()->setAllGroupsExpanded(true);
         grid->setFooterVisible(true);
+        grid->setGroupFootersShown(true);
+        grid->column("suma")->summary = fl::SummaryKind::Sum;
         grid->show();
         QTest::qWait(20);
         grid->grab().save("/tmp/i4_grid.png");
+        grid->column("suma")->summary = fl::SummaryKind::None;
+        grid->setGroupFootersShown(false);
         grid->model()->setGroupFields({});
     }
 };
