@@ -3,7 +3,7 @@
 #include "session/Settings.h"
 #include "session/TdmQuv.h"
 #include "platform/data/db/DbError.h"
-#include "platform/data/files/PrivateFiles.h"
+#include "platform/data/files/TempFolder.h"
 #include "platform/data/files/TextFileImport.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/forms/QtTexts.h"

@@ -1,8 +1,9 @@
 #include "TfrmProc.h"
 
 #include "platform/data/db/Dataset.h"
-#include "platform/data/files/PrivateFiles.h"
+#include "platform/data/files/TempFolder.h"
 #include "platform/data/files/XlsxWriter.h"
+#include "session/OperatorAddress.h"
 #include "session/Settings.h"
 #include "session/TdmQuv.h"
 
@@ -57,7 +58,7 @@ void TfrmProc::dsouToExcel(const fl::Dataset& dsou, const QString& fileName) { w
 
 void TfrmProc::InsertActiuneBD(const QString& actiune, const QString& emitent, const QString& eu_punct_lucru, const QString& obs,
                                const QDate& data_doc, const QString& tip_doc, const QString& nr_doc) {
-    const QString emitentIp = m_dm.session().operatorIp;
+    const QString emitentIp = operatorAddress();
     struct Width {
         const char* column;
         const QString& value;

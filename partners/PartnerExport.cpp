@@ -2,10 +2,11 @@
 
 #include "platform/data/db/DbError.h"
 #include "platform/data/db/ServerCursor.h"
-#include "platform/data/files/PrivateFiles.h"
+#include "platform/data/files/TempFolder.h"
 #include "platform/data/files/XlsxWriter.h"
 
 #include <QAtomicInt>
+#include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>

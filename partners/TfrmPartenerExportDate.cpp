@@ -74,10 +74,10 @@ void TfrmPartenerExportDate::exportTo(const QString& chosenName) {
     QThread* worker = QThread::create([&] {
         try {
             written = exportPartners(params, chosenName, m_cancel, options);
-        } catch (const std::bad_alloc& e) {
-            failure = exportFailureMessage(e);
         } catch (const std::exception& e) {
             failure = exportFailureMessage(e);
+        } catch (...) {
+            failure = QStringLiteral(" Eroare la export in xlsx cu mesajul:  exportul s-a oprit neasteptat.");
         }
     });
     QEventLoop loop;
@@ -88,7 +88,7 @@ void TfrmPartenerExportDate::exportTo(const QString& chosenName) {
     delete worker;
     if (m_cancel) return;  // closed meanwhile: he knows, and no file was left
     if (!failure.isEmpty()) {
-        fl::showError(this, failure);
+        fl::showMessage(this, failure);
         return;
     }
     fl::showMessage(this, QStringLiteral(" Export reusit in ") + written);

@@ -38,9 +38,6 @@ struct Session {
     // empty means no translation.
     QString interfaceLanguage;
 
-    // The workstation's network address for audit rows; nothing sets it, so it stays empty.
-    QString operatorIp;
-
     QDate closingDate;          // `data_co` of "Contabilitate"; null date when that row is missing
 
     // Services.

@@ -100,7 +100,7 @@ ExcelSheetForm::ExcelSheetForm(const QString& applyCaption, const QString& apply
 
 void ExcelSheetForm::importExcel() {
     m_imported = false;
-    const QString path = chooseExcelFile(this, QString());
+    const QString path = chooseExcelFile(this, fileFilter());
     if (path.isEmpty()) throw fl::InputError(noFileMessage());
     importFile(path);
 }

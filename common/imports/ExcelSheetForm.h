@@ -59,6 +59,8 @@ protected:
     // The apply button, once the right and this window's import are there.
     virtual void apply() = 0;
     virtual QString noFileMessage() const = 0;
+    // The chooser's filter; empty: every file.
+    virtual QString fileFilter() const { return {}; }
     // Shown once the file is loaded.
     virtual QString importedMessage() const { return QStringLiteral("Fisierul Excel a fost importat!"); }
     // The right the apply button needs, and what a refusal says.

@@ -37,8 +37,6 @@ QString privateFolder(const QString& path) {
     return folder;
 }
 
-QString tempDirectory() { return QDir::toNativeSeparators(QDir::tempPath() + QLatin1Char('/')); }
-
 QString cleanFileName(const QString& name) {
     QString out = name;
     for (QChar c : {u'<', u'>', u':', u'"', u'/', u'\\', u'|', u'?', u'*'}) out.remove(c);

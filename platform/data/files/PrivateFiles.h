@@ -18,9 +18,6 @@ public:
 // owned by this user, and is closed to others if it was open. Returns the absolute path.
 QString privateFolder(const QString& path = {});
 
-// The user's temporary folder, ending with the folder separator.
-QString tempDirectory();
-
 // A caller's file name with the characters < > : " / \ | ? * and every ".." taken out, so
 // that it names a file inside the folder it is joined to and nowhere else.
 QString cleanFileName(const QString& name);
