@@ -3,11 +3,10 @@
 #include "platform/data/db/DbError.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/forms/QtTexts.h"
+#include "platform/ui/forms/WorkerThread.h"
 #include "session/TdmQuv.h"
 
-#include <QEventLoop>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace fl::partners {
@@ -71,7 +70,7 @@ void TfrmPartenerExportDate::exportTo(const QString& chosenName) {
     const ConnectionParams params = dmQuv->pgConn.params();
     const PartnerExportOptions options = exportOptions();
     QString written, failure;
-    QThread* worker = QThread::create([&] {
+    fl::runWhilePainting([&] {
         try {
             written = exportPartners(params, chosenName, m_cancel, options);
         } catch (const std::exception& e) {
@@ -80,12 +79,6 @@ void TfrmPartenerExportDate::exportTo(const QString& chosenName) {
             failure = QStringLiteral(" Eroare la export in xlsx cu mesajul:  exportul s-a oprit neasteptat.");
         }
     });
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
     if (m_cancel) return;  // closed meanwhile: he knows, and no file was left
     if (!failure.isEmpty()) {
         fl::showMessage(this, failure);

@@ -10,6 +10,7 @@
 #include "platform/ui/forms/MessageBox.h"
 #include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WorkbookRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,15 +27,7 @@ using fl::partners::TfrmPartenerExportDate;
 namespace {
 fltest::TestDatabase& tdb() { return fltest::TestDatabase::instance(); }
 
-QList<QStringList> readBack(const QString& path) {
-    QList<QStringList> rows;
-    const fl::Workbook wb(path);
-    wb.readSheet(0, [&](int, const QStringList& cells) {
-        rows << cells;
-        return true;
-    });
-    return rows;
-}
+QList<QStringList> readBack(const QString& path) { return fltest::readSheetRows(path); }
 } // namespace
 
 class TestPartnerExport : public QObject {

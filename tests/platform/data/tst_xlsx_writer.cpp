@@ -4,6 +4,7 @@
 #include "platform/data/files/Workbook.h"
 #include "platform/data/files/XlsxWriter.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WorkbookRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,15 +16,7 @@
 using fltest::TestDatabase;
 
 namespace {
-QList<QStringList> readBack(const QString& path) {
-    QList<QStringList> rows;
-    const fl::Workbook wb(path);
-    wb.readSheet(0, [&](int, const QStringList& cells) {
-        rows << cells;
-        return true;
-    });
-    return rows;
-}
+QList<QStringList> readBack(const QString& path) { return fltest::readSheetRows(path); }
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
