@@ -3,6 +3,7 @@
 #include "TfrmParola.h"
 #include "articles/ArticleForms.h"
 #include "common/TranslationMembers.h"
+#include "couriers/CourierForms.h"
 #include "nomenclatures/NomenclatureForms.h"
 #include "partners/PartnerForms.h"
 #include "platform/ui/forms/FormRegistry.h"
@@ -17,6 +18,7 @@ void registerAllForms() {
     nom::registerNomenclatureForms();
     articles::registerArticleForms();
     partners::registerPartnerForms();
+    couriers::registerCourierForms();
     registerTranslationForms();
     FormRegistry::registerForm({.name = "frmParola", .menuCodes = {"Schimba parola"}, .factory = [] { return new TfrmParola; }});
 }

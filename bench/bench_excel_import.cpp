@@ -9,7 +9,7 @@
 // Works in a copy of DATABASE ("<database>_bench_excel"), dropped at the end.
 #include "BenchSupport.h"
 #include "articles/imports/ExcelImports.h"
-#include "articles/imports/ExcelSheetForm.h"
+#include "common/imports/ExcelSheetForm.h"
 #include "platform/data/files/Workbook.h"
 
 #include <QCoreApplication>
@@ -200,12 +200,12 @@ int main(int argc, char** argv) {
         // the memory an import adds with the sheet held for the window, first, while the heap is
         // fresh; every sheet stays held until the three are measured
         {
-            std::vector<std::unique_ptr<imp::SheetModel>> held;
+            std::vector<std::unique_ptr<fl::SheetModel>> held;
             for (int shape = 0; shape < 3; ++shape) {
                 const QString path = dir.filePath(QStringLiteral("m%1.xlsx").arg(shape));
                 writeXlsx(path, shapes[shape].rows, false);
-                held.push_back(std::make_unique<imp::SheetModel>());
-                imp::SheetModel* model = held.back().get();
+                held.push_back(std::make_unique<fl::SheetModel>());
+                fl::SheetModel* model = held.back().get();
                 // the heap in use, not the resident size: earlier work left freed memory the
                 // import may reuse, which the resident size would not show
                 const auto inUse = [] {

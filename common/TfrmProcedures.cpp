@@ -3,6 +3,7 @@
 #include "session/Settings.h"
 #include "session/TdmQuv.h"
 #include "platform/data/db/DbError.h"
+#include "platform/data/files/TempFolder.h"
 #include "platform/data/files/TextFileImport.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/forms/QtTexts.h"
@@ -54,7 +55,7 @@ void TfrmProcedures::VerificareDs(const fl::Dataset& dsD) {
     throw fl::Abort{};
 }
 
-QString TfrmProcedures::fncGetTempDirectory() const { return QDir::toNativeSeparators(QDir::tempPath() + QLatin1Char('/')); }
+QString TfrmProcedures::fncGetTempDirectory() const { return fl::tempDirectory(); }
 
 void TfrmProcedures::umpleComboBoxTipizate(QComboBox* pComboBox, const QString& pTipizat, bool pDaNuTipizatStrict,
                                            bool pDaNuValuta) {

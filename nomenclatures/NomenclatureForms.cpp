@@ -5,6 +5,7 @@
 #include "company/TfrmEu.h"
 #include "accounts/AccountMembers.h"
 #include "currencies/CurrencyMembers.h"
+#include "flights/TfrmImportCurseAvioaneExcel.h"
 #include "geography/GeographyMembers.h"
 #include "structure/StructureMembers.h"
 #include "workpoints/WorkPointMembers.h"
@@ -53,6 +54,7 @@ void registerNomenclatureForms() {
                                     .factory = [] { return new TfrmEu; }});
     fl::FormRegistry::registerForm(QStringLiteral("frmConfigQuvText"), [] { return new TfrmConfigQuvText; });
     registerNumberingWindow();
+    fl::FormRegistry::registerForm(QStringLiteral("frmImportCurseAvioaneExcel"), [] { return new TfrmImportCurseAvioaneExcel; });
 }
 
 } // namespace fl::nom

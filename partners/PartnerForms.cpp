@@ -4,6 +4,7 @@
 #include "PartnerPickLists.h"
 #include "PartnerSatellites.h"
 #include "TfrmPartener.h"
+#include "TfrmPartenerExportDate.h"
 #include "TfrmPartenerForma.h"
 #include "platform/ui/forms/FormRegistry.h"
 
@@ -11,6 +12,8 @@ namespace fl::partners {
 
 void registerPartnerForms() {
     fl::FormRegistry::registerForm({.name = "frmPartener", .menuCodes = {"Parteneri"}, .factory = [] { return new TfrmPartener; }});
+    fl::FormRegistry::registerForm(
+        {.name = "frmPartenerExportDate", .factory = [] { return new TfrmPartenerExportDate; }});
     fl::FormRegistry::registerForm({.name = "frmPartenerForma", .factory = [] { return new TfrmPartenerForma; }});
     for (const PartnerSatellite* s : {&frmPartener_LimitaCreditare, &frmpartener_AlteInformatii, &frmPartenerRaportare})
         fl::FormRegistry::registerForm({.name = s->name, .factory = [s] { return new TPartnerSatellite(*s); }});

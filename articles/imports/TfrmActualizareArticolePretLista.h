@@ -1,7 +1,8 @@
 #pragma once
 // "Actualizare articole, pret lista": a sheet of articles and list prices loaded into the
 // session's work table, then applied by the server.
-#include "ExcelSheetForm.h"
+#include "ExcelImports.h"
+#include "common/imports/ExcelSheetForm.h"
 
 namespace fl::articles {
 

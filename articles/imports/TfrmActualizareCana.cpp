@@ -1,7 +1,8 @@
 #include "TfrmActualizareCana.h"
 
 #include "ExcelImports.h"
-#include "ExcelSheetForm.h"
+#include "ExcelImports.h"
+#include "common/imports/ExcelSheetForm.h"
 #include "common/WebLinks.h"
 #include "platform/data/files/Workbook.h"
 #include "platform/ui/forms/MessageBox.h"

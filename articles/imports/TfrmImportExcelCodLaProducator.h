@@ -1,7 +1,8 @@
 #pragma once
 // "Actualizare cod la producator": a sheet whose header names its columns, loaded into the
 // session's work table a_upd_codp, then written into the articles' producer codes.
-#include "ExcelSheetForm.h"
+#include "ExcelImports.h"
+#include "common/imports/ExcelSheetForm.h"
 
 namespace fl::articles {
 

@@ -9,30 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
-#include <charconv>
-#include <xlsxwriter.h>
 
 namespace fl {
-
-QString exportExtension(ExportFormat f) {
-    switch (f) {
-    case ExportFormat::Xlsx: return QStringLiteral("xlsx");
-    case ExportFormat::Html: return QStringLiteral("html");
-    case ExportFormat::Txt: return QStringLiteral("txt");
-    case ExportFormat::Xml: return QStringLiteral("xml");
-    case ExportFormat::Csv: return QStringLiteral("csv");
-    }
-    return {};
-}
-
-QString exportTargetPath(const QString& chosen, ExportFormat f) {
-    const QString ext = exportExtension(f);
-    const QFileInfo fi(chosen);
-    if (fi.suffix().compare(ext, Qt::CaseInsensitive) == 0) return chosen;
-    if (f == ExportFormat::Txt || fi.suffix().isEmpty() || fi.fileName().startsWith(QLatin1Char('.')))
-        return chosen + QLatin1Char('.') + ext;
-    return chosen.left(chosen.size() - fi.suffix().size()) + ext;
-}
 
 GridExportSnapshot GridExportSnapshot::take(const GridModel& model, bool expandAll) {
     GridExportSnapshot s;
@@ -261,132 +239,24 @@ void writeXml(const GridExportSnapshot& s, const QString& path, const std::atomi
         throw ExportError(fileProblem(f, false));
 }
 
-void checkXlsx(lxw_error e, const QString& what) {
-    if (e != LXW_NO_ERROR)
-        throw ExportError(QStringLiteral("%1. Detaliu tehnic: %2").arg(what, QString::fromLatin1(lxw_strerror(e))));
-}
-
 void writeXlsx(const GridExportSnapshot& s, const QString& path, const std::atomic<bool>* cancel) {
-    if (s.rowCount() + 1 > LXW_ROW_MAX)
-        throw ExportError(QStringLiteral("Grila are %1 randuri; o foaie Excel primeste cel mult %2.")
-                              .arg(s.rowCount()).arg(LXW_ROW_MAX - 1));
-    lxw_workbook_options opts{};
-    opts.constant_memory = LXW_TRUE;
-    const QByteArray p = QFile::encodeName(path);
-    lxw_workbook* wb = workbook_new_opt(p.constData(), &opts);
-    if (!wb)
-        throw ExportError(QStringLiteral("Fisierul %1 nu poate fi creat: %2.")
-                              .arg(path, QFileInfo(path).absoluteDir().exists() ? QStringLiteral("nu aveti drept de scriere acolo")
-                                                                                : QStringLiteral("folderul nu exista")));
-    struct Closer {
-        lxw_workbook* wb;
-        bool done = false;
-        ~Closer() {
-            if (!done) workbook_close(wb);
-        }
-    } closer{wb};
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Grid");
-    lxw_format* bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    lxw_format* dateFmt = workbook_add_format(wb);
-    format_set_num_format(dateFmt, "dd.mm.yyyy");
-    lxw_format* dateTimeFmt = workbook_add_format(wb);
-    format_set_num_format(dateTimeFmt, "dd.mm.yyyy hh:mm:ss");
-    const int nc = int(s.columns.size());
-    // numbers keep their digits: beyond 15 significant digits a double would change them
-    QVector<int> kind(nc);  // 0 text, 1 number, 2 bool, 3 date, 4 datetime, 5 integer
-    for (int i = 0; i < nc; ++i) {
-        const int pos = s.columns[i].pos;
-        if (pos < 0) continue;
-        const FieldInfo& f = s.dataset->field(pos);
-        const int t = f.type.id();
-        kind[i] = f.isBoolean() ? 2 : f.isNumeric() ? 1 : (f.isDate() || t == QMetaType::QDate) ? 3
-                : (f.isDateTime() || t == QMetaType::QDateTime) ? 4
-                : (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong) ? 5
-                : 0;
-        if (s.columns[i].widthPx > 0) worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), s.columns[i].widthPx / 7.0, nullptr);
-        checkXlsx(worksheet_write_string(ws, 0, lxw_col_t(i), s.columns[i].caption.toUtf8().constData(), bold),
-                  QStringLiteral("Antetul nu a putut fi scris"));
-    }
-    for (int i = 0; i < nc; ++i)
-        if (s.columns[i].pos < 0)
-            worksheet_write_string(ws, 0, lxw_col_t(i), s.columns[i].caption.toUtf8().constData(), bold);
-    lxw_row_t r = 1;
-    QByteArray utf8;
+    if (s.rowCount() > kXlsxMaxDataRows) throw ExportError(xlsxTooManyRowsMessage(s.rowCount()));
+    QVector<XlsxSheetWriter::Column> columns;
+    for (const auto& c : s.columns)
+        columns.push_back({c.caption, c.pos >= 0 ? XlsxSheetWriter::kindOf(s.dataset->field(c.pos)) : XlsxSheetWriter::Kind::Text,
+                           c.widthPx > 0 ? c.widthPx / 7.0 : 0});
+    XlsxSheetWriter w(path, columns, {});
+    qint64 n = 0;
     for (int e : s.entries) {
-        if ((r & 1023) == 0) checkCancel(cancel);
+        if ((++n & 1023) == 0) checkCancel(cancel);
         if (e < 0) {
-            utf8 = s.groupTexts[-e - 1].toUtf8();
-            checkXlsx(worksheet_write_string(ws, r++, 0, utf8.constData(), bold), QStringLiteral("Randul nu a putut fi scris"));
+            w.writeGroupRow(s.groupTexts[-e - 1]);
             continue;
         }
-        for (int i = 0; i < nc; ++i) {
-            const int pos = s.columns[i].pos;
-            if (pos < 0) continue;
-            const QVariant v = s.dataset->valueAt(e, pos);
-            if (!v.isValid() || v.isNull()) continue;
-            lxw_error err = LXW_NO_ERROR;
-            switch (kind[i]) {
-            case 2: err = worksheet_write_boolean(ws, r, lxw_col_t(i), v.toBool(), nullptr); break;
-            case 1:
-            case 5: {
-                // numbers keep their digits: beyond 15 significant digits a double would change them
-                double d = 0;
-                if (v.typeId() == QMetaType::QString) {
-                    const QString t = v.toString();
-                    char buf[64];
-                    int len = 0, digits = 0;
-                    bool plain = t.size() < qsizetype(sizeof buf);
-                    for (qsizetype k = 0; plain && k < t.size(); ++k) {
-                        const char16_t ch = t[k].unicode();
-                        digits += ch >= u'0' && ch <= u'9';
-                        plain = ch < 128;
-                        buf[len++] = char(ch);
-                    }
-                    const auto res = plain && digits <= 15 ? std::from_chars(buf, buf + len, d) : std::from_chars_result{};
-                    if (plain && digits <= 15 && res.ec == std::errc() && res.ptr == buf + len) {
-                        err = worksheet_write_number(ws, r, lxw_col_t(i), d, nullptr);
-                    } else {
-                        utf8 = t.toUtf8();
-                        err = worksheet_write_string(ws, r, lxw_col_t(i), utf8.constData(), nullptr);
-                    }
-                } else {
-                    const qlonglong n = v.toLongLong();
-                    if (qAbs(n) < 1000000000000000LL) {
-                        err = worksheet_write_number(ws, r, lxw_col_t(i), double(n), nullptr);
-                    } else {
-                        utf8 = QByteArray::number(n);
-                        err = worksheet_write_string(ws, r, lxw_col_t(i), utf8.constData(), nullptr);
-                    }
-                }
-                break;
-            }
-            case 3:
-            case 4: {
-                lxw_datetime x{};
-                if (v.typeId() == QMetaType::QDate) {
-                    const QDate dd = v.toDate();
-                    x = {dd.year(), dd.month(), dd.day(), 0, 0, 0};
-                } else {
-                    const QDateTime dt = v.toDateTime();
-                    x = {dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
-                         dt.time().second() + dt.time().msec() / 1000.0};
-                }
-                err = worksheet_write_datetime(ws, r, lxw_col_t(i), &x, kind[i] == 3 ? dateFmt : dateTimeFmt);
-                break;
-            }
-            default: {
-                const QString t = v.toString();
-                utf8 = (t.size() > 32767 ? t.left(32767) : t).toUtf8();
-                err = worksheet_write_string(ws, r, lxw_col_t(i), utf8.constData(), nullptr);
-            }
-            }
-            checkXlsx(err, QStringLiteral("Celula (%1, %2) nu a putut fi scrisa").arg(r + 1).arg(i + 1));
-        }
-        ++r;
+        w.writeRow([&](int i) { return s.columns[i].pos >= 0 ? s.dataset->valueAt(e, s.columns[i].pos) : QVariant(); });
     }
-    closer.done = true;
-    checkXlsx(workbook_close(wb), QStringLiteral("Fisierul %1 nu a putut fi scris").arg(path));
+    checkCancel(cancel);
+    w.commit();
 }
 
 } // namespace

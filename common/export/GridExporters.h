@@ -2,7 +2,7 @@
 // Grid exports as plain functions over a snapshot of the grid: no widget is touched, so an export
 // may run in a worker thread while the window stays responsive.
 #include "platform/data/db/Dataset.h"
-#include "platform/data/files/PrivateFiles.h"
+#include "platform/data/files/XlsxWriter.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,9 +12,6 @@
 namespace fl {
 
 class GridModel;
-
-enum class ExportFormat { Xlsx = 0, Html = 1, Txt = 2, Xml = 3, Csv = 4 };
-QString exportExtension(ExportFormat f);
 
 // The rows and columns an export writes, taken from the grid in the GUI thread. The dataset must
 // not change while an export reads it (the export dialog is modal).
@@ -37,17 +34,8 @@ struct GridExportSnapshot {
     int rowCount() const { return int(entries.size()); }
 };
 
-class ExportError : public FileError {
-public:
-    using FileError::FileError;
-};
-
 // Writes the snapshot to `path` in the format; throws ExportError. `cancel` stops it between rows.
 void exportGrid(const GridExportSnapshot& s, ExportFormat f, const QString& path,
                 const std::atomic<bool>* cancel = nullptr);
-
-// The file an export writes for a chosen name: the name with its extension replaced by the
-// format's; plain text appends ".txt" to a name that has another extension.
-QString exportTargetPath(const QString& chosen, ExportFormat f);
 
 } // namespace fl

@@ -4,6 +4,7 @@
 #include "platform/data/db/DbError.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/forms/QtTexts.h"
+#include "platform/ui/forms/WorkerThread.h"
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QApplication>
@@ -138,7 +139,7 @@ void Tfrm_Export_Grid::cxButton1Click() {
         // the work runs in a thread of its own; this thread keeps painting the bar
         QString error;
         std::atomic<bool> cancel{false};
-        QThread* worker = QThread::create([&] {
+        fl::runWhilePainting([&] {
             try {
                 fl::exportGrid(snap, fmt, target, &cancel);
             } catch (const fl::ExportError& e) {
@@ -149,12 +150,6 @@ void Tfrm_Export_Grid::cxButton1Click() {
                 error = QStringLiteral("Exportul s-a oprit neasteptat. Detaliu tehnic: ") + QString::fromLocal8Bit(e.what());
             }
         });
-        QEventLoop loop;
-        connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-        worker->start();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        worker->wait();
-        delete worker;
         if (!error.isEmpty()) throw fl::ExportError(error);
     } catch (const fl::ExportError& e) {
         fl::showError(this, QString::fromLatin1(formatCaption(fmt)) + QStringLiteral("- ") + e.message());

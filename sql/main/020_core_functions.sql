@@ -270,17 +270,6 @@ end;
 $$;
 
 -- ---------------------------------------------------------------------------------------------
--- o_brelton_import_curse_avion: internal orders from the imported flight schedule.
-create or replace function o_brelton_import_curse_avion(pemitent text)
-returns boolean
-language plpgsql volatile
-as $$
-begin
-    raise exception 'Functia o_brelton_import_curse_avion nu este inca disponibila.' using errcode = 'feature_not_supported';
-end;
-$$;
-
--- ---------------------------------------------------------------------------------------------
 -- o_anaf_json_orm: applies a tax-authority answer to the partner and leaves its summary in
 -- temp_anaf_cui.
 create or replace function o_anaf_json_orm(praspunsanaf text, pinsupdpartener boolean)

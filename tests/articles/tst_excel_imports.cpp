@@ -3,7 +3,7 @@
 // list loaded and applied, the files and headers that are refused with the database unchanged.
 #include "articles/ArticleForms.h"
 #include "articles/imports/ExcelImports.h"
-#include "articles/imports/ExcelSheetForm.h"
+#include "common/imports/ExcelSheetForm.h"
 #include "articles/imports/TfrmActualizareArticolePretLista.h"
 #include "articles/imports/TfrmActualizareCana.h"
 #include "articles/imports/TfrmImportExcelCodLaProducator.h"
@@ -140,7 +140,7 @@ private slots:
         setRights(true, true);
         fl::setMessageSink([this](const QString& kind, const QString& t) { m_messages << kind + QStringLiteral(": ") + t; });
         fl::setWebPageOpener([this](const QUrl& u) { m_opened << u; });
-        imp::setExcelFileChooser([this](QWidget*, const QString&) { return m_nextFile; });
+        fl::setExcelFileChooser([this](QWidget*, const QString&) { return m_nextFile; });
         fl::articles::registerArticleForms();
     }
     void init() {

@@ -11,7 +11,7 @@
 
 namespace fl {
 
-QStringList decodeTextLines(const QByteArray& bytes, const QString& fallbackCodePage) {
+QString decodeText(const QByteArray& bytes, const QString& fallbackCodePage) {
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         text = QString::fromUtf8(bytes.mid(3));
@@ -30,6 +30,11 @@ QStringList decodeTextLines(const QByteArray& bytes, const QString& fallbackCode
             text = fallback.decode(bytes);
         }
     }
+    return text;
+}
+
+QStringList decodeTextLines(const QByteArray& bytes, const QString& fallbackCodePage) {
+    const QString text = decodeText(bytes, fallbackCodePage);
     // Lines end at CR LF, LF or CR; a final line break opens no further line.
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
     QStringList lines = text.split(breaks);

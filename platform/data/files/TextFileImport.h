@@ -8,6 +8,9 @@ namespace fl {
 
 class Connection;
 
+// A text file's bytes as text: a byte-order mark decides the encoding; without one, valid UTF-8 is
+// read as such, anything else in fallbackCodePage (an unknown one is an error).
+QString decodeText(const QByteArray& bytes, const QString& fallbackCodePage);
 // The lines of a text file's bytes: a byte-order mark decides the encoding; without one, valid
 // UTF-8 is read as such, anything else in fallbackCodePage (an unknown one is an error).
 QStringList decodeTextLines(const QByteArray& bytes, const QString& fallbackCodePage);

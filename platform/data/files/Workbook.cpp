@@ -1,10 +1,13 @@
 #include "Workbook.h"
 
+#include "TextFileImport.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QVector>
 
@@ -89,6 +92,75 @@ QString dateText(double serial, bool date1904, bool withTime, bool onlyTime) {
     return withTime ? dateText + QLatin1Char(' ') + timeText : dateText;
 }
 
+namespace {
+QList<QStringList> splitCsv(const QString& text, QChar sep, int maxRecords) {
+    QList<QStringList> records;
+    QStringList cells;
+    QString cell;
+    bool quoted = false, inQuotes = false, any = false;
+    auto endCell = [&] {
+        // an empty cell is no value; a quoted empty one ("") is an empty text, as written
+        cells << (cell.isEmpty() && !quoted ? QString() : cell);
+        cell = QString();
+        quoted = false;
+    };
+    auto endRecord = [&] {
+        endCell();
+        records << cells;
+        cells.clear();
+        any = false;
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                    cell += c;
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') && cell.isEmpty() && !quoted) {
+            inQuotes = quoted = any = true;
+        } else if (c == sep) {
+            endCell();
+            any = true;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
+            endRecord();
+            if (maxRecords > 0 && records.size() >= maxRecords) return records;
+        } else {
+            cell += c;
+            any = true;
+        }
+    }
+    if (any || !cell.isEmpty() || !cells.isEmpty()) endRecord();
+    return records;
+}
+} // namespace
+
+QList<QStringList> csvRecords(const QString& text, QChar separator) {
+    if (separator.isNull()) {
+        separator = QLatin1Char(',');
+        qsizetype most = 0;
+        for (const QChar c : {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')}) {
+            const QList<QStringList> first = splitCsv(text, c, 1);
+            const qsizetype cells = first.isEmpty() ? 0 : first.first().size();
+            if (cells > most) {
+                most = cells;
+                separator = c;
+            }
+        }
+    }
+    return splitCsv(text, separator, 0);
+}
+
 QString unescapeText(const QString& text) {
     if (!text.contains(QLatin1String("_x"))) return text;
     QString out;
@@ -131,7 +203,7 @@ const char* attribute(const XML_Char** atts, const char* name, bool prefixed = f
     return nullptr;
 }
 
-enum class CellFormat : unsigned char { General, Date, DateTime, Time, ZeroPad };
+enum class CellFormat : unsigned char { General, Date, DateTime, Time, TimeSeconds, ZeroPad };
 
 struct Style {
     CellFormat format = CellFormat::General;
@@ -141,7 +213,8 @@ struct Style {
 Style classifyFormat(int id, const QString& code) {
     if ((id >= 14 && id <= 17)) return {CellFormat::Date};
     if (id == 22) return {CellFormat::DateTime};
-    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47)) return {CellFormat::Time};
+    if (id == 18 || id == 20) return {CellFormat::Time};
+    if (id == 19 || id == 21 || (id >= 45 && id <= 47)) return {CellFormat::TimeSeconds};
     if (code.isEmpty()) return {};
     const QString first = code.section(QLatin1Char(';'), 0, 0);
     if (first.size() >= 2 && std::all_of(first.begin(), first.end(), [](QChar c) { return c == QLatin1Char('0'); }))
@@ -171,7 +244,7 @@ Style classifyFormat(int id, const QString& code) {
     const bool time = bare.contains(QLatin1Char('h')) || bare.contains(QLatin1Char('s'));
     if (date && time) return {CellFormat::DateTime};
     if (date) return {CellFormat::Date};
-    if (time) return {CellFormat::Time};
+    if (time) return {bare.contains(QLatin1Char('s')) ? CellFormat::TimeSeconds : CellFormat::Time};
     if (bare.contains(QLatin1Char('m')) && !bare.contains(QLatin1Char('0')) && !bare.contains(QLatin1Char('#')))
         return {CellFormat::Date};
     return {};
@@ -230,6 +303,9 @@ struct Workbook::Impl {
 
     // .xls
     const void* xls = nullptr;
+
+    // .csv, read whole
+    QList<QStringList> csv;
 
     ~Impl() {
         if (xls) freexl_close(xls);
@@ -465,7 +541,8 @@ struct SheetCtx {
             const QDateTime dt = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
             if (!dt.isValid()) return raw;
             const bool time = st.format == CellFormat::DateTime || dt.time() != QTime(0, 0);
-            if (st.format == CellFormat::Time) return dt.time().toString(QStringLiteral("hh:mm:ss"));
+            if (st.format == CellFormat::Time) return dt.time().toString(QStringLiteral("hh:mm"));
+            if (st.format == CellFormat::TimeSeconds) return dt.time().toString(QStringLiteral("hh:mm:ss"));
             return dt.toString(time ? QStringLiteral("dd.MM.yyyy hh:mm:ss") : QStringLiteral("dd.MM.yyyy"));
         }
         double d = 0;
@@ -474,7 +551,8 @@ struct SheetCtx {
         switch (st.format) {
         case CellFormat::Date: return WorkbookCells::dateText(d, book->date1904, false);
         case CellFormat::DateTime: return WorkbookCells::dateText(d, book->date1904, true);
-        case CellFormat::Time: return WorkbookCells::dateText(d, book->date1904, false, true);
+        case CellFormat::Time: return WorkbookCells::dateText(d, book->date1904, false, true).left(5);
+        case CellFormat::TimeSeconds: return WorkbookCells::dateText(d, book->date1904, false, true);
         case CellFormat::ZeroPad: return WorkbookCells::numberText(d, st.width);
         case CellFormat::General: break;
         }
@@ -622,7 +700,12 @@ void Workbook::Impl::readXls(int index, const RowCallback& row) const {
                                    : QString::fromLatin1(v.value.text_value);
                 break;
             }
-            case FREEXL_CELL_TIME: text = QString::fromLatin1(v.value.text_value); break;
+            case FREEXL_CELL_TIME: {
+                // no format to tell: the seconds only when there are some
+                text = QString::fromLatin1(v.value.text_value);
+                if (text.size() == 8 && text.endsWith(QLatin1String(":00"))) text.chop(3);
+                break;
+            }
             default: break;
             }
             if (text.isEmpty()) continue;
@@ -634,7 +717,7 @@ void Workbook::Impl::readXls(int index, const RowCallback& row) const {
     }
 }
 
-Workbook::Workbook(const QString& path) : d(std::make_unique<Impl>()) {
+Workbook::Workbook(const QString& path, const QString& textCodePage) : d(std::make_unique<Impl>()) {
     d->path = path;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) d->unreadable();
@@ -659,6 +742,17 @@ Workbook::Workbook(const QString& path) : d(std::make_unique<Impl>()) {
         if (locked) throw WorkbookError(encryptedMessage(path));
         d->kind = Kind::Xls;
         d->openXls();
+    } else if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+        f.seek(0);
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError) d->unreadable();
+        try {
+            d->csv = WorkbookCells::csvRecords(decodeText(bytes, textCodePage));
+        } catch (const InputError& e) {
+            throw WorkbookError(e.message());
+        }
+        d->kind = Kind::Csv;
+        d->names = {QFileInfo(path).completeBaseName()};
     } else {
         d->unreadable();
     }
@@ -674,8 +768,18 @@ int Workbook::sheetIndex(const QString& name) const { return int(d->names.indexO
 
 void Workbook::readSheet(int index, const RowCallback& row) const {
     if (index < 0 || index >= d->names.size()) d->unreadable();
-    if (d->kind == Kind::Xlsx) d->readXlsx(index, row);
-    else d->readXls(index, row);
+    if (d->kind == Kind::Xlsx) {
+        d->readXlsx(index, row);
+    } else if (d->kind == Kind::Xls) {
+        d->readXls(index, row);
+    } else {
+        for (int r = 0; r < d->csv.size(); ++r) {
+            QStringList cells = d->csv[r];
+            while (!cells.isEmpty() && cells.last().isNull()) cells.removeLast();
+            if (cells.isEmpty()) continue;
+            if (!row(r + 1, cells)) return;
+        }
+    }
 }
 
 QString Workbook::unreadableMessage(const QString& path) {

@@ -1,6 +1,6 @@
 #pragma once
-// Excel workbooks read as rows of text: .xlsx (a zip of XML parts) and the older binary .xls.
-// The kind is told by the file's first bytes, never by its name.
+// Excel workbooks read as rows of text: .xlsx (a zip of XML parts) and the older binary .xls,
+// told by the file's first bytes, never by its name; and a text file named .csv as one sheet.
 #include "platform/data/OperatorError.h"
 
 #include <QString>
@@ -21,18 +21,26 @@ public:
 //   - a number with 15 significant digits in plain notation with "." (no exponent, no trailing
 //     zeros, no ".0"); a format made only of zeros ("0000000000000") pads the whole number to
 //     its width; any other number format leaves the text alone;
-//   - a date as dd.mm.yyyy, followed by hh:mm:ss when its format shows a time;
+//   - a date as dd.mm.yyyy, followed by hh:mm:ss when its format shows a time; a time alone as
+//     hh:mm, or hh:mm:ss when its format shows seconds;
 //   - TRUE / FALSE, and an error cell's own text (#N/A).
 // An empty cell is a null QString.
 //
 // .xls files are read by libfreexl, which gives no format codes: a zero-padded number loses its
-// zeros there, and the first sheet counts as the active one.
+// zeros there, and the first sheet counts as the active one; a time alone shows its seconds only
+// when they are not zero.
+//
+// A .csv file (neither zip nor compound file) is one sheet named after the file: the cells as
+// written, split at the comma, semicolon or tab, whichever splits the header line into most
+// cells; quotes as RFC 4180 has them (a quoted cell may hold the separator, a line break and "").
+// A byte-order mark decides the encoding; without one valid UTF-8 is read as such, anything else
+// in textCodePage.
 class Workbook {
 public:
-    enum class Kind { Xlsx, Xls };
+    enum class Kind { Xlsx, Xls, Csv };
 
     // Opens the file and reads its sheet list; throws WorkbookError.
-    explicit Workbook(const QString& path);
+    explicit Workbook(const QString& path, const QString& textCodePage = QStringLiteral("Windows-1250"));
     ~Workbook();
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
@@ -72,6 +80,9 @@ QString numberText(double value, int zeroPadWidth);
 QString dateText(double serial, bool date1904, bool withTime, bool onlyTime = false);
 // "_x000D_" and the like in stored text become their characters.
 QString unescapeText(const QString& text);
+// The cells of a CSV text: records split at `separator` (0: the one of comma, semicolon and tab
+// that splits the first record most), with RFC 4180 quotes.
+QList<QStringList> csvRecords(const QString& text, QChar separator = QChar());
 }  // namespace WorkbookCells
 
 } // namespace fl

@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace fl::articles {
+namespace fl {
 
 void SheetModel::clear() {
     beginResetModel();
@@ -100,7 +100,7 @@ ExcelSheetForm::ExcelSheetForm(const QString& applyCaption, const QString& apply
 
 void ExcelSheetForm::importExcel() {
     m_imported = false;
-    const QString path = chooseExcelFile(this, QString());
+    const QString path = chooseExcelFile(this, fileFilter());
     if (path.isEmpty()) throw fl::InputError(noFileMessage());
     importFile(path);
 }
@@ -117,7 +117,7 @@ void ExcelSheetForm::importFile(const QString& path) {
     }
     endSheet();
     m_imported = true;
-    fl::showMessage(this, QStringLiteral("Fisierul Excel a fost importat!"));
+    fl::showMessage(this, importedMessage());
 }
 
 void ExcelSheetForm::applyIfAllowed() {
@@ -154,4 +154,4 @@ void ExcelSheetForm::endSheet() {
     if (m_model->rowCount() > 0) m_view->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 0));
 }
 
-}  // namespace fl::articles
+}  // namespace fl

@@ -1,7 +1,6 @@
 #pragma once
 // What the Excel import windows share: the choice of a workbook, and the sheet shown read-only
 // while it loads, the selection moving on every 1,000 rows.
-#include "ExcelImports.h"
 #include "platform/ui/forms/Form.h"
 
 #include <QAbstractTableModel>
@@ -12,7 +11,10 @@
 class QHBoxLayout;
 class QTableView;
 
-namespace fl::articles {
+namespace fl {
+
+// Each row as it is loaded, header first (the window shows them).
+using RowShown = std::function<void(const QStringList& cells)>;
 
 // The rows of a sheet as loaded; the first row is the header.
 class SheetModel : public QAbstractTableModel {
@@ -57,6 +59,10 @@ protected:
     // The apply button, once the right and this window's import are there.
     virtual void apply() = 0;
     virtual QString noFileMessage() const = 0;
+    // The chooser's filter; empty: every file.
+    virtual QString fileFilter() const { return {}; }
+    // Shown once the file is loaded.
+    virtual QString importedMessage() const { return QStringLiteral("Fisierul Excel a fost importat!"); }
     // The right the apply button needs, and what a refusal says.
     virtual bool mayApply(QString& refusal) const = 0;
     QHBoxLayout* topRow() const { return m_top; }
@@ -76,4 +82,4 @@ private:
     bool m_imported = false;
 };
 
-}  // namespace fl::articles
+}  // namespace fl

@@ -1,0 +1,77 @@
+#include "ServerCursor.h"
+
+#include "Connection.h"
+#include "DbError.h"
+#include "ErrorText.h"
+
+#include <QCoreApplication>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+#include <libpq-fe.h>
+
+namespace fl {
+
+namespace {
+PGresult* res(void* r) { return static_cast<PGresult*>(r); }
+}
+
+ServerCursor::ServerCursor(Connection& connection, const QString& sql, int blockRows)
+    : m_fetch(QByteArrayLiteral("fetch forward ") + QByteArray::number(qMax(1, blockRows)) + QByteArrayLiteral(" from fl_cursor")),
+      m_timeoutSeconds(connection.params().commandTimeoutSeconds) {
+    const QVariant handle = connection.database().driver()->handle();
+    const bool libpq = qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0;
+    if (!libpq || !*static_cast<PGconn* const*>(handle.constData()))
+        throw DbError(QCoreApplication::translate("fl::Dataset", "Conexiunea nu este la un server PostgreSQL."));
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    m_conn = conn;
+    while (PGresult* r = PQgetResult(conn)) PQclear(r);
+    for (const QByteArray& step : {QByteArrayLiteral("begin read only"), QByteArrayLiteral("set local datestyle to iso, dmy"),
+                                   QByteArrayLiteral("declare fl_cursor no scroll cursor for ") + sql.toUtf8()}) {
+        PGresult* r = PQexec(conn, step.constData());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(r);
+        PQclear(r);
+        m_open = true;
+    }
+}
+
+ServerCursor::~ServerCursor() {
+    if (m_res) PQclear(res(m_res));
+    if (m_open) PQclear(PQexec(static_cast<PGconn*>(m_conn), "rollback"));
+}
+
+void ServerCursor::fail(void* result) {
+    PGconn* conn = static_cast<PGconn*>(m_conn);
+    PGresult* r = res(result);
+    const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+    if (code) text += QStringLiteral("(%1)").arg(QLatin1String(code));
+    const QSqlError e(QStringLiteral("QPSQL: Unable to fetch"), text, QSqlError::StatementError, QString::fromLatin1(code));
+    if (r) PQclear(r);
+    if (result == m_res) m_res = nullptr;
+    if (m_open) {
+        PQclear(PQexec(conn, "rollback"));
+        m_open = false;
+    }
+    throw statementError(e, m_timeoutSeconds);
+}
+
+bool ServerCursor::fetch() {
+    if (m_res) PQclear(res(m_res));
+    m_res = PQexec(static_cast<PGconn*>(m_conn), m_fetch.constData());
+    if (PQresultStatus(res(m_res)) != PGRES_TUPLES_OK) fail(m_res);
+    return PQntuples(res(m_res)) > 0;
+}
+
+int ServerCursor::fieldCount() const { return m_res ? PQnfields(res(m_res)) : 0; }
+QString ServerCursor::fieldName(int column) const { return QString::fromUtf8(PQfname(res(m_res), column)); }
+int ServerCursor::fieldType(int column) const { return int(PQftype(res(m_res), column)); }
+int ServerCursor::rowCount() const { return m_res ? PQntuples(res(m_res)) : 0; }
+
+const char* ServerCursor::value(int row, int column) const {
+    return PQgetisnull(res(m_res), row, column) ? nullptr : PQgetvalue(res(m_res), row, column);
+}
+
+int ServerCursor::length(int row, int column) const { return PQgetlength(res(m_res), row, column); }
+
+} // namespace fl

@@ -1,0 +1,312 @@
+// The flight-schedule import through its window (offscreen) and its server function: files of
+// every kind the operator may choose, read into the session's own work table, then turned into
+// internal orders.
+#include "nomenclatures/NomenclatureForms.h"
+#include "nomenclatures/flights/FlightSchedule.h"
+#include "nomenclatures/flights/TfrmImportCurseAvioaneExcel.h"
+#include "common/WebLinks.h"
+#include "platform/data/db/Connection.h"
+#include "platform/data/db/Dataset.h"
+#include "platform/data/db/DbError.h"
+#include "platform/data/files/Workbook.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "session/TdmQuv.h"
+#include "tests/support/NomenclatureTestHelpers.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <stdexcept>
+#include <xlsxwriter.h>
+
+using fl::nom::TfrmImportCurseAvioaneExcel;
+
+namespace {
+fltest::TestDatabase& tdb() { return fltest::TestDatabase::instance(); }
+
+const QString kHeader = QStringLiteral("zi,avion,nrcursa,ruta,plecare,sosire");
+const QString kColumns5 = QStringLiteral("Fisierul are 5 coloane; modelul are 6: zi, avion, nrcursa, ruta, plecare, sosire.");
+
+// Rows of a table as "a|b|<null>" on the program's connection (the session that owns pg_temp).
+QStringList rowsOf(fl::Connection& c, const QString& sql) {
+    QSqlQuery q = fl::runSql(c, sql, {});
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i) cells << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+QStringList workRows() { return rowsOf(fl::dmQuv->pgConn, QStringLiteral("select * from pg_temp.acurse_avion")); }
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write a test file");
+    f.write(bytes);
+}
+
+// A workbook whose time cells carry Excel's time formats, as a scheduler's sheet has them.
+void writeFlightsXlsx(const QString& path) {
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Curse");
+    lxw_format* hm = workbook_add_format(wb);
+    format_set_num_format(hm, "hh:mm");
+    lxw_format* hms = workbook_add_format(wb);
+    format_set_num_format(hms, "hh:mm:ss");
+    const char* header[] = {"zi", "avion", "nrcursa", "ruta", "plecare", "sosire"};
+    for (int c = 0; c < 6; ++c) worksheet_write_string(ws, 0, lxw_col_t(c), header[c], nullptr);
+    worksheet_write_string(ws, 1, 0, "Luni", nullptr);
+    worksheet_write_string(ws, 1, 1, "YR-BMA", nullptr);
+    worksheet_write_string(ws, 1, 2, "RO301", nullptr);
+    worksheet_write_string(ws, 1, 3, "OTP-VIE", nullptr);
+    worksheet_write_number(ws, 1, 4, 7.5 / 24, hm);
+    worksheet_write_number(ws, 1, 5, (8.25 + 10.0 / 3600) / 24, hms);
+    worksheet_write_string(ws, 2, 0, "14.12.2026", nullptr);
+    worksheet_write_string(ws, 2, 2, "RO302", nullptr);
+    worksheet_write_string(ws, 2, 3, "VIE-OTP", nullptr);
+    worksheet_write_number(ws, 2, 4, 22.0 / 24, hm);
+    workbook_close(wb);
+}
+} // namespace
+
+class TestFlightImport : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QStringList m_messages;
+    QString m_next;
+    QList<QUrl> m_opened;
+    TfrmImportCurseAvioaneExcel* m_form = nullptr;
+
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString p = m_dir.filePath(name);
+        writeFile(p, bytes);
+        return p;
+    }
+    void importVia(const QString& path) {
+        m_next = path;
+        m_form->findChild<QPushButton*>(QStringLiteral("btnImport"))->click();
+    }
+    void insertOrders() { m_form->findChild<QPushButton*>(QStringLiteral("OK"))->click(); }
+    int orderCount() { return tdb().scalar(QStringLiteral("select count(*) from com_int")).toInt(); }
+    // The work table filled with the rows given ("zi|avion|nrcursa|ruta|plecare|sosire"), as an import leaves it.
+    void workTable(fl::Connection& c, const QStringList& rows) {
+        fl::runSql(c, QStringLiteral("create temp table if not exists acurse_avion (zi text, avion text, nrcursa text, ruta text, "
+                                     "plecare text, sosire text)"), {});
+        fl::runSql(c, QStringLiteral("truncate pg_temp.acurse_avion"), {});
+        for (const QString& r : rows) {
+            const QStringList v = r.split(QLatin1Char('|'));
+            fl::runSql(c, QStringLiteral("insert into pg_temp.acurse_avion values (:a, :b, :c, :d, :e, :f)"),
+                       {{"a", v.value(0)}, {"b", v.value(1)}, {"c", v.value(2)}, {"d", v.value(3)}, {"e", v.value(4)}, {"f", v.value(5)}});
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        fltest::startSession(QStringLiteral("QUV"));
+        fl::nom::registerNomenclatureForms();
+        fl::setMessageSink([this](const QString& kind, const QString& text) { m_messages << kind + QStringLiteral(": ") + text; });
+        fl::setExcelFileChooser([this](QWidget*, const QString&) { return m_next; });
+        fl::setWebPageOpener([this](const QUrl& u) { m_opened << u; });
+        m_form = fl::FormRegistry::instance<TfrmImportCurseAvioaneExcel>(QStringLiteral("frmImportCurseAvioaneExcel"));
+        QVERIFY(m_form);
+        // the database's own shared table of the old program, which the import must never touch
+        tdb().exec(QStringLiteral("create table acurse_avion (zi text, avion text, nrcursa text, ruta text, plecare text, sosire text);"
+                                  "insert into acurse_avion values ('Joi', 'YR-OLD', 'OLD1', 'CLJ-OTP', '06:00', '07:00')"));
+    }
+    void init() {
+        m_messages.clear();
+        m_form->showNonModal();
+    }
+
+    void insertingBeforeAnImportIsRefused() {
+        insertOrders();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("MESSAGE: Importati mai intai un fisier Excel.")});
+    }
+
+    void theWindowAndItsSampleLink() {
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("frmImportCurseAvioaneExcel"));
+        QCOMPARE(m_form->findChild<QPushButton*>(QStringLiteral("btnImport"))->text(), QStringLiteral("Importa Fisier Excel"));
+        QCOMPARE(m_form->findChild<QPushButton*>(QStringLiteral("OK"))->text(), QStringLiteral("Insereaza Comenzi"));
+        QCOMPARE(m_form->helpLink()->text(), QStringLiteral("Model Fisier"));
+        QCOMPARE(m_form->helpLink()->cursor().shape(), Qt::PointingHandCursor);
+        m_opened.clear();
+        QTest::mouseClick(m_form->helpLink(), Qt::LeftButton);
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened[0], fl::helpPage(QStringLiteral("ModelImportCurseAvioane.csv")));
+        QVERIFY(m_opened[0].toString().endsWith(QStringLiteral("/help_quv/ModelImportCurseAvioane.csv")));
+    }
+
+    void files_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");    // empty: the import succeeds
+        QTest::addColumn<QStringList>("rows");   // after the import (a failure keeps the good file's rows)
+        const QStringList good{"Luni|YR-BMA|RO301|OTP-VIE|07:30|08:15"};
+        const QString xlsx = m_dir.filePath(QStringLiteral("curse.xlsx"));
+        writeFlightsXlsx(xlsx);
+        QTest::newRow(".xlsx, times as shown, empty cells NULL")
+            << xlsx << QString()
+            << QStringList{"Luni|YR-BMA|RO301|OTP-VIE|07:30|08:15:10", "14.12.2026|<null>|RO302|VIE-OTP|22:00|<null>"};
+        QTest::newRow(".xls") << QFINDTESTDATA("fixtures/flights.xls") << QString()
+                              << QStringList{"Luni|YR-BMA|RO301|OTP-VIE|07:30|08:15", QString::fromUtf8("Marți|YR-BMB|RO302|VIE-OTP|10:00|<null>")};
+        QTest::newRow(".csv comma") << file("virgula.csv", (kHeader + "\r\nLuni,YR-BMA,RO301,OTP-VIE,7:30,08:15\r\n").toUtf8())
+                                    << QString() << QStringList{"Luni|YR-BMA|RO301|OTP-VIE|7:30|08:15"};
+        QTest::newRow(".csv semicolon, quotes")
+            << file("punct.csv", QByteArray("zi;avion;nrcursa;ruta;plecare;sosire\n\"Joi\";\"YR;X\";RO7;\"OTP-\"\"VIE\";;9:00\n"))
+            << QString() << QStringList{"Joi|YR;X|RO7|OTP-\"VIE|<null>|9:00"};
+        QTest::newRow(".csv with BOM") << file("bom.csv", QByteArray("\xEF\xBB\xBF") + (kHeader + "\nMarți,A,RO8,OTP-IAS,6:00,7:00\n").toUtf8())
+                                       << QString() << QStringList{QString::fromUtf8("Marți|A|RO8|OTP-IAS|6:00|7:00")};
+        QTest::newRow(".csv Windows-1250") << file("cp1250.csv", kHeader.toLatin1() + "\nMar\xFEi,A,RO9,OTP-IAS,6:00,7:00\n")
+                                           << QString() << QStringList{QString::fromUtf8("Marţi|A|RO9|OTP-IAS|6:00|7:00")};  // 0xFE is t with cedilla
+        QTest::newRow("header only") << file("antet.csv", kHeader.toUtf8() + "\n") << QString() << QStringList();
+        QTest::newRow("5 columns") << file("cinci.csv", "zi,avion,nrcursa,ruta,plecare\nLuni,A,RO1,OTP-VIE,7:00\n") << kColumns5 << good;
+        QTest::newRow("7 columns") << file("sapte.csv", (kHeader + ",pret\nLuni,A,RO1,OTP-VIE,7:00,8:00,100\n").toUtf8())
+                                   << QString(kColumns5).replace(QLatin1Char('5'), QLatin1Char('7')) << good;
+        const QString fake = file("fals.xlsx", "nu sunt un registru Excel");
+        QTest::newRow("not a workbook") << fake << fl::Workbook::unreadableMessage(fake) << good;
+        QTest::newRow("cancelled choice") << QString() << QStringLiteral("Nu s-a ales niciun fisier...") << good;
+    }
+    void files() {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        QFETCH(QStringList, rows);
+        importVia(file("bun.csv", (kHeader + "\nLuni,YR-BMA,RO301,OTP-VIE,07:30,08:15\n").toUtf8()));
+        QVERIFY(m_form->imported());
+        m_messages.clear();
+        importVia(path);
+        if (message.isEmpty()) {
+            QCOMPARE(m_messages, QStringList{QStringLiteral("MESSAGE: Fisierul a fost importat!")});
+            QCOMPARE(m_form->sheet()->rowCount(), rows.size() + 1);
+        } else {
+            QCOMPARE(m_messages, QStringList{QStringLiteral("ERROR: ") + message});
+        }
+        QCOMPARE(workRows(), rows);
+        // the database's shared table of that name is never touched
+        QCOMPARE(rowsOf(fl::dmQuv->pgConn, QStringLiteral("select * from public.acurse_avion")),
+                 QStringList{"Joi|YR-OLD|OLD1|CLJ-OTP|06:00|07:00"});
+    }
+
+    // 2,500 flights: the focused row moves to rows 1000 and 2000 while they load and ends on the last.
+    void longSheetShowsItsProgress() {
+        QByteArray csv = kHeader.toUtf8() + "\n";
+        for (int i = 1; i <= 2500; ++i) csv += QStringLiteral("Luni,A,F%1,OTP-VIE,7:00,8:00\n").arg(i).toUtf8();
+        const QString path = file("lung.csv", csv);
+        QList<int> focused;
+        QTableView* view = m_form->sheetView();
+        const auto conn = connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                                  [&](const QModelIndex& i) { focused << i.row(); });
+        importVia(path);
+        disconnect(conn);
+        QVERIFY2(focused.contains(1000) && focused.contains(2000), qPrintable(QString::number(focused.size())));
+        QCOMPARE(view->currentIndex().row(), 2500);
+        QCOMPARE(rowsOf(fl::dmQuv->pgConn, QStringLiteral("select count(*) from pg_temp.acurse_avion")), QStringList{"2500"});
+        fltest::renderWindow(m_form);
+    }
+
+    void conversion_data() {
+        QTest::addColumn<QStringList>("flights");
+        QTest::addColumn<QStringList>("orders");  // com_int|den_comanda|id_auto|plecare|destinatie|ora_pl|ora_so|zi|data_incep|data_sf
+        QTest::newRow("weekdays, any case or diacritics")
+            << QStringList{"luni|A1|W1|OTP-VIE|7:05|8:10", QString::fromUtf8("MARȚI|A1|W2|OTP-VIE|07:05:30|08:10"),
+                           QString::fromUtf8("Sâmbătă|A1|W3|OTP-VIE|07:05|08:10"), QString::fromUtf8("duminică|A1|W4|OTP-VIE|7:05|8:10")}
+            << QStringList{"W1 Luni|Cursa W1 OTP-VIE|A1|OTP|VIE|07:05|08:10|Luni|<null>|<null>",
+                           "W2 Marti|Cursa W2 OTP-VIE|A1|OTP|VIE|07:05|08:10|Marti|<null>|<null>",
+                           "W3 Sambata|Cursa W3 OTP-VIE|A1|OTP|VIE|07:05|08:10|Sambata|<null>|<null>",
+                           "W4 Duminica|Cursa W4 OTP-VIE|A1|OTP|VIE|07:05|08:10|Duminica|<null>|<null>"};
+        QTest::newRow("dates, overnight, a stop")
+            << QStringList{"14.12.2026|A2|D1|OTP-VIE|10:00|11:30", "2026-12-15|A2|D2|OTP - VIE - LHR|23:30|1:10"}
+            << QStringList{"D1 14.12.2026|Cursa D1 OTP-VIE|A2|OTP|VIE|10:00|11:30|Luni|2026-12-14|2026-12-14",
+                           "D2 15.12.2026|Cursa D2 OTP - VIE - LHR|A2|OTP|LHR|23:30|01:10|Marti|2026-12-15|2026-12-16"};
+    }
+    void conversion() {
+        QFETCH(QStringList, flights);
+        QFETCH(QStringList, orders);
+        workTable(fl::dmQuv->pgConn, flights);
+        const fl::nom::FlightOrders r = fl::nom::insertFlightOrders(fl::dmQuv->pgConn, QStringLiteral("QUV"));
+        QCOMPARE(r.comenziNoi, int(orders.size()));
+        QCOMPARE(r.comenziActualizate, 0);
+        QStringList keys;
+        for (const QString& o : orders) keys << "'" + o.section(QLatin1Char('|'), 0, 0) + "'";
+        const QStringList got = rowsOf(
+            fl::dmQuv->pgConn,
+            QStringLiteral("select com_int, den_comanda, id_auto, aeroport_plecare, aeroport_destinatie, ora_plecare, ora_sosire, "
+                           "zi_din_saptamana, to_char(data_incep, 'YYYY-MM-DD'), to_char(data_sf, 'YYYY-MM-DD') from com_int "
+                           "where com_int in (%1) order by com_int").arg(keys.join(',')));
+        QCOMPARE(got, orders);
+        const QStringList stamp = rowsOf(fl::dmQuv->pgConn, QStringLiteral(
+            "select distinct emitent_com_int, coalesce(eu_punct_lucru, '<null>') = coalesce((select eu_punct_lucru from emitent "
+            "where emitent = 'QUV'), '<null>'), data_emitere = current_date from com_int where com_int in (%1)").arg(keys.join(',')));
+        QCOMPARE(stamp, QStringList{"QUV|true|true"});
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QStringList>("flights");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("bad time") << QStringList{"Luni|A|B1|OTP-VIE|7:00|8:00", "Luni|A|B2|OTP-VIE|25:00|8:00"}
+                                  << "Cursa B2 (randul 3): plecare \"25:00\" nu este o ora (hh:mm)";
+        QTest::newRow("not a day") << QStringList{"Luny|A|B3|OTP-VIE|7:00|8:00"}
+                                   << "Cursa B3 (randul 2): zi \"Luny\" nu este o zi a saptamanii sau o data (zz.ll.aaaa, aaaa-ll-zz)";
+        QTest::newRow("no such date") << QStringList{"31.02.2026|A|B4|OTP-VIE|7:00|8:00"}
+                                      << "Cursa B4 (randul 2): zi \"31.02.2026\" nu este o zi a saptamanii sau o data (zz.ll.aaaa, aaaa-ll-zz)";
+        QTest::newRow("26-character key") << QStringList{"Miercuri|A|NUMAR-CURSA-LUNGA|OTP-VIE|7:00|8:00"}
+                                          << "Cursa NUMAR-CURSA-LUNGA (randul 2): comanda \"NUMAR-CURSA-LUNGA Miercuri\" are 26 "
+                                             "caractere; com_int primeste cel mult 25";
+        QTest::newRow("twice") << QStringList{"Joi|A|B5|OTP-VIE|7:00|8:00", "joi|A|B5|OTP-CLJ|9:00|10:00"}
+                               << "Cursa B5 Joi apare de 2 ori in fisier.";
+    }
+    // Refused naming flight and value; nothing changes. Shown after "Nu s-au inserat comenzile".
+    void refusals() {
+        QFETCH(QStringList, flights);
+        QFETCH(QString, error);
+        importVia(file("refuz.csv", (kHeader + "\n" + flights.join('\n').replace('|', ',') + "\n").toUtf8()));
+        QVERIFY(m_form->imported());
+        m_messages.clear();
+        const int before = orderCount();
+        insertOrders();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("MESSAGE: Nu s-au inserat comenzile") + error});
+        QCOMPARE(orderCount(), before);
+    }
+
+    // A re-import updates its orders and keeps what was added to them; a rerun makes nothing new.
+    void reimportUpdatesAndKeepsThePartner() {
+        tdb().exec(QStringLiteral("insert into com_int (com_int, den_comanda, partener, id_auto) values "
+                                  "('U1 Vineri', 'veche', (select min(partener) from partener), 'YR-OLD')"));
+        const QString partner = tdb().scalar(QStringLiteral("select partener from com_int where com_int = 'U1 Vineri'")).toString();
+        importVia(file("reimport.csv", (kHeader + "\nVineri,YR-NEW,U1,OTP-BCN,7:00,10:00\nVineri,YR-NEW,U2,BCN-OTP,11:00,14:00\n").toUtf8()));
+        m_messages.clear();
+        insertOrders();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("MESSAGE: Comenzile au fost inserate!\nComenzi noi: 1, comenzi actualizate: 1.")});
+        QCOMPARE(rowsOf(fl::dmQuv->pgConn, QStringLiteral("select den_comanda, id_auto, partener from com_int where com_int = 'U1 Vineri'")),
+                 QStringList{"Cursa U1 OTP-BCN|YR-NEW|" + partner});
+        m_messages.clear();
+        insertOrders();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("MESSAGE: Comenzile au fost inserate!\nComenzi noi: 0, comenzi actualizate: 2.")});
+    }
+
+    // Two operators at once: each session has its own work table, and both insert their orders.
+    void twoSessionsInsertTheirOwnOrders() {
+        fl::Connection other(QStringLiteral("alt_operator"));
+        other.setParams(tdb().params());
+        const QString mine = file("mine.csv", (kHeader + "\nJoi,A,S1,OTP-VIE,7:00,8:00\nJoi,A,S0,OTP-VIE,7:00,8:00\n").toUtf8());
+        const QString theirs = file("theirs.csv", (kHeader + "\nJoi,B,S2,OTP-CLJ,9:00,10:00\nJoi,A,S0,OTP-VIE,7:00,8:00\n").toUtf8());
+        fl::nom::importFlightSchedule(fl::dmQuv->pgConn, mine, QStringLiteral("Windows-1250"));
+        fl::nom::importFlightSchedule(other, theirs, QStringLiteral("Windows-1250"));
+        QCOMPARE(fl::nom::insertFlightOrders(other, QStringLiteral("QUV")).comenziNoi, 2);
+        const fl::nom::FlightOrders r = fl::nom::insertFlightOrders(fl::dmQuv->pgConn, QStringLiteral("QUV"));
+        QCOMPARE(r.comenziNoi, 1);
+        QCOMPARE(r.comenziActualizate, 1);
+        QCOMPARE(rowsOf(fl::dmQuv->pgConn, QStringLiteral("select com_int from com_int where com_int like 'S_ Joi' order by 1")),
+                 (QStringList{"S0 Joi", "S1 Joi", "S2 Joi"}));
+        QCOMPARE(rowsOf(fl::dmQuv->pgConn, QStringLiteral("select count(*) from public.acurse_avion")), QStringList{"1"});
+    }
+};
+
+QTEST_MAIN(TestFlightImport)
+#include "tst_flight_import.moc"
