@@ -97,6 +97,12 @@ struct Column {
     // a fixed-value drop-down: the only values the cell takes, as texts ("360", "365")
     QStringList items = {};
     bool secret = false;           // a password: masked, never grouped, filtered by value or exported
+    QString format = {};           // number display format of the cells (",0.00;-,0.00")
+    // a footer total: the sum of the column, in this format (empty: the cells' format); the
+    // footer shows when any column has one
+    bool sum = false;
+    QString sumFormat = {};
+    int shownLength = 0;           // a long text shows this many characters at most; 0: all
 };
 
 // A pick: the caller's lookup button opens `picker` modally; on "Ok" the caller's row goes into
@@ -172,6 +178,14 @@ struct Button {
     QString caption;
     QString name = {};
     std::function<void(NomenclatureForm&)> action = {};
+};
+
+// A print button in the bottom row: prints the grid as shown (fl::GridPrinter) through the
+// print dialog, titled with the window's instance name ("frmEd_Stoc_Curent").
+struct PrintButton {
+    QString caption = {};
+    QString name = QStringLiteral("cxButton3");
+    bool enabled() const { return !caption.isEmpty(); }
 };
 
 // "Ok": the pick's button at the bottom right.
@@ -256,6 +270,9 @@ struct Descriptor {
     QString datasetName = {};          // default "ds" + Table ("dsJudet")
     // context keys the window takes (openFor): each sets the dataset's parameter of that name
     QStringList parameters = {};
+    // an opener's context opens the list at once, also in a window already open beside it (a
+    // report its opener fills before showing it)
+    bool contextOpens = false;
     ContextList contextList = {};
     // context keys the window keeps as public fields for its hooks (publicField()), set by a
     // caller before showing
@@ -303,6 +320,7 @@ struct Descriptor {
     QVector<Button> buttons = {};      // left in the bottom row
     PanelBuilder bottomPanel = {};     // in the bottom row, before "Ok"
     bool exportPair = false;           // X: "E&xportGrid" and "&Deschide"
+    PrintButton print = {};            // beside the export pair
     OkButton ok = {};
     QSize size = {640, 420};
     std::optional<QPoint> position = {};  // the designed position; none: centred on the desktop
