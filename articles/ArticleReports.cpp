@@ -132,7 +132,7 @@ const Descriptor TfrmEd_Stoc_Curent{
                 col("pret_amanunt", "PretAm"), col("rabat", "Rabat"), col("pret", "Pret"),
                 {.field = "val", .caption = "Val", .readOnly = true, .sum = true, .sumFormat = "#,###"},
                 col("isbn_carte", "ISBN"), col("grupa_articol", "GrupaArticol"), col("um", "UM")},
-    .showing = Showing::O, .activation = Activation::T,
+    .showing = Showing::Reopen, .activation = Activation::T,
     .ro = true, .cancelButton = false, .appending = false,
     .exportPair = true, .print = {.caption = QStringLiteral("PRINT")}, .ok = {.shown = false},
     .size = {1000, 480},

@@ -24,7 +24,9 @@
 namespace {
 
 using bench::exec;
+using bench::median;
 using bench::msSince;
+using bench::timeIt;
 
 const char* kArticles = R"SQL(
 insert into articol (articol, cod_art, cod_bare, grupa_articol, um, proc_tva, pret_vanz_lei, pret_amanunt, producator,
@@ -69,19 +71,6 @@ select d.data_doc, d.tip_doc, d.nr_doc,
 const QString kPartner = QStringLiteral("Partener raport 0004242");
 const QString kBig = QStringLiteral("PARTENER MARE SRL");
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class F>
-double timeIt(F&& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return msSince(t);
-}
-
 // The plan of a statement with its parameters; false (printed) on a sequential scan of a
 // document table.
 bool planWithoutDocScan(fl::Connection& c, const QString& what, const QStringList& sql, const QVariantHash& params) {
@@ -112,8 +101,7 @@ double bareFetch(PGconn* c, const QByteArray& sql) {
         for (int j = 0; j < PQnfields(r); ++j) sum += PQgetisnull(r, i, j) ? 0 : PQgetlength(r, i, j);
     const double ms = msSince(t);
     PQclear(r);
-    static volatile long long touched;
-    touched = sum;
+    if (sum < 0) std::printf("?");  // every value is read, as a program would
     return ms;
 }
 
