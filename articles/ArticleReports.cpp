@@ -52,7 +52,7 @@ QStringList stocCurentSql() {
 // The price history is an audit record: read-only, whatever the grid once allowed.
 const Descriptor TfrmArticol_Istoric_Pret{
     .form = "TfrmArticol_Istoric_Pret", .caption = "frmArticol_Istoric_Pret",
-    .table = "jurnal_modif_preturi", .sql = {"select * from jurnal_modif_preturi where articol = :particol ;"},
+    .table = "jurnal_modif_preturi", .key = {"jurnal_modif_preturi_id"}, .sql = {"select * from jurnal_modif_preturi where articol = :particol ;"},
     .readOnly = true,
     .columns = {col("data_modif"), col("articol"), col("pret_vanz_lei_ant"), col("pret_vanz_lei"), col("emitent"),
                 {.field = "eu_punct_lucru", .readOnly = true, .visible = false}},
@@ -64,7 +64,7 @@ const Descriptor TfrmArticol_Istoric_Pret{
 
 const Descriptor TfrmArticolIntrari{
     .form = "TfrmArticolIntrari", .caption = "frmArticolIntrari",
-    .table = "doc_poz",
+    .table = "doc_poz", .key = {"doc_poz_id"},
     .sql = {"select doc_poz.data_doc, doc_poz.tip_doc,doc_poz.nr_doc, doc_poz.articol,doc_poz.cant,doc_poz.cant_sold, "
             "doc_poz.pret from doc_poz join tip_doc on doc_poz.tip_doc = tip_doc.tip_doc where doc_poz.articol = :pArticol "
             "and doc_poz.cant > 0 and tip_doc.stoc_intrare ;"},
@@ -152,7 +152,7 @@ const Descriptor TfrmArticoleCuGrupa_articolNonFrunza{
 
 const Descriptor TfrmArticoleDetaliiAnimale{
     .form = "TfrmArticoleDetaliiAnimale", .caption = "frmArticoleDetaliiAnimale ANALIZA",
-    .table = "articol_detalii_animale", .sql = {"select * from articol_detalii_animale order by articol"},
+    .table = "articol_detalii_animale", .key = {"articol_detalii_animale_id"}, .sql = {"select * from articol_detalii_animale order by articol"},
     .readOnly = true,
     .columns = {col("articol", "Articol"), col("sex", "Sex"), col("categorie", "Categorie"), col("magazie_sursa", "MagSursa"),
                 col("magazie_curenta", "MagCrt"), col("data_nastere", "DataNastere"), col("data_iesire", "DataIesire"),
@@ -167,7 +167,7 @@ const Descriptor TfrmArticoleDetaliiAnimale{
 
 const Descriptor TfrmExtragereArtUltimaApar{
     .form = "TfrmExtragereArtUltimaApar", .caption = "frmExtragereArtUltimaApar",
-    .table = "articol",
+    .table = "articol", .key = {"articol"},
     .sql = {"select distinct replace(articol.articol,',',' ') as articol, cod_art, cod_bare, um, grupa_articol, "
             "da_nu_stocabil, data_ins::date, coalesce(emitent,'QUV IMPORT') as emitent_ins, ultima_data_utilizare, "
             "discontinued from articol left join (select max(data_doc) as ultima_data_utilizare,articol from doc_poz  "

@@ -71,24 +71,25 @@ select d.data_doc, d.tip_doc, d.nr_doc,
 const QString kPartner = QStringLiteral("Partener raport 0004242");
 const QString kBig = QStringLiteral("PARTENER MARE SRL");
 
-// The plan of a statement with its parameters; false (printed) on a sequential scan of a
-// document table.
-bool planWithoutDocScan(fl::Connection& c, const QString& what, const QStringList& sql, const QVariantHash& params) {
-    QSqlQuery q = fl::runSql(c, QStringLiteral("explain (costs off) ") + sql.join(QLatin1Char('\n')), params);
-    QString plan;
-    while (q.next()) plan += QStringLiteral("    ") + q.value(0).toString() + QLatin1Char('\n');
-    const bool seq = plan.contains(QStringLiteral("Seq Scan on doc_poz")) || plan.contains(QStringLiteral("Seq Scan on doc "));
-    std::printf("  plan of %s:\n%s", qPrintable(what), qPrintable(plan));
-    if (seq) std::printf("  FAIL: %s scans a document table\n", qPrintable(what));
-    return !seq;
-}
-
 // The statement with its parameters written in, for libpq (the values are the benchmark's own).
 QByteArray literal(const QStringList& sql, const QVariantHash& params) {
     QString s = sql.join(QLatin1Char('\n'));
     for (auto it = params.begin(); it != params.end(); ++it)
         s.replace(QLatin1Char(':') + it.key(), QLatin1Char('\'') + it.value().toString().replace("'", "''") + QLatin1Char('\''));
     return s.toUtf8();
+}
+
+// The plan of a statement with its parameters; false (printed) on a sequential scan of a
+// document table.
+bool planWithoutDocScan(fl::Connection& c, const QString& what, const QStringList& sql, const QVariantHash& params) {
+    // a prepared EXPLAIN is refused: the plan is asked of the statement with its values written in
+    QSqlQuery q = fl::runSql(c, QStringLiteral("explain (costs off) ") + QString::fromUtf8(literal(sql, params)), {});
+    QString plan;
+    while (q.next()) plan += QStringLiteral("    ") + q.value(0).toString() + QLatin1Char('\n');
+    const bool seq = plan.contains(QStringLiteral("Seq Scan on doc_poz")) || plan.contains(QStringLiteral("Seq Scan on doc "));
+    std::printf("  plan of %s:\n%s", qPrintable(what), qPrintable(plan));
+    if (seq) std::printf("  FAIL: %s scans a document table\n", qPrintable(what));
+    return !seq;
 }
 
 double bareFetch(PGconn* c, const QByteArray& sql) {
