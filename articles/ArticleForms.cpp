@@ -1,6 +1,7 @@
 #include "ArticleForms.h"
 
 #include "ArticlePickLists.h"
+#include "ArticleReports.h"
 #include "StorageLocationMembers.h"
 #include "ArticleSatellites.h"
 #include "TfrmArt.h"
@@ -39,6 +40,9 @@ const QVector<const fl::nom::Descriptor*>& articleMembers() {
         &TfrmArticol_baxare, &TfrmArticolCodEAN, &TfrmArtAutoriCarte, &TfrmArticolComInt, &TfrmArticolPretLaFurn,
         // the quick article list
         &TfrmArt,
+        // the article reports and the deposit-guarantee pick list
+        &TfrmArticol_Istoric_Pret, &TfrmArticolIntrari, &TfrmEd_SituatieTitlu_art, &TfrmEd_FisaMag_art, &TfrmEd_Stoc_Curent,
+        &TfrmArticoleCuGrupa_articolNonFrunza, &TfrmArticoleDetaliiAnimale, &TfrmExtragereArtUltimaApar, &TfrmGarantiiSGR,
     };
     return all;
 }

@@ -1,6 +1,7 @@
 #include "TfrmArticol.h"
 
 #include "ArticleBrowserColumns.h"
+#include "ArticleReports.h"
 #include "session/TdmQuv.h"
 #include "common/TfrmAlegeTipizat.h"
 #include "common/export/Tfrm_Export_Grid.h"
@@ -31,19 +32,6 @@ namespace fl::articles {
 namespace {
 
 const QString kLayoutName = QStringLiteral("ArticolCautare");
-
-// The stock window's list as the browser shows it: the current article's stock by custody.
-const QStringList kStocCurentSql{QStringLiteral(
-    "select partener_punct_lucru.partener as custodie, partener_punct_lucru.partener_punct_lucru as custodie_pl, "
-    "view_stoc_curent_map.magazie_sursa, view_stoc_curent_map.cod_art, view_stoc_curent_map.articol, "
-    "view_stoc_curent_map.cant_sold, articol.pret_amanunt, cast((pret_vanz_lei - pret) / nullif(pret_vanz_lei,0)*100 "
-    "as numeric(18,0)) as rabat, view_stoc_curent_map.pret, cast(view_stoc_curent_map.cant_sold * "
-    "view_stoc_curent_map.pret as numeric(18,0)) as val, articol.isbn_carte, articol.um, "
-    "view_stoc_curent_map.grupa_articol  from view_stoc_curent_map left outer join partener_punct_lucru on "
-    "view_stoc_curent_map.magazie_sursa = partener_punct_lucru.magazie_pl left outer join articol on "
-    "view_stoc_curent_map.articol = articol.articol where view_stoc_curent_map.articol = :pArticol order by "
-    "partener_punct_lucru.partener, partener_punct_lucru.partener_punct_lucru, view_stoc_curent_map.magazie_sursa, "
-    "view_stoc_curent_map.articol ")};
 
 const QString kArticleForm = QStringLiteral("frmArticolForma");
 
@@ -173,11 +161,11 @@ void TfrmArticol::buildToolsMenu() {
         connect(a, &QAction::triggered, this, [this, run] { fl::runAction(this, run); });
     };
     add(QStringLiteral("Stoc Curent"), QStringLiteral("frmEd_Stoc_Curent"),
-        [this] { openTool(QStringLiteral("frmEd_Stoc_Curent"), false, true, kStocCurentSql); });
+        [this] { openTool(QStringLiteral("frmEd_Stoc_Curent"), false, QStringLiteral("pArticol"), stocCurentSql()); });
     add(QStringLiteral("SituatieTitlu"), QStringLiteral("frmEd_SituatieTitlu_art"),
-        [this] { openTool(QStringLiteral("frmEd_SituatieTitlu_art"), true, true); });
+        [this] { openTool(QStringLiteral("frmEd_SituatieTitlu_art"), true, QStringLiteral("particol")); });
     add(QStringLiteral("FisaMagTitlu"), QStringLiteral("frmEd_FisaMag_art"),
-        [this] { openTool(QStringLiteral("frmEd_FisaMag_art"), true, true); });
+        [this] { openTool(QStringLiteral("frmEd_FisaMag_art"), true, QStringLiteral("particol")); });
     add(QStringLiteral("ActualizarePreturiLaCurs"), QStringLiteral("frmarticol_act_pret"), [this] {
         if (!dmQuv->session().rights.pricePolicy) {
             fl::showMessage(this, QStringLiteral("Nu aveti drepturi pe politica de pret!"));
@@ -216,12 +204,12 @@ void TfrmArticol::buildToolsMenu() {
     });
 }
 
-void TfrmArticol::openTool(const QString& form, bool modal, bool forArticle, const QStringList& listSql) {
+void TfrmArticol::openTool(const QString& form, bool modal, const QString& articleKey, const QStringList& listSql) {
     fl::Form* f = fl::FormRegistry::instance(form);
     if (!f) return;
     if (!listSql.isEmpty()) f->replaceListSql(listSql);
     fl::OpenContext context;
-    if (forArticle) context.insert(QStringLiteral("articol"), currentArticol());
+    if (!articleKey.isEmpty()) context.insert(articleKey, currentArticol());
     f->openFor(context, modal ? Show::Modal : Show::NonModal);
 }
 

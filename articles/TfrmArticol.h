@@ -58,9 +58,9 @@ private:
     void applyRights();
     void restoreSavedLayout();
     void pickGuaranteeArticle();
-    // Shows a tool window of a later part, when it exists, for the current article; `listSql`
-    // replaces the SQL of its list first.
-    void openTool(const QString& form, bool modal, bool forArticle = false, const QStringList& listSql = {});
+    // Shows a tool window, when it exists; a report on the current article gets its name under
+    // `articleKey` (the report's parameter); `listSql` replaces the SQL of its list first.
+    void openTool(const QString& form, bool modal, const QString& articleKey = {}, const QStringList& listSql = {});
 
     fl::DataGrid* m_grid = nullptr;
     QComboBox* m_criteriu = nullptr;

@@ -36,6 +36,19 @@ inline void resetPeak() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class F>
+double timeIt(F&& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return msSince(t);
+}
+
 struct Timing {
     double medianMs = 0;
     int rows = 0;

@@ -98,6 +98,12 @@ struct Column {
     QStringList items = {};
     bool secret = false;           // a password: masked, never grouped, filtered by value or exported
     bool multiLine = false;        // a memo cell: its editor takes several lines, Enter starts a new one
+    QString format = {};           // number display format of the cells (",0.00;-,0.00")
+    // a footer total: the sum of the column, in this format (empty: the cells' format); the
+    // footer shows when any column has one
+    bool sum = false;
+    QString sumFormat = {};
+    int shownLength = 0;           // a long text shows this many characters at most; 0: all
 };
 
 // A pick: the caller's lookup button opens `picker` modally; on "Ok" the caller's row goes into
@@ -178,6 +184,14 @@ struct Button {
     QString caption;
     QString name = {};
     std::function<void(NomenclatureForm&)> action = {};
+};
+
+// A print button in the bottom row: prints the grid as shown (fl::GridPrinter) through the
+// print dialog, titled with the window's instance name ("frmEd_Stoc_Curent").
+struct PrintButton {
+    QString caption = {};
+    QString name = QStringLiteral("cxButton3");
+    bool enabled() const { return !caption.isEmpty(); }
 };
 
 // "Ok": the pick's button at the bottom right.
@@ -262,6 +276,9 @@ struct Descriptor {
     QString datasetName = {};          // default "ds" + Table ("dsJudet")
     // context keys the window takes (openFor): each sets the dataset's parameter of that name
     QStringList parameters = {};
+    // an opener's context opens the list at once, also in a window already open beside it (a
+    // report its opener fills before showing it)
+    bool contextOpens = false;
     ContextList contextList = {};
     // context keys the window keeps as public fields for its hooks (publicField()), set by a
     // caller before showing
@@ -310,6 +327,7 @@ struct Descriptor {
     QVector<Button> buttons = {};      // left in the bottom row
     PanelBuilder bottomPanel = {};     // in the bottom row, before "Ok"
     bool exportPair = false;           // X: "E&xportGrid" and "&Deschide"
+    PrintButton print = {};            // beside the export pair
     OkButton ok = {};
     QSize size = {640, 420};
     std::optional<QPoint> position = {};  // the designed position; none: centred on the desktop

@@ -10,6 +10,7 @@
 #include "platform/data/db/DbError.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/grid/GridPrinter.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 namespace fl::nom {
@@ -93,6 +95,12 @@ void addColumns(fl::DataGrid* grid, const QString& prefix, const QVector<Column>
         col->timeOfDay = c.timeOfDay;
         col->secret = c.secret;
         if (c.multiLine) col->editor = fl::GridColumn::Editor::Memo;
+        col->format = fl::DisplayFormat(c.format);
+        col->shownLength = c.shownLength;
+        if (c.sum) {
+            col->summary = fl::SummaryKind::Sum;
+            col->summaryFormat = fl::DisplayFormat(c.sumFormat);
+        }
         if (!c.items.isEmpty()) {
             col->editor = fl::GridColumn::Editor::DropDown;
             col->items = c.items;
@@ -252,7 +260,7 @@ void NomenclatureForm::buildUi() {
     m_grid->navigator()->setButtonVisible(fl::GridNavigator::Cancel, m_d.cancelButton);
     if (!m_d.refreshEnabled) m_grid->navigator()->button(fl::GridNavigator::Refresh)->setEnabled(false);
     m_grid->navigator()->setButtonVisible(fl::GridNavigator::Refresh, m_d.refreshButton);
-    m_grid->setFooterVisible(m_d.footer);
+    m_grid->setFooterVisible(m_d.footer || std::any_of(m_d.columns.begin(), m_d.columns.end(), [](const Column& c) { return c.sum; }));
     m_grid->setGroupFootersShown(m_d.groupFooters);
     m_grid->setFilterRowAppliesOnLeave(m_d.filterRowOnLeave);
     m_grid->setAppendingAllowed(m_d.appending);
@@ -284,6 +292,14 @@ void NomenclatureForm::buildUi() {
             if (action) fl::runAction(this, [this, &action] { action(*this); });
         });
         bottom->addWidget(w);
+    }
+    if (m_d.print.enabled()) {
+        m_print = new QPushButton(m_d.print.caption, this);
+        m_print->setObjectName(m_d.print.name);
+        m_print->setAutoDefault(false);
+        connect(m_print, &QPushButton::clicked, this,
+                [this] { fl::runAction(this, [this] { fl::GridPrinter::printWithDialog(*m_grid, objectName(), this); }); });
+        bottom->addWidget(m_print);
     }
     if (m_d.exportPair) {
         m_export = new fl::GridExportPair(m_grid, this);
@@ -453,7 +469,7 @@ void NomenclatureForm::formContext(const fl::OpenContext& context) {
     // a window left open beside its opener is not shown again: a writable one re-reads for the new
     // values here, or its new rows would go to a key other than the rows it shows; a read-only
     // list follows from its next showing
-    if (rebinds && isVisible() && !m_ds.isReadOnly()) formShow();
+    if (isVisible() && ((rebinds && !m_ds.isReadOnly()) || m_d.contextOpens)) formShow();
 }
 
 void NomenclatureForm::restoreOwnList() {

@@ -34,6 +34,7 @@ public:
     QComboBox* filterCombo() const { return m_combo; }
     QLineEdit* filterEdit() const { return m_edit; }
     fl::GridExportPair* exportPair() const { return m_export; }
+    QPushButton* printButton() const { return m_print; }
     // The detail slot: its dataset and grid, or nullptr for members without one.
     fl::Dataset* detailDataset() const { return m_detail; }
     fl::DataGrid* detailGrid() const { return m_detailGrid; }
@@ -82,6 +83,7 @@ private:
     QComboBox* m_combo = nullptr;
     QLineEdit* m_edit = nullptr;
     fl::GridExportPair* m_export = nullptr;
+    QPushButton* m_print = nullptr;
     fl::Dataset* m_detail = nullptr;
     fl::DataGrid* m_detailGrid = nullptr;
     MasterFollower* m_follower = nullptr;

@@ -109,8 +109,9 @@ private slots:
     void descriptorsMatchSchema() {
         const auto& lists = fl::articles::articleMembers();
         // the pick lists (fl::articles::TfrmTip_ies_mif aside, on plain controls), the suppliers'
-        // catalogue, the two storage-location lists, the article's detail grids and the quick article list
-        QCOMPARE(lists.size(), 30 + 1 + 2 + 10 + 1);
+        // catalogue, the two storage-location lists, the article's detail grids, the quick article list
+        // and the article reports with the deposit-guarantee pick list
+        QCOMPARE(lists.size(), 30 + 1 + 2 + 10 + 1 + 9);
         for (const fl::nom::Descriptor* d : lists) {
             fl::Connection& c = connectionOf(*d);
             const QStringList columns = tableColumns(c, d->table);

@@ -180,7 +180,8 @@ QString GridModel::cellText(int dsRow, const GridColumn* c) const {
     const int pos = fieldPos(c);
     if (pos < 0) return {};
     if (c->secret) return m_ds->valueAt(dsRow, pos).toString().isEmpty() ? QString() : QStringLiteral("******");
-    return displayText(m_ds->valueAt(dsRow, pos), m_ds->field(pos), &c->format);
+    const QString text = displayText(m_ds->valueAt(dsRow, pos), m_ds->field(pos), &c->format);
+    return c->shownLength > 0 && text.size() > c->shownLength ? text.left(c->shownLength) : text;
 }
 
 QString GridModel::editText(int dsRow, const GridColumn* c) const {
@@ -771,8 +772,9 @@ QString GridModel::summaryOver(const GridColumn* c, const int* first, const int*
     QString out;
     switch (c->summary) {
     case SummaryKind::Count: out = QString::number(count); break;
-    case SummaryKind::Sum: out = shown(sum.value_or(Decimal())); break;
-    case SummaryKind::Average: out = shown(sum && count ? sum->divide(Decimal::fromInt(count), 4) : Decimal()); break;
+    // a column without values has no total, as an empty list has none
+    case SummaryKind::Sum: out = sum ? shown(*sum) : QString(); break;
+    case SummaryKind::Average: out = sum && count ? shown(sum->divide(Decimal::fromInt(count), 4)) : QString(); break;
     case SummaryKind::Min: out = mn ? shown(*mn) : tmin; break;
     case SummaryKind::Max: out = mx ? shown(*mx) : tmax; break;
     case SummaryKind::None: break;

@@ -38,6 +38,8 @@ public:
     // A password: the cell shows a mask and its editor starts empty and masked; the column takes
     // no part in grouping, the header filter's values, saved filters or exports.
     bool secret = false;
+    // A long text shows its first characters only (the editor still holds all of it); 0: all.
+    int shownLength = 0;
     SummaryKind summary = SummaryKind::None;
     DisplayFormat format;              // of the cells (an editor shows the whole value)
     DisplayFormat summaryFormat;       // of the footer total; empty: the cells' format
