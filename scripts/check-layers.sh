@@ -19,6 +19,7 @@ floors=(
     nomenclatures 5
     partners 5
     articles 5
+    couriers 5
     app 6
 )
 
