@@ -3,6 +3,7 @@
 #include "BenchSupport.h"
 #include "couriers/ServiceERPSoap.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
@@ -23,16 +24,23 @@ QByteArray answer(int rows) {
              QByteArray::number(i % 12) + "</casa><data>2025-03-" + QByteArray::number(10 + i % 19) +
              "T12:34:56+02:00</data><articol>Pâine albă feliată 500 g</articol><cantitate>" + QByteArray::number(1 + i % 5) +
              ".000</cantitate><pret>" + QByteArray::number((i % 900) / 10.0 + 1, 'f', 2) + "</pret><cota_tva>9.00</cota_tva><valoare>" +
-             QByteArray::number((i % 4500) / 10.0 + 1, 'f', 2) + "</valoare><plata>numerar</plata><agent>A7</agent></Bon>";
+             QByteArray::number((i % 4500) / 10.0 + 1, 'f', 2) + "</valoare><plata>numerar</plata><agent>A7</agent><cod_fiscal>RO12345678</cod_fiscal>"
+             "<observatii>bon fiscal emis la casa de marcat</observatii></Bon>";
     }
     b += "</NewDataSet></diffgr:diffgram></dataSet></GETErpReceiptsResult></GETErpReceiptsResponse></soap:Body></soap:Envelope>";
     return b;
 }
 
-double barePass(const QByteArray& xml) {
+// Over the bytes as they are, or through a device (decoded a block at a time, as the client reads).
+double barePass(const QByteArray& xml, bool device) {
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
     QElapsedTimer t;
     t.start();
-    QXmlStreamReader r(xml);
+    QXmlStreamReader r;
+    if (device) r.setDevice(&buffer);
+    else r.addData(xml);
     qint64 tokens = 0;
     while (!r.atEnd()) {
         r.readNext();
@@ -52,7 +60,7 @@ int main(int argc, char** argv) {
     long addedKb = 0;
     qsizetype kept = 0;
     for (int run = 0; run < 3; ++run) {
-        bare.push_back(barePass(xml));
+        bare.push_back(std::min(barePass(xml, false), barePass(xml, true)));
         const long before = bench::statusKb("VmRSS:");
         bench::resetPeak();
         QElapsedTimer t;
@@ -66,7 +74,7 @@ int main(int argc, char** argv) {
     std::sort(bare.begin(), bare.end());
     const double o = ours[1], b = bare[1], mb = xml.size() / 1048576.0;
     std::printf("Export_ from a %d-row GETErpReceipts answer (%.1f MB, data set kept %.1f MB): %.0f ms; bare QXmlStreamReader pass "
-                "%.0f ms; ratio %.2f (target <= 2); memory added %.1f MB = %.2f x the answer (target <= 2.5)\n",
+                "(the quicker of bytes and device) %.0f ms; ratio %.2f (target <= 2); memory added %.1f MB = %.2f x the answer (target <= 2.5)\n",
                 rows, mb, kept / 1048576.0, o, b, o / b, addedKb / 1024.0, addedKb / 1024.0 / mb);
     return o / b <= 2 && addedKb / 1024.0 <= 2.5 * mb ? 0 : 1;
 }

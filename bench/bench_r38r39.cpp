@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         const QDate end(2025, 3, 14);
         fl::StimaReports stima(c);
 
-        std::vector<double> ours, copies;
+        std::vector<double> ours, copies, reads;
         long addedKb = 0;
         for (int run = 0; run < 3; ++run) {
             const long before = bench::statusKb("VmRSS:");
@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
             t.start();
             const auto r38 = fl::StimaReports::FGCR_Stima_Rows(a38, QStringLiteral("R38"), end);
             const auto r39 = fl::StimaReports::FGCR_Stima_Rows(a39, QStringLiteral("R39"), end);
+            reads.push_back(bench::msSince(t));
             stima.replaceTable(QStringLiteral("bench_r38"), r38, r39);
             ours.push_back(bench::msSince(t));
             addedKb = std::max(addedKb, bench::statusKb("VmHWM:") - before);
@@ -100,12 +101,13 @@ int main(int argc, char** argv) {
         }
         std::sort(ours.begin(), ours.end());
         std::sort(copies.begin(), copies.end());
+        std::sort(reads.begin(), reads.end());
         const double o = ours[1], k = copies[1];
         QSqlQuery q = fl::runSql(c, QStringLiteral("select count(*) from bench_r38"), {});
         const int stored = q.next() ? q.value(0).toInt() : -1;
         std::printf("R38/R39, 2 x %d rows (%.1f MB of answers) into the work table (%d rows): %.0f ms; PostgreSQL COPY of the same "
-                    "rows %.0f ms; ratio %.2f (target <= 3); memory added %.1f MB (target < 150 MB)\n",
-                    count, (a38.size() + a39.size()) / 1048576.0, stored, o, k, o / k, addedKb / 1024.0);
+                    "rows %.0f ms; ratio %.2f (target <= 3); of which reading the answers %.0f ms; memory added %.1f MB (target < 150 MB)\n",
+                    count, (a38.size() + a39.size()) / 1048576.0, stored, o, k, o / k, reads[1], addedKb / 1024.0);
         return o / k <= 3 && addedKb < 150 * 1024 ? 0 : 1;
     } catch (const fl::OperatorError& e) {
         std::fprintf(stderr, "bench_r38r39: %s\n", qPrintable(e.message()));

@@ -7,6 +7,8 @@
 #include "platform/data/files/TextFileImport.h"
 
 #include <QSqlQuery>
+#include <cstring>
+#include <pugixml.hpp>
 #include <QTimeZone>
 
 namespace fl {
@@ -59,17 +61,16 @@ FGCR_WSSoap::FGCR_WSSoap() : m_client(kNamespace) {
     m_client.setVersion(fl::SoapClient::Version::Soap12);
     m_client.setActionPrefix(kNamespace);
     m_client.setQualifiedParts(true);
-    m_client.keepRaw({QStringLiteral("Get_R38Result"), QStringLiteral("Get_R39Result"), QStringLiteral("GetDataResult")});
     m_client.timeouts() = {30000, 600000};
 }
 
-fl::SoapElement FGCR_WSSoap::Get_R38(const QDateTime& dataEnd) {
-    return m_client.call(QStringLiteral("Get_R38"), {fl::SoapElement::value(QStringLiteral("dataEnd"), fl::xs::fromDateTime(dataEnd))});
+QByteArray FGCR_WSSoap::Get_R38(const QDateTime& dataEnd) {
+    return m_client.callRaw(QStringLiteral("Get_R38"), {fl::SoapElement::value(QStringLiteral("dataEnd"), fl::xs::fromDateTime(dataEnd))});
 }
-fl::SoapElement FGCR_WSSoap::Get_R39(const QDateTime& dataEnd) {
-    return m_client.call(QStringLiteral("Get_R39"), {fl::SoapElement::value(QStringLiteral("dataEnd"), fl::xs::fromDateTime(dataEnd))});
+QByteArray FGCR_WSSoap::Get_R39(const QDateTime& dataEnd) {
+    return m_client.callRaw(QStringLiteral("Get_R39"), {fl::SoapElement::value(QStringLiteral("dataEnd"), fl::xs::fromDateTime(dataEnd))});
 }
-fl::SoapElement FGCR_WSSoap::GetData() { return m_client.call(QStringLiteral("GetData"), {}); }
+QByteArray FGCR_WSSoap::GetData() { return m_client.callRaw(QStringLiteral("GetData"), {}); }
 
 StimaReports::StimaReports(Connection& connection) : m_connection(connection) {
     HttprioStima.client().setObserver([this](const fl::SoapTraffic& t) {
@@ -107,37 +108,103 @@ QString StimaReports::serviceAddress() {
 
 namespace {
 
-QList<QStringList> rowsOf(const fl::SoapElement& response, const QString& report, const QDate& pDataEnd) {
-    const QString op = QStringLiteral("Get_") + report;
-    const fl::SoapElement* result = response.child(op + QStringLiteral("Result"));
+// The element's name without its prefix.
+bool named(const pugi::xml_node& n, const char* local) {
+    const char* name = n.name();
+    const char* colon = std::strrchr(name, ':');
+    return std::strcmp(colon ? colon + 1 : name, local) == 0;
+}
+
+pugi::xml_node childNamed(const pugi::xml_node& n, const char* local) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && named(c, local)) return c;
+    return {};
+}
+
+pugi::xml_node firstElement(const pugi::xml_node& n) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element) return c;
+    return {};
+}
+
+// An xs:double in C locale that the server reads as a finite number; on the bytes, as an answer
+// holds hundreds of thousands of them. Leading and trailing blanks are allowed, as the server allows them.
+bool finiteNumber(const char* p) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    const char* start = p;
+    if (*p == '+' || *p == '-') ++p;
+    int digits = 0;
+    while (*p >= '0' && *p <= '9') ++p, ++digits;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') ++p, ++digits;
+    }
+    if (digits == 0) return false;
+    bool exponent = false;
+    if (*p == 'e' || *p == 'E') {
+        exponent = true;
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        if (!(*p >= '0' && *p <= '9')) return false;
+        while (*p >= '0' && *p <= '9') ++p;
+    }
+    const char* end = p;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    if (*p) return false;
+    // only an exponent (or a number of hundreds of digits) can leave the range of a double
+    return (!exponent && digits < 300) || fl::xs::toFiniteDouble(QString::fromLatin1(start, end - start)).has_value();
+}
+
+// The rows of one answer, walked by names: Envelope, Body, the response, its result, the
+// diffgram, its data-set element, the rows. A fault (or anything that is no such answer) is read
+// by the SOAP layer, which raises it.
+QList<QStringList> rowsOf(const QByteArray& answer, const QString& report, const QDate& pDataEnd) {
+    const QByteArray op = "Get_" + report.toLatin1();
+    const QByteArray resultName = op + "Result";
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(answer.constData(), size_t(answer.size()), pugi::parse_default);
+    const pugi::xml_node envelope = doc.document_element();
+    const pugi::xml_node body = parsed && named(envelope, "Envelope") ? childNamed(envelope, "Body") : pugi::xml_node();
+    const pugi::xml_node response = firstElement(body);
+    if (!response || !named(response, (op + "Response").constData())) {
+        fl::SoapClient(FGCR_WSSoap::kNamespace).read(answer, 200);  // throws the fault or the reason
+        throw NetError(QStringLiteral("Raspunsul serviciului pentru raportul %1 nu este raspunsul la %2.").arg(report, QString::fromLatin1(op)));
+    }
+    const pugi::xml_node result = childNamed(response, resultName.constData());
     if (!result)
-        throw NetError(QStringLiteral("Raspunsul serviciului pentru raportul %1 nu contine %2Result.").arg(report, op));
-    const QList<fl::DataSetRow> rows = result->raw.isEmpty() ? QList<fl::DataSetRow>{} : fl::readDataSetRows(result->raw);
+        throw NetError(QStringLiteral("Raspunsul serviciului pentru raportul %1 nu contine %2.").arg(report, QString::fromLatin1(resultName)));
+    const pugi::xml_node dataSetNode = firstElement(childNamed(result, "diffgram"));
+
     const QString dataEnd = pDataEnd.toString(Qt::ISODate);
     QList<QStringList> out;
-    out.reserve(rows.size());
     int number = 0;
-    for (const fl::DataSetRow& row : rows) {
+    for (pugi::xml_node row = dataSetNode.first_child(); row; row = row.next_sibling()) {
+        if (row.type() != pugi::node_element) continue;
         ++number;
         QStringList cells;
         cells.reserve(16);
         for (const Column& c : kColumns) {
-            const QString element = QString::fromLatin1(c.element);
-            const std::optional<QString> v = row.value(element);
+            const pugi::xml_node cell = childNamed(row, c.element);
             auto refuse = [&](const QString& why) {
-                return InputError(QStringLiteral("Raportul %1, randul %2, elementul %3: %4").arg(report).arg(number).arg(element, why));
+                return InputError(QStringLiteral("Raportul %1, randul %2, elementul %3: %4")
+                                      .arg(report).arg(number).arg(QString::fromLatin1(c.element), why));
             };
-            if (!v) {
+            if (!cell) {
                 cells << QString();  // NULL
-            } else if (c.width > 0) {
-                const QString text = c.trimmed ? v->trimmed() : *v;
+                continue;
+            }
+            if (c.width == 0) {
+                if (!finiteNumber(cell.child_value()))
+                    throw refuse(QStringLiteral("valoarea \"%1\" nu este un numar.").arg(QString::fromUtf8(cell.child_value()).left(40)));
+                cells << QString::fromLatin1(cell.child_value()).trimmed();
+                continue;
+            }
+            const QString value = QString::fromUtf8(cell.child_value());
+            {
+                const QString text = c.trimmed ? value.trimmed() : value;
                 if (text.size() > c.width)
                     throw refuse(QStringLiteral("textul are %1 caractere, peste cele %2 permise.").arg(text.size()).arg(c.width));
                 cells << (text.isNull() ? QStringLiteral("") : text);
-            } else {
-                const std::optional<double> d = fl::xs::toFiniteDouble(*v);
-                if (!d) throw refuse(QStringLiteral("valoarea \"%1\" nu este un numar.").arg(v->left(40)));
-                cells << QString::number(*d, 'g', 17);
             }
         }
         cells << dataEnd;
@@ -149,9 +216,7 @@ QList<QStringList> rowsOf(const fl::SoapElement& response, const QString& report
 } // namespace
 
 QList<QStringList> StimaReports::FGCR_Stima_Rows(const QByteArray& answer, const QString& report, const QDate& pDataEnd) {
-    fl::SoapClient reader(FGCR_WSSoap::kNamespace);
-    reader.keepRaw({QStringLiteral("Get_") + report + QStringLiteral("Result")});
-    return rowsOf(reader.read(answer, 200), report, pDataEnd);
+    return rowsOf(answer, report, pDataEnd);
 }
 
 void StimaReports::append(const QString& table, const QList<QStringList>& rows) {
@@ -173,10 +238,10 @@ void StimaReports::StimaGetR38R39(const QString& pNumeTabelaTemp, const QDate& p
     const QDateTime dataEnd = dataEndOf(pDataEnd);
     XMLDocStimaR38.clear();
     XMLDocStimaR39.clear();
-    const fl::SoapElement answer38 = HttprioStima.Get_R38(dataEnd);
-    const fl::SoapElement answer39 = HttprioStima.Get_R39(dataEnd);
-    const QList<QStringList> r38 = rowsOf(answer38, QStringLiteral("R38"), pDataEnd);
-    const QList<QStringList> r39 = rowsOf(answer39, QStringLiteral("R39"), pDataEnd);
+    HttprioStima.Get_R38(dataEnd);
+    HttprioStima.Get_R39(dataEnd);
+    const QList<QStringList> r38 = rowsOf(XMLDocStimaR38, QStringLiteral("R38"), pDataEnd);
+    const QList<QStringList> r39 = rowsOf(XMLDocStimaR39, QStringLiteral("R39"), pDataEnd);
     replaceTable(pNumeTabelaTemp, r38, r39);
 }
 

@@ -13,8 +13,8 @@ namespace fl {
 
 class Connection;
 
-// The service's three operations; each answers its result element, a data set kept whole
-// (SoapElement::raw). The namespace is the WSDL namespace itself, the action that namespace
+// The service's three operations; each hands back the answer's bytes (a data set of thousands of
+// rows is read once, by its reader, not twice). The namespace is the WSDL namespace itself, the action that namespace
 // followed by the operation; `dataEnd` goes out qualified, as the service's schema wants it.
 class FGCR_WSSoap {
 public:
@@ -23,9 +23,9 @@ public:
 
     fl::SoapClient& client() { return m_client; }
 
-    fl::SoapElement Get_R38(const QDateTime& dataEnd);
-    fl::SoapElement Get_R39(const QDateTime& dataEnd);
-    fl::SoapElement GetData();
+    QByteArray Get_R38(const QDateTime& dataEnd);
+    QByteArray Get_R39(const QDateTime& dataEnd);
+    QByteArray GetData();
 
 private:
     fl::SoapClient m_client;

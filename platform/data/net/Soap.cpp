@@ -1,5 +1,6 @@
 #include "Soap.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QMap>
 #include <QLocale>
@@ -75,7 +76,12 @@ private:
 
 class AnswerReader {
 public:
-    AnswerReader(const QByteArray& xml, const QStringList& keepRaw) : m_xml(xml), m_r(xml), m_keepRaw(keepRaw) {}
+    // Read through a device, so that the text is decoded a block at a time, never all at once.
+    AnswerReader(const QByteArray& xml, const QStringList& keepRaw) : m_xml(xml), m_keepRaw(keepRaw) {
+        m_buffer.setData(xml);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_r.setDevice(&m_buffer);
+    }
 
     QXmlStreamReader& reader() { return m_r; }
 
@@ -139,16 +145,17 @@ private:
         const qint64 innerStart = m_offsets->toByte(m_r.characterOffset());
         const bool selfClosed = m_xml.at(innerStart - 2) == '/';
         m_r.skipCurrentElement();
-        QByteArray inner;
+        QByteArray out = head.toUtf8();
         if (!selfClosed && !m_r.hasError()) {
             const qint64 after = m_offsets->toByte(m_r.characterOffset());
             const qint64 endTag = m_xml.lastIndexOf('<', after - 1);
-            inner = m_xml.mid(innerStart, endTag - innerStart);
-            if (!utf8) inner = QString::fromLatin1(inner).toUtf8();
+            if (utf8) {
+                out.reserve(out.size() + (endTag - innerStart) + qname.size() + 3);
+                out.append(m_xml.constData() + innerStart, endTag - innerStart);
+            } else {
+                out += QString::fromLatin1(m_xml.constData() + innerStart, endTag - innerStart).toUtf8();
+            }
         }
-        QByteArray out = head.toUtf8();
-        out.reserve(out.size() + inner.size() + qname.size() + 3);
-        out += inner;
         out += "</" + qname.toUtf8() + '>';
         return out;
     }
@@ -163,6 +170,7 @@ private:
     };
 
     const QByteArray& m_xml;
+    QBuffer m_buffer;
     QXmlStreamReader m_r;
     QStringList m_keepRaw;
     QList<QXmlStreamNamespaceDeclarations> m_scopes;
@@ -267,11 +275,31 @@ QString fromDate(const QDate& d) { return d.toString(Qt::ISODate); }
 QString fromDateTime(const QDateTime& dt) { return dt.toString(Qt::ISODate); }
 
 std::optional<double> toFiniteDouble(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    // [+-]digits[.digits][e[+-]digits], at least one digit before the exponent; checked by hand:
+    // large answers hold hundreds of thousands of these
     const QString t = text.trimmed();
-    if (!number.match(t).hasMatch()) return std::nullopt;
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && t.at(i).unicode() >= '0' && t.at(i).unicode() <= '9') ++i;
+        return i - from;
+    };
+    if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))) ++i;
+    qsizetype mantissa = digits();
+    if (i < n && t.at(i) == QLatin1Char('.')) {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return std::nullopt;
+    if (i < n && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))) ++i;
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != n) return std::nullopt;
     bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
+    const double v = t.toDouble(&ok);  // C locale
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }
@@ -356,6 +384,11 @@ SoapElement SoapClient::read(const QByteArray& xml, int httpStatus) const {
 }
 
 SoapElement SoapClient::call(const QString& operation, const QList<SoapElement>& parts) const {
+    const QByteArray body = callRaw(operation, parts);
+    return read(body, 200);
+}
+
+QByteArray SoapClient::callRaw(const QString& operation, const QList<SoapElement>& parts) const {
     HttpRequest req;
     req.url = m_address;
     req.method = "POST";
@@ -370,7 +403,8 @@ SoapElement SoapClient::call(const QString& operation, const QList<SoapElement>&
     if (m_observer) m_observer({operation, true, req.body});
     const HttpResponse resp = httpSend(req);
     if (m_observer) m_observer({operation, false, resp.body});
-    return read(resp.body, resp.status);
+    if (resp.status < 200 || resp.status >= 300) read(resp.body, resp.status);  // throws
+    return resp.body;
 }
 
 QByteArray maskSoapElements(const QByteArray& xml, const QStringList& localNames) {

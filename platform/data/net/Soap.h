@@ -136,6 +136,11 @@ public:
     // result parts). Throws SoapFault for a fault and NetError for anything else gone wrong.
     SoapElement call(const QString& operation, const QList<SoapElement>& parts) const;
 
+    // The same exchange, the answer's bytes handed back unread when the service answered with a 2xx
+    // status (for callers that read large answers their own way); any other status is read as
+    // call() reads it (a fault, an HTML page).
+    QByteArray callRaw(const QString& operation, const QList<SoapElement>& parts) const;
+
     QByteArray envelope(const QString& operation, const QList<SoapElement>& parts) const;
     // Reads an answer: the body's first element (multiRef references resolved), or throws as call() does.
     SoapElement read(const QByteArray& xml, int httpStatus = 200) const;
