@@ -31,11 +31,11 @@ QStringList rows(const QString& sql) {
 }
 
 // A report row: account, name, source, then the twelve amounts (a null one is left out).
-fltest::DataSetRowSpec reportRow(const QString& cont, const QString& nume, const QString& sursa, QStringList amounts = {}) {
+fltest::DataSetRowCells reportRow(const QString& cont, const QString& nume, const QString& sursa, QStringList amounts = {}) {
     static const QStringList names{"intrari_lei_pf", "intrari_usd_pf", "intrari_euro_pf", "intrari_lei_pj", "intrari_usd_pj",
                                    "intrari_euro_pj", "iesiri_lei_pf", "iesiri_usd_pf", "iesiri_euro_pf", "iesiri_lei_pj",
                                    "iesiri_usd_pj", "iesiri_euro_pj"};
-    fltest::DataSetRowSpec r{{"cont", cont}, {"cont_nume", nume}, {"sursa_nume", sursa}};
+    fltest::DataSetRowCells r{{"cont", cont}, {"cont_nume", nume}, {"sursa_nume", sursa}};
     while (amounts.size() < names.size()) amounts << QString::number(amounts.size() + 1) + QStringLiteral(".5");
     for (int i = 0; i < names.size(); ++i) r.append({names[i], amounts[i]});
     return r;
@@ -53,7 +53,7 @@ class TestStimaReports : public QObject {
     std::unique_ptr<fltest::FakeSoapPeer> m_peer;
     QStringList m_messages;
 
-    void answer(const QList<fltest::DataSetRowSpec>& r38, const QList<fltest::DataSetRowSpec>& r39) {
+    void answer(const QList<fltest::DataSetRowCells>& r38, const QList<fltest::DataSetRowCells>& r39) {
         m_peer->reply(fltest::dotNetAnswer(kNs, "Get_R38", fltest::diffgram(r38)));
         m_peer->queue(fltest::dotNetAnswer(kNs, "Get_R39", fltest::diffgram(r39)));
     }
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(run(QStringLiteral("stima_keep")));
         const QStringList before = rows(tableOf("stima_keep"));
         QCOMPARE(before.size(), 1);
-        const fltest::DataSetRowSpec good = reportRow("5121", "Banca", "B");
+        const fltest::DataSetRowCells good = reportRow("5121", "Banca", "B");
         if (failure == QLatin1String("sql")) answer({good, reportRow("1", "x", "y", {"0); drop table partener; --"})}, {good});
         else if (failure == QLatin1String("inf")) {
             QStringList a;

@@ -8,16 +8,16 @@
 
 namespace fltest {
 
-using DataSetRowSpec = QList<QPair<QString, QString>>;  // a null QString: the element is absent
+using DataSetRowCells = QList<QPair<QString, QString>>;  // a null QString: the element is absent
 
-inline QByteArray diffgram(const QList<DataSetRowSpec>& rows, const QByteArray& rowName = "Table") {
+inline QByteArray diffgram(const QList<DataSetRowCells>& rows, const QByteArray& rowName = "Table") {
     QByteArray schema = "<xs:schema id=\"NewDataSet\" xmlns=\"\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
                         "xmlns:msdata=\"urn:schemas-microsoft-com:xml-msdata\"><xs:element name=\"NewDataSet\" "
                         "msdata:IsDataSet=\"true\"><xs:complexType><xs:choice minOccurs=\"0\" maxOccurs=\"unbounded\">"
                         "<xs:element name=\"" + rowName + "\"/></xs:choice></xs:complexType></xs:element></xs:schema>";
     QByteArray body;
     int i = 0;
-    for (const DataSetRowSpec& r : rows) {
+    for (const DataSetRowCells& r : rows) {
         ++i;
         body += "<" + rowName + " diffgr:id=\"" + rowName + QByteArray::number(i) + "\" msdata:rowOrder=\"" + QByteArray::number(i - 1) + "\">";
         for (const auto& c : r)
