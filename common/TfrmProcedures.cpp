@@ -17,7 +17,9 @@ TfrmProcedures::TfrmProcedures(TdmQuv& dm, QWidget* parent)
     : fl::Form(parent),
       dsRaportTipizate(&dm.pgConn, QStringLiteral("dsRaportTipizate")),
       dsRaportTipizateLike(&dm.pgConn, QStringLiteral("dsRaportTipizateLike")),
-      m_dm(dm) {
+      m_dm(dm),
+      m_tina(dm.pgConn),
+      m_stima(dm.pgConn) {
     setObjectName(QStringLiteral("frmProcedures"));
     setWindowTitle(QStringLiteral("frmProcedures"));
     setTranslationMode(TranslationMode::None);
@@ -97,6 +99,11 @@ bool TfrmProcedures::fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDa
         return false;
     }
     return true;
+}
+
+bool TfrmProcedures::StimaGetR38R39(const QString& pNumeTabelaTemp, const QDate& pDataEnd) {
+    m_stima.serviceAddress();  // a missing settings row is the caller's error
+    return fl::runAction(this, [&] { m_stima.StimaGetR38R39(pNumeTabelaTemp, pDataEnd); });
 }
 
 } // namespace fl

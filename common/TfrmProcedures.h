@@ -3,7 +3,10 @@
 // instance is created by the first caller (TfrmProcedures::instance()) and kept.
 #include "platform/data/db/Dataset.h"
 #include "platform/ui/forms/Form.h"
+#include "services/ContabFormulare.h"
 #include "services/ReportPrinter.h"
+#include "services/StimaReports.h"
+#include "services/TinaDocuments.h"
 
 #include <QStringList>
 
@@ -35,7 +38,7 @@ public:
 
     // Loads a text file, one row per line after the header line, into the work table
     // pNumeTabelaTmp(rand text) of the main database. False when the dialog is cancelled or the file
-    // holds no data line (after the message). A table name that is not a plain lower-case name, or
+    // holds no data line (after the message). A table name that is not a plain name (folded to lower case), or
     // that names one of the database's real tables, is refused with an error.
     bool fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDaNuDialog, const QString& pNumeTabelaTmp);
 
@@ -90,11 +93,35 @@ public:
                                               pPrintOpen, pNrExemplare);
     }
 
+    // The cash-management service (TinaDocumentSender): empty when the document was accepted or had
+    // nothing to send, else the text of what went wrong. Database errors throw.
+    QString docFinUpdInsTina(const QDate& data_doc, const QString& tip_doc, const QString& nr_doc) {
+        return m_tina.docFinUpdInsTina(data_doc, tip_doc, nr_doc);
+    }
+    QString fncIncasare() { return m_tina.fncIncasare(); }
+    QString fncPlati() { return m_tina.fncPlati(); }
+    TinaDocumentSender& tina() { return m_tina; }
+
+    // The R38 and R39 reports into the work table pNumeTabelaTemp. Without the service's settings row
+    // the error reaches the caller; any other failure is shown here and leaves the table as it was
+    // (false).
+    bool StimaGetR38R39(const QString& pNumeTabelaTemp, const QDate& pDataEnd);
+    StimaReports& stima() { return m_stima; }
+
+    // The short balance sheet of a year and period into pNumeFisier (see fl::fisierBilantScurt).
+    bool fisierBilantScurt(int pAn, const QString& pPerioada, const QString& pNumeFisier) {
+        return fl::fisierBilantScurt(m_contab, printing().access(), pAn, pPerioada, pNumeFisier);
+    }
+    QuvContabFormulareWebService& contabFormulare() { return m_contab; }
+
     fl::Dataset dsRaportTipizate;
     fl::Dataset dsRaportTipizateLike;
 
 private:
     TdmQuv& m_dm;
+    TinaDocumentSender m_tina;
+    StimaReports m_stima;
+    QuvContabFormulareWebService m_contab;
 };
 
 inline TfrmProcedures* frmProcedures = nullptr;

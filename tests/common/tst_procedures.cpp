@@ -183,6 +183,13 @@ private slots:
         QCOMPARE(workRows(QStringLiteral("tmp_gol")), QStringList{});  // exists, empty
     }
 
+    // An unquoted name is folded to lower case, as the statements that read the table later fold it.
+    void upperCaseNameIsFolded() {
+        const QString f = writeFile(QStringLiteral("u.txt"), "h\nunu\n");
+        QVERIFY(fl::frmProcedures->fncPreluareFisierTabDelimited(f, false, QStringLiteral("Tmp_Import")));
+        QCOMPARE(workRows(QStringLiteral("tmp_import")), QStringList{"unu"});
+    }
+
     void missingFileIsAnError() {
         QVERIFY_THROWS_EXCEPTION(fl::FileError, fl::frmProcedures->fncPreluareFisierTabDelimited(
                                                   m_dir.filePath(QStringLiteral("nu_exista.txt")), false,
@@ -193,7 +200,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("a table of the program") << "emitent";
         QTest::newRow("statement in the name") << "x; drop table emitent";
-        QTest::newRow("upper case") << "Tmp_Import";
         QTest::newRow("schema-qualified") << "public.emitent";
         QTest::newRow("quote") << "tmp\"x";
         QTest::newRow("empty") << "";

@@ -49,16 +49,16 @@ QStringList readTextFileLines(const QString& fileName, const QString& fallbackCo
     return decodeTextLines(f.readAll(), fallbackCodePage);
 }
 
-namespace {
-
-void checkWorkTableName(Connection& connection, const QString& name) {
+QString checkedWorkTableName(Connection& connection, const QString& requested, const QString& columns) {
     static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    // folded as PostgreSQL folds an unquoted name, so that later unquoted statements find it
+    const QString name = requested.toLower();
     if (!plain.match(name).hasMatch())
-        throw InputError(QStringLiteral("Numele tabelei de lucru \"%1\" nu este permis: se accepta doar litere mici, "
+        throw InputError(QStringLiteral("Numele tabelei de lucru \"%1\" nu este permis: se accepta doar litere, "
                                      "cifre si _.")
-                          .arg(name));
-    // A name already in use may only be an earlier work table of this procedure: one text column
-    // "rand". Anything else is a real table, and dropping it would lose data.
+                          .arg(requested));
+    // A name already in use may only be an earlier work table of the same procedure, with its
+    // columns. Anything else is a real table, and dropping it would lose data.
     QSqlQuery q = runSql(connection,
                          QStringLiteral("select coalesce(string_agg(a.attname || ':' || format_type(a.atttypid, "
                                         "a.atttypmod), ',' order by a.attnum), '')\n"
@@ -67,19 +67,17 @@ void checkWorkTableName(Connection& connection, const QString& name) {
                                         "a.attisdropped\n"
                                         "where c.oid = to_regclass(quote_ident(:name))"),
                          {{QStringLiteral("name"), name}});
-    const QString columns = q.next() ? q.value(0).toString() : QString();
-    if (!columns.isEmpty() && columns != QStringLiteral("rand:text"))
+    const QString inUse = q.next() ? q.value(0).toString() : QString();
+    if (!inUse.isEmpty() && inUse != columns)
         throw InputError(QStringLiteral("Tabela \"%1\" este o tabela a programului si nu poate fi folosita ca tabela "
                                      "de lucru.")
                           .arg(name));
+    return name;
 }
-
-} // namespace
 
 int importTextFileToWorkTable(Connection& connection, const QString& fileName, const QString& table,
                               const QString& fallbackCodePage) {
-    checkWorkTableName(connection, table);
-    const QString quoted = QStringLiteral("\"%1\"").arg(table);
+    const QString quoted = QStringLiteral("\"%1\"").arg(checkedWorkTableName(connection, table, QStringLiteral("rand:text")));
     runSql(connection, QStringLiteral("drop table if exists ") + quoted + QStringLiteral(";"), {});
     runSql(connection, QStringLiteral("CREATE  TABLE ") + quoted + QStringLiteral("(rand text)"), {});
 
