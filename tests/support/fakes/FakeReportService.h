@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <chrono>
 #include <thread>
 
 namespace fltest {
@@ -44,6 +45,8 @@ public:
         m_server.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // a stop() before the loop runs would be lost, and the destructor would wait for ever
+        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~FakeReportService() {
         m_server.stop();
