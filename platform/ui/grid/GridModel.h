@@ -19,7 +19,8 @@ class GridColumn : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY captionChanged)
 public:
-    enum class Editor { Auto, Text, CheckBox, ButtonEdit, DropDown };
+    // Date: a date editor with a calendar (a date-time cell keeps the day only)
+    enum class Editor { Auto, Text, CheckBox, ButtonEdit, DropDown, Date };
 
     GridColumn(const QString& field, const QString& caption, QObject* parent);
     QString field() const { return m_field; }
