@@ -110,7 +110,7 @@ void focusSearchText(NomenclatureForm& f) {
 // The operator and his work point as text (empty when he has none).
 void newOrder(NomenclatureForm&, fl::Dataset& ds) {
     const QVariant wp = dmQuv->session().workPoint;
-    ds.setValue(QStringLiteral("eu_punct_lucru"), wp.isNull() ? QString() : wp.toString());
+    ds.setValue(QStringLiteral("eu_punct_lucru"), wp.isNull() ? QStringLiteral("") : wp.toString());
     ds.setValue(QStringLiteral("emitent_com_int"), dmQuv->session().operatorCode);
 }
 

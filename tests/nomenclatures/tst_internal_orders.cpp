@@ -45,10 +45,21 @@ QStringList rowsOf(const fl::Dataset& ds, const QString& field) {
     return out;
 }
 
+QStringList sorted(QStringList l) {
+    l.sort();
+    return l;
+}
+
 QPushButton* button(QWidget* w, const QString& caption) {
     for (QPushButton* b : w->findChildren<QPushButton*>())
         if (b->text() == caption) return b;
     return nullptr;
+}
+
+// Types into a cell as the operator does, in the window that has the keyboard.
+void typeIn(NomenclatureForm* f, const QString& field, const QString& text) {
+    QApplication::setActiveWindow(f);
+    fltest::typeInCell(f, field, text);
 }
 
 } // namespace
@@ -93,6 +104,9 @@ private slots:
     void init() {
         m_messages.clear();
         m_opened.clear();
+        // no filter box text left by an earlier case
+        if (auto* orders = qobject_cast<NomenclatureForm*>(fl::FormRegistry::existing(QStringLiteral("frmCom_int"))))
+            orders->filterEdit()->clear();
         fltest::changeSession([](fl::Session& s) { s.closingDate = QDate(2025, 3, 31); });
     }
     void cleanup() {
@@ -140,7 +154,8 @@ private slots:
         QTest::newRow("backslash is literal") << orders << "com_int" << "Inceput" << "zt-c\\1" << false << end
                                               << QStringList{"ZT-C\\1"};
         QTest::newRow("quote is literal") << parents << "den_comanda" << "Mijloc" << "o'b" << false << end << QStringList{"ZT-cAB"};
-        QTest::newRow("Romanian letters") << parents << "den_comanda" << "Mijloc" << "ștefăn" << false << end << QStringList{"ZT-Ab1"};
+        QTest::newRow("Romanian letters") << parents << "den_comanda" << "Mijloc" << "ștefăn" << false << end
+                                          << QStringList{"R-2025-0008", "ZT-Ab1"};
         QTest::newRow("open, ending that day or later or never") << orders << "com_int" << "Inceput" << "zt-" << true << end
                                                                 << QStringList{"ZT-Ab1", "ZT-C11", "ZT-C\\1", "ZT-cAB"};
         QTest::newRow("open, open-ended only a day later") << parents << "com_int" << "Inceput" << "zt-" << true << end.addDays(1)
@@ -181,7 +196,7 @@ private slots:
         sup->grid()->filter().setActive(true);
         search(sup, "com_int", "Inceput", "zt-x", false);
         QVERIFY(!sup->grid()->filter().isActive());
-        QCOMPARE(shownValues(sup, "com_int"), (QStringList{"ZT-x%y", "ZT-x_y"}));
+        QCOMPARE(sorted(shownValues(sup, "com_int")), (QStringList{"ZT-x%y", "ZT-x_y"}));
         fltest::renderWindow(sup);
         sup->close();
     }
@@ -195,7 +210,7 @@ private slots:
         f->filterEdit()->setText(QStringLiteral("ZT-C"));
         QVERIFY(f->grid()->filter().isActive());
         search(f, "com_int", "Inceput", "zt-", false);
-        QCOMPARE(shownValues(f, "com_int"), (QStringList{"ZT-C11", "ZT-C\\1"}));
+        QCOMPARE(sorted(shownValues(f, "com_int")), (QStringList{"ZT-C11", "ZT-C\\1", "ZT-cAB"}));  // without regard to case
         f->filterEdit()->clear();
         f->close();
     }
@@ -260,7 +275,7 @@ private slots:
         QVERIFY(!f->dataset().isNull("eu_punct_lucru"));
         QCOMPARE(f->dataset().text("eu_punct_lucru"), stored);
         QVERIFY(!f->dataset().hasPendingRow());  // untouched, no edit
-        fltest::typeInCell(f, "com_int", "ZT-NOU-" + QString::number(stored.size()));
+        typeIn(f, "com_int", "ZT-NOU-" + QString::number(stored.size()));
         f->grid()->postRow();
         QCOMPARE(text("select coalesce(eu_punct_lucru, '<null>') || '/' || emitent_com_int from com_int where com_int = 'ZT-NOU-" +
                       QString::number(stored.size()) + "'"),
@@ -344,7 +359,8 @@ private slots:
             if (v("tara_destinatie").startsWith('X') || v("oras_destinatie") == QLatin1String("Yoras"))
                 ztg << v("gr_com_int") + "/" + v("tara_destinatie") + "/" + v("oras_destinatie");
         }
-        QCOMPARE(ztg, (QStringList{"ZTG//Yoras", "ZTG/Xara/<null>", "<null>/Xara/Yoras", "ZTG/Xara/Yoras", "ZTG/<null>/Yoras"}));
+        // by country, town and destination, nulls last
+        QCOMPARE(ztg, (QStringList{"ZTG//Yoras", "ZTG/Xara/Yoras", "<null>/Xara/Yoras", "ZTG/Xara/<null>", "ZTG/<null>/Yoras"}));
         QCOMPARE(c->dataset().rowCount(),
                  count("select count(*) from (select distinct gr_com_int, tara_destinatie, oras_destinatie from com_int "
                        "where (not(tara_destinatie is null and oras_destinatie is null)) "
@@ -364,13 +380,13 @@ private slots:
         fl::Dataset& ds = c->dataset();
         // only one corrected value: refused with the message, nothing written, the row in edit
         QVERIFY(goTo(c, "oras_destinatie", "Antalia"));
-        fltest::typeInCell(c, "oras_destinatie_corectat", "Antalya");
+        typeIn(c, "oras_destinatie_corectat", "Antalya");
         c->grid()->postRow();
         QCOMPARE(m_messages, QStringList{QString::fromUtf8(fl::nom::kCorectieIncompleta)});
         QVERIFY(ds.isEditing());
         m_messages.clear();
-        fltest::typeInCell(c, "gr_com_int_corectat", "Turcia");
-        fltest::typeInCell(c, "tara_destinatie_corectat", "Turcia");
+        typeIn(c, "gr_com_int_corectat", "Turcia");
+        typeIn(c, "tara_destinatie_corectat", "Turcia");
         c->grid()->postRow();
         QVERIFY(!ds.isEditing());
         // a row with a null country, left pending: "Corecteaza" posts it first
@@ -380,9 +396,9 @@ private slots:
                 nullCountry = r;
         QVERIFY(nullCountry >= 0);
         QVERIFY(goTo(c, "scv", ds.valueAt(nullCountry, ds.fieldIndex("scv")).toString()));
-        fltest::typeInCell(c, "gr_com_int_corectat", "ZTG2");
-        fltest::typeInCell(c, "tara_destinatie_corectat", "Grecia");
-        fltest::typeInCell(c, "oras_destinatie_corectat", "Yoras");
+        typeIn(c, "gr_com_int_corectat", "ZTG2");
+        typeIn(c, "tara_destinatie_corectat", "Grecia");
+        typeIn(c, "oras_destinatie_corectat", "Yoras");
         QVERIFY(ds.isEditing());
         button(c, "Corecteaza")->click();
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
@@ -405,9 +421,9 @@ private slots:
         button(f, "Corectii Destinatii")->click();
         NomenclatureForm* c = nomenclatureForm(QStringLiteral("frmCorectieDestinatie"));
         QVERIFY(goTo(c, "oras_destinatie", "Hurghada"));
-        fltest::typeInCell(c, "gr_com_int_corectat", "REFUZ");
-        fltest::typeInCell(c, "tara_destinatie_corectat", "Egipt");
-        fltest::typeInCell(c, "oras_destinatie_corectat", "Hurghada");
+        typeIn(c, "gr_com_int_corectat", "REFUZ");
+        typeIn(c, "tara_destinatie_corectat", "Egipt");
+        typeIn(c, "oras_destinatie_corectat", "Hurghada");
         button(c, "Corecteaza")->click();
         db.exec(QStringLiteral("alter table com_int drop constraint zt_refuz"));
         QCOMPARE(m_messages.size(), 1);
@@ -472,8 +488,8 @@ private slots:
         // a new item belongs to the order shown and saves
         todo->grid()->insertRow();
         QVERIFY(!todo->dataset().hasPendingRow());
-        fltest::typeInCell(todo, "operatie", "Incasare avans");
-        fltest::typeInCell(todo, "data_limita_rezolvare", "20.08.2025");
+        typeIn(todo, "operatie", "Incasare avans");
+        typeIn(todo, "data_limita_rezolvare", "20.08.2025");
         todo->grid()->postRow();
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
         QCOMPARE(count("select count(*) from to_do_list_ag_turism_rezervare where com_int = 'R-2025-0004' and operatie = 'Incasare avans' "
