@@ -17,12 +17,6 @@ using fl::OperatorRights;
 // right) with its subsystem and leaves this list.
 constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
     {"Adaugare Partener", "frmPart"},
-    {"Comenzi Interne", "frmCom_int"},
-    {"Gestiuni gestionari", "frmGestiuni_gestionari"},
-    {"Obiect Urmarire Cheltuieli", "frmObiect_urm_chelt"},
-    {"Conversie Parteneri", "frmPartener_conversie"},
-    {"Parteneri Delegati", "frmPartener_delegat", &OperatorRights::creditLimit,
-     "Inserarea/Modificarea/Stergerea delegatilor este permisa doar utilizatorilor care au drepturi pe limita de creditare!"},
     {"Verificare Lista CIF", "frmVerificareListaCIF"},
 };
 

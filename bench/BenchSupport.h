@@ -36,11 +36,6 @@ inline void resetPeak() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-inline double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 template <class F>
 double timeIt(F&& f) {
     QElapsedTimer t;

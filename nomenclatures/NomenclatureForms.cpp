@@ -15,6 +15,9 @@
 #include "rules/RuleMembers.h"
 #include "documents/DocumentMembers.h"
 #include "documents/TfrmCalc_Nr_Doc.h"
+#include "costs/CostObjectMembers.h"
+#include "orders/InternalOrderMembers.h"
+#include "partnerlinks/PartnerLinkMembers.h"
 
 namespace fl::nom {
 
@@ -43,6 +46,14 @@ const QVector<const fl::nom::Descriptor*>& nomenclatureMembers() {
         &TfrmRegula_contare, &TfrmRegulaContareArtFurnCl,
         // document types
         &TfrmTip_doc, &TfrmObs, &TfrmGrDoc, &TfrmTip_Garantie, &TfrmTip_Jurnal_C, &TfrmPer_Scad, &TfrmCalc_nr_doc_regula,
+        // cost-tracking objects and fixed assets
+        &TfrmObiect_urm_chelt, &TfrmTip_obiect_urm_chelt, &TfrmTip_obiect_urm_chelt_grupa, &TfrmTip_obiect_urm_chelt_subgrupa,
+        &TfrmMifix,
+        // internal orders, destination corrections and booking to-do lists
+        &TfrmCom_int, &TfrmCom_int_sup, &TfrmGr_com_int, &TfrmCorectieDestinatie, &TfrmToDoListAgTurismRezervare,
+        &TfrmToDoListTipOpRezervare,
+        // partner conversion, delegates and warehouse keepers
+        &TfrmPartener_conversie, &TfrmPartener_delegat, &TfrmGestiuni_gestionari,
     };
     return all;
 }

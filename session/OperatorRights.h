@@ -9,7 +9,7 @@ struct OperatorRights {
     bool addArticle = false;       // da_nu_adaugare_articol
     bool pricePolicy = false;      // da_nu_acces_la_politica_pret
     bool creditLimit = false;      // da_nu_acces_limita_creditare
-    bool changeListingDate = false;
+    bool changeListingDate = false; // da_nu_modif_data_listare
 };
 
 // A right a window needs; null means none.

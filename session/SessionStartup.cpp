@@ -113,6 +113,7 @@ void readOperator(TdmQuv& dm, fl::Session& s) {
     s.rights.addArticle = flag("da_nu_adaugare_articol");
     s.rights.pricePolicy = flag("da_nu_acces_la_politica_pret");
     s.rights.creditLimit = flag("da_nu_acces_limita_creditare");
+    s.rights.changeListingDate = flag("da_nu_modif_data_listare");
 }
 
 void readCompany(TdmQuv& dm) {

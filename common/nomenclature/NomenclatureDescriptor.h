@@ -96,6 +96,10 @@ struct Column {
     bool timeOfDay = false;        // an interval cell that takes hh:mm or hh:mm:ss
     // a fixed-value drop-down: the only values the cell takes, as texts ("360", "365")
     QStringList items = {};
+    // a drop-down of the values this SQL's first column returns, read again at every showing
+    // (and by NomenclatureForm::loadDropDowns)
+    QString itemsSql = {};
+    bool dateEditor = false;       // a date editor with a calendar
     bool secret = false;           // a password: masked, never grouped, filtered by value or exported
     bool multiLine = false;        // a memo cell: its editor takes several lines, Enter starts a new one
     QString format = {};           // number display format of the cells (",0.00;-,0.00")
@@ -165,6 +169,9 @@ struct FilterBox {
     QStringList fields = {};
     bool textOnly = false;
     QString caption = {};              // the group box's caption; empty: " Filtru "
+    // each change sets the grid filter active, so that an item typed before the list has rows
+    // applies as soon as they arrive
+    bool activates = false;
     bool enabled() const { return !fields.isEmpty(); }
 };
 
@@ -266,6 +273,8 @@ struct Descriptor {
     QString menuCode = {};             // the untranslated menu code that opens it; empty: none
     fl::Right requiredRight = nullptr; // the right a menu click needs
     QString refusal = {};              // shown when that right is missing; empty: nothing opens
+    // the right is asked at every show, whoever opens the window (menu, registry, a pick)
+    bool rightOnEveryShow = false;
     fl::Right writeRight = nullptr;    // without it the list is read-only
     // 2. Data
     QString table;                     // the one table that posts and deletes write

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -101,10 +102,11 @@ void addColumns(fl::DataGrid* grid, const QString& prefix, const QVector<Column>
             col->summary = fl::SummaryKind::Sum;
             col->summaryFormat = fl::DisplayFormat(c.sumFormat);
         }
-        if (!c.items.isEmpty()) {
+        if (!c.items.isEmpty() || !c.itemsSql.isEmpty()) {
             col->editor = fl::GridColumn::Editor::DropDown;
             col->items = c.items;
         }
+        if (c.dateEditor) col->editor = fl::GridColumn::Editor::Date;
     }
 }
 
@@ -209,7 +211,10 @@ void NomenclatureForm::buildUi() {
         m_edit = new QLineEdit(m_filterBox);
         m_edit->setObjectName(QStringLiteral("cxTextEdit1"));
         fl->addWidget(m_edit, 1);
-        connect(m_edit, &QLineEdit::textChanged, this, [this] { applyFilterBox(); });
+        connect(m_edit, &QLineEdit::textChanged, this, [this] {
+            applyFilterBox();
+            if (m_d.filterBox.activates) m_grid->filter().setActive(true);
+        });
     }
     QWidget* filterPanel = m_d.filterPanel ? m_d.filterPanel(*this) : nullptr;
     if (m_filterBox && filterPanel) {
@@ -525,9 +530,26 @@ void NomenclatureForm::formShow() {
             if (m_d.hooks.beforeOpen) m_d.hooks.beforeOpen(*this);
         };
     fl::runShowing(m_d.showing, m_ds, beforeOpen, m_contextListOn ? m_d.contextList.sql : m_d.sqlLines());
+    loadDropDowns();
     if (m_d.showing == Showing::RF && m_edit) m_edit->setFocus();
     if (m_detail) refreshDetail();
     if (m_d.hooks.show) m_d.hooks.show(*this);
+}
+
+void NomenclatureForm::loadDropDowns() {
+    for (const Column& c : m_d.columns) {
+        if (c.itemsSql.isEmpty()) continue;
+        QSqlQuery q = fl::runSql(connection(), c.itemsSql, {});
+        QStringList values;
+        while (q.next()) values << q.value(0).toString();
+        if (fl::GridColumn* col = m_grid->column(c.field)) col->items = values;
+    }
+}
+
+bool NomenclatureForm::mayShow() {
+    if (!m_d.rightOnEveryShow || fl::holds(m_d.requiredRight)) return true;
+    if (!m_d.refusal.isEmpty()) fl::showMessage(parentWidget() ? parentWidget() : nullptr, m_d.refusal);
+    return false;
 }
 
 void NomenclatureForm::formActivate() {

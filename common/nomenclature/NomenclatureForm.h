@@ -45,6 +45,8 @@ public:
 
     // Runs the lookup of a column on the current row, as its button does.
     void runLookup(const QString& field);
+    // Reads the drop-down values of the columns that take them from a query (Column::itemsSql).
+    void loadDropDowns();
 
     QStringList contextKeys() const override;
     // A public field a caller set through the context (empty when it set none).
@@ -63,6 +65,7 @@ protected:
     void formActivate() override;
     bool formClose() override;
     QString pendingEditsMessage() const override;
+    bool mayShow() override;
 
 private:
     void buildUi();

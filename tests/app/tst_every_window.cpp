@@ -83,11 +83,23 @@ fl::Form* openWindow(const QString& name) {
         fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"))
             ->data()
             .openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
+    if (name == QLatin1String("frmCorectieDestinatie")) {
+        // the orders window builds its work table, then shows it
+        fl::MenuDispatch::open(QStringLiteral("Comenzi Interne"), nullptr);
+        for (QPushButton* b : fl::FormRegistry::existing(QStringLiteral("frmCom_int"))->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("Corectii Destinatii")) b->click();
+        fl::FormRegistry::existing(QStringLiteral("frmCom_int"))->close();
+        QTest::qWait(10);
+        return fl::FormRegistry::existing(name);
+    }
     const QString code = menuCodeOf(name);
     if (!code.isEmpty()) fl::MenuDispatch::open(code, nullptr);
     else fl::FormRegistry::show(name);
     QTest::qWait(10);
     fl::Form* f = fl::FormRegistry::existing(name);
+    // the order lists open empty: everything is searched for
+    if (name == QLatin1String("frmCom_int") || name == QLatin1String("frmCom_int_sup"))
+        if (auto* cauta = f->findChild<QPushButton*>(QStringLiteral("cxButton2"))) cauta->click();
     if (auto* a = qobject_cast<fl::articles::TfrmArticol*>(f)) a->search();
     if (auto* p = qobject_cast<fl::partners::TfrmPartener*>(f)) p->query();
     return f;
@@ -262,10 +274,13 @@ private slots:
         const QStringList leaves = menuLeaves();
         fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Judetee"}, .factory = [] { return new Probe; }});
         QCOMPARE(strays(leaves), QStringList{"Judetee"});
-        fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Comenzi Interne"}, .factory = [] { return new Probe; }});
+        // a code still to come, whichever it is now
+        QVERIFY(!fl::MenuDispatch::notBuiltYet().empty());
+        const QString toCome = QString::fromUtf8(fl::MenuDispatch::notBuiltYet().front().code);
+        fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {toCome}, .factory = [] { return new Probe; }});
         QCOMPARE(strays(leaves), QStringList());
         QCOMPARE(fl::MenuDispatch::problems(),
-                 QStringList{"menu code \"Comenzi Interne\" is registered by frmSondaj and still listed as to come"});
+                 QStringList{QStringLiteral("menu code \"%1\" is registered by frmSondaj and still listed as to come").arg(toCome)});
         fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Judete"}, .factory = [] { return new Probe; }});
         QCOMPARE(fl::MenuDispatch::problems(), QStringList{"menu code \"Judete\" is claimed by frmJudet and frmSondaj"});
         fl::FormRegistry::registerForm({.name = "frmSondaj", .factory = [] { return new Probe; }});

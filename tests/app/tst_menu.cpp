@@ -62,6 +62,15 @@ void registerProbe(const QString& name, const QString& code, bool withSourceLabe
     fl::FormRegistry::registerForm({.name = name, .menuCodes = {code}, .factory = [withSourceLabel] { return new Probe(withSourceLabel); }});
 }
 
+// The delegates' window with its menu code and right, as its member registers it.
+void registerDelegatesProbe() {
+    fl::FormRegistry::registerForm({.name = QStringLiteral("frmPartener_delegat"), .menuCodes = {QStringLiteral("Parteneri Delegati")},
+                                    .requiredRight = &fl::OperatorRights::creditLimit,
+                                    .refusal = QStringLiteral("Inserarea/Modificarea/Stergerea delegatilor este permisa doar "
+                                                              "utilizatorilor care au drepturi pe limita de creditare!"),
+                                    .factory = [] { return new Probe; }});
+}
+
 QStringList leavesOf(const QTreeWidget* t) {
     QStringList out;
     std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* i) {
@@ -175,7 +184,7 @@ private slots:
             QVERIFY(e && e->built);
             QCOMPARE(e->formName, d->instanceName());
         }
-        QCOMPARE(withCode, 45);
+        QCOMPARE(withCode, 50);
         QCOMPARE(fl::MenuDispatch::find(QStringLiteral("Parteneri"))->formName, QStringLiteral("frmPartener"));
         QCOMPARE(fl::MenuDispatch::find(QStringLiteral("Articole"))->formName, QStringLiteral("frmArticol"));
     }
@@ -232,8 +241,7 @@ private slots:
         fl::FormRegistry::clear();
         registerProbe(QStringLiteral("frmJudet"), QStringLiteral("Judete"));
         registerProbe(QStringLiteral("frmPartener"), QStringLiteral("Parteneri"), true);
-        // the delegates' window is still to come: its code and right are in the dispatcher's list
-        fl::FormRegistry::registerForm(QStringLiteral("frmPartener_delegat"), [] { return new Probe; });
+        registerDelegatesProbe();
         auto w = openMenu(QStringLiteral("ANA"));
         QCOMPARE(fl::dmQuv->session().interfaceLanguage, QStringLiteral("EN"));
         QTreeWidget* t = w->tree();
@@ -298,19 +306,25 @@ private slots:
         judet->close();
         QVERIFY(m_messages.isEmpty());
 
-        QTreeWidgetItem* pending = itemByText(t, QStringLiteral("Comenzi Interne"));
-        QVERIFY(pending);
-        QVERIFY(fl::MenuDispatch::find(QStringLiteral("Comenzi Interne")) &&
-                !fl::MenuDispatch::find(QStringLiteral("Comenzi Interne"))->built);
+        // a window still to come, whichever is on the menu now
+        QTreeWidgetItem* pending = nullptr;
+        QString code;
+        for (const fl::MenuDispatch::PendingWindow& p : fl::MenuDispatch::notBuiltYet())
+            if ((pending = itemByText(t, QString::fromUtf8(p.code)))) {
+                code = QString::fromUtf8(p.code);
+                break;
+            }
+        if (!pending) QSKIP("every window of the menu is built");
+        QVERIFY(fl::MenuDispatch::find(code) && !fl::MenuDispatch::find(code)->built);
         t->setCurrentItem(pending);
         QTest::keyClick(t, Qt::Key_Enter);
-        QCOMPARE(m_messages, QStringList{"Fereastra Comenzi Interne nu este inca disponibila."});
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(code)});
         fl::FormRegistry::clear();
     }
 
     void delegatesOpenWithTheRight() {
         fl::FormRegistry::clear();
-        fl::FormRegistry::registerForm(QStringLiteral("frmPartener_delegat"), [] { return new Probe; });
+        registerDelegatesProbe();
         auto w = openMenu(QStringLiteral("QUV"));
         QVERIFY(fl::dmQuv->session().rights.creditLimit);
         QCOMPARE(fl::MenuDispatch::open(QStringLiteral("Parteneri Delegati"), w.get()), QStringLiteral("frmPartener_delegat"));

@@ -42,9 +42,14 @@ const Descriptor* memberByInstance(const QString& name) {
     return nullptr;
 }
 
-// Pick lists that members already name but whose windows come with later work (internal orders);
-// a name leaves this list when its window is registered.
-const QStringList kBuiltLater{QStringLiteral("frmCom_int")};
+// Pick lists that members already name but whose windows come with later work; a name leaves
+// this list when its window is registered.
+const QStringList kBuiltLater{};
+
+// The destination correction's work table, the connection's own, as the orders window makes it.
+const char* const kCorrectionTable =
+    "create temp table temp_cordest (scv integer primary key, gr_com_int varchar(20), tara_destinatie text, "
+    "oras_destinatie text, gr_com_int_corectat varchar(20), tara_destinatie_corectat text, oras_destinatie_corectat text)";
 
 fl::Connection& connectionOf(const Descriptor& d) {
     switch (d.connection) {
@@ -64,6 +69,10 @@ private slots:
         fltest::startSession();
         fl::registerAllForms();
         QVERIFY(!fl::nom::members().isEmpty());
+        // on the program's connection and on the one that reads the schema here
+        fl::runSql(fl::dmQuv->pgConn, QString::fromLatin1(kCorrectionTable), {});
+        QSqlQuery q(fltest::TestDatabase::instance().db());
+        QVERIFY(q.exec(QString::fromLatin1(kCorrectionTable)));
     }
 
     void everyMemberMatchesTheSchema() {

@@ -140,8 +140,8 @@ private slots:
         QCOMPARE(s.port, QString::number(t.port()));
         QCOMPARE(s.operatorCode, op);
         QCOMPARE((QList<bool>{s.rights.addPartner, s.rights.addArticle, s.rights.pricePolicy, s.rights.creditLimit}), rights);
-        // start-up copies four flags of the row; QUV's da_nu_modif_data_listare stays unread
-        QCOMPARE(s.rights.changeListingDate, false);
+        // da_nu_modif_data_listare too: of the demo operators only QUV may change listing dates
+        QCOMPARE(s.rights.changeListingDate, op == QLatin1String("QUV"));
         QCOMPARE(s.workPoint.isNull(), workPoint.isNull());
         QCOMPARE(s.workPoint.toString(), workPoint.toString());
         QTEST(s.operatorLanguage, "langEmitent");

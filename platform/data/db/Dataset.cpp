@@ -226,6 +226,13 @@ QString quoteIdent(const QString& name) {
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
+
+// A table name, schema-qualified or not ("pg_temp.temp_cordest"): each part quoted on its own.
+QString quoteTable(const QString& name) {
+    QStringList parts = name.split(QLatin1Char('.'));
+    for (QString& p : parts) p = quoteIdent(p);
+    return parts.join(QLatin1Char('.'));
+}
 } // namespace
 
 bool FieldInfo::isNumeric() const {
@@ -615,7 +622,7 @@ void Dataset::post() {
     }
     Row stored = m_buffer;
     if (m_state == State::Insert) {
-        QString sql = QLatin1String("insert into ") + quoteIdent(m_updateTable);
+        QString sql = QLatin1String("insert into ") + quoteTable(m_updateTable);
         if (names.isEmpty()) {
             sql += QLatin1String(" default values");
         } else {
@@ -640,7 +647,7 @@ void Dataset::post() {
                 binds << m_original[fieldIndex(n)];
             }
         }
-        QString sql = QLatin1String("update ") + quoteIdent(m_updateTable) + QLatin1String(" set ") +
+        QString sql = QLatin1String("update ") + quoteTable(m_updateTable) + QLatin1String(" set ") +
                       sets.join(QLatin1String(", ")) + QLatin1String(" where ") + where + QLatin1String(" returning *");
         QSqlQuery q = runWrite(sql, binds);
         if (!storeReturned(q, stored))
@@ -706,7 +713,7 @@ void Dataset::remove() {
     if (m_writeTransaction) tx.emplace(*m_connection);
     if (beforeDelete) beforeDelete(*this);
     QVariantList binds;
-    const QString sql = QLatin1String("delete from ") + quoteIdent(m_updateTable) + QLatin1String(" where ") +
+    const QString sql = QLatin1String("delete from ") + quoteTable(m_updateTable) + QLatin1String(" where ") +
                         keyWhere(m_rows.row(m_current), binds);
     QSqlQuery q = runPositional(*m_connection, sql, binds);
     if (q.numRowsAffected() == 0)

@@ -65,7 +65,8 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
-    // The table that post and delete write to, and its key columns.
+    // The table that post and delete write to, and its key columns. A schema may name it
+    // ("pg_temp.temp_cordest": the connection's own temporary table, never a shared one).
     void setUpdateTable(const QString& table, const QStringList& keyFields);
     QString updateTable() const { return m_updateTable; }
     QStringList keyFields() const { return m_keyFields; }

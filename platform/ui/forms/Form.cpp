@@ -67,16 +67,22 @@ int Form::showModal() {
                                         .arg(windowTitle()));
         return ModalResult::None;
     }
+    if (!mayShow()) return ModalResult::None;
     m_modal = true;
+    m_gatePassed = true;
     setResult(ModalResult::None);
     const int r = exec();
     m_modal = false;
+    m_gatePassed = false;
     return r;
 }
 
 void Form::showNonModal() {
     ensureCreated();
-    if (!isVisible()) show();
+    if (!isVisible()) {
+        show();
+        if (!isVisible()) return;  // refused by mayShow
+    }
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
@@ -143,6 +149,7 @@ QList<Dataset*> Form::ownedDatasets() const {
 }
 
 void Form::setVisible(bool visible) {
+    if (visible && !isVisible() && !m_gatePassed && !mayShow()) return;
     if (visible && !isVisible() && isWindow()) {
         adoptModalOwner();
         fitToScreen();

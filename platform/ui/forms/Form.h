@@ -167,6 +167,9 @@ protected:
     // default every dataset the window owns is asked: a row in edit, or a new row with typed
     // values, answers unpostedRowMessage(). A new row holding only its defaults is no edit.
     virtual QString pendingEditsMessage() const;
+    // Asked before the window appears, whichever way it is shown (menu, registry, pick): false
+    // keeps it hidden (a modal show returns ModalResult::None). The window says why itself.
+    virtual bool mayShow() { return true; }
     // The datasets the window owns: its children at any depth (a data class's included), not
     // those of another window parented to it.
     QList<Dataset*> ownedDatasets() const;
@@ -191,6 +194,7 @@ private:
     bool m_skipActivation = false;
     bool m_adopted = false;   // parented to the modal window it was opened from
     bool m_scrolled = false;  // its contents sit in a scroll area: the screen is smaller than the form
+    bool m_gatePassed = false;  // mayShow agreed for the modal show under way
     TranslationMode m_translationMode = TranslationMode::OnActivate;
 };
 

@@ -38,6 +38,7 @@ void runShowing(Showing code, Dataset& ds, const std::function<void()>& beforeOp
             ds.open();
         }
         break;
+    case Showing::None: break;
     }
 }
 

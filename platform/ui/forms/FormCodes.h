@@ -26,6 +26,8 @@ enum class Showing {
     O,      // open when closed; an open list is not re-read
     // close and open again on the SQL the list has now: a caller's SQL stays, unlike Q
     Reopen,
+    // nothing is opened: the list fills from the window's own search
+    None,
 };
 
 // Closing code (FormClose), the unsaved-changes guard.

@@ -78,6 +78,11 @@ public:
     // Modal show of a pick; the window's ModalResult, or None when not registered.
     static int showModal(const QString& name);
 
+    // What a caller says when the window it opens by name is not there (built by later work).
+    static QString notAvailableMessage(const QString& name) {
+        return QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(name);
+    }
+
     // Deletes every instance (end of the run, tests); registrations stay.
     static void destroyAll();
     // Forgets registrations and instances (tests).

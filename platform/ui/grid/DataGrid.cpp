@@ -3,6 +3,7 @@
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/DbError.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/ClearableDateEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,6 +178,14 @@ public:
             memo->setTabChangesFocus(true);  // Tab leaves the cell as in any other
             return memo;
         }
+        if (const GridColumn* col = m_grid->model()->visibleColumn(index.column());
+            col && col->editor == GridColumn::Editor::Date) {
+            auto* date = new ClearableDateEdit(parent);
+            date->setFont(m_grid->styleSheet().font);
+            date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            date->setCalendarPopup(true);
+            return date;
+        }
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* le = qobject_cast<QLineEdit*>(w)) {
             le->setFont(m_grid->styleSheet().font);
@@ -224,6 +233,15 @@ public:
             box->setCurrentIndex(box->findText(index.data(Qt::EditRole).toString()));
             return;
         }
+        if (auto* date = qobject_cast<ClearableDateEdit*>(editor)) {
+            // the cell's text starts with the day, dd.MM.yyyy
+            const QDate d = QDate::fromString(index.data(Qt::EditRole).toString().left(10), QStringLiteral("dd.MM.yyyy"));
+            if (d.isValid())
+                date->setDate(d);
+            else
+                date->clear();
+            return;
+        }
         QStyledItemDelegate::setEditorData(editor, index);
     }
 
@@ -234,6 +252,11 @@ public:
         }
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
             if (box->currentIndex() >= 0) model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        if (auto* date = qobject_cast<ClearableDateEdit*>(editor)) {
+            const QDate d = date->dateOrNull();
+            model->setData(index, d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(), Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);

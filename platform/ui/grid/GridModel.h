@@ -20,7 +20,8 @@ class GridColumn : public QObject {
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY captionChanged)
 public:
     // Memo: a multi-line text; its editor opens taller than the row and Enter starts a new line.
-    enum class Editor { Auto, Text, CheckBox, ButtonEdit, DropDown, Memo };
+    // Date: a date editor with a calendar (a date-time cell keeps the day only)
+    enum class Editor { Auto, Text, CheckBox, ButtonEdit, DropDown, Memo, Date };
 
     GridColumn(const QString& field, const QString& caption, QObject* parent);
     QString field() const { return m_field; }

@@ -3,10 +3,13 @@
 #include "DataGrid.h"
 
 #include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <stdexcept>
 
@@ -15,14 +18,36 @@ namespace fl {
 namespace {
 constexpr int kMeasuredRows = 2000;   // a long list is measured on its first rows
 constexpr int kMaxChars = 45;         // a column is never wider than this many average characters
+
+GridPrinter::Dialog& dialogRunner() {
+    static GridPrinter::Dialog d = [](QPrinter& printer, QWidget* parent) {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(printer.docName());
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return d;
+}
+
+double inches(int thousandths) { return thousandths / 1000.0; }
 } // namespace
 
-void GridPrinter::print(const DataGrid& grid, const QString& title, QPrinter& printer) {
+void GridPrinter::setDialog(Dialog dialog) { dialogRunner() = std::move(dialog); }
+
+void GridPrinter::preparePrinter(QPrinter& printer, const GridPageSetup& setup) {
+    const QSizeF paper(inches(setup.paperWidth), inches(setup.paperHeight));
+    // the suite's A4 is 8.3 by 11.7 inches: Qt's own A4 where it is that, so the printer knows it
+    QPageSize size(paper, QPageSize::Inch);
+    if (std::abs(paper.width() - 8.3) < 0.01 && std::abs(paper.height() - 11.7) < 0.01) size = QPageSize(QPageSize::A4);
+    const double m = inches(setup.margin) * 25.4;
+    printer.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Millimeter));
+}
+
+void GridPrinter::print(const DataGrid& grid, const QString& title, QPrinter& printer, const GridPageSetup* setup) {
     const GridModel* m = grid.model();
     const Dataset* ds = m->dataset();
     QVector<const GridColumn*> cols;
     for (int s = 0; s < m->columnCount(); ++s)
-        if (const GridColumn* c = m->visibleColumn(s)) cols << c;
+        if (const GridColumn* c = m->visibleColumn(s); c && !c->secret) cols << c;
     const QVector<int> entries = m->exportEntries(false);
     const bool footer = m->hasSummaries();
 
@@ -59,6 +84,18 @@ void GridPrinter::print(const DataGrid& grid, const QString& title, QPrinter& pr
     p.scale(scale, scale);
     const qreal pageW = page.width() / scale, pageH = page.height() / scale;
     const qreal rowH = fm.height() * 1.35;
+    // a page set-up keeps a band for the title above the grid and one for the page number below
+    const qreal dpi = printer.resolution();
+    const qreal bodyTop = setup ? inches(setup->header) * dpi / scale : 0;
+    const qreal bodyBottom = pageH - (setup ? inches(setup->footer) * dpi / scale : 0);
+    const QColor captionBackground = !setup || setup->greyShading ? QColor(0xD8, 0xD8, 0xD8) : QColor();
+    int pageNumber = 1;
+    auto bands = [&] {
+        if (!setup) return;
+        p.setFont(bold);
+        p.drawText(QRectF(0, 0, pageW, bodyTop), Qt::AlignCenter, title);
+        p.drawText(QRectF(0, bodyBottom, pageW, pageH - bodyBottom), Qt::AlignCenter, QString::number(pageNumber));
+    };
     qreal y = 0;
 
     auto drawRow = [&](const QStringList& texts, const QFont& f, const QColor& background) {
@@ -79,17 +116,24 @@ void GridPrinter::print(const DataGrid& grid, const QString& title, QPrinter& pr
     };
     QStringList captions;
     for (const GridColumn* c : cols) captions << c->caption();
-    auto header = [&] { drawRow(captions, bold, QColor(0xD8, 0xD8, 0xD8)); };
+    auto header = [&] { drawRow(captions, bold, captionBackground); };
     auto roomFor = [&] {
-        if (y + rowH <= pageH) return;
+        if (y + rowH <= bodyBottom) return;
         printer.newPage();
-        y = 0;
+        ++pageNumber;
+        bands();
+        y = bodyTop;
         header();
     };
 
-    p.setFont(titleFont);
-    p.drawText(QRectF(0, 0, pageW, fmTitle.height() * 1.5), Qt::AlignLeft | Qt::AlignVCenter, title);
-    y = fmTitle.height() * 1.8;
+    if (setup) {
+        bands();
+        y = bodyTop;
+    } else {
+        p.setFont(titleFont);
+        p.drawText(QRectF(0, 0, pageW, fmTitle.height() * 1.5), Qt::AlignLeft | Qt::AlignVCenter, title);
+        y = fmTitle.height() * 1.8;
+    }
     header();
     for (int e : entries) {
         roomFor();
@@ -114,12 +158,12 @@ void GridPrinter::print(const DataGrid& grid, const QString& title, QPrinter& pr
     p.end();
 }
 
-bool GridPrinter::printWithDialog(const DataGrid& grid, const QString& title, QWidget* parent) {
+bool GridPrinter::printWithDialog(const DataGrid& grid, const QString& title, QWidget* parent, const GridPageSetup* setup) {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(title);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    print(grid, title, printer);
+    if (setup) preparePrinter(printer, *setup);
+    printer.setDocName(title);
+    if (!dialogRunner()(printer, parent)) return false;
+    print(grid, title, printer, setup);
     return true;
 }
 
