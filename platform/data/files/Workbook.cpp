@@ -308,6 +308,12 @@ const char* pastLastEndTag(const char* b, const char* e, std::string_view name) 
     return nullptr;
 }
 
+// Stored UTF-8 text as the operator sees it; most texts hold no "_x" and are not looked at twice.
+QString storedText(const std::string& utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    return utf8.find("_x") == std::string::npos ? text : WorkbookCells::unescapeText(text);
+}
+
 // The local part of a parsed element's name.
 bool isLocal(const pugi::xml_node& n, const char* what) { return std::strcmp(local(n.name()), what) == 0; }
 
@@ -467,7 +473,7 @@ struct Workbook::Impl {
                 if (si.type() != pugi::node_element || !isLocal(si, "si")) continue;
                 text.clear();
                 collectText(si, false, true, false, 0, text);
-                sharedStrings.push_back(WorkbookCells::unescapeText(QString::fromUtf8(text)));
+                sharedStrings.push_back(storedText(text));
             }
             return true;
         });
@@ -551,13 +557,14 @@ struct SheetRows {
             if (r.ec != std::errc() || i >= book->sharedStrings.size()) return {};
             return book->sharedStrings[i];
         }
+        if (type == 'i' || type == 'r') return storedText(value);  // inline strings, formula texts
         if (type != 'n') {
             const QString raw = QString::fromUtf8(value);
             if (type == 'b')
                 return raw.trimmed() == QLatin1String("1") || raw.trimmed() == QLatin1String("true") ? QStringLiteral("TRUE")
                                                                                                   : QStringLiteral("FALSE");
             if (type == 'e') return raw;
-            if (type != 'd') return WorkbookCells::unescapeText(raw);  // inline strings, formula texts
+            if (type != 'd') return WorkbookCells::unescapeText(raw);  // a type no writer uses
         }
         const Style st = style >= 0 && std::size_t(style) < book->styles.size() ? book->styles[std::size_t(style)] : Style{};
         if (type == 'd') {
@@ -664,7 +671,8 @@ bool Workbook::Impl::parseRuns(const QString& part, std::string_view container, 
     const auto check = [&](char* text, std::size_t n, unsigned options) {
         if (!doc.load_buffer_inplace(text, n, options, pugi::encoding_utf8)) unreadable();
     };
-    constexpr unsigned kRun = pugi::parse_default | pugi::parse_fragment | pugi::parse_ws_pcdata_single;
+    // attribute values (r, t, s) need no whitespace folding
+    constexpr unsigned kRun = (pugi::parse_default & ~pugi::parse_wconv_attribute) | pugi::parse_fragment | pugi::parse_ws_pcdata_single;
 
     // up to the container's start tag
     std::string outside;
@@ -704,7 +712,13 @@ bool Workbook::Impl::parseRuns(const QString& part, std::string_view container, 
             }
             return true;
         }
-        if (const char* cut = pastLastEndTag(b, b + size, item)) {
+        const char* cut = pastLastEndTag(b, b + size, item);
+        // a comment or CDATA may hold "</row>": then the cut is looked for markup by markup
+        if (cut && (memmem(b, std::size_t(cut - b), "<!", 2) || memmem(b, std::size_t(cut - b), "<?", 2))) {
+            cut = nullptr;
+            for (const char* p = b; findTag(p, b + size, item, true, tag) == Scan::Found; p = tag.close) cut = tag.close;
+        }
+        if (cut) {
             const std::size_t n = std::size_t(cut - b);
             check(b, n, kRun);
             if (!handle(doc)) return true;
