@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <expat.h>
 #include <freexl.h>
 #include <pugixml.hpp>
@@ -37,8 +38,14 @@ QString numberText(double value) {
         return QString::fromLatin1(out, o - out);
     }
     char sci[32];
-    // [-]d.dddddddddddddde[+-]XX: 15 significant digits
-    const char* const sciEnd = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 14).ptr;
+    // [-]d.dddddddddddddde[+-]XX: 15 significant digits. The shortest text that reads back as the
+    // same number is that, without its trailing zeros, when it has no more than 15 digits (any
+    // 15-digit decimal survives a round trip through a normal double); it is much cheaper.
+    const char* sciEnd = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific).ptr;
+    const char* const e = std::find(static_cast<const char*>(sci), sciEnd, 'e');
+    const long shortest = (e - sci) - (value < 0) - (e - sci > 1 + (value < 0));  // less sign and point
+    if (shortest > 15 || std::fabs(value) < std::numeric_limits<double>::min())
+        sciEnd = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 14).ptr;
     const char* p = sci;
     if (*p == '-') {
         *o++ = '-';
@@ -130,8 +137,10 @@ namespace {
 
 // The local part of an element name without copying: "x:row" -> "row".
 const char* local(const XML_Char* name) {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
+    const char* after = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == ':') after = p + 1;
+    return after;
 }
 
 bool is(const XML_Char* name, const char* what) { return std::strcmp(local(name), what) == 0; }
@@ -314,6 +323,14 @@ QString storedText(const std::string& utf8) {
     return utf8.find("_x") == std::string::npos ? text : WorkbookCells::unescapeText(text);
 }
 
+// Whether "<" followed by c occurs in [p, e): comments, CDATA, instructions; '!' and '?' are rare
+// enough in a sheet for memchr to pass over most of it.
+bool holdsAfterLt(const char* p, const char* e, char c) {
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, c, std::size_t(e - q)))); ++q)
+        if (q > p && q[-1] == '<') return true;
+    return false;
+}
+
 // The local part of a parsed element's name.
 bool isLocal(const pugi::xml_node& n, const char* what) { return std::strcmp(local(n.name()), what) == 0; }
 
@@ -326,9 +343,10 @@ void collectText(const pugi::xml_node& n, bool inValue, bool inInline, bool inT,
             if (inValue || inT) out += k.value();
         } else if (type == pugi::node_element) {
             const char* name = local(k.name());
-            if (std::strcmp(name, "v") == 0) collectText(k, true, inInline, inT, skip, out);
+            const bool one = name[0] && !name[1];
+            if (one && name[0] == 'v') collectText(k, true, inInline, inT, skip, out);
+            else if (one && name[0] == 't') collectText(k, inValue, inInline, inT || (inInline && !skip), skip, out);
             else if (std::strcmp(name, "is") == 0) collectText(k, inValue, true, inT, skip, out);
-            else if (std::strcmp(name, "t") == 0) collectText(k, inValue, inInline, inT || (inInline && !skip), skip, out);
             else if (std::strcmp(name, "rPh") == 0) collectText(k, inValue, inInline, inT, skip + 1, out);
             else collectText(k, inValue, inInline, inT, skip, out);
         }
@@ -714,7 +732,7 @@ bool Workbook::Impl::parseRuns(const QString& part, std::string_view container, 
         }
         const char* cut = pastLastEndTag(b, b + size, item);
         // a comment or CDATA may hold "</row>": then the cut is looked for markup by markup
-        if (cut && (memmem(b, std::size_t(cut - b), "<!", 2) || memmem(b, std::size_t(cut - b), "<?", 2))) {
+        if (cut && (holdsAfterLt(b, cut, '!') || holdsAfterLt(b, cut, '?'))) {
             cut = nullptr;
             for (const char* p = b; findTag(p, b + size, item, true, tag) == Scan::Found; p = tag.close) cut = tag.close;
         }
