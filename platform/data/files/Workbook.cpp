@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <expat.h>
 #include <freexl.h>
 #include <pugixml.hpp>
@@ -38,14 +37,8 @@ QString numberText(double value) {
         return QString::fromLatin1(out, o - out);
     }
     char sci[32];
-    // [-]d.dddddddddddddde[+-]XX: 15 significant digits. The shortest text that reads back as the
-    // same number is that, without its trailing zeros, when it has no more than 15 digits (any
-    // 15-digit decimal survives a round trip through a normal double); it is much cheaper.
-    const char* sciEnd = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific).ptr;
-    const char* const e = std::find(static_cast<const char*>(sci), sciEnd, 'e');
-    const long shortest = (e - sci) - (value < 0) - (e - sci > 1 + (value < 0));  // less sign and point
-    if (shortest > 15 || std::fabs(value) < std::numeric_limits<double>::min())
-        sciEnd = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 14).ptr;
+    // [-]d.dddddddddddddde[+-]XX: 15 significant digits
+    const char* const sciEnd = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 14).ptr;
     const char* p = sci;
     if (*p == '-') {
         *o++ = '-';
