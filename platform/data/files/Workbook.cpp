@@ -19,7 +19,9 @@
 #include <exception>
 #include <expat.h>
 #include <freexl.h>
+#include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <zip.h>
 
@@ -30,33 +32,46 @@ namespace WorkbookCells {
 QString numberText(double value) {
     if (!std::isfinite(value)) return QStringLiteral("#NUM!");
     if (value == 0) return QStringLiteral("0");
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) return QString::number(static_cast<qlonglong>(value));
-    char buf[48];
+    // the longest text: "-0." and 323 zeros before 15 digits, or 309 digits
+    char out[352];
+    char* o = out;
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        o = std::to_chars(out, out + sizeof out, static_cast<long long>(value)).ptr;
+        return QString::fromLatin1(out, o - out);
+    }
+    char sci[32];
     // [-]d.dddddddddddddde[+-]XX: 15 significant digits
-    const auto end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 14).ptr;
-    *end = 0;
-    const char* p = buf;
-    QString out;
+    const char* const sciEnd = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 14).ptr;
+    const char* p = sci;
     if (*p == '-') {
-        out += QLatin1Char('-');
+        *o++ = '-';
         ++p;
     }
-    std::string digits;
-    for (; *p && *p != 'e'; ++p)
-        if (*p != '.') digits += *p;
-    const int exponent = std::atoi(p + 1);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    char digits[16];
+    int n = 0;
+    for (; p < sciEnd && *p != 'e'; ++p)
+        if (*p != '.') digits[n++] = *p;
+    ++p;  // 'e'
+    const bool negativeExponent = *p == '-';
+    int exponent = 0;
+    std::from_chars(p + 1, sciEnd, exponent);
+    if (negativeExponent) exponent = -exponent;
+    while (n > 1 && digits[n - 1] == '0') --n;
     const int point = exponent + 1;  // digits before the decimal point
-    const int n = int(digits.size());
     if (point <= 0) {
-        out += QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + QString::fromLatin1(digits.c_str());
+        *o++ = '0';
+        *o++ = '.';
+        o = std::fill_n(o, -point, '0');
+        o = std::copy_n(digits, n, o);
     } else if (point >= n) {
-        out += QString::fromLatin1(digits.c_str()) + QString(point - n, QLatin1Char('0'));
+        o = std::copy_n(digits, n, o);
+        o = std::fill_n(o, point - n, '0');
     } else {
-        out += QString::fromLatin1(digits.c_str(), point) + QLatin1Char('.') +
-               QString::fromLatin1(digits.c_str() + point, n - point);
+        o = std::copy_n(digits, point, o);
+        *o++ = '.';
+        o = std::copy_n(digits + point, n - point, o);
     }
-    return out;
+    return QString::fromLatin1(out, o - out);
 }
 
 QString numberText(double value, int zeroPadWidth) {
@@ -187,8 +202,10 @@ namespace {
 
 // The local part of an element name without copying: "x:row" -> "row".
 const char* local(const XML_Char* name) {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
+    const char* after = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == ':') after = p + 1;
+    return after;
 }
 
 bool is(const XML_Char* name, const char* what) { return std::strcmp(local(name), what) == 0; }
@@ -284,6 +301,122 @@ QString relsOf(const QString& part) {
     const QString name = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
     return (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("_rels/") + name +
            QStringLiteral(".rels");
+}
+
+// ---- parts that may be larger than memory: runs of complete elements handed to pugixml ----
+
+bool endsName(char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The local part of the name starting at p: "x:row" -> "row"; nameEnd is set past the name.
+std::string_view localName(const char* p, const char* e, const char*& nameEnd) {
+    const char* start = p;
+    for (; p < e && !endsName(*p); ++p)
+        if (*p == ':') start = p + 1;
+    nameEnd = p;
+    return {start, std::size_t(p - start)};
+}
+
+struct Tag {
+    const char* open = nullptr;   // its '<'; where to look again when more text is needed
+    const char* close = nullptr;  // past its '>'
+    bool empty = false;           // "<x/>"
+};
+enum class Scan { Found, Missing, NeedMore };
+
+// The first start tag (or end tag) of that local name in [p, e), passing over comments,
+// processing instructions and CDATA, whose contents are no markup.
+Scan findTag(const char* p, const char* e, std::string_view name, bool endTag, Tag& tag) {
+    for (;;) {
+        p = static_cast<const char*>(std::memchr(p, '<', std::size_t(e - p)));
+        if (!p) return Scan::Missing;
+        tag.open = p;
+        const std::string_view rest(p, std::size_t(e - p));
+        if (rest.size() < 2 || (rest[1] == '!' && rest.size() < 9)) return Scan::NeedMore;  // "<![CDATA[" not told yet
+        std::string_view until;
+        if (rest.starts_with("<!--")) until = "-->";
+        else if (rest.starts_with("<![CDATA[")) until = "]]>";
+        else if (rest[1] == '?') until = "?>";
+        else if (rest[1] == '!') until = ">";
+        if (!until.empty()) {
+            const std::size_t at = rest.find(until, 2);
+            if (at == std::string_view::npos) return Scan::NeedMore;
+            p += at + until.size();
+            continue;
+        }
+        const bool isEnd = rest[1] == '/';
+        const char* nameEnd = nullptr;
+        const std::string_view local = localName(p + 1 + int(isEnd), e, nameEnd);
+        if (nameEnd == e) return Scan::NeedMore;
+        if (isEnd != endTag || local != name) {
+            p = nameEnd;
+            continue;
+        }
+        // attribute values may hold '>'
+        char quote = 0;
+        const char* q = nameEnd;
+        for (; q < e; ++q) {
+            if (quote) {
+                if (*q == quote) quote = 0;
+            } else if (*q == '"' || *q == '\'') {
+                quote = *q;
+            } else if (*q == '>') {
+                break;
+            }
+        }
+        if (q == e) return Scan::NeedMore;
+        tag.close = q + 1;
+        tag.empty = q[-1] == '/';
+        return Scan::Found;
+    }
+}
+
+// Past the last complete end tag of that local name in [b, e), or nullptr. Text and attribute
+// values hold no '<', so any "</row>" found is markup (Excel writes no comments or CDATA there).
+const char* pastLastEndTag(const char* b, const char* e, std::string_view name) {
+    for (const char* p = e; (p = static_cast<const char*>(memrchr(b, '<', std::size_t(p - b))));) {
+        if (e - p < 3 || p[1] != '/') continue;
+        const char* q = nullptr;
+        if (localName(p + 2, e, q) != name) continue;
+        while (q < e && (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n')) ++q;
+        if (q < e && *q == '>') return q + 1;
+    }
+    return nullptr;
+}
+
+// Stored UTF-8 text as the operator sees it; most texts hold no "_x" and are not looked at twice.
+QString storedText(const std::string& utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    return utf8.find("_x") == std::string::npos ? text : WorkbookCells::unescapeText(text);
+}
+
+// Whether "<" followed by c occurs in [p, e): comments, CDATA, instructions; '!' and '?' are rare
+// enough in a sheet for memchr to pass over most of it.
+bool holdsAfterLt(const char* p, const char* e, char c) {
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, c, std::size_t(e - q)))); ++q)
+        if (q > p && q[-1] == '<') return true;
+    return false;
+}
+
+// The local part of a parsed element's name.
+bool isLocal(const pugi::xml_node& n, const char* what) { return std::strcmp(local(n.name()), what) == 0; }
+
+// The text of a cell or a shared string as the reader keeps it: what <v> holds, and the <t> of
+// an inline or shared string outside phonetic runs (<rPh>); formulas (<f>) left out.
+void collectText(const pugi::xml_node& n, bool inValue, bool inInline, bool inT, int skip, std::string& out) {
+    for (pugi::xml_node k = n.first_child(); k; k = k.next_sibling()) {
+        const pugi::xml_node_type type = k.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            if (inValue || inT) out += k.value();
+        } else if (type == pugi::node_element) {
+            const char* name = local(k.name());
+            const bool one = name[0] && !name[1];
+            if (one && name[0] == 'v') collectText(k, true, inInline, inT, skip, out);
+            else if (one && name[0] == 't') collectText(k, inValue, inInline, inT || (inInline && !skip), skip, out);
+            else if (std::strcmp(name, "is") == 0) collectText(k, inValue, true, inT, skip, out);
+            else if (std::strcmp(name, "rPh") == 0) collectText(k, inValue, inInline, inT, skip + 1, out);
+            else collectText(k, inValue, inInline, inT, skip, out);
+        }
+    }
 }
 
 }  // namespace
@@ -412,38 +545,25 @@ struct Workbook::Impl {
         readStyles(rels.byType.value(QStringLiteral("styles")));
     }
 
+    // Reads a part in blocks and hands `handle` each run of complete `item` elements of the
+    // `container` element, parsed in place by pugixml, so that memory holds a block and the longest
+    // item whatever the part's size. What lies around the container is checked when the part
+    // ends. `handle` returns false to stop. False when the archive has no such part.
+    bool parseRuns(const QString& part, std::string_view container, std::string_view item,
+                   const std::function<bool(const pugi::xml_node& run)>& handle) const;
+
     void readSharedStrings(const QString& part) {
         if (part.isEmpty()) return;
-        struct Ctx {
-            Impl* self = nullptr;
-            int depthSkip = 0;   // inside <rPh> (phonetic runs)
-            bool inT = false;
-            std::string text;
-        } ctx;
-        ctx.self = this;
-        PartParser pp;
-        parse(
-            part,
-            [](void* u, const XML_Char* name, const XML_Char**) {
-                auto* c = static_cast<Ctx*>(u);
-                const char* n = local(name);
-                if (std::strcmp(n, "si") == 0) c->text.clear();
-                else if (std::strcmp(n, "rPh") == 0) ++c->depthSkip;
-                else if (std::strcmp(n, "t") == 0 && !c->depthSkip) c->inT = true;
-            },
-            [](void* u, const XML_Char* name) {
-                auto* c = static_cast<Ctx*>(u);
-                const char* n = local(name);
-                if (std::strcmp(n, "si") == 0)
-                    c->self->sharedStrings.push_back(WorkbookCells::unescapeText(QString::fromUtf8(c->text)));
-                else if (std::strcmp(n, "rPh") == 0) --c->depthSkip;
-                else if (std::strcmp(n, "t") == 0) c->inT = false;
-            },
-            [](void* u, const XML_Char* s, int len) {
-                auto* c = static_cast<Ctx*>(u);
-                if (c->inT) c->text.append(s, std::size_t(len));
-            },
-            &ctx, pp);
+        std::string text;
+        parseRuns(part, "sst", "si", [&](const pugi::xml_node& run) {
+            for (pugi::xml_node si = run.first_child(); si; si = si.next_sibling()) {
+                if (si.type() != pugi::node_element || !isLocal(si, "si")) continue;
+                text.clear();
+                collectText(si, false, true, false, 0, text);
+                sharedStrings.push_back(storedText(text));
+            }
+            return true;
+        });
     }
 
     void readStyles(const QString& part) {
@@ -501,21 +621,18 @@ struct Workbook::Impl {
 
 namespace {
 
-// The sheet's XML, streamed: a row is handed on as soon as its end tag is read.
-struct SheetCtx {
+// The sheet's rows, handed on run by run as the part is read.
+struct SheetRows {
     const Workbook::Impl* book = nullptr;
     const Workbook::RowCallback* row = nullptr;
-    PartParser* pp = nullptr;
     int rowNumber = 0;
-    int column = -1;
     QStringList cells;
-    bool anyValue = false;
     // the cell being read
     char type = 'n';  // the first letter of t: s(hared), i(nline), (s)t(r) as 'r', b, e, d, n
     int style = 0;
-    bool inValue = false, inInline = false, inT = false;
-    int skip = 0;  // inside <rPh>
     std::string value;
+
+    bool rows(const pugi::xml_node& run);
 
     QString cellText() const {
         const char* first = value.data();
@@ -527,13 +644,14 @@ struct SheetCtx {
             if (r.ec != std::errc() || i >= book->sharedStrings.size()) return {};
             return book->sharedStrings[i];
         }
+        if (type == 'i' || type == 'r') return storedText(value);  // inline strings, formula texts
         if (type != 'n') {
             const QString raw = QString::fromUtf8(value);
             if (type == 'b')
                 return raw.trimmed() == QLatin1String("1") || raw.trimmed() == QLatin1String("true") ? QStringLiteral("TRUE")
                                                                                                   : QStringLiteral("FALSE");
             if (type == 'e') return raw;
-            if (type != 'd') return WorkbookCells::unescapeText(raw);  // inline strings, formula texts
+            if (type != 'd') return WorkbookCells::unescapeText(raw);  // a type no writer uses
         }
         const Style st = style >= 0 && std::size_t(style) < book->styles.size() ? book->styles[std::size_t(style)] : Style{};
         if (type == 'd') {
@@ -560,10 +678,12 @@ struct SheetCtx {
     }
 };
 
+constexpr int kMaxColumns = 16384;
+
 int columnOf(const char* ref) {
     int col = 0;
     bool any = false;
-    for (; *ref; ++ref) {
+    for (; *ref && col <= kMaxColumns; ++ref) {
         const char c = *ref;
         if (c >= 'A' && c <= 'Z') col = col * 26 + (c - 'A' + 1);
         else if (c >= 'a' && c <= 'z') col = col * 26 + (c - 'a' + 1);
@@ -573,101 +693,137 @@ int columnOf(const char* ref) {
     return any ? col - 1 : -1;
 }
 
-void XMLCALL sheetStart(void* u, const XML_Char* name, const XML_Char** atts) {
-    auto* c = static_cast<SheetCtx*>(u);
-    const char* n = local(name);
-    switch (n[0]) {
-    case 'r':
-        if (std::strcmp(n, "row") == 0) {
-            const char* r = attribute(atts, "r");
-            c->rowNumber = r ? std::atoi(r) : c->rowNumber + 1;
-            c->column = -1;
-            c->cells.clear();
-            c->anyValue = false;
-        } else if (std::strcmp(n, "rPh") == 0) {
-            ++c->skip;
-        }
-        break;
-    case 'c':
-        if (n[1] == 0) {
-            const char *r = nullptr, *t = nullptr, *s = nullptr;
-            for (int i = 0; atts[i]; i += 2) {
-                const char* a = atts[i];
-                if (a[0] && !a[1]) {
-                    if (a[0] == 'r') r = atts[i + 1];
-                    else if (a[0] == 't') t = atts[i + 1];
-                    else if (a[0] == 's') s = atts[i + 1];
+bool SheetRows::rows(const pugi::xml_node& run) {
+    for (pugi::xml_node r = run.first_child(); r; r = r.next_sibling()) {
+        if (r.type() != pugi::node_element || !isLocal(r, "row")) continue;
+        const pugi::xml_attribute number = r.attribute("r");
+        rowNumber = number ? std::atoi(number.value()) : rowNumber + 1;
+        int column = -1;
+        cells.clear();
+        bool anyValue = false;
+        for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element || !isLocal(c, "c")) continue;
+            const char *ref = nullptr, *t = nullptr, *s = nullptr;
+            for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+                const char* n = a.name();
+                if (n[0] && !n[1]) {
+                    if (n[0] == 'r') ref = a.value();
+                    else if (n[0] == 't') t = a.value();
+                    else if (n[0] == 's') s = a.value();
                 }
             }
-            const int col = r ? columnOf(r) : -1;
-            c->column = col >= 0 ? col : c->column + 1;
+            const int col = ref ? columnOf(ref) : -1;
+            column = col >= 0 ? col : column + 1;
+            if (column >= kMaxColumns) book->unreadable();  // past XFD: no sheet Excel wrote
             // s, inlineStr, str, b, e, d, n
-            c->type = !t ? 'n' : std::strcmp(t, "str") == 0 ? 'r' : t[0];
-            c->style = s ? std::atoi(s) : 0;
-            c->value.clear();
+            type = !t ? 'n' : std::strcmp(t, "str") == 0 ? 'r' : t[0];
+            style = s ? std::atoi(s) : 0;
+            value.clear();
+            collectText(c, false, false, false, 0, value);
+            if (value.empty()) continue;
+            QString text = cellText();
+            if (text.isEmpty()) continue;
+            if (cells.size() <= column) cells.resize(column + 1);
+            cells[column] = std::move(text);
+            anyValue = true;
         }
-        break;
-    case 'v':
-        if (n[1] == 0) c->inValue = true;
-        break;
-    case 'i':
-        if (std::strcmp(n, "is") == 0) c->inInline = true;
-        break;
-    case 't':
-        if (n[1] == 0 && c->inInline && !c->skip) c->inT = true;
-        break;
-    default: break;
+        if (anyValue && !(*row)(rowNumber, cells)) return false;
     }
-}
-
-void XMLCALL sheetEnd(void* u, const XML_Char* name) {
-    auto* c = static_cast<SheetCtx*>(u);
-    const char* n = local(name);
-    if (std::strcmp(n, "v") == 0) {
-        c->inValue = false;
-    } else if (std::strcmp(n, "t") == 0) {
-        c->inT = false;
-    } else if (std::strcmp(n, "is") == 0) {
-        c->inInline = false;
-    } else if (std::strcmp(n, "rPh") == 0) {
-        --c->skip;
-    } else if (std::strcmp(n, "c") == 0) {
-        if (c->value.empty()) return;
-        QString text = c->cellText();
-        if (text.isEmpty()) return;
-        if (c->cells.size() <= c->column) c->cells.resize(c->column + 1);
-        c->cells[c->column] = std::move(text);
-        c->anyValue = true;
-    } else if (std::strcmp(n, "row") == 0) {
-        if (!c->anyValue) return;
-        try {
-            if (!(*c->row)(c->rowNumber, c->cells)) {
-                c->pp->stopped = true;
-                XML_StopParser(c->pp->parser, XML_FALSE);
-            }
-        } catch (...) {
-            c->pp->error = std::current_exception();
-            XML_StopParser(c->pp->parser, XML_FALSE);
-        }
-    }
-}
-
-void XMLCALL sheetText(void* u, const XML_Char* s, int len) {
-    auto* c = static_cast<SheetCtx*>(u);
-    if (c->inValue || c->inT) c->value.append(s, std::size_t(len));
+    return true;
 }
 
 }  // namespace
 
+bool Workbook::Impl::parseRuns(const QString& part, std::string_view container, std::string_view item,
+                               const std::function<bool(const pugi::xml_node& run)>& handle) const {
+    const QByteArray name = part.toUtf8();
+    const zip_int64_t index = zip_name_locate(zip.z, name.constData(), ZIP_FL_NOCASE);
+    if (index < 0) return false;
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(zip.z, zip_uint64_t(index), 0), zip_fclose);
+    if (!file) unreadable();
+    constexpr std::size_t kBlock = 1 << 18;
+    std::vector<char> buf;
+    std::size_t size = 0;
+    bool end = false;
+    const auto fill = [&] {
+        if (buf.size() < size + kBlock) buf.resize(size + kBlock);
+        const zip_int64_t n = zip_fread(file.get(), buf.data() + size, kBlock);
+        if (n < 0) unreadable();
+        end = n == 0;
+        size += std::size_t(n);
+    };
+    const auto drop = [&](std::size_t n) {
+        std::memmove(buf.data(), buf.data() + n, size - n);
+        size -= n;
+    };
+    pugi::xml_document doc;
+    const auto check = [&](char* text, std::size_t n, unsigned options) {
+        if (!doc.load_buffer_inplace(text, n, options, pugi::encoding_utf8)) unreadable();
+    };
+    // attribute values (r, t, s) need no whitespace folding
+    constexpr unsigned kRun = (pugi::parse_default & ~pugi::parse_wconv_attribute) | pugi::parse_fragment | pugi::parse_ws_pcdata_single;
+
+    // up to the container's start tag
+    std::string outside;
+    Tag tag;
+    std::size_t from = 0;
+    bool inside = false;
+    for (;;) {
+        fill();
+        const Scan found = findTag(buf.data() + from, buf.data() + size, container, false, tag);
+        if (found == Scan::Found) {
+            inside = !tag.empty;
+            break;
+        }
+        if (end) break;
+        from = found == Scan::NeedMore ? std::size_t(tag.open - buf.data()) : size;
+    }
+    if (!inside) {  // no items: the part is read and checked whole
+        while (!end) fill();
+        check(buf.data(), size, pugi::parse_default);
+        return true;
+    }
+    outside.assign(buf.data(), std::size_t(tag.close - buf.data()));
+    drop(std::size_t(tag.close - buf.data()));
+
+    for (;;) {
+        char* const b = buf.data();
+        if (end) {
+            // the last items, then the container's end and what follows it: with the text before
+            // the container, a whole document without items
+            if (findTag(b, b + size, container, true, tag) != Scan::Found) unreadable();
+            outside.append(tag.open, std::size_t(b + size - tag.open));
+            check(outside.data(), outside.size(), pugi::parse_default);
+            const std::size_t n = std::size_t(tag.open - b);
+            if (n) {
+                check(b, n, kRun);
+                handle(doc);
+            }
+            return true;
+        }
+        const char* cut = pastLastEndTag(b, b + size, item);
+        // a comment or CDATA may hold "</row>": then the cut is looked for markup by markup
+        if (cut && (holdsAfterLt(b, cut, '!') || holdsAfterLt(b, cut, '?'))) {
+            cut = nullptr;
+            for (const char* p = b; findTag(p, b + size, item, true, tag) == Scan::Found; p = tag.close) cut = tag.close;
+        }
+        if (cut) {
+            const std::size_t n = std::size_t(cut - b);
+            check(b, n, kRun);
+            if (!handle(doc)) return true;
+            drop(n);
+        }
+        fill();
+    }
+}
+
 void Workbook::Impl::readXlsx(int index, const RowCallback& row) const {
     const QString part = sheetParts.value(index);
     if (part.isEmpty()) unreadable();
-    PartParser pp;
-    SheetCtx ctx;
-    ctx.book = this;
-    ctx.row = &row;
-    ctx.pp = &pp;
-    if (!parse(part, sheetStart, sheetEnd, sheetText, &ctx, pp)) unreadable();
+    SheetRows rows;
+    rows.book = this;
+    rows.row = &row;
+    if (!parseRuns(part, "sheetData", "row", [&](const pugi::xml_node& run) { return rows.rows(run); })) unreadable();
 }
 
 void Workbook::Impl::readXls(int index, const RowCallback& row) const {

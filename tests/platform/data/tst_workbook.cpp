@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
+#include <stdexcept>
 
 using fl::Workbook;
 using fltest::HandMadeXlsx;
@@ -213,6 +215,23 @@ private slots:
             << "x:" << strict << "<x:bookViews><x:workbookView activeTab=\"0\"/></x:bookViews>"
             << "<x:row r=\"3\"><x:c r=\"B3\" t=\"s\"><x:v>0</x:v></x:c><x:c r=\"C3\" t=\"d\"><x:v>2023-03-15T00:00:00</x:v></x:c></x:row>"
             << "<x:si><x:t>ș</x:t></x:si>" << "" << QStringList{"3: ~|ș|15.03.2023"};
+        QTest::newRow("entities, CDATA, blanks only, line ends")
+            << "" << tr << ""
+            << "<row r=\"1\"><c t=\"inlineStr\"><is><t>a &amp; b &lt;c&gt; &#x219;&#537; &quot;&apos;</t></is></c>"
+               "<c t=\"inlineStr\"><is><t><![CDATA[x<y]]></t></is></c><c t=\"inlineStr\"><is><t xml:space=\"preserve\">   </t></is></c>"
+               "<c t=\"inlineStr\"><is><t>a&#13;&#10;b</t></is></c><c t=\"inlineStr\"><is><t>l1\r\nl2</t></is></c></row>"
+            << "" << "" << QStringList{"1: a & b <c> șș \"'|x<y|   |a\r\nb|l1\nl2"};
+        QTest::newRow("empty rows, rows without r, blanks in end tags")
+            << "" << tr << ""
+            << "<row r=\"1\"/><row r=\"2\"></row><row><c t=\"inlineStr\"><is><t>x</t></is></c></row>"
+               "<row r=\"5\" spans=\"1:2\"><c r=\"B5\"><v>1</v></c></row ><row r=\"7\"><c r=\"A7\"/><c r=\"B7\" s=\"0\"></c></row>"
+               "<row><c t=\"inlineStr\"><is><t>y</t></is></c></row>"
+            << "" << "" << QStringList{"3: x", "5: ~|1", "8: y"};
+        QTest::newRow("a row's end tag inside CDATA, a comment and an instruction")
+            << "" << tr << ""
+            << "<row r=\"1\"><c t=\"inlineStr\"><is><t><![CDATA[a</row>b]]></t></is></c></row><!-- </row> --><?pi </row>?>"
+               "<row r=\"2\"><c t=\"inlineStr\"><is><t>c</t></is></c></row>"
+            << "" << "" << QStringList{"1: a</row>b", "2: c"};
         QTest::newRow("prefixed transitional") << "x:" << tr << "" << "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>ş</x:t></x:is></x:c></x:row>"
                                                << "" << "" << QStringList{"1: ş"};
     }
@@ -283,17 +302,72 @@ private slots:
         }
     }
 
-    // A zip that is a workbook up to a damaged sheet part fails when the sheet is read.
+    // A zip that is a workbook up to a damaged sheet part fails when the sheet is read, whether
+    // the damage is in its first rows, deep in a sheet read in many runs, or past its rows.
+    void damagedSheet_data() {
+        QTest::addColumn<QString>("sheetData");
+        QString many;
+        for (int i = 1; i <= 30000; ++i) many += QStringLiteral("<row r=\"%1\"><c><v>%1</v></c></row>").arg(i);
+        QTest::newRow("last row cut short") << "<row><c><v>1</v></c></row><row><c><v>2</v></c></row><row><c><v>3";  // closed by part() wrongly
+        QTest::newRow("tags crossed deep in the sheet") << many + "<row><c><v>1</c></row>" + many;
+        QTest::newRow("not closed after the rows") << "<row><c><v>1</v></c></row></sheetData><oops>";
+        QTest::newRow("cell past the last column") << "<row><c r=\"XFE1\"><v>1</v></c></row>";
+        QTest::newRow("cell reference overflowing") << "<row><c r=\"ZZZZZZZZZZZZZ1\"><v>1</v></c></row>";
+    }
     void damagedSheet() {
+        QFETCH(QString, sheetData);
         HandMadeXlsx x;
-        x.sheetData = {"<row><c><v>1</v></c></row><row><c><v>2</v></c></row><row><c><v>3"};  // closed by part() wrongly
+        x.sheetData = {sheetData};
         x.write(path("damaged.xlsx"));
         Workbook wb(path("damaged.xlsx"));
-        QStringList seen;
-        QVERIFY_THROWS_EXCEPTION(fl::WorkbookError, wb.readSheet(0, [&](int n, const QStringList&) {
-            seen << QString::number(n);
+        int last = 0;
+        QVERIFY_THROWS_EXCEPTION(fl::WorkbookError, wb.readSheet(0, [&](int n, const QStringList& cells) {
+            if (n != last + 1 || cells.value(0) != QString::number(n)) throw std::logic_error("rows out of order");
+            last = n;
             return true;
         }));
+        QVERIFY(last <= 30000);
+    }
+
+    // Sheets and shared strings far larger than one run of rows read whole and in order, a cell
+    // longer than a run included; the reader stops when asked.
+    void largeSheets() {
+        fltest::SheetRows rows;
+        for (int i = 1; i <= 30000; ++i)
+            rows << QVariantList{QStringLiteral("șir %1").arg(i), i / 100.0, QVariant(), QStringLiteral("%1").arg(i, 6, 10, QChar('0'))};
+        const auto expected = [](int i) {
+            return QStringLiteral("%1: șir %1|%2|~|%3").arg(i).arg(fl::WorkbookCells::numberText(i / 100.0)).arg(i, 6, 10, QChar('0'));
+        };
+        for (const bool constantMemory : {false, true}) {
+            fltest::writeXlsx(path("large.xlsx"), {{"Foaie1", rows}}, constantMemory);
+            const QStringList read = rowsOf(path("large.xlsx"));
+            QCOMPARE(read.size(), 30000);
+            for (int i = 1; i <= 30000; ++i)
+                if (read[i - 1] != expected(i)) QFAIL(qPrintable(read[i - 1] + " != " + expected(i)));
+        }
+
+        HandMadeXlsx x;
+        x.prefix = "x:";
+        x.sharedStrings = "<x:si><x:t>comun</x:t></x:si>";
+        QString data;
+        const QString huge(400000, QChar(0x219));
+        for (int i = 1; i <= 20000; ++i) {
+            data += QStringLiteral("<x:row r=\"%1\"><x:c r=\"B%1\" t=\"inlineStr\"><x:is><x:t>%2</x:t></x:is></x:c>"
+                                   "<x:c t=\"s\"><x:v>0</x:v></x:c></x:row>")
+                        .arg(i)
+                        .arg(i == 12345 ? huge : QString::number(i));
+        }
+        x.sheetData = {data};
+        x.write(path("prefixed.xlsx"));
+        Workbook wb(path("prefixed.xlsx"));
+        int count = 0;
+        wb.readSheet(0, [&](int n, const QStringList& cells) {
+            ++count;
+            if (n != count || cells != QStringList{QString(), n == 12345 ? huge : QString::number(n), "comun"})
+                throw std::logic_error(qPrintable(QStringLiteral("row %1").arg(n)));
+            return n < 15000;
+        });
+        QCOMPARE(count, 15000);
     }
 
     void numberText_data() {
@@ -310,6 +384,19 @@ private slots:
         QTest::newRow("padded rounds") << 41.5 << 5 << "00042";
         QTest::newRow("padded negative") << -7.0 << 3 << "-007";
         QTest::newRow("wider than the format") << 123456.0 << 3 << "123456";
+        // the edges of the 15 digits and of the plain notation
+        QTest::newRow("0.1+0.2") << 0.1 + 0.2 << 0 << "0.3";
+        QTest::newRow("1/3") << 1.0 / 3 << 0 << "0.333333333333333";
+        QTest::newRow("-2/3") << -2.0 / 3 << 0 << "-0.666666666666667";
+        QTest::newRow("1E+15") << 1e15 << 0 << "1000000000000000";
+        QTest::newRow("rounds up to 1E+15") << 999999999999999.9 << 0 << "1000000000000000";
+        QTest::newRow("18 digits") << 123456789012345678.0 << 0 << "123456789012346000";
+        QTest::newRow("-1E-07") << -1e-7 << 0 << "-0.0000001";
+        QTest::newRow("price") << -1234.5678 << 0 << "-1234.5678";
+        QTest::newRow("1E+300") << 1e300 << 0 << "1" + QString(300, '0');
+        QTest::newRow("smallest") << 5e-324 << 0 << "0." + QString(323, '0') + "494065645841247";
+        QTest::newRow("NaN") << std::nan("") << 0 << "#NUM!";
+        QTest::newRow("-inf") << -HUGE_VAL << 0 << "#NUM!";
     }
     void numberText() {
         QFETCH(double, value);
