@@ -16,14 +16,12 @@ using fl::OperatorRights;
 // The menu's windows that later work brings. A window that is built registers its code (and its
 // right) with its subsystem and leaves this list.
 constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
-    {"Adaugare Partener", "frmPart"},
     {"Comenzi Interne", "frmCom_int"},
     {"Gestiuni gestionari", "frmGestiuni_gestionari"},
     {"Obiect Urmarire Cheltuieli", "frmObiect_urm_chelt"},
     {"Conversie Parteneri", "frmPartener_conversie"},
     {"Parteneri Delegati", "frmPartener_delegat", &OperatorRights::creditLimit,
      "Inserarea/Modificarea/Stergerea delegatilor este permisa doar utilizatorilor care au drepturi pe limita de creditare!"},
-    {"Verificare Lista CIF", "frmVerificareListaCIF"},
 };
 
 MenuEntry entryOf(const QString& code, const fl::FormRegistration& r) {

@@ -4,7 +4,12 @@
 #include "PartnerPickLists.h"
 #include "PartnerSatellites.h"
 #include "TfrmPartener.h"
+#include "TfrmCuiMinisterulFinantelorPublice.h"
+#include "TfrmCuiOpenApi.h"
+#include "TfrmPart.h"
+#include "TfrmPartDet.h"
 #include "TfrmPartenerForma.h"
+#include "TfrmVerificareListaCIF.h"
 #include "platform/ui/forms/FormRegistry.h"
 
 namespace fl::partners {
@@ -12,6 +17,15 @@ namespace fl::partners {
 void registerPartnerForms() {
     fl::FormRegistry::registerForm({.name = "frmPartener", .menuCodes = {"Parteneri"}, .factory = [] { return new TfrmPartener; }});
     fl::FormRegistry::registerForm({.name = "frmPartenerForma", .factory = [] { return new TfrmPartenerForma; }});
+    fl::FormRegistry::registerForm({.name = "frmPart", .menuCodes = {"Adaugare Partener"}, .factory = [] { return new TfrmPart; }});
+    fl::FormRegistry::registerForm({.name = "frmPartDet", .factory = [] {
+                                        return new TfrmPartDet(*fl::FormRegistry::instance<TfrmPart>(QStringLiteral("frmPart")));
+                                    }});
+    fl::FormRegistry::registerForm({.name = "frmCuiOpenApi", .factory = [] { return new TfrmCuiOpenApi; }});
+    fl::FormRegistry::registerForm(
+        {.name = "frmCuiMinisterulFinantelorPublice", .factory = [] { return new TfrmCuiMinisterulFinantelorPublice; }});
+    fl::FormRegistry::registerForm(
+        {.name = "frmVerificareListaCIF", .menuCodes = {"Verificare Lista CIF"}, .factory = [] { return new TfrmVerificareListaCIF; }});
     for (const PartnerSatellite* s : {&frmPartener_LimitaCreditare, &frmpartener_AlteInformatii, &frmPartenerRaportare})
         fl::FormRegistry::registerForm({.name = s->name, .factory = [s] { return new TPartnerSatellite(*s); }});
     using namespace fl::nom;
