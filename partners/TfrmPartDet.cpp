@@ -293,6 +293,8 @@ void TfrmPartDet::openApiClick() {
 
 namespace {
 void setText(fl::Dataset& ds, const char* field, const QString& v) { ds.setValue(QString::fromLatin1(field), v); }
+// an empty date box clears the column
+QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 } // namespace
 
 void TfrmPartDet::applyOpenApi() {
@@ -317,7 +319,7 @@ void TfrmPartDet::applyOpenApi() {
         setText(ds, "reg_comert_jud", dlg->text(QStringLiteral("cxTextEdit6_1J")));
         setText(ds, "reg_comert_nr", dlg->text(QStringLiteral("cxTextEdit6_2Nr")));
         if (!dlg->text(QStringLiteral("cxTextEdit6_1J")).isEmpty())
-            ds.setValue(QStringLiteral("reg_comert_data"), dlg->dateEdit()->dateOrNull());
+            ds.setValue(QStringLiteral("reg_comert_data"), dateValue(dlg->dateEdit()->dateOrNull()));
     }
     if (dlg->ticked(QStringLiteral("cxCheckBox7NrAutorizatie")))
         setText(ds, "nr_autorizatie_alcool", dlg->text(QStringLiteral("cxTextEdit7NrAutorizatie")));
@@ -369,7 +371,7 @@ void TfrmPartDet::applyMfin() {
     if (dlg->ticked(QStringLiteral("cxCheckBox6NrInmatriculare"))) {
         setText(ds, "reg_comert_jud", dlg->text(QStringLiteral("cxTextEdit6_1J")));
         setText(ds, "reg_comert_nr", dlg->text(QStringLiteral("cxTextEdit6_2Nr")));
-        ds.setValue(QStringLiteral("reg_comert_data"), dlg->dateEdit()->dateOrNull());
+        ds.setValue(QStringLiteral("reg_comert_data"), dateValue(dlg->dateEdit()->dateOrNull()));
     }
     if (dlg->ticked(QStringLiteral("cxCheckBox8Judet"))) setText(ds, "judet_ro", dlg->text(QStringLiteral("cxTextEdit8Judet")));
     for (const char* f : {"da_nu_persoana_juridica", "da_nu_client", "da_nu_furnizor"}) ds.setValue(QString::fromLatin1(f), true);

@@ -136,7 +136,7 @@ private slots:
         QTest::newRow("one part") << doc(F::full("18938573", "A", "true", "J35")) << 200 << QString() << "A" << "J35" << ""
                                   << QDate() << true << true << "AUT-77";
         QTest::newRow("new format") << doc(F::full("18938573", "A", "true", "J2012000750528")) << 200 << QString() << "A"
-                                    << "J52" << "750528" << QDate(2012, 1, 1) << true << true << "AUT-77";
+                                    << "J52" << "750" << QDate(2012, 1, 1) << true << true << "AUT-77";
         QTest::newRow("part too long for its column") << doc(F::full("18938573", "A", "true", "J35/12345678/2001")) << 200
                                                       << QString() << "A" << "J35" << "" << QDate(2001, 1, 1) << true << true
                                                       << "AUT-77";

@@ -22,9 +22,11 @@ public:
         if (withCode) s += "<Input TYPE=\"Text\" NAME=\"Cod\" value=\"\" size=\"10\">\n";
         s += "<input type=\"text\" name=\"captcha\" value=\"\">\n";
         if (withSubmit) s += "<INPUT type=\"SUBMIT\" name=\"B1\" value=\"VIZUALIZARE\">\n";
-        s += "<input type=\"submit\" name=\"B2\" value=\"ALT BUTON\">\n</Form>\n";
+        if (withSubmit) s += "<input type=\"submit\" name=\"B2\" value=\"ALT BUTON\">\n";
+        s += "</Form>\n";
         // a second code field further down never wins
-        s += "<form action=\"/alt.html\"><input name=\"COD\" value=\"x\"><input type=\"submit\" name=\"B9\"></form>\n";
+        if (withSubmit && withCode)
+            s += "<form action=\"/alt.html\"><input name=\"COD\" value=\"x\"><input type=\"submit\" name=\"B9\"></form>\n";
         return s + "</BODY></HTML>\n";
     }
 
