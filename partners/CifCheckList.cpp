@@ -14,6 +14,8 @@ CifCheckList::CifCheckList(fl::Connection* connection, const QString& emitent, Q
     dsverif_partener.setParam(QStringLiteral("emitent"), emitent);
     dsverif_partener.setUpdateTable(QStringLiteral("verif_partener"),
                                     {QStringLiteral("emitent"), QStringLiteral("partener_original")});
+    // the operator reads the list; only a batch writes its rows
+    dsverif_partener.setReadOnly(true);
 }
 
 QStringList CifCheckList::selectSql() {
@@ -69,6 +71,14 @@ CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Set
     BatchResult r;
     fl::Dataset& ds = dsverif_partener;
     if (!ds.isOpen()) open();
+    struct Writable {
+        fl::Dataset& ds;
+        Writable(fl::Dataset& d) : ds(d) { ds.setReadOnly(false); }
+        ~Writable() {
+            if (ds.isEditing()) ds.cancel();
+            ds.setReadOnly(true);
+        }
+    } writable(ds);
     int row = m_pastEnd && ds.currentRow() == ds.rowCount() - 1 ? ds.rowCount() : qMax(0, ds.currentRow());
     while (row < ds.rowCount() && r.done < n) {
         ds.setCurrentRow(row);

@@ -295,6 +295,27 @@ namespace {
 void setText(fl::Dataset& ds, const char* field, const QString& v) { ds.setValue(QString::fromLatin1(field), v); }
 // an empty date box clears the column
 QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
+
+// The ticked values both review dialogs offer. The open-data dialog writes the registration date
+// only beside a county code; the Ministry's always (an empty box clears it).
+void copyTicked(const CompanyReviewDialog& dlg, fl::Dataset& ds, bool dateNeedsCounty) {
+    const auto copy = [&](const char* check, const char* box, const char* field) {
+        if (dlg.ticked(QString::fromLatin1(check))) setText(ds, field, dlg.text(QString::fromLatin1(box)));
+    };
+    copy("cxCheckBox2Adresa", "cxTextEdit2Adresa", "adresa");
+    // never an empty name: it is the partner's key
+    if (dlg.ticked(QStringLiteral("cxCheckBox4Nume")) && !dlg.text(QStringLiteral("cxTextEdit4Nume")).trimmed().isEmpty())
+        setText(ds, "partener", dlg.text(QStringLiteral("cxTextEdit4Nume")));
+    copy("cxCheckBox5Telefon", "cxTextEdit5Telefon", "telefon");
+    if (dlg.ticked(QStringLiteral("cxCheckBox6NrInmatriculare"))) {
+        setText(ds, "reg_comert_jud", dlg.text(QStringLiteral("cxTextEdit6_1J")));
+        setText(ds, "reg_comert_nr", dlg.text(QStringLiteral("cxTextEdit6_2Nr")));
+        if (!dateNeedsCounty || !dlg.text(QStringLiteral("cxTextEdit6_1J")).isEmpty())
+            ds.setValue(QStringLiteral("reg_comert_data"), dateValue(dlg.dateEdit()->dateOrNull()));
+    }
+    copy("cxCheckBox8Judet", "cxTextEdit8Judet", "judet_ro");
+    copy("cxCheckBox10CodPostal", "cxTextEdit10CodPostal", "cod_postal_adresa");
+}
 } // namespace
 
 void TfrmPartDet::applyOpenApi() {
@@ -309,25 +330,13 @@ void TfrmPartDet::applyOpenApi() {
                               : dlg->vatStatus()->isChecked() ? QStringLiteral("RO")
                                                               : QString();
     setText(ds, "cod_cci", attribute + code);
-    if (dlg->ticked(QStringLiteral("cxCheckBox2Adresa"))) setText(ds, "adresa", dlg->text(QStringLiteral("cxTextEdit2Adresa")));
+    copyTicked(*dlg, ds, true);
     if (dlg->ticked(QStringLiteral("cxCheckBox3Localitate")))
         setText(ds, "localit", dlg->text(QStringLiteral("cxTextEdit3Localitate")));
-    if (dlg->ticked(QStringLiteral("cxCheckBox4Nume")) && !dlg->text(QStringLiteral("cxTextEdit4Nume")).trimmed().isEmpty())
-        setText(ds, "partener", dlg->text(QStringLiteral("cxTextEdit4Nume")));
-    if (dlg->ticked(QStringLiteral("cxCheckBox5Telefon"))) setText(ds, "telefon", dlg->text(QStringLiteral("cxTextEdit5Telefon")));
-    if (dlg->ticked(QStringLiteral("cxCheckBox6NrInmatriculare"))) {
-        setText(ds, "reg_comert_jud", dlg->text(QStringLiteral("cxTextEdit6_1J")));
-        setText(ds, "reg_comert_nr", dlg->text(QStringLiteral("cxTextEdit6_2Nr")));
-        if (!dlg->text(QStringLiteral("cxTextEdit6_1J")).isEmpty())
-            ds.setValue(QStringLiteral("reg_comert_data"), dateValue(dlg->dateEdit()->dateOrNull()));
-    }
     if (dlg->ticked(QStringLiteral("cxCheckBox7NrAutorizatie")))
         setText(ds, "nr_autorizatie_alcool", dlg->text(QStringLiteral("cxTextEdit7NrAutorizatie")));
-    if (dlg->ticked(QStringLiteral("cxCheckBox8Judet"))) setText(ds, "judet_ro", dlg->text(QStringLiteral("cxTextEdit8Judet")));
     if (dlg->ticked(QStringLiteral("cxCheckBox9PlatitoareTVA")))
         ds.setValue(QStringLiteral("da_nu_platitor_tva"), dlg->vatStatus()->isChecked());
-    if (dlg->ticked(QStringLiteral("cxCheckBox10CodPostal")))
-        setText(ds, "cod_postal_adresa", dlg->text(QStringLiteral("cxTextEdit10CodPostal")));
 }
 
 void TfrmPartDet::mfinClick() {
@@ -364,20 +373,10 @@ void TfrmPartDet::applyMfin() {
     if (code.isEmpty()) code = m_bareCode;
     const bool payer = dlg->vatStatus()->isChecked();
     setText(ds, "cod_cci", (payer ? QStringLiteral("RO") : QString()) + code);
-    if (dlg->ticked(QStringLiteral("cxCheckBox2Adresa"))) setText(ds, "adresa", dlg->text(QStringLiteral("cxTextEdit2Adresa")));
-    if (dlg->ticked(QStringLiteral("cxCheckBox4Nume")) && !dlg->text(QStringLiteral("cxTextEdit4Nume")).trimmed().isEmpty())
-        setText(ds, "partener", dlg->text(QStringLiteral("cxTextEdit4Nume")));
-    if (dlg->ticked(QStringLiteral("cxCheckBox5Telefon"))) setText(ds, "telefon", dlg->text(QStringLiteral("cxTextEdit5Telefon")));
-    if (dlg->ticked(QStringLiteral("cxCheckBox6NrInmatriculare"))) {
-        setText(ds, "reg_comert_jud", dlg->text(QStringLiteral("cxTextEdit6_1J")));
-        setText(ds, "reg_comert_nr", dlg->text(QStringLiteral("cxTextEdit6_2Nr")));
-        ds.setValue(QStringLiteral("reg_comert_data"), dateValue(dlg->dateEdit()->dateOrNull()));
-    }
-    if (dlg->ticked(QStringLiteral("cxCheckBox8Judet"))) setText(ds, "judet_ro", dlg->text(QStringLiteral("cxTextEdit8Judet")));
+    // "NrAutorizatie" is shown but not taken from the Ministry's page
+    copyTicked(*dlg, ds, false);
     for (const char* f : {"da_nu_persoana_juridica", "da_nu_client", "da_nu_furnizor"}) ds.setValue(QString::fromLatin1(f), true);
     ds.setValue(QStringLiteral("da_nu_platitor_tva"), payer);
-    if (dlg->ticked(QStringLiteral("cxCheckBox10CodPostal")))
-        setText(ds, "cod_postal_adresa", dlg->text(QStringLiteral("cxTextEdit10CodPostal")));
 }
 
 } // namespace fl::partners
