@@ -73,6 +73,7 @@ void TfrmPartDet::buildUi() {
             g->addWidget(label, r, c);
             if (b.pick) {
                 auto* w = new QWidget;
+                w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
                 auto* h = new QHBoxLayout(w);
                 h->setContentsMargins(0, 0, 0, 0);
                 h->setSpacing(1);
@@ -166,6 +167,7 @@ void TfrmPartDet::buildUi() {
     });
     ag->addWidget(mail, 6, 2);
     boxes(ag, 9, 0, {{"Nr", "nr_strada"}, {"Bl", "bloc"}, {"Sc", "scara"}, {"Et", "etaj"}, {"Apt", "apt"}, {"Sect", "sector"}}, 2);
+    ag->setRowStretch(ag->rowCount(), 1);
     middle->addWidget(adr);
 
     auto* impl = new QGroupBox(QStringLiteral(" Informatii implicite - Preferate (Clienti) "));
@@ -174,6 +176,7 @@ void TfrmPartDet::buildUi() {
           {{"AgentVanzari", "comisionar_default", true}, {"TipDealer", "tip_dealer", true},
            {"PoliticaPret", "politica_pret", true}, {"NrZileScadenta", "nr_zile_scadenta_default"},
            {"ComisionVolum", "comis_volum_vinz_client", true}, {"%PenalizareIntarziere", "proc_penaliz_intirziere_default"}});
+    ig->setRowStretch(ig->rowCount(), 1);
     right->addWidget(impl);
     auto* other = new QGroupBox(QStringLiteral(" Alte Informatii "));
     auto* og = new QGridLayout(other);
@@ -182,6 +185,7 @@ void TfrmPartDet::buildUi() {
            {"CodPartener", "cod_partener"}, {"CodNonCash", "cod_incasare_non_cash"}, {"TipBenefTaxe", "tip_benef_taxe", true},
            {"GrArtContareClient", "gr_art_contare_client_default", true},
            {"GrArtContareFurnizor", "gr_art_contare_furnizor_default", true}});
+    og->setRowStretch(og->rowCount(), 1);
     right->addWidget(other);
 
     auto* obs = new QGridLayout;
