@@ -112,7 +112,8 @@ HttpRequest request(const MfinPage::Settings& s, const QUrl& url, const QByteArr
 void pause(int ms) {
     if (ms <= 0) return;
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    // a coarse timer may end up to 5 % early
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
