@@ -13,12 +13,9 @@ namespace {
 
 using fl::OperatorRights;
 
-// The menu's windows that later work brings. A window that is built registers its code (and its
-// right) with its subsystem and leaves this list.
-constexpr MenuDispatch::PendingWindow kNotBuiltYet[] = {
-    {"Adaugare Partener", "frmPart"},
-    {"Verificare Lista CIF", "frmVerificareListaCIF"},
-};
+// The menu's windows that later work brings: none now, every window of the menu is built. A new
+// menu code whose window is still to come is listed here until its subsystem registers it.
+std::span<const MenuDispatch::PendingWindow> s_notBuiltYet;
 
 MenuEntry entryOf(const QString& code, const fl::FormRegistration& r) {
     return {code, r.name, r.requiredRight, r.refusal, true};
@@ -33,7 +30,8 @@ MenuEntry entryOf(const MenuDispatch::PendingWindow& p) {
 
 namespace MenuDispatch {
 
-std::span<const PendingWindow> notBuiltYet() { return kNotBuiltYet; }
+std::span<const PendingWindow> notBuiltYet() { return s_notBuiltYet; }
+void setNotBuiltYet(std::span<const PendingWindow> windows) { s_notBuiltYet = windows; }
 
 QVector<MenuEntry> entries() {
     QVector<MenuEntry> out;
@@ -43,7 +41,7 @@ QVector<MenuEntry> entries() {
             out << entryOf(code, *r);
             registered << code;
         }
-    for (const PendingWindow& p : kNotBuiltYet)
+    for (const PendingWindow& p : s_notBuiltYet)
         if (!registered.contains(QString::fromUtf8(p.code))) out << entryOf(p);
     std::sort(out.begin(), out.end(), [](const MenuEntry& a, const MenuEntry& b) { return a.code < b.code; });
     return out;
@@ -51,7 +49,7 @@ QVector<MenuEntry> entries() {
 
 std::optional<MenuEntry> find(const QString& code) {
     if (const fl::FormRegistration* r = fl::FormRegistry::forMenuCode(code)) return entryOf(code, *r);
-    for (const PendingWindow& p : kNotBuiltYet)
+    for (const PendingWindow& p : s_notBuiltYet)
         if (code == QString::fromUtf8(p.code)) return entryOf(p);
     return std::nullopt;
 }
@@ -97,7 +95,7 @@ QStringList problems() {
             owner.insert(code, r->name);
         }
     QSet<QString> pending;
-    for (const PendingWindow& p : kNotBuiltYet) {
+    for (const PendingWindow& p : s_notBuiltYet) {
         const QString code = QString::fromUtf8(p.code), name = QString::fromUtf8(p.formName);
         if (pending.contains(code)) out << QStringLiteral("menu code \"%1\" is listed twice as still to come").arg(code);
         pending << code;

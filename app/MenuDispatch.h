@@ -33,6 +33,8 @@ struct PendingWindow {
     const char* refusal = nullptr;
 };
 std::span<const PendingWindow> notBuiltYet();
+// Replaces that list (tests: a code still to come when every window is built).
+void setNotBuiltYet(std::span<const PendingWindow> windows);
 
 // Every menu code: the registered windows' and those still to come, sorted by code.
 QVector<MenuEntry> entries();

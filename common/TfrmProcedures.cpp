@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <array>
 
 namespace fl {
 
@@ -104,6 +105,44 @@ bool TfrmProcedures::fncPreluareFisierTabDelimited(QString pNumeFisier, bool pDa
 bool TfrmProcedures::StimaGetR38R39(const QString& pNumeTabelaTemp, const QDate& pDataEnd) {
     m_stima.serviceAddress();  // a missing settings row is the caller's error
     return fl::runAction(this, [&] { m_stima.StimaGetR38R39(pNumeTabelaTemp, pDataEnd); });
+}
+
+namespace {
+// Hands an outcome to the out parameters: texts always (empty on failure), dates only on success
+// and not where the page said "NU".
+void deliver(const MfinPage::Outcome& o, const std::array<QString*, MfinPage::kTexts>& texts,
+             const std::array<QDate*, MfinPage::kDates>& dates, bool& esteOk, QString& errMsg) {
+    for (QString* t : texts) t->clear();
+    esteOk = o.esteOk;
+    errMsg = o.errMsg;
+    if (!o.errMsg.isEmpty()) return;
+    for (int i = 0; i < MfinPage::kTexts; ++i) *texts[i] = o.texts.value(i);
+    for (int i = 0; i < MfinPage::kDates; ++i)
+        if (o.dates.value(i)) *dates[i] = *o.dates.value(i);
+}
+} // namespace
+
+MfinPage::Settings TfrmProcedures::mfinSettings() {
+    MfinPage::Settings s;
+    s.baseUrl = Settings::text(QStringLiteral("mfinante/baseUrl"), QStringLiteral("http://www.mfinante.gov.ro"));
+    s.timeoutMs = Settings::value(QStringLiteral("mfinante/timeoutSeconds"), 30).toInt() * 1000;
+    return s;
+}
+
+void TfrmProcedures::CuiMfin(const QString& pCui, QString& partener, QString& adresa, QString& judetul, QString& nrRegCom, QString& actAutorizatie, QString& codPostal, QString& telefon, QString& fax, QString& stareSocietate, QString& observatiiPrivindSocietateaComerciala, QDate& dataInregistrariiUltimeiDeclaratii, QDate& dataUltimeiPrelucrari, QDate& impozitPeProfit, QDate& impozitPeVeniturileMicrointreprinderilor, QDate& accize, QDate& taxaPeValoareaAdaugata, QDate& contributiaDeAsigurariSociale, QDate& contributiaDeAsigurarePentruAccidenteDeMuncaSiBoliProfesionale, QDate& contributiaDeAsigurariPentruSomaj, QDate& contributiaAngajatorilorPentruFondulDeGarantarePentruPlataCreantelorSociale, QDate& contributiaPentruAsigurariDeSanatate, QDate& contributiiPentruConcediiSiIndemnizatiiDeLaPersoaneJuridiceSauFizice, QDate& taxaJocuriDeNoroc, QDate& impozitPeVeniturileDinSalariiSiAsimilateSalariilor, QDate& impozitPeConstructii, QDate& impozitLaTiteiulSiLaGazeleNaturaleDinProductiaInterna, QDate& redeventeMiniereVenituriDinConcesiuniSiInchirieri, QDate& redeventePetroliere, bool& esteOk, QString& errMsg) {
+    for (QString* t : {&partener, &adresa, &judetul, &nrRegCom, &actAutorizatie, &codPostal, &telefon, &fax, &stareSocietate, &observatiiPrivindSocietateaComerciala}) t->clear();
+    errMsg.clear();
+    esteOk = false;
+    deliver(MfinPage::cuiMfin(mfinSettings(), pCui), {&partener, &adresa, &judetul, &nrRegCom, &actAutorizatie, &codPostal, &telefon, &fax, &stareSocietate, &observatiiPrivindSocietateaComerciala},
+            {&dataInregistrariiUltimeiDeclaratii, &dataUltimeiPrelucrari, &impozitPeProfit, &impozitPeVeniturileMicrointreprinderilor, &accize, &taxaPeValoareaAdaugata, &contributiaDeAsigurariSociale, &contributiaDeAsigurarePentruAccidenteDeMuncaSiBoliProfesionale, &contributiaDeAsigurariPentruSomaj, &contributiaAngajatorilorPentruFondulDeGarantarePentruPlataCreantelorSociale, &contributiaPentruAsigurariDeSanatate, &contributiiPentruConcediiSiIndemnizatiiDeLaPersoaneJuridiceSauFizice, &taxaJocuriDeNoroc, &impozitPeVeniturileDinSalariiSiAsimilateSalariilor, &impozitPeConstructii, &impozitLaTiteiulSiLaGazeleNaturaleDinProductiaInterna, &redeventeMiniereVenituriDinConcesiuniSiInchirieri, &redeventePetroliere}, esteOk, errMsg);
+}
+
+void TfrmProcedures::CuiMfinNew(const QString& pCui, QString& partener, QString& adresa, QString& judetul, QString& nrRegCom, QString& actAutorizatie, QString& codPostal, QString& telefon, QString& fax, QString& stareSocietate, QString& observatiiPrivindSocietateaComerciala, QDate& dataInregistrariiUltimeiDeclaratii, QDate& dataUltimeiPrelucrari, QDate& impozitPeProfit, QDate& impozitPeVeniturileMicrointreprinderilor, QDate& accize, QDate& taxaPeValoareaAdaugata, QDate& contributiaDeAsigurariSociale, QDate& contributiaDeAsigurarePentruAccidenteDeMuncaSiBoliProfesionale, QDate& contributiaDeAsigurariPentruSomaj, QDate& contributiaAngajatorilorPentruFondulDeGarantarePentruPlataCreantelorSociale, QDate& contributiaPentruAsigurariDeSanatate, QDate& contributiiPentruConcediiSiIndemnizatiiDeLaPersoaneJuridiceSauFizice, QDate& taxaJocuriDeNoroc, QDate& impozitPeVeniturileDinSalariiSiAsimilateSalariilor, QDate& impozitPeConstructii, QDate& impozitLaTiteiulSiLaGazeleNaturaleDinProductiaInterna, QDate& redeventeMiniereVenituriDinConcesiuniSiInchirieri, QDate& redeventePetroliere, bool& esteOk, QString& errMsg) {
+    for (QString* t : {&partener, &adresa, &judetul, &nrRegCom, &actAutorizatie, &codPostal, &telefon, &fax, &stareSocietate, &observatiiPrivindSocietateaComerciala}) t->clear();
+    errMsg.clear();
+    esteOk = false;
+    deliver(MfinPage::cuiMfinNew(mfinSettings(), pCui), {&partener, &adresa, &judetul, &nrRegCom, &actAutorizatie, &codPostal, &telefon, &fax, &stareSocietate, &observatiiPrivindSocietateaComerciala},
+            {&dataInregistrariiUltimeiDeclaratii, &dataUltimeiPrelucrari, &impozitPeProfit, &impozitPeVeniturileMicrointreprinderilor, &accize, &taxaPeValoareaAdaugata, &contributiaDeAsigurariSociale, &contributiaDeAsigurarePentruAccidenteDeMuncaSiBoliProfesionale, &contributiaDeAsigurariPentruSomaj, &contributiaAngajatorilorPentruFondulDeGarantarePentruPlataCreantelorSociale, &contributiaPentruAsigurariDeSanatate, &contributiiPentruConcediiSiIndemnizatiiDeLaPersoaneJuridiceSauFizice, &taxaJocuriDeNoroc, &impozitPeVeniturileDinSalariiSiAsimilateSalariilor, &impozitPeConstructii, &impozitLaTiteiulSiLaGazeleNaturaleDinProductiaInterna, &redeventeMiniereVenituriDinConcesiuniSiInchirieri, &redeventePetroliere}, esteOk, errMsg);
 }
 
 } // namespace fl

@@ -1,6 +1,7 @@
 #pragma once
 // The shared procedures: a window that is never shown, holding what several windows share. Its one
 // instance is created by the first caller (TfrmProcedures::instance()) and kept.
+#include "MfinPage.h"
 #include "platform/data/db/Dataset.h"
 #include "platform/ui/forms/Form.h"
 #include "services/ContabFormulare.h"
@@ -27,6 +28,41 @@ public:
     // "Tastati Commit sau RollBack.." and aborts the caller (fl::Abort), so the window that is
     // closing stays open. A new row holding only its defaults is no edit.
     void VerificareDs(const fl::Dataset& dsD);
+
+    // The Ministry of Finance's fiscal-code page for pCui: the ten texts, then the eighteen dates
+    // ("NU" on the page leaves the caller's date as it was; the texts and errMsg are emptied on
+    // entry). errMsg empty means the outs are ready. CuiMfin fills the page's form; CuiMfinNew asks
+    // for the answer page directly and never sets esteOk. Neither writes to the database.
+    void CuiMfin(const QString& pCui, QString& partener, QString& adresa, QString& judetul, QString& nrRegCom,
+                 QString& actAutorizatie, QString& codPostal, QString& telefon, QString& fax, QString& stareSocietate,
+                 QString& observatiiPrivindSocietateaComerciala, QDate& dataInregistrariiUltimeiDeclaratii,
+                 QDate& dataUltimeiPrelucrari, QDate& impozitPeProfit, QDate& impozitPeVeniturileMicrointreprinderilor,
+                 QDate& accize, QDate& taxaPeValoareaAdaugata, QDate& contributiaDeAsigurariSociale,
+                 QDate& contributiaDeAsigurarePentruAccidenteDeMuncaSiBoliProfesionale,
+                 QDate& contributiaDeAsigurariPentruSomaj,
+                 QDate& contributiaAngajatorilorPentruFondulDeGarantarePentruPlataCreantelorSociale,
+                 QDate& contributiaPentruAsigurariDeSanatate,
+                 QDate& contributiiPentruConcediiSiIndemnizatiiDeLaPersoaneJuridiceSauFizice, QDate& taxaJocuriDeNoroc,
+                 QDate& impozitPeVeniturileDinSalariiSiAsimilateSalariilor, QDate& impozitPeConstructii,
+                 QDate& impozitLaTiteiulSiLaGazeleNaturaleDinProductiaInterna,
+                 QDate& redeventeMiniereVenituriDinConcesiuniSiInchirieri, QDate& redeventePetroliere, bool& esteOk,
+                 QString& errMsg);
+    void CuiMfinNew(const QString& pCui, QString& partener, QString& adresa, QString& judetul, QString& nrRegCom,
+                    QString& actAutorizatie, QString& codPostal, QString& telefon, QString& fax, QString& stareSocietate,
+                    QString& observatiiPrivindSocietateaComerciala, QDate& dataInregistrariiUltimeiDeclaratii,
+                    QDate& dataUltimeiPrelucrari, QDate& impozitPeProfit, QDate& impozitPeVeniturileMicrointreprinderilor,
+                    QDate& accize, QDate& taxaPeValoareaAdaugata, QDate& contributiaDeAsigurariSociale,
+                    QDate& contributiaDeAsigurarePentruAccidenteDeMuncaSiBoliProfesionale,
+                    QDate& contributiaDeAsigurariPentruSomaj,
+                    QDate& contributiaAngajatorilorPentruFondulDeGarantarePentruPlataCreantelorSociale,
+                    QDate& contributiaPentruAsigurariDeSanatate,
+                    QDate& contributiiPentruConcediiSiIndemnizatiiDeLaPersoaneJuridiceSauFizice, QDate& taxaJocuriDeNoroc,
+                    QDate& impozitPeVeniturileDinSalariiSiAsimilateSalariilor, QDate& impozitPeConstructii,
+                    QDate& impozitLaTiteiulSiLaGazeleNaturaleDinProductiaInterna,
+                    QDate& redeventeMiniereVenituriDinConcesiuniSiInchirieri, QDate& redeventePetroliere, bool& esteOk,
+                    QString& errMsg);
+    // The page's address and limits, from the settings.
+    static MfinPage::Settings mfinSettings();
 
     // The user's temporary folder, ending with the folder separator.
     QString fncGetTempDirectory() const;

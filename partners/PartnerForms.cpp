@@ -6,7 +6,12 @@
 #include "PartnerSatellites.h"
 #include "TfrmPartener.h"
 #include "TfrmPartenerExportDate.h"
+#include "TfrmCuiMinisterulFinantelorPublice.h"
+#include "TfrmCuiOpenApi.h"
+#include "TfrmPart.h"
+#include "TfrmPartDet.h"
 #include "TfrmPartenerForma.h"
+#include "TfrmVerificareListaCIF.h"
 #include "platform/ui/forms/FormRegistry.h"
 
 namespace fl::partners {
@@ -16,6 +21,15 @@ void registerPartnerForms() {
     fl::FormRegistry::registerForm(
         {.name = "frmPartenerExportDate", .factory = [] { return new TfrmPartenerExportDate; }});
     fl::FormRegistry::registerForm({.name = "frmPartenerForma", .factory = [] { return new TfrmPartenerForma; }});
+    fl::FormRegistry::registerForm({.name = "frmPart", .menuCodes = {"Adaugare Partener"}, .factory = [] { return new TfrmPart; }});
+    fl::FormRegistry::registerForm({.name = "frmPartDet", .factory = [] {
+                                        return new TfrmPartDet(*fl::FormRegistry::instance<TfrmPart>(QStringLiteral("frmPart")));
+                                    }});
+    fl::FormRegistry::registerForm({.name = "frmCuiOpenApi", .factory = [] { return new TfrmCuiOpenApi; }});
+    fl::FormRegistry::registerForm(
+        {.name = "frmCuiMinisterulFinantelorPublice", .factory = [] { return new TfrmCuiMinisterulFinantelorPublice; }});
+    fl::FormRegistry::registerForm(
+        {.name = "frmVerificareListaCIF", .menuCodes = {"Verificare Lista CIF"}, .factory = [] { return new TfrmVerificareListaCIF; }});
     for (const PartnerSatellite* s : {&frmPartener_LimitaCreditare, &frmpartener_AlteInformatii, &frmPartenerRaportare})
         fl::FormRegistry::registerForm({.name = s->name, .factory = [s] { return new TPartnerSatellite(*s); }});
     fl::FormRegistry::registerForm({.name = "frmRestIncPlCrt", .factory = [] { return new TfrmRestIncPlCrt; }});

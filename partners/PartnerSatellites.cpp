@@ -8,29 +8,41 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace fl::partners {
 
-TPartnerSatellite::TPartnerSatellite(const PartnerSatellite& s, QWidget* parent) : fl::Form(parent) {
+TPartnerSatellite::TPartnerSatellite(const PartnerSatellite& s, QWidget* parent) : fl::Form(parent), m_spec(s) {
     setObjectName(s.name);
     setWindowTitle(s.caption);
+    new QVBoxLayout(this);
     auto* forma = fl::FormRegistry::instance<TfrmPartenerForma>(QStringLiteral("frmPartenerForma"));
-    auto* grid = new QGridLayout(this);
-    for (int i = 0; i < s.fields.size(); ++i) {
-        const PartnerSatellite::Field& f = s.fields[i];
+    bindTo(&forma->dsPartener(), [forma](const QString& key) { forma->pickFor(key); });
+}
+
+void TPartnerSatellite::bindTo(fl::Dataset* row, std::function<void(const QString& key)> pick) {
+    if (row == m_row && m_body) return;
+    m_row = row;
+    delete m_body;
+    m_body = new QWidget(this);
+    auto* grid = new QGridLayout(m_body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < m_spec.fields.size(); ++i) {
+        const PartnerSatellite::Field& f = m_spec.fields[i];
         grid->addWidget(new QLabel(f.caption), i, 0);
-        auto* edit = new fl::DbEdit(&forma->dsPartener(), f.field);
+        auto* edit = new fl::DbEdit(row, f.field);
         grid->addWidget(edit, i, 1);
         if (!f.pick.isEmpty()) {
             auto* dots = new QToolButton;
             dots->setText(QStringLiteral("..."));
             dots->setObjectName(QStringLiteral("btnPick_") + f.pick);
-            connect(dots, &QToolButton::clicked, forma, [forma, key = f.pick] { forma->pickFor(key); });
+            connect(dots, &QToolButton::clicked, m_body, [pick, key = f.pick] { pick(key); });
             grid->addWidget(dots, i, 2);
         }
     }
     grid->setColumnMinimumWidth(1, 220);
-    grid->setRowStretch(s.fields.size(), 1);
+    grid->setRowStretch(m_spec.fields.size(), 1);
+    layout()->addWidget(m_body);
 }
 
 const PartnerSatellite frmPartener_LimitaCreditare{

@@ -3,6 +3,11 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
+
+namespace fl {
+class Dataset;
+}
 
 namespace fl::partners {
 
@@ -24,6 +29,16 @@ class TPartnerSatellite : public fl::Form {
     Q_OBJECT
 public:
     explicit TPartnerSatellite(const PartnerSatellite& s, QWidget* parent = nullptr);
+
+    // Binds the editors to another editor's partner row; `pick` runs that editor's "..." lookups.
+    // Each opener binds them to its own row before showing the window.
+    void bindTo(fl::Dataset* row, std::function<void(const QString& key)> pick);
+    fl::Dataset* boundTo() const { return m_row; }
+
+private:
+    const PartnerSatellite& m_spec;
+    fl::Dataset* m_row = nullptr;
+    QWidget* m_body = nullptr;
 };
 
 extern const PartnerSatellite frmPartener_LimitaCreditare;

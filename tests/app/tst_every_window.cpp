@@ -274,17 +274,23 @@ private slots:
         const QStringList leaves = menuLeaves();
         fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Judetee"}, .factory = [] { return new Probe; }});
         QCOMPARE(strays(leaves), QStringList{"Judetee"});
-        // a code still to come, whichever it is now
-        QVERIFY(!fl::MenuDispatch::notBuiltYet().empty());
-        const QString toCome = QString::fromUtf8(fl::MenuDispatch::notBuiltYet().front().code);
+        // a code still to come: every window of the menu is built, so the test lists one
+        static const fl::MenuDispatch::PendingWindow later[] = {{"Fereastra Viitoare", "frmViitoare"}};
+        fl::MenuDispatch::setNotBuiltYet(later);
+        const QString toCome = QStringLiteral("Fereastra Viitoare");
+        QVERIFY(fl::MenuDispatch::find(toCome) && !fl::MenuDispatch::find(toCome)->built);
+        m_messages.clear();
+        QCOMPARE(fl::MenuDispatch::open(toCome, nullptr, QStringLiteral("Viitoare")), QString());
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Fereastra Viitoare nu este inca disponibila.")});
         fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {toCome}, .factory = [] { return new Probe; }});
-        QCOMPARE(strays(leaves), QStringList());
+        QCOMPARE(strays(leaves), QStringList{toCome});  // the test's code is on no menu
         QCOMPARE(fl::MenuDispatch::problems(),
                  QStringList{QStringLiteral("menu code \"%1\" is registered by frmSondaj and still listed as to come").arg(toCome)});
         fl::FormRegistry::registerForm({.name = "frmSondaj", .menuCodes = {"Judete"}, .factory = [] { return new Probe; }});
         QCOMPARE(fl::MenuDispatch::problems(), QStringList{"menu code \"Judete\" is claimed by frmJudet and frmSondaj"});
         fl::FormRegistry::registerForm({.name = "frmSondaj", .factory = [] { return new Probe; }});
         QCOMPARE(fl::MenuDispatch::problems(), QStringList());
+        fl::MenuDispatch::setNotBuiltYet({});
     }
 
     void opensAndCloses_data() {

@@ -612,7 +612,9 @@ void Dataset::post() {
     QStringList names;
     QVariantList binds;
     for (int i = 0; i < m_fields.size(); ++i) {
-        const bool changed = !(m_buffer[i].isNull() && m_original[i].isNull()) && m_buffer[i] != m_original[i];
+        // null and a value are different even where the value equals its type's default (false, 0)
+        const bool changed = m_buffer[i].isNull() != m_original[i].isNull() ||
+                             (!m_buffer[i].isNull() && m_buffer[i] != m_original[i]);
         if (!changed || !columns.contains(m_fields[i].name)) continue;
         if (names.contains(m_fields[i].name)) continue;
         // whatever filled the buffer, nothing the column cannot hold is sent

@@ -56,6 +56,28 @@ private slots:
             "create trigger t_lent_incet before update on t_lent for each row execute function t_lent_incet();");
     }
 
+    // A null flag or number set to its type's default (false, 0) is a change, and so is the way back.
+    void nullAndTheDefaultValueDiffer() {
+        TestDatabase::instance().exec("create table t_nul (id int primary key, b boolean, n int);"
+                                      "insert into t_nul values (1, null, null), (2, false, 0)");
+        Dataset ds(m_conn);
+        ds.setSql({QStringLiteral("select * from t_nul order by id")});
+        ds.setUpdateTable(QStringLiteral("t_nul"), {QStringLiteral("id")});
+        ds.open();
+        ds.edit();
+        ds.setValue(QStringLiteral("b"), false);
+        ds.setValue(QStringLiteral("n"), 0);
+        ds.post();
+        ds.next();
+        ds.edit();
+        ds.setValue(QStringLiteral("b"), QVariant(QMetaType(QMetaType::Bool)));
+        ds.setValue(QStringLiteral("n"), QVariant(QMetaType(QMetaType::Int)));
+        ds.post();
+        QCOMPARE(TestDatabase::instance().scalar("select string_agg(coalesce(b::text, 'null') || '/' || coalesce(n::text, 'null'), ',' "
+                                                 "order by id) from t_nul").toString(),
+                 QStringLiteral("false/0,null/null"));
+    }
+
     void dateTimesKeepTheOperatorsClock_data() {
         QTest::addColumn<QString>("serverZone");
         QTest::addColumn<QDateTime>("typed");

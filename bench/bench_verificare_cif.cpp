@@ -1,0 +1,182 @@
+// The batch fiscal-code check on 1,000,000 legal-person partners, each step beside its bare
+// reference in the same run: "preluare" against a bare CREATE TABLE ... AS SELECT, opening the
+// operator's list against the bare query, a paced batch against a loopback company-data service
+// against its pacing floor (requests x interval), "actualizare" against a bare UPDATE ... FROM,
+// and the alternative partner editor's list open and post.
+// Usage: bench_verificare_cif HOST DATABASE OPERATOR PASSWORD PORT [partners] [batch rows]
+// Works in a copy of DATABASE ("<database>_bench_verif"), dropped at the end.
+#include "BenchSupport.h"
+#include "PartnerGenerator.h"
+#include "partners/CifCheckList.h"
+#include "partners/PartnerForms.h"
+#include "partners/TfrmPart.h"
+#include "session/TdmQuv.h"
+#include "platform/ui/forms/FormRegistry.h"
+#include "tests/support/fakes/FakeCompanyData.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <cstdio>
+
+namespace {
+
+using bench::exec;
+using bench::msSince;
+
+double timed(const std::function<void()>& step) {
+    QElapsedTimer t;
+    t.start();
+    step();
+    return msSince(t);
+}
+
+void ratio(const char* what, double ms, double refMs, double limit) {
+    std::printf("  %s: %.0f ms, reference %.0f ms, ratio %.2f (target <= %.2f)\n", what, ms, refMs, refMs > 0 ? ms / refMs : 0,
+                limit);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList a = app.arguments().mid(1);
+    if (a.size() < 5) {
+        std::fprintf(stderr, "usage: bench_verificare_cif HOST DATABASE OPERATOR PASSWORD PORT [partners] [batch rows]\n");
+        return 2;
+    }
+    const int partners = a.size() > 5 ? a[5].toInt() : 1000000;
+    const int batchRows = a.size() > 6 ? a[6].toInt() : 20000;
+    try {
+        bench::DatabaseCopy copy(a, QStringLiteral("bench_verif"));
+        fl::Connection& c = copy.connection();
+        QElapsedTimer t;
+        t.start();
+        exec(c, QString::fromUtf8(bench::kPartnerGenerator), {{QStringLiteral("n"), partners}});
+        exec(c, QStringLiteral("vacuum analyze partener"));
+        std::printf("partners: %d, generated in %.1f s\n", partners, msSince(t) / 1000);
+
+        fl::dmQuv = new fl::TdmQuv(&app);
+        fl::dmQuv->pgConn.setParams(copy.params());
+        fl::dmQuv->pgConn.database();
+        fl::Session session;
+        session.operatorCode = a.value(2);
+        session.rights.addPartner = true;
+        session.rights.creditLimit = true;
+        fl::dmQuv->setSession(session);
+        fl::Connection& pg = fl::dmQuv->pgConn;
+
+        std::printf("\"preluare din Parteneri\" and the list:\n");
+        fl::partners::CifCheckList list(&pg, a.value(2));
+        // each side twice, the second counted: both start warm
+        double bare = 0, ours = 0;
+        for (int run = 0; run < 2; ++run) {
+            bare = timed([&] {
+                exec(pg, QStringLiteral("drop table if exists t_bench_verif"));
+                exec(pg, QStringLiteral("create table t_bench_verif as (select cod_cci as cod_cci_original, "
+                                        "da_nu_platitor_tva as da_nu_platitor_tva_original, partener as partener_original, "
+                                        "cast(substring(cod_cci from '[0-9]{1,}') as character varying(20)) as cod_cci, "
+                                        "cast(null as character varying(200)) as partener, cast(null as boolean) as "
+                                        "da_nu_platitor_tva, cast(null as timestamp) as cand, current_date as data_creare, "
+                                        "cast('parteneri' as character varying(20)) as tip_creare from partener "
+                                        "where not discontinued and da_nu_persoana_juridica order by partener)"));
+            });
+            ours = timed([&] {
+                list.preluare();
+                list.dsverif_partener.close();
+            });
+        }
+        ratio("preluare (delete + insert of the operator's rows) vs create table as", ours, bare, 2.0);
+        const bench::Timing q = bench::timeQuery(pg, {QStringLiteral("select * from t_bench_verif order by partener_original")}, {}, 3);
+        double open = 0;
+        for (int run = 0; run < 3; ++run) open = timed([&] { list.open(); });
+        ratio(qPrintable(QStringLiteral("open, %1 rows, vs the bare query").arg(list.dsverif_partener.rowCount())), open,
+              q.medianMs, 1.5);
+
+        std::printf("batch against the company-data fake:\n");
+        FakeCompanyData fake;
+        fake.answer("*", {200, "application/xml", FakeCompanyData::xml(FakeCompanyData::full("1", "GASIT SRL", "true")), 0});
+        const int interval = 20;
+        const long rssBefore = bench::statusKb("VmRSS:");
+        bench::resetPeak();
+        const double batch = timed([&] { list.verificare(batchRows, {fake.url(), 30000, interval}); });
+        const long added = bench::statusKb("VmHWM:") - rssBefore;
+        const auto reqs = fake.requests();
+        qint64 least = 1 << 30;
+        for (size_t i = 1; i < reqs.size(); ++i)
+            least = std::min<qint64>(least, std::chrono::duration_cast<std::chrono::microseconds>(reqs[i].at - reqs[i - 1].at).count());
+        const double floor = double(reqs.size()) * interval;
+        ratio(qPrintable(QStringLiteral("%1 rows at %2 ms").arg(reqs.size()).arg(interval)), batch, floor, 1.10);
+        std::printf("  least gap between arrivals: %.1f ms (target >= %d), memory added: %.1f MB (target <= 50)\n",
+                    least / 1000.0, interval, added / 1024.0);
+        fake.reset();
+        fake.answer("*", {200, "application/xml", FakeCompanyData::xml(FakeCompanyData::full("1", "GASIT SRL", "true")), 0});
+        list.verificare(5, {fake.url(), 30000, 1000});
+        const auto slow = fake.requests();
+        least = 1 << 30;
+        for (size_t i = 1; i < slow.size(); ++i)
+            least = std::min<qint64>(least, std::chrono::duration_cast<std::chrono::microseconds>(slow[i].at - slow[i - 1].at).count());
+        std::printf("  five requests at the default 1 s: least gap %.3f s (target >= 1.0)\n", least / 1e6);
+
+        std::printf("\"actualizare parteneri\", 100,000 changed:\n");
+        exec(pg, QStringLiteral("update verif_partener set da_nu_platitor_tva = not da_nu_platitor_tva_original "
+                                "where partener_original in (select partener_original from verif_partener order by "
+                                "partener_original limit 100000)"));
+        exec(pg, QStringLiteral("vacuum analyze verif_partener"));
+        exec(pg, QStringLiteral("create table t_bench_part as select * from partener"));
+        exec(pg, QStringLiteral("alter table t_bench_part add primary key (partener)"));
+        exec(pg, QStringLiteral("vacuum analyze t_bench_part"));
+        const double bareUpdate = timed([&] {
+            fl::Transaction tx(pg);
+            exec(pg, QStringLiteral("update t_bench_part set da_nu_platitor_tva = v.da_nu_platitor_tva from verif_partener v "
+                                    "where t_bench_part.partener = v.partener_original "
+                                    "and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva"));
+            tx.commit();
+        });
+        int changed = 0;
+        const double update = timed([&] { changed = list.actualizare(); });
+        ratio(qPrintable(QStringLiteral("actualizare (%1 partners) vs bare update ... from").arg(changed)), update, bareUpdate, 1.5);
+
+        std::printf("the alternative partner editor's list:\n");
+        const bench::Timing pq = bench::timeQuery(
+            pg, {QStringLiteral("select *,"), QStringLiteral("o_gen_is_valid_cui(cod_cci) as cui_corect "), QStringLiteral("from partener"),
+                 QStringLiteral("order by partener"), QStringLiteral(";")},
+            {}, 3);
+        fl::partners::registerPartnerForms();
+        fl::Form* part = nullptr;
+        const double partOpen = timed([&] {
+            part = fl::FormRegistry::show(QStringLiteral("frmPart"));
+            QApplication::processEvents();
+        });
+        ratio("open (created, shown, hide-inactive filter)", partOpen, pq.medianMs, 1.5);
+        auto* tp = qobject_cast<fl::partners::TfrmPart*>(part);
+        fl::Dataset& ds = tp->dsPart;
+        const int bigRows = ds.rowCount();
+        ds.setCurrentRow(ds.rowCount() / 2);
+        const double post = timed([&] {
+            ds.edit();
+            ds.setValue(QStringLiteral("telefon"), QStringLiteral("0700 000 001"));
+            ds.post();
+            QApplication::processEvents();
+        });
+        // the same post on a list of 1,000 partners
+        part->hide();
+        part->replaceListSql({QStringLiteral("select *,"), QStringLiteral("o_gen_is_valid_cui(cod_cci) as cui_corect "),
+                              QStringLiteral("from partener"), QStringLiteral("where partener_id_ext < 1000"),
+                              QStringLiteral("order by partener"), QStringLiteral(";")});
+        ds.open();
+        part->show();
+        QApplication::processEvents();
+        ds.setCurrentRow(ds.rowCount() / 2);
+        const double smallPost = timed([&] {
+            ds.edit();
+            ds.setValue(QStringLiteral("telefon"), QStringLiteral("0700 000 002"));
+            ds.post();
+            QApplication::processEvents();
+        });
+        ratio(qPrintable(QStringLiteral("post on %1 vs on 1,000 partners").arg(bigRows)), post, smallPost, 1.5);
+    } catch (const fl::OperatorError& e) {
+        std::fprintf(stderr, "bench_verificare_cif: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

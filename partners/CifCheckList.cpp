@@ -1,0 +1,141 @@
+#include "CifCheckList.h"
+
+#include "platform/data/db/Connection.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QRegularExpression>
+
+namespace fl::partners {
+
+CifCheckList::CifCheckList(fl::Connection* connection, const QString& emitent, QObject* owner)
+    : dsverif_partener(connection, QStringLiteral("dsverif_partener"), owner), m_connection(connection), m_emitent(emitent) {
+    dsverif_partener.setSql(selectSql());
+    dsverif_partener.setParam(QStringLiteral("emitent"), emitent);
+    dsverif_partener.setUpdateTable(QStringLiteral("verif_partener"),
+                                    {QStringLiteral("emitent"), QStringLiteral("partener_original")});
+    // the operator reads the list; only a batch writes its rows
+    dsverif_partener.setReadOnly(true);
+}
+
+QStringList CifCheckList::selectSql() {
+    return {QStringLiteral("select *,"), QStringLiteral("da_nu_platitor_tva_original <> da_nu_platitor_tva as diferit_pl_tva"),
+            QStringLiteral("from verif_partener"), QStringLiteral("where emitent = :emitent"),
+            QStringLiteral("order  by partener_original"), QStringLiteral(";")};
+}
+
+void CifCheckList::open() {
+    dsverif_partener.close();
+    dsverif_partener.open();
+    m_pastEnd = false;
+}
+
+void CifCheckList::preluare() {
+    dsverif_partener.close();
+    {
+        fl::Transaction tx(*m_connection);
+        const QVariantHash p{{QStringLiteral("emitent"), m_emitent}};
+        fl::runSql(*m_connection, QStringLiteral("delete from verif_partener where emitent = :emitent"), p);
+        fl::runSql(*m_connection,
+                   QStringLiteral("insert into verif_partener\n"
+                                  "select cast(:emitent as varchar(100)) as emitent,\n"
+                                  "       cod_cci               as cod_cci_original,\n"
+                                  "       da_nu_platitor_tva    as da_nu_platitor_tva_original,\n"
+                                  "       partener              as partener_original,\n"
+                                  "       cast(substring(cod_cci from '[0-9]{1,}') as character varying(20)) as cod_cci,\n"
+                                  "       cast(null as character varying(200)) as partener,\n"
+                                  "       cast(null as boolean) as da_nu_platitor_tva,\n"
+                                  "       cast(null as timestamp) as cand,\n"
+                                  "       current_date          as data_creare,\n"
+                                  "       cast('parteneri' as character varying(20)) as tip_creare\n"
+                                  "from partener\n"
+                                  "where not discontinued\n"
+                                  "  and da_nu_persoana_juridica\n"
+                                  "order by partener"),
+                   p);
+        tx.commit();
+    }
+    open();
+}
+
+std::optional<int> CifCheckList::batchSize(const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^\\s*[0-9]{1,6}\\s*$"));
+    if (!whole.match(text).hasMatch()) return std::nullopt;
+    const int n = text.trimmed().toInt();
+    if (n < 1 || n > 100000) return std::nullopt;
+    return n;
+}
+
+CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Settings& s,
+                                                   const std::function<void()>& afterRow) {
+    BatchResult r;
+    fl::Dataset& ds = dsverif_partener;
+    if (!ds.isOpen()) open();
+    struct Writable {
+        fl::Dataset& ds;
+        Writable(fl::Dataset& d) : ds(d) { ds.setReadOnly(false); }
+        ~Writable() {
+            if (ds.isEditing()) ds.cancel();
+            ds.setReadOnly(true);
+        }
+    } writable(ds);
+    int row = m_pastEnd && ds.currentRow() == ds.rowCount() - 1 ? ds.rowCount() : qMax(0, ds.currentRow());
+    while (row < ds.rowCount() && r.done < n) {
+        ds.setCurrentRow(row);
+        const QString code = ds.text(QStringLiteral("cod_cci"));
+        if (CompanyData::codeIsSendable(code)) m_pacer.waitTurn(s.intervalMs);
+        const CompanyData::Answer a = CompanyData::fetch(s, code);
+        if (a.kind == CompanyData::Answer::Failed) {
+            m_pastEnd = false;
+            r.stopped = true;
+            r.message = QStringLiteral("Serviciul de date firme nu raspunde (%1). Verificate: %2.").arg(a.reason).arg(r.done);
+            return r;
+        }
+        ds.edit();
+        if (a.kind == CompanyData::Answer::NotFound) {
+            ds.setValue(QStringLiteral("partener"), CompanyData::notFoundText(code));
+        } else {
+            const CompanyData::Document& d = a.document;
+            // the status comes from this answer alone: unknown unless the document tells it
+            QVariant status(QMetaType(QMetaType::Bool));
+            if (d.cif)
+                if (const std::optional<bool> vat = d.vat()) status = *vat;
+            ds.setValue(QStringLiteral("partener"), d.cif ? d.name.value_or(QString()) : QString());
+            ds.setValue(QStringLiteral("da_nu_platitor_tva"), status);
+            ds.setValue(QStringLiteral("cand"), QDateTime::currentDateTime());
+            const QVariant original = ds.value(QStringLiteral("da_nu_platitor_tva_original"));
+            ds.setValue(QStringLiteral("diferit_pl_tva"), status.isNull() || original.isNull()
+                                                              ? QVariant(QMetaType(QMetaType::Bool))
+                                                              : QVariant(original.toBool() != status.toBool()));
+        }
+        ds.post();
+        ++r.done;
+        ++row;
+        if (afterRow) afterRow();
+    }
+    m_pastEnd = row >= ds.rowCount();
+    if (row < ds.rowCount()) ds.setCurrentRow(row);
+    r.message = QStringLiteral("OK, nr.Actualizari=%1").arg(r.done);
+    return r;
+}
+
+int CifCheckList::actualizare() {
+    fl::Transaction tx(*m_connection);
+    QSqlQuery q = fl::runSql(
+        *m_connection,
+        QStringLiteral("update partener\n"
+                       "set da_nu_platitor_tva = v.da_nu_platitor_tva,\n"
+                       "    atribut_fiscal = case when v.da_nu_platitor_tva then 'RO' else '' end,\n"
+                       "    cod_cci = case when v.da_nu_platitor_tva then 'RO' else '' end\n"
+                       "              || (select f.pcui from o_cui_atribut_fiscal(partener.cod_cci) f)\n"
+                       "from verif_partener v\n"
+                       "where v.emitent = :emitent\n"
+                       "  and partener.partener = v.partener_original\n"
+                       "  and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva"),
+        {{QStringLiteral("emitent"), m_emitent}});
+    const int n = q.numRowsAffected();
+    tx.commit();
+    return n;
+}
+
+} // namespace fl::partners

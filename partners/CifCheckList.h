@@ -1,0 +1,51 @@
+#pragma once
+// The batch VAT-status check: an operator's copy of the active legal-person partners in
+// verif_partener, checked against the company-data service a batch at a time, then written back.
+#include "CompanyData.h"
+#include "platform/data/db/Dataset.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace fl::partners {
+
+class CifCheckList {
+public:
+    // `emitent` is the operator whose rows this list reads and writes.
+    CifCheckList(fl::Connection* connection, const QString& emitent, QObject* owner = nullptr);
+
+    fl::Dataset dsverif_partener;
+
+    // Opens the operator's rows (first row current).
+    void open();
+    // "preluare din Parteneri": replaces the operator's rows with today's partners and reopens.
+    void preluare();
+
+    struct BatchResult {
+        int done = 0;          // rows written
+        bool stopped = false;  // the service failed; the row it failed on is current
+        QString message;       // for the operator
+    };
+    // "verificare openAPI": checks up to n rows from the current one, each written as its answer
+    // arrives; afterRow runs after each (the window repaints there).
+    BatchResult verificare(int n, const CompanyData::Settings& s, const std::function<void()>& afterRow = {});
+
+    // "actualizare parteneri": the changed statuses into `partener`, with the code's "RO" and the
+    // fiscal attribute, in one transaction. The number of partners changed.
+    int actualizare();
+
+    // The batch size box: nullopt unless a whole number from 1 to 100000.
+    static std::optional<int> batchSize(const QString& text);
+    static QString batchSizeText() { return QStringLiteral("Numarul de verificari trebuie sa fie intre 1 si 100000."); }
+
+    static QStringList selectSql();
+
+private:
+    fl::Connection* m_connection;
+    QString m_emitent;
+    RequestPacer m_pacer;
+    bool m_pastEnd = false;   // the last batch checked the last row
+};
+
+} // namespace fl::partners
