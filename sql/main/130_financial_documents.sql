@@ -1,19 +1,45 @@
 -- Stand-ins of the suite's document tables, with the columns this program reads: the documents
--- (invoices, receipts, payments), the settlements of a financial document, the compensations seen
+-- (invoices, delivery notes, receipts, payments: what the reports and the cash-management service
+-- read), the settlements of a financial document, the compensations seen
 -- as settlements, and the log of the answers of the cash-management service.
 create table doc (
-    data_doc        date not null,
-    tip_doc         varchar(7) not null,
-    nr_doc          varchar(15) not null,
-    partener        varchar(100) references partener (partener) on update cascade,
-    moneda          varchar(5),
-    val_mon         numeric(15,2),
-    data_scadenta   date,
-    cont_banca_eu   varchar(50),
-    cont_banca      varchar(50),
-    reprezentind    varchar(255),
-    doc_id_ext      varchar(50),
-    operator        varchar(20),
+    data_doc              date not null,
+    tip_doc               varchar(7) not null,
+    nr_doc                varchar(23) not null,
+    partener              varchar(100),
+    partener_punct_lucru  varchar(50),
+    data_emitere          date,
+    data_scadenta         date,
+    moneda                varchar(5),
+    curs                  numeric(18,6),
+    val_mon               numeric(18,2),
+    da_nu_tva_la_incasare boolean not null default false,
+    obs_txt               text,
+    conts_doc             varchar(20),
+    conta_doc             varchar(20),
+    gr_doc                varchar(20),
+    tip_doc_fel           varchar(20),
+    magazie               varchar(5),
+    eu_punct_lucru        varchar(50),
+    loc                   varchar(50),
+    com_int               varchar(25),
+    tip_dealer            varchar(30),
+    comisionar            varchar(100),
+    val_mon_previz        numeric(18,2),
+    val_mon_reducere      numeric(18,2),
+    val_creditare_client  numeric(18,2),
+    val_creditare_furnizor numeric(18,2),
+    emitent               varchar(100),
+    -- a collection or payment names the document it settles (its base document)
+    data_doc_baza         date,
+    tip_doc_baza          varchar(7),
+    nr_doc_baza           varchar(23),
+    -- what the cash-management service is sent
+    cont_banca_eu         varchar(50),
+    cont_banca            varchar(50),
+    reprezentind          varchar(255),
+    doc_id_ext            varchar(50),
+    operator              varchar(20),
     primary key (data_doc, tip_doc, nr_doc)
 );
 

@@ -2,41 +2,7 @@
 -- stock, treasury): documents and their lines, the price-change journal, the report settings
 -- row, the report work tables and the views over them. Each keeps the columns the reports read.
 
--- A document: invoice, delivery note, receipt, collection. A collection or payment names the
--- document it settles (its base document).
-create table doc (
-    data_doc              date not null,
-    tip_doc               varchar(7) not null,
-    nr_doc                varchar(23) not null,
-    partener              varchar(100),
-    partener_punct_lucru  varchar(50),
-    data_emitere          date,
-    data_scadenta         date,
-    moneda                varchar(3),
-    curs                  numeric(18,6),
-    val_mon               numeric(18,2),
-    da_nu_tva_la_incasare boolean not null default false,
-    obs_txt               text,
-    conts_doc             varchar(20),
-    conta_doc             varchar(20),
-    gr_doc                varchar(20),
-    tip_doc_fel           varchar(20),
-    magazie               varchar(5),
-    eu_punct_lucru        varchar(50),
-    loc                   varchar(50),
-    com_int               varchar(25),
-    tip_dealer            varchar(30),
-    comisionar            varchar(100),
-    val_mon_previz        numeric(18,2),
-    val_mon_reducere      numeric(18,2),
-    val_creditare_client  numeric(18,2),
-    val_creditare_furnizor numeric(18,2),
-    emitent               varchar(100),
-    data_doc_baza         date,
-    tip_doc_baza          varchar(7),
-    nr_doc_baza           varchar(23),
-    primary key (data_doc, tip_doc, nr_doc)
-);
+-- `doc` itself is with the financial documents.
 create index doc_partener on doc (partener);
 create index doc_baza on doc (data_doc_baza, tip_doc_baza, nr_doc_baza) where data_doc_baza is not null;
 
