@@ -544,10 +544,15 @@ private slots:
         f->close();
     }
 
-    void flightImportIsToCome() {
+    // "ImportCurseAvioane" opens the flight-schedule import by its registry name.
+    void flightImportOpens() {
         NomenclatureForm* f = orders();
+        m_messages.clear();
         button(f, "ImportCurseAvioane")->click();
-        QCOMPARE(m_messages, QStringList{"Fereastra frmImportCurseAvioaneExcel nu este inca disponibila."});
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1String(" | "))));
+        fl::Form* import = fl::FormRegistry::existing(QStringLiteral("frmImportCurseAvioaneExcel"));
+        QVERIFY(import && import->isVisible());
+        import->close();
         f->close();
     }
 };
