@@ -55,7 +55,7 @@ std::optional<MenuEntry> find(const QString& code) {
 }
 
 QString notBuiltMessage(const QString& caption) {
-    return QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(caption);
+    return fl::FormRegistry::notAvailableMessage(caption);
 }
 
 QString open(const QString& code, QWidget* parent, const QString& caption) {

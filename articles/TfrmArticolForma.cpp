@@ -508,7 +508,7 @@ void TfrmArticolForma::openSatellite(int index) {
     ds.postPending();
     fl::Form* form = fl::FormRegistry::instance(QString::fromLatin1(s.form));
     if (!form) {
-        fl::showMessage(this, QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(QString::fromLatin1(s.caption)));
+        fl::showMessage(this, fl::FormRegistry::notAvailableMessage(QString::fromLatin1(s.caption)));
         return;
     }
     const QVariant articol = ds.currentRow() >= 0 ? ds.value(QStringLiteral("articol")) : QVariant();

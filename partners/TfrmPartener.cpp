@@ -159,7 +159,7 @@ void TfrmPartener::buildUi() {
     const Btn buttons[] = {
         {"Export Date", "cxButton6", [this] {
              if (!fl::FormRegistry::show(QStringLiteral("frmPartenerExportDate")))
-                 fl::showMessage(this, QStringLiteral("Fereastra frmPartenerExportDate nu este inca disponibila."));
+                 fl::showMessage(this, fl::FormRegistry::notAvailableMessage(QStringLiteral("frmPartenerExportDate")));
          }},
         {"Detaliu/Adaugare", "cxButton3", [this] { detaliuAdaugare(); }},
         {"Query", "cxButton2", [this] { query(); }},
@@ -206,7 +206,7 @@ void TfrmPartener::buildMenu() {
 void TfrmPartener::openReport(const QString& form, bool forPartner, bool modal) {
     fl::Form* f = fl::FormRegistry::instance(form);
     if (!f) {
-        fl::showMessage(this, QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(form));
+        fl::showMessage(this, fl::FormRegistry::notAvailableMessage(form));
         return;
     }
     fl::OpenContext context;

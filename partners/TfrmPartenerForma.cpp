@@ -426,7 +426,7 @@ void TfrmPartenerForma::openDetail(const QString& caption) {
         }
         fl::Form* f = fl::FormRegistry::instance(QString::fromLatin1(detail->form));
         if (!f) {
-            fl::showMessage(this, QStringLiteral("Fereastra %1 nu este inca disponibila.").arg(QString::fromLatin1(detail->form)));
+            fl::showMessage(this, fl::FormRegistry::notAvailableMessage(QString::fromLatin1(detail->form)));
             return;
         }
         // a satellite may have been bound to the alternative editor's row: it edits this one

@@ -38,12 +38,6 @@ const QString kDelegatesRefusal =
 QString text(const QString& sql) { return TestDatabase::instance().scalar(sql).toString(); }
 int count(const QString& sql) { return TestDatabase::instance().scalar(sql).toInt(); }
 
-// Types into a cell as the operator does, in the window that has the keyboard.
-void typeIn(NomenclatureForm* f, const QString& field, const QString& text) {
-    QApplication::setActiveWindow(f);
-    fltest::typeInCell(f, field, text);
-}
-
 } // namespace
 
 class TstCostObjectsKeepers : public QObject {
@@ -111,7 +105,7 @@ private slots:
         NomenclatureForm* f = fltest::showForm(QStringLiteral("frmTip_obiect_urm_chelt"));
         QVERIFY(goTo(f, "tip_obiect_urm_chelt", "UTILAJ"));
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        typeIn(f, "tarif", "47,5");
+        fltest::typeInActiveCell(f, "tarif", "47,5");
         f->grid()->postRow();
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
         fl::SqlCommand(&fl::dmQuv->pgConn, {"reset timezone"}).exec();
@@ -123,7 +117,7 @@ private slots:
         QVERIFY2(stamped >= before.addMSecs(-before.time().msec()) && stamped <= after, qPrintable(stamped.toString(Qt::ISODate)));
         // a new class is stamped as well
         f->grid()->insertRow();
-        typeIn(f, "tip_obiect_urm_chelt", "NOUA");
+        fltest::typeInActiveCell(f, "tip_obiect_urm_chelt", "NOUA");
         f->grid()->postRow();
         QCOMPARE(text("select emitent_ultima_modif from tip_obiect_urm_chelt where tip_obiect_urm_chelt = 'NOUA'"), QStringLiteral("QUV"));
         f->close();
@@ -176,8 +170,8 @@ private slots:
         QVERIFY(!f->grid()->headerFilterValues(QStringLiteral("parola")).contains(QStringLiteral("tainic77")));
         // a row the server refuses (no name): its error does not list the row
         f->grid()->insertRow();
-        typeIn(f, "partener", "GRANDIS LOGISTIC SRL");
-        typeIn(f, "parola", "secret99");
+        fltest::typeInActiveCell(f, "partener", "GRANDIS LOGISTIC SRL");
+        fltest::typeInActiveCell(f, "parola", "secret99");
         f->grid()->postRow();
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(!m_messages.first().contains(QLatin1String("secret99")), qPrintable(m_messages.first()));
@@ -194,7 +188,7 @@ private slots:
         QCOMPARE(f->pos(), QPoint(180, 120));
         QCOMPARE(shownValues(f, "magazie"), (QStringList{"M01", "M02", "M03", "M04"}));
         QVERIFY(goTo(f, "magazie", "M04"));
-        typeIn(f, "emitent", "ANA");
+        fltest::typeInActiveCell(f, "emitent", "ANA");
         f->close();
         QCOMPARE(m_messages, QStringList{kGuardA});
         QVERIFY(f->isVisible());
@@ -225,15 +219,15 @@ private slots:
                  QStringLiteral("ELECTRO VEST TIMIS SRL"));
         // a second row for that old partner: the server's refusal
         f->grid()->insertRow();
-        typeIn(f, "partener_vechi", "ELECTRO VEST TIMIS SRL");
-        typeIn(f, "partener_nou", "GRANDIS LOGISTIC SRL");
+        fltest::typeInActiveCell(f, "partener_vechi", "ELECTRO VEST TIMIS SRL");
+        fltest::typeInActiveCell(f, "partener_nou", "GRANDIS LOGISTIC SRL");
         f->grid()->postRow();
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.first().contains(QLatin1String("partener_conversie_pkey")), qPrintable(m_messages.first()));
         f->dataset().cancel();
         // no close guard: a typed row waits for the next show, which posts it
         QVERIFY(goTo(f, "partener_vechi", "Horeca Central Brasov"));
-        typeIn(f, "partener_nou", "HORECA CENTRAL SRL");
+        fltest::typeInActiveCell(f, "partener_nou", "HORECA CENTRAL SRL");
         f->close();
         QVERIFY(!f->isVisible());
         QCOMPARE(text("select partener_nou from partener_conversie where partener_vechi = 'Horeca Central Brasov'"),

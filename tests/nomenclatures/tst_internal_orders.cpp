@@ -56,12 +56,6 @@ QPushButton* button(QWidget* w, const QString& caption) {
     return nullptr;
 }
 
-// Types into a cell as the operator does, in the window that has the keyboard.
-void typeIn(NomenclatureForm* f, const QString& field, const QString& text) {
-    QApplication::setActiveWindow(f);
-    fltest::typeInCell(f, field, text);
-}
-
 } // namespace
 
 class TstInternalOrders : public QObject {
@@ -275,7 +269,7 @@ private slots:
         QVERIFY(!f->dataset().isNull("eu_punct_lucru"));
         QCOMPARE(f->dataset().text("eu_punct_lucru"), stored);
         QVERIFY(!f->dataset().hasPendingRow());  // untouched, no edit
-        typeIn(f, "com_int", "ZT-NOU-" + QString::number(stored.size()));
+        fltest::typeInActiveCell(f, "com_int", "ZT-NOU-" + QString::number(stored.size()));
         f->grid()->postRow();
         QCOMPARE(text("select coalesce(eu_punct_lucru, '<null>') || '/' || emitent_com_int from com_int where com_int = 'ZT-NOU-" +
                       QString::number(stored.size()) + "'"),
@@ -380,13 +374,13 @@ private slots:
         fl::Dataset& ds = c->dataset();
         // only one corrected value: refused with the message, nothing written, the row in edit
         QVERIFY(goTo(c, "oras_destinatie", "Antalia"));
-        typeIn(c, "oras_destinatie_corectat", "Antalya");
+        fltest::typeInActiveCell(c, "oras_destinatie_corectat", "Antalya");
         c->grid()->postRow();
         QCOMPARE(m_messages, QStringList{QString::fromUtf8(fl::nom::kCorectieIncompleta)});
         QVERIFY(ds.isEditing());
         m_messages.clear();
-        typeIn(c, "gr_com_int_corectat", "Turcia");
-        typeIn(c, "tara_destinatie_corectat", "Turcia");
+        fltest::typeInActiveCell(c, "gr_com_int_corectat", "Turcia");
+        fltest::typeInActiveCell(c, "tara_destinatie_corectat", "Turcia");
         c->grid()->postRow();
         QVERIFY(!ds.isEditing());
         // a row with a null country, left pending: "Corecteaza" posts it first
@@ -396,9 +390,9 @@ private slots:
                 nullCountry = r;
         QVERIFY(nullCountry >= 0);
         QVERIFY(goTo(c, "scv", ds.valueAt(nullCountry, ds.fieldIndex("scv")).toString()));
-        typeIn(c, "gr_com_int_corectat", "ZTG2");
-        typeIn(c, "tara_destinatie_corectat", "Grecia");
-        typeIn(c, "oras_destinatie_corectat", "Yoras");
+        fltest::typeInActiveCell(c, "gr_com_int_corectat", "ZTG2");
+        fltest::typeInActiveCell(c, "tara_destinatie_corectat", "Grecia");
+        fltest::typeInActiveCell(c, "oras_destinatie_corectat", "Yoras");
         QVERIFY(ds.isEditing());
         button(c, "Corecteaza")->click();
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
@@ -421,9 +415,9 @@ private slots:
         button(f, "Corectii Destinatii")->click();
         NomenclatureForm* c = nomenclatureForm(QStringLiteral("frmCorectieDestinatie"));
         QVERIFY(goTo(c, "oras_destinatie", "Hurghada"));
-        typeIn(c, "gr_com_int_corectat", "REFUZ");
-        typeIn(c, "tara_destinatie_corectat", "Egipt");
-        typeIn(c, "oras_destinatie_corectat", "Hurghada");
+        fltest::typeInActiveCell(c, "gr_com_int_corectat", "REFUZ");
+        fltest::typeInActiveCell(c, "tara_destinatie_corectat", "Egipt");
+        fltest::typeInActiveCell(c, "oras_destinatie_corectat", "Hurghada");
         button(c, "Corecteaza")->click();
         db.exec(QStringLiteral("alter table com_int drop constraint zt_refuz"));
         QCOMPARE(m_messages.size(), 1);
@@ -488,8 +482,8 @@ private slots:
         // a new item belongs to the order shown and saves
         todo->grid()->insertRow();
         QVERIFY(!todo->dataset().hasPendingRow());
-        typeIn(todo, "operatie", "Incasare avans");
-        typeIn(todo, "data_limita_rezolvare", "20.08.2025");
+        fltest::typeInActiveCell(todo, "operatie", "Incasare avans");
+        fltest::typeInActiveCell(todo, "data_limita_rezolvare", "20.08.2025");
         todo->grid()->postRow();
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
         QCOMPARE(count("select count(*) from to_do_list_ag_turism_rezervare where com_int = 'R-2025-0004' and operatie = 'Incasare avans' "

@@ -66,6 +66,12 @@ inline void typeInCell(fl::nom::NomenclatureForm* f, const QString& field, const
     f->grid()->commitEditor();
 }
 
+// Types into a cell as the operator does, in the window that has the keyboard.
+inline void typeInActiveCell(fl::nom::NomenclatureForm* f, const QString& field, const QString& text) {
+    QApplication::setActiveWindow(f);
+    typeInCell(f, field, text);
+}
+
 // Runs `inDialog` once the named window is up as a modal dialog. A later call of
 // forgetPendingModals() drops the requests that never met their dialog.
 inline int& modalGeneration() {
