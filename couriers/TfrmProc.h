@@ -69,6 +69,18 @@ public:
     ServiceAccount accountOfWarehouse(const QString& magazie) const;
     ServiceAccount firstAccount(const QString& firma) const;
 
+    // ---- Fan Courier, UrgentCurier ----
+
+
+    // ---- DPD, NemoExpres ----
+
+
+    // ---- Memex, the tax authority's list, postal codes ----
+
+
+    // ---- the logistics partner over SFTP ----
+
+
 private:
     TdmQuv& m_dm;
     MessageSink m_sink;
