@@ -82,8 +82,8 @@ double windowSearch(fl::nom::NomenclatureForm* f, const QString& column, const Q
         QElapsedTimer t;
         t.start();
         cauta->click();
+        // the window paints what changed, as on a screen; a grab() would paint the whole window again
         QApplication::processEvents();
-        f->grab();
         times.push_back(bench::msSince(t));
         *rows = f->dataset().rowCount();
     }

@@ -274,7 +274,15 @@ public:
     void setFilterRow(GridFilterRow* r) { m_row = r; }
     int extra() const { return m_row && !m_row->isHidden() ? m_row->sizeHint().height() : 0; }
     QSize sizeHint() const override {
-        QSize s = QHeaderView::sizeHint();
+        // A model reset drops the header's own measure, and every search resets the model twice:
+        // measuring all captions again cost more than fetching a few rows. Only what the measure
+        // depends on renews it.
+        const size_t key = measureKey();
+        if (key != m_measureKey || !m_measure.isValid()) {
+            m_measure = QHeaderView::sizeHint();
+            m_measureKey = key;
+        }
+        QSize s = m_measure;
         s.rheight() += extra();
         return s;
     }
@@ -322,8 +330,21 @@ protected:
     }
 
 private:
+    size_t measureKey() const {
+        size_t h = qHashMulti(0, count(), font().key(), style(), sortIndicatorSection(), isSortIndicatorShown());
+        for (int i = 0; i < count(); ++i) {
+            h = qHashMulti(h, isSectionHidden(i));
+            const QAbstractItemModel* m = model();
+            if (!m) continue;
+            h = qHashMulti(h, m->headerData(i, orientation(), Qt::DisplayRole).toString());
+        }
+        return h;
+    }
+
     DataGrid* m_grid;
     GridFilterRow* m_row = nullptr;
+    mutable QSize m_measure;
+    mutable size_t m_measureKey = 0;
 };
 
 // The row indicator: the current row's arrow, and the edit or insert mark while it is edited.

@@ -137,6 +137,39 @@ private slots:
         f.clear();
     }
 
+    // The header keeps its measure across reopening (every search reopens), and renews it when a
+    // caption, the font or the filter row changes what it needs.
+    void headerHeightFollowsCaptionsAndFont() {
+        fl::DataGrid g;
+        fl::Dataset d(&fl::dmQuv->pgConn, "dsHeader");
+        d.setSql({"select * from t_grid order by id"});
+        g.setDataset(&d);
+        fl::GridColumn* nume = g.addColumn("nume");
+        g.addColumn("id");
+        d.open();
+        QHeaderView* h = g.view()->horizontalHeader();
+        const int one = h->sizeHint().height();
+        d.close();
+        d.open();
+        QCOMPARE(h->sizeHint().height(), one);
+        nume->setCaption(QStringLiteral("Nume\nde familie"));
+        const int two = h->sizeHint().height();
+        QVERIFY2(two > one, qPrintable(QStringLiteral("%1 -> %2").arg(one).arg(two)));
+        d.close();
+        d.open();
+        QCOMPARE(h->sizeHint().height(), two);
+        const QFont normal = h->font();
+        QFont big = normal;
+        big.setPointSizeF(big.pointSizeF() * 2);
+        h->setFont(big);
+        QVERIFY(h->sizeHint().height() > two);
+        h->setFont(normal);
+        nume->setCaption(QStringLiteral("Nume"));
+        QCOMPARE(h->sizeHint().height(), one);
+        g.setFilterRowVisible(true);
+        QVERIFY(h->sizeHint().height() > one);
+    }
+
     void itemsJoinUnderAnd() {
         fl::GridFilter& f = grid->filter();
         int a = 0;
