@@ -246,7 +246,7 @@ void DsvExchange::takeEntry(SftpClient& client, const SftpEntry& entry, Fetched&
     QByteArray bytes;
     SftpEntry after;
     try {
-        bytes = client.read(path, kDsvMaxFileBytes, &after);
+        bytes = client.read(path, kDsvMaxFileBytes, &after, qint64(entry.size));
     } catch (const SftpError& e) {
         if (e.kind() != SftpError::Kind::Status) throw;
         result.left << label + QStringLiteral(": ") + e.message();

@@ -29,6 +29,9 @@ create unique index mesaje_externe_fisier on mesaje_externe (de_la_cine, nume_fi
 create index mesaje_externe_neprelucrate on mesaje_externe (de_la_cine, data_preluare_fisier)
     where data_preluare_in_quv is null;
 
+-- An advice names its articles by code: one lookup per line.
+create index if not exists articol_cod_art on articol (cod_art);
+
 -- The despatch advices applied, once each, and their lines.
 create table doc_stoc_extern_aviz (
     nr_aviz              varchar(50) primary key,

@@ -17,6 +17,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -137,7 +138,8 @@ SftpEntry entryOf(sftp_attributes a) {
 struct SftpClient::Impl {
     ssh_session session = nullptr;
     sftp_session sftp = nullptr;
-    int fd = -1;
+    int fd = -1;     // ours
+    int libFd = -1;  // the one libssh was given
     std::atomic<bool> broken{false};
 
     // The one thread that makes the blocking libssh calls, one at a time.
@@ -322,6 +324,16 @@ void SftpClient::connect() {
     disconnect();
     d->broken = false;
     d->startWorker();
+    try {
+        connectNow();
+    } catch (...) {
+        // a refused or broken start leaves nothing open
+        disconnect();
+        throw;
+    }
+}
+
+void SftpClient::connectNow() {
     const SftpOptions o = m_options;
     const QString server = serverName();
     runBounded(
@@ -332,7 +344,9 @@ void SftpClient::connect() {
             if (fd < 0)
                 throw SftpError(SftpError::Kind::Connect,
                                 QStringLiteral("Conexiunea la serverul SFTP %1 nu a putut fi stabilita: %2.").arg(server, error));
-            d->fd = fd;
+            // libssh gets the socket; our own copy shuts it down on a time-out and closes it at the end
+            d->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            d->libFd = fd;
             ssh_session s = ssh_new();
             d->session = s;
             const QByteArray host = o.host.toUtf8();
@@ -470,7 +484,7 @@ QVector<SftpEntry> SftpClient::list(const QString& folder) {
     return entries;
 }
 
-QByteArray SftpClient::read(const QString& path, qint64 maxBytes, SftpEntry* attrs) {
+QByteArray SftpClient::read(const QString& path, qint64 maxBytes, SftpEntry* attrs, qint64 expectedBytes) {
     QByteArray content;
     const QByteArray p = path.toUtf8();
     FL_SFTP_CALL({
@@ -483,7 +497,7 @@ QByteArray SftpClient::read(const QString& path, qint64 maxBytes, SftpEntry* att
             }
         } closer{f};
         char buffer[65536];
-        for (;;) {
+        while (expectedBytes < 0 || content.size() < expectedBytes) {
             const ssize_t n = sftp_read(f, buffer, sizeof buffer);
             if (n < 0) throw c.failure(QStringLiteral("citirea fisierului"), path);
             if (n == 0) break;
@@ -598,13 +612,23 @@ void SftpClient::disconnect() noexcept {
     }
     if (d->session) {
         if (!d->broken && ssh_is_connected(d->session)) ssh_disconnect(d->session);
-        ssh_free(d->session);  // closes the socket it was given
+        ssh_free(d->session);
         d->session = nullptr;
-        d->fd = -1;
-    } else if (d->fd >= 0) {
-        ::close(d->fd);
-        d->fd = -1;
     }
+    if (d->fd >= 0) {
+        // libssh does not always close a socket it was given: close its copy when it is still
+        // this socket (the same inode while ours is open), then ours
+        struct stat mine {}, theirs {};
+        if (d->libFd >= 0 && ::fstat(d->fd, &mine) == 0 && ::fstat(d->libFd, &theirs) == 0 && mine.st_ino == theirs.st_ino &&
+            mine.st_dev == theirs.st_dev)
+            ::close(d->libFd);
+        ::shutdown(d->fd, SHUT_RDWR);
+        ::close(d->fd);
+    } else if (d->libFd >= 0) {
+        ::close(d->libFd);
+    }
+    d->fd = -1;
+    d->libFd = -1;
 }
 
 } // namespace fl

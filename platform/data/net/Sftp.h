@@ -82,8 +82,10 @@ public:
     // Every entry of a folder but "." and "..", as listed (symlinks are not followed).
     virtual QVector<SftpEntry> list(const QString& folder);
     // A whole file, refused when it holds more than maxBytes. `attrs` gets the open file's own
-    // attributes after the read (size and time, to see it did not change meanwhile).
-    virtual QByteArray read(const QString& path, qint64 maxBytes, SftpEntry* attrs = nullptr);
+    // attributes after the read (size and time, to see it did not change meanwhile). With
+    // `expectedBytes` (the listed size) the read stops there instead of asking for the end: a file
+    // that grew shows in `attrs`.
+    virtual QByteArray read(const QString& path, qint64 maxBytes, SftpEntry* attrs = nullptr, qint64 expectedBytes = -1);
     // Creates the file, refused when the name exists, writes the content and checks the size the
     // server holds before closing it. A failure may leave a partial file behind: remove() it.
     virtual void createExclusive(const QString& path, const QByteArray& content);
@@ -105,6 +107,7 @@ public:
     static QString refusalMessage(const SftpServerKey& key);
 
 private:
+    void connectNow();
     struct Impl;
     SftpOptions m_options;
     std::unique_ptr<Impl> d;

@@ -130,8 +130,8 @@ private slots:
             QVERIFY(!e.message().contains(sshd->password()));
         }
         // the server saw no password at all
-        QTRY_VERIFY(sshd->log().mid(before.size()).contains(QLatin1String("Connection closed by 127.0.0.1")) ||
-                    sshd->log().mid(before.size()).contains(QLatin1String("Disconnected from 127.0.0.1")));
+        QTRY_VERIFY2(sshd->log().mid(before.size()).contains(QLatin1String("Connection closed by 127.0.0.1")) ||
+                    sshd->log().mid(before.size()).contains(QLatin1String("Disconnected from 127.0.0.1")), qPrintable(sshd->log().mid(before.size())));
         const QString seen = sshd->log().mid(before.size());
         QVERIFY2(!seen.contains(QLatin1String("password")), qPrintable(seen));
     }

@@ -21,9 +21,9 @@ public:
         before("list", folder);
         return SftpClient::list(folder);
     }
-    QByteArray read(const QString& path, qint64 maxBytes, fl::SftpEntry* attrs = nullptr) override {
+    QByteArray read(const QString& path, qint64 maxBytes, fl::SftpEntry* attrs = nullptr, qint64 expectedBytes = -1) override {
         before("read", path);
-        return SftpClient::read(path, maxBytes, attrs);
+        return SftpClient::read(path, maxBytes, attrs, expectedBytes);
     }
     void createExclusive(const QString& path, const QByteArray& content) override {
         before("create", path);

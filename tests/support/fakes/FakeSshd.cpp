@@ -103,6 +103,7 @@ FakeSshd::FakeSshd(const Options& options) : m_options(options) {
     for (const char* kind : {"auth", "account", "password", "session"})
         pam += QStringLiteral("%1 required %2 passdb=%3/passdb\n").arg(QLatin1String(kind), matrix, m_dir).toUtf8();
     writeText(m_dir + QStringLiteral("/pam.d/sshd"), pam);
+    writeText(m_dir + QStringLiteral("/pam.d/other"), pam);
     start();
 }
 
