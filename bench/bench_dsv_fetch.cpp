@@ -16,6 +16,7 @@
 #include <libssh/sftp.h>
 
 #include <cstdio>
+#include <fcntl.h>
 
 namespace {
 
