@@ -9,7 +9,6 @@
 #include "tests/support/fakes/FakeSshd.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -48,16 +47,6 @@ QByteArray desadv(const QString& nr, const QString& docId, const QList<AdviceLin
 // The complete advice of the order with doc_id 57 (12 of A100, 5 of A200).
 QByteArray fullAdvice(const QString& nr) { return desadv(nr, "57", {{"1", "A100", "12.000"}, {"2", "A200", "5"}}); }
 
-QString otherKey(const QString& type) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("k"));
-    QProcess::execute(QStringLiteral("ssh-keygen"),
-                      {QStringLiteral("-q"), QStringLiteral("-t"), type, QStringLiteral("-N"), QString(), QStringLiteral("-f"), path});
-    QFile f(path + QStringLiteral(".pub"));
-    f.open(QIODevice::ReadOnly);
-    const QStringList parts = QString::fromLatin1(f.readAll()).trimmed().split(QLatin1Char(' '));
-    return parts.value(0) + QLatin1Char(' ') + parts.value(1);
-}
 
 } // namespace
 
@@ -246,6 +235,34 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from doc_stoc_extern")), 0);
     }
 
+    // What the server function hands over is checked before anything goes out.
+    void sendRefusesABadOrderText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << "" << "Eroare din procedura =documentul XML al comenzii este gol";
+        QTest::newRow("blanks") << "  \n" << "Eroare din procedura =documentul XML al comenzii este gol";
+        QTest::newRow("not well-formed") << "<INSDES><doc_id>57</doc_id>" << "Eroare din procedura =documentul XML al comenzii nu este corect: ";
+    }
+    void sendRefusesABadOrderText() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        clearExchange();
+        tdb().exec(QStringLiteral("alter function o_externalizare_aviz_dsv(date, text, text) rename to o_externalizare_aviz_dsv_real"));
+        QSqlQuery q(tdb().db());
+        const bool made = q.exec(QStringLiteral("create function o_externalizare_aviz_dsv(pdatadoc date, ptipdoc text, pnrdoc text, "
+                                                "out aviz_xml_dsv text, out perr text) language sql as $$ select cast(%1 as text), "
+                                                "cast(null as text) $$")
+                                     .arg(QStringLiteral("'") + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                                          QStringLiteral("'")));
+        const QString got = made ? send("1001") : QString();
+        tdb().exec(QStringLiteral("drop function if exists o_externalizare_aviz_dsv(date, text, text);"
+                                  "alter function o_externalizare_aviz_dsv_real(date, text, text) rename to o_externalizare_aviz_dsv"));
+        QVERIFY2(made, qPrintable(q.lastError().text()));
+        QVERIFY2(got.startsWith(expected), qPrintable(got));
+        QCOMPARE(sshd->entries(QStringLiteral("inbox")), QStringList());
+        QCOMPARE(count(QStringLiteral("select count(*) from doc_stoc_extern")), 0);
+    }
+
     void sendWithoutInbox() {
         clearExchange();
         QVERIFY(QDir(sshd->path(QStringLiteral("inbox"))).removeRecursively());
@@ -318,8 +335,8 @@ private slots:
         else if (knownHosts == "HASHED") writeKnownHosts(sshd->knownHostsLine(true));
         else if (knownHosts == "NOPORT") writeKnownHosts(sshd->knownHostsLine(false, false));
         else if (knownHosts == "OTHERHOST") writeKnownHosts(sshd->knownHostsLine(false, true, port + 1));
-        else if (knownHosts == "CHANGED") writeKnownHosts(QStringLiteral("[127.0.0.1]:%1 %2").arg(port).arg(otherKey("ed25519")));
-        else if (knownHosts == "RSA") writeKnownHosts(QStringLiteral("[127.0.0.1]:%1 %2").arg(port).arg(otherKey("rsa")));
+        else if (knownHosts == "CHANGED") writeKnownHosts(QStringLiteral("[127.0.0.1]:%1 %2").arg(port).arg(FakeSshd::otherKey("ed25519")));
+        else if (knownHosts == "RSA") writeKnownHosts(QStringLiteral("[127.0.0.1]:%1 %2").arg(port).arg(FakeSshd::otherKey("rsa")));
         sshd->writeFile(QStringLiteral("outbox/DSV_DESADV_1.xml"), fullAdvice("K-1"));
         flagSent("1001");
         const QString logBefore = sshd->log();

@@ -105,6 +105,14 @@ int connectTcp(const QString& host, int port, int timeoutMs, QString* error) {
     return fd;
 }
 
+// Closes a remote file left open by a failure; a success closes it itself, to see the result.
+struct FileCloser {
+    sftp_file f;
+    ~FileCloser() {
+        if (f) sftp_close(f);
+    }
+};
+
 SftpEntry entryOf(sftp_attributes a) {
     SftpEntry e;
     if (a->name) e.rawName = QByteArray(a->name);
@@ -490,12 +498,7 @@ QByteArray SftpClient::read(const QString& path, qint64 maxBytes, SftpEntry* att
     FL_SFTP_CALL({
         sftp_file f = sftp_open(c.sftp, p.constData(), O_RDONLY, 0);
         if (!f) throw c.failure(QStringLiteral("deschiderea fisierului"), path);
-        struct Closer {
-            sftp_file f;
-            ~Closer() {
-                if (f) sftp_close(f);
-            }
-        } closer{f};
+        FileCloser closer{f};
         char buffer[65536];
         while (expectedBytes < 0 || content.size() < expectedBytes) {
             const ssize_t n = sftp_read(f, buffer, sizeof buffer);
@@ -524,12 +527,7 @@ void SftpClient::createExclusive(const QString& path, const QByteArray& content)
     FL_SFTP_CALL({
         sftp_file f = sftp_open(c.sftp, p.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (!f) throw c.failure(QStringLiteral("crearea fisierului"), path);
-        struct Closer {
-            sftp_file f;
-            ~Closer() {
-                if (f) sftp_close(f);
-            }
-        } closer{f};
+        FileCloser closer{f};
         qint64 sent = 0;
         while (sent < content.size()) {
             const size_t chunk = size_t(qMin<qint64>(32768, content.size() - sent));

@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -19,18 +18,6 @@ using fl::SftpEntry;
 using fl::SftpError;
 
 namespace {
-
-// A key of a given type that is not the server's.
-QString otherKey(const QString& type) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("k"));
-    QProcess::execute(QStringLiteral("ssh-keygen"),
-                      {QStringLiteral("-q"), QStringLiteral("-t"), type, QStringLiteral("-N"), QString(), QStringLiteral("-f"), path});
-    QFile f(path + QStringLiteral(".pub"));
-    f.open(QIODevice::ReadOnly);
-    const QStringList parts = QString::fromLatin1(f.readAll()).trimmed().split(QLatin1Char(' '));
-    return parts.value(0) + QLatin1Char(' ') + parts.value(1);
-}
 
 // Counts what passes through Qt's message handler, to look for the password there.
 QStringList& logged() {
@@ -101,8 +88,8 @@ private slots:
             if (what == "HASHED") return sshd->knownHostsLine(true);
             if (what == "NOPORT") return sshd->knownHostsLine(false, false);
             if (what == "OTHERHOST") return sshd->knownHostsLine(false, true, sshd->port() + 1);
-            if (what == "CHANGED") return QStringLiteral("[127.0.0.1]:%1 %2").arg(sshd->port()).arg(otherKey(QStringLiteral("ed25519")));
-            if (what == "RSA") return QStringLiteral("[127.0.0.1]:%1 %2").arg(sshd->port()).arg(otherKey(QStringLiteral("rsa")));
+            if (what == "CHANGED") return QStringLiteral("[127.0.0.1]:%1 %2").arg(sshd->port()).arg(FakeSshd::otherKey(QStringLiteral("ed25519")));
+            if (what == "RSA") return QStringLiteral("[127.0.0.1]:%1 %2").arg(sshd->port()).arg(FakeSshd::otherKey(QStringLiteral("rsa")));
             return QString();
         };
         QFile::remove(home.filePath(QStringLiteral("known_hosts")));

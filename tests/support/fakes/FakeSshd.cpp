@@ -213,6 +213,19 @@ QString FakeSshd::knownHostsLine(bool hashed, bool withPort, int port) const {
     return QStringLiteral("|1|%1|%2 %3").arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(mac.toBase64()), m_publicKey);
 }
 
+QString FakeSshd::otherKey(const QString& type) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("k"));
+    QProcess keygen;
+    keygen.start(QStringLiteral("ssh-keygen"),
+                 {QStringLiteral("-q"), QStringLiteral("-t"), type, QStringLiteral("-N"), QString(), QStringLiteral("-f"), path});
+    if (!keygen.waitForFinished(60000) || keygen.exitCode() != 0) fail("ssh-keygen failed: " + keygen.readAllStandardError());
+    QFile f(path + QStringLiteral(".pub"));
+    f.open(QIODevice::ReadOnly);
+    const QStringList parts = QString::fromLatin1(f.readAll()).trimmed().split(QLatin1Char(' '));
+    return parts.value(0) + QLatin1Char(' ') + parts.value(1);
+}
+
 QString FakeSshd::log() const {
     QFile f(m_dir + QStringLiteral("/sshd.log"));
     if (!f.open(QIODevice::ReadOnly)) return {};

@@ -37,6 +37,8 @@ public:
     // A known_hosts line for the server: "[127.0.0.1]:port key", hashed (|1|salt|hash) or not,
     // or without the port ("127.0.0.1 key"), which does not match a port other than 22.
     QString knownHostsLine(bool hashed = false, bool withPort = true, int port = 0) const;
+    // A fresh public key of the given type that is not the server's, "<type> <base64>".
+    static QString otherKey(const QString& type);
     // The server's log (LogLevel VERBOSE).
     QString log() const;
 
