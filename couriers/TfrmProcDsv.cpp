@@ -1,5 +1,5 @@
 // The logistics partner's procedures of TfrmProc; the exchange itself is DsvExchange.
-#include "couriers/TfrmProc.h"
+#include "TfrmProc.h"
 #include "session/TdmQuv.h"
 
 namespace fl::couriers {
