@@ -9,6 +9,7 @@
 //   - what a procedure shows in a box of its own goes through message(): a box in the program
 //     (the couriers' windows library installs it), a recorder in tests.
 #include "ServiceSettings.h"
+#include "dsv/DsvExchange.h"
 #include "platform/data/net/Http.h"
 
 #include <QDate>
@@ -79,7 +80,18 @@ public:
 
 
     // ---- the logistics partner over SFTP ----
-
+    // The document's delivery order to the partner's inbox, the document flagged as sent to it.
+    void trimite_XML_comanda_livrare_DSV(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc);
+    // The partner's outbox stored and archived, its despatch advices applied; then a box that
+    // starts "Mesaje Preluate!" and says what was taken, left and applied.
+    void preluare_mesaje_DSV();
+    // The server-key event: accepts only a key the known-hosts files hold for the host and port.
+    void ScSSHClient1ServerKeyValidate(const fl::SftpServerKey& key, bool& accept);
+    // The directory-list event of a fetch: one listed outbox entry, taken or left with its reason.
+    void ScSFTPClient1DirectoryList(DsvExchange& exchange, fl::SftpClient& client, const fl::SftpEntry& entry,
+                                    DsvExchange::Fetched& result);
+    // How both procedures make their SFTP clients (tests wrap the real one); empty: the real one.
+    static void setDsvSftpClientFactory(SftpClientFactory factory);
 
 private:
     TdmQuv& m_dm;
