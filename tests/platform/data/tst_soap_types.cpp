@@ -3,6 +3,7 @@
 // what the one reader makes of a recorded answer and of values that do not fit their kind, and
 // one SOAP 1.2 exchange with a loopback peer.
 #include "platform/data/net/SoapTypes.h"
+#include "tests/support/SoapValueText.h"
 #include "tests/support/fakes/FakeSoapPeer.h"
 
 #include <QLocale>
@@ -72,30 +73,7 @@ QString bodyOf(const QByteArray& envelope) {
     return s.mid(from, s.indexOf(QStringLiteral("</soap12:Body>")) - from);
 }
 
-// A read value as one line: name=text, name=nil, name{...}, name[...].
-QString dump(const SoapValue& v) {
-    if (v.isUnset()) return QStringLiteral("unset");
-    if (v.isNil()) return QStringLiteral("nil");
-    switch (v.kind()) {
-    case SoapKind::Record: {
-        QStringList parts;
-        for (const fl::SoapField& f : v.fields()) parts << f.name + QLatin1Char('=') + dump(f.value);
-        return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-    }
-    case SoapKind::Array: {
-        QStringList parts;
-        for (const SoapValue& i : v.items()) parts << dump(i);
-        return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
-    }
-    case SoapKind::Integer: return QString::number(v.toInteger());
-    case SoapKind::Decimal: return QStringLiteral("d:") + v.toDecimal().toString();
-    case SoapKind::Boolean: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case SoapKind::DateTime: return v.toDateTime().toString(Qt::ISODateWithMs);
-    case SoapKind::Date: return v.toDate().toString(Qt::ISODate);
-    case SoapKind::Base64: return QStringLiteral("b:") + QString::fromLatin1(v.toBytes().toHex());
-    default: return QLatin1Char('"') + v.toText() + QLatin1Char('"');
-    }
-}
+QString dump(const SoapValue& v) { return fltest::soapValueText(v); }
 
 SoapValue dec(const char* text) { return SoapValue::decimal(*fl::Decimal::parse(QLatin1String(text))); }
 
