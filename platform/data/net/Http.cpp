@@ -159,6 +159,8 @@ HttpResponse httpSend(const HttpRequest& request) {
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     arm(request.timeouts.sendMs);
+    // a request without a body reports no upload: its answer is awaited from the start
+    if (request.body.isEmpty()) startReceiving();
 
     // A glance without input; past it the indicator shows the call (and keeps the other windows
     // from input itself) while this loop takes every event, its cancel button's included.
