@@ -36,7 +36,7 @@ QString hostless(QString text) {
 QByteArray envelope(const QByteArray& body, bool xsi = false) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"" +
            QByteArray(xsi ? " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"" : "") +
-           "><soap12:Body xmlns:ns1=\"UrgentCurier\">" + body + "</soap12:Body></soap12:Envelope>";
+           "><soap12:Body xmlns:ns1=\"UrgentCurier\">" + body + "</soap12:Body></soap12:Envelope>\n";
 }
 
 } // namespace
@@ -114,6 +114,7 @@ private slots:
         uc->clearCalls();
         boxes.clear();
         QFile::remove(shellDir.filePath(QStringLiteral("opened")));
+        QFile::remove(labelPath());
         seedWaybills();
     }
 
