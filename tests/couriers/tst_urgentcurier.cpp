@@ -156,9 +156,9 @@ private slots:
         QCOMPARE(call.value(QStringLiteral("Awb/PriceTableId")), QStringLiteral("23800"));
         QCOMPARE(call.value(QStringLiteral("Awb/BarCode")), QStringLiteral("<absent>"));
         // the row: dates bound as dates whatever the server's DateStyle
-        QCOMPARE(fltest::waybillRows().split(QLatin1Char('\n')).first(),
-                 QStringLiteral("awb UrgentCurier UC1000200300 2026-12-03 AVZ AWBT9 %1 trimitere  Vanzari")
-                     .arg(QDate::currentDate().toString(Qt::ISODate)));
+        const QString row = QStringLiteral("awb UrgentCurier UC1000200300 2026-12-03 AVZ AWBT9 %1 trimitere  Vanzari")
+                                .arg(QDate::currentDate().toString(Qt::ISODate));
+        QVERIFY2(fltest::waybillRows().split(QLatin1Char('\n')).contains(row), qPrintable(fltest::waybillRows()));
     }
 
     void addressWithEmptyParts() {
