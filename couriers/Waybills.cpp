@@ -16,9 +16,13 @@ namespace fl::couriers {
 bool deleteWaybill(Connection& connection, const QString& firm, const QString& awb, const std::function<bool()>& courierDeletes) {
     const QVariantHash key{{QStringLiteral("pfirma"), firm}, {QStringLiteral("pawb"), awb}};
     Transaction t(connection);
-    runSql(connection, QStringLiteral("update doc_poz set awb = null, firma_curier = null\nwhere firma_curier = :pfirma and awb = :pawb"),
+    // one statement, one round trip: the lines and the row go together
+    runSql(connection,
+           QStringLiteral("with cleared as (\n"
+                          "    update doc_poz set awb = null, firma_curier = null\n"
+                          "    where firma_curier = :pfirma and awb = :pawb)\n"
+                          "delete from awb\nwhere firma_curier = :pfirma and awb = :pawb"),
            key);
-    runSql(connection, QStringLiteral("delete from awb\nwhere firma_curier = :pfirma and awb = :pawb"), key);
     if (!courierDeletes()) return false;  // rolled back
     try {
         t.commit();
