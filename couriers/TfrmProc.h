@@ -10,6 +10,7 @@
 //     (the couriers' windows library installs it), a recorder in tests.
 #include "ServiceSettings.h"
 #include "dsv/DsvExchange.h"
+#include "platform/data/db/Decimal.h"
 #include "platform/data/net/Http.h"
 
 #include <QDate>
@@ -71,7 +72,56 @@ public:
     ServiceAccount firstAccount(const QString& firma) const;
 
     // ---- Fan Courier, UrgentCurier ----
+    // Each reads its account's row first and refuses before any request when it cannot serve
+    // (SettingsError). Fan Courier's procedures report failures as exceptions; a deletion the
+    // courier refuses is a message and "Eroare la stergere AWB = " + number. Labels are saved to
+    // the program's private folder, the earlier file removed first.
 
+    // Uploads one waybill as the older interface's CSV file; the courier's answer unchanged.
+    QString fncFanCourierScrieAWB(const QString& pTypeOfService, const QString& pBank, const QString& pIBAN,
+                                  const QString& pNrOfEnvelopes, const QString& pNrOfParcels, const QString& pWeight,
+                                  const QString& pPaymentOfShipment, const QString& pReimbursement,
+                                  const QString& pReimbursementTransportPayment, const QString& pDeclaredValue,
+                                  const QString& pContactPerson1, const QString& pObservations, const QString& pContains,
+                                  const QString& pRecipientName, const QString& pContactPerson2, const QString& pPhone,
+                                  const QString& pFax, const QString& pEmail, const QString& pCounty, const QString& pTown,
+                                  const QString& pStreet, const QString& pNumber, const QString& pPostalCode,
+                                  const QString& pBlockBuilding, const QString& pEntrance, const QString& pFloor,
+                                  const QString& pFlat, const QString& pHeightOfPacket, const QString& pWidthOfPacket,
+                                  const QString& pLenghtOfPacket, const QString& pClientDen);
+    // Logs in to the JSON interface: vTokenFanCourier is emptied, then holds the new token.
+    QString GetTokenFanCourierApi(const QString& pUserName, const QString& pUserPass);
+    // Creates a waybill through the JSON interface with the body o_awb_fan_v2_genereaza builds;
+    // the courier's JSON answer unchanged, whatever its status.
+    QString fncFanCourierScrieAWBApi(const QString& pClientDen, const QString& pTipServiciu, const QString& pBanca,
+                                     const QString& pIBAN, const QString& pPlataExpeditie, const QString& pPlataRambursLa,
+                                     const QString& pObservatii, const QString& pContinut, const QString& pNumeDestinatar,
+                                     const QString& pPersoanaContact, const QString& pTelefon, const QString& pEmail,
+                                     const QString& pJudet, const QString& pLocalitatea, const QString& pStrada, const QString& pNr,
+                                     const QString& pCodPostal, const QString& pRestituire, const QString& pCentruCost,
+                                     const QString& pOptiuni, int pNrPlicuri, int pNrColete, const fl::Decimal& pGreutate,
+                                     const fl::Decimal& pCod, const fl::Decimal& pValoareDeclarata,
+                                     const fl::Decimal& pInaltimePachet, const fl::Decimal& pLatimePachet,
+                                     const fl::Decimal& pLungimePachet);
+    // The label as "awb.pdf"; its path.
+    QString fncFanCourierPrintAWBApi(const QString& pNrAWB, const QString& pClientDen, const QString& pPageFormat);
+    QString fncFanCourierPrintAWB(const QString& pNrAWB, const QString& pClientDen);
+    // "OK" once deleted at the courier and cleared from the document lines and the awb table.
+    QString fncFanCourierStergeAWB(const QString& pNrAWB, const QString& pClientDen);
+    QString fncFanCourierStergeAWBApi(const QString& pNrAWB, const QString& pClientDen);
+
+    // UrgentCurier: a new waybill, its awb row and its number in `awb` (emptied first); failures
+    // throw "Mesaj eroare de la UrgentCurier la generare AWB=" + the reason.
+    void awbUrgentCurier_ins(const QString& clientDen, const QString& partener, const QString& judet, const QString& localitate,
+                             const QString& strada, const QString& nrStrada, const QString& adresa, const QString& persoanaContact,
+                             const QString& persoanaContactTel, const QString& persoanaContactEmail, int nrColete, int nrPlicuri,
+                             int greutateTotala, const fl::Decimal& valoareDeclarata, const fl::Decimal& valoareRamburs,
+                             int cinePlateste, bool seLivreazaSambata, const QString& obs, const QString& continutPachet,
+                             const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc, QString& awb);
+    // Saves the label as "awb_urgent.pdf" and opens it; a failure is a message.
+    void awbUrgentCurier_print(const QString& clientDen, const QString& awb);
+    // Deletes the waybill at the courier and clears it here; a refusal or failure is a message.
+    void awbUrgentCurier_del(const QString& clientDen, const QString& awb);
 
     // ---- DPD, NemoExpres ----
 

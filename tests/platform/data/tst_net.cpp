@@ -198,6 +198,25 @@ private slots:
         QCOMPARE(indicator.ended, 1);
     }
 
+    // A request without a body (GET, DELETE) waits for its answer no longer than the receive limit.
+    void aBodilessRequestEndsAtTheReceiveLimit_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("GET") << QByteArray("GET");
+        QTest::newRow("DELETE") << QByteArray("DELETE");
+    }
+    void aBodilessRequestEndsAtTheReceiveLimit() {
+        QFETCH(QByteArray, method);
+        LoopbackPeer silent{QByteArray()};
+        fl::HttpRequest r = requestTo(silent.url());
+        r.method = method;
+        r.body.clear();
+        r.timeouts = {30000, 1000};
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(outcome(r), QStringLiteral("Timpul de asteptare a raspunsului de la 127.0.0.1:%1 a expirat (1000 ms).").arg(silent.port()));
+        QVERIFY(t.elapsed() < 10000);
+    }
+
     // A quick answer shows nothing.
     void aQuickCallShowsNothing() {
         LoopbackPeer quick{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"};
