@@ -193,7 +193,8 @@ HttpResponse httpSend(const HttpRequest& request) {
                            ? QStringLiteral("Timpul de trimitere a cererii catre %1 a expirat (%2 ms).")
                                  .arg(host).arg(request.timeouts.sendMs)
                            : QStringLiteral("Timpul de asteptare a raspunsului de la %1 a expirat (%2 ms).")
-                                 .arg(host).arg(request.timeouts.receiveMs));
+                                 .arg(host).arg(request.timeouts.receiveMs),
+                       0, !timedOutSending);
     }
 
     HttpResponse response;
@@ -206,7 +207,7 @@ HttpResponse httpSend(const HttpRequest& request) {
 
     // An HTTP status is an answer the caller reads; only a missing answer is a transport error.
     if (error != QNetworkReply::NoError && response.status == 0)
-        throw NetError(transportErrorMessage(error, host, errorText));
+        throw NetError(transportErrorMessage(error, host, errorText), 0, !sending);
     return response;
 }
 
