@@ -22,10 +22,6 @@ QList<SoapMember> texts(std::initializer_list<const char*> names, P p = P::Optio
     for (const char* n : names) out << text(n, p);
     return out;
 }
-QList<SoapMember> operator+(QList<SoapMember> a, const QList<SoapMember>& b) {
-    a += b;
-    return a;
-}
 
 // Every type of the service, each made once after the types it refers to.
 struct Types {

@@ -252,8 +252,10 @@ private slots:
         const auto saved = TfrmProc::timeouts();
         setting(QStringLiteral("couriers/timeout_seconds"), 1);
         fake.answer(FakeCompanyData::addressesPath(), {200, "application/json", "[]", 3000});
+        QCOMPARE(TfrmProc::timeouts().receiveMs, 1000);
         const QString error = lookup(QStringLiteral("Cluj"), QString(), QString());
         setting(QStringLiteral("couriers/timeout_seconds"), QVariant());
+        QCOMPARE(fake.count(), 1);
         QVERIFY2(error.startsWith(QStringLiteral("Timpul de asteptare a raspunsului de la 127.0.0.1")), qPrintable(error));
         QCOMPARE(proc->dxMemDataCodPostal().rowCount(), 0);
         QCOMPARE(TfrmProc::timeouts().receiveMs, saved.receiveMs);
