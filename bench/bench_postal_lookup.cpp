@@ -5,9 +5,10 @@
 #include "BenchSupport.h"
 #include "couriers/PostalCodeLookup.h"
 #include "platform/data/net/Http.h"
-#include "tests/support/fakes/FakeCompanyData.h"
 
 #include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -49,16 +50,42 @@ double bare(const std::string& bytes) {
     return bench::msSince(t);
 }
 
+// The address search on loopback, answering every request with the same bytes as they stand (a
+// compressing peer would measure its own compressor).
+class Peer : public QTcpServer {
+public:
+    explicit Peer(const std::string& body) {
+        m_reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(qsizetype(body.size())) +
+                  "\r\nConnection: close\r\n\r\n" + QByteArray::fromStdString(body);
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    m_request += s->readAll();
+                    if (!m_request.contains("\r\n\r\n")) return;
+                    m_request.clear();
+                    s->write(m_reply);
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/api/addresses.json").arg(serverPort()); }
+
+private:
+    QByteArray m_reply, m_request;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int n = 20000;
-    FakeCompanyData fake;
     const std::string bytes = answer(n);
-    fake.addresses(bytes);
+    Peer peer(bytes);
     fl::couriers::PostalLookupSettings s;
-    s.url = QUrl(fake.url() + QStringLiteral("/api/addresses.json"));
+    s.url = QUrl(peer.url());
     s.timeouts = {30000, 30000};
     fl::couriers::PostalCodeTable table;
     const auto lookup = [&] {

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
-#include <vector>
 
 namespace fl::couriers {
 
@@ -61,34 +60,6 @@ void appendElements(const ordered_json& answer, const char* member, std::string&
     }
 }
 
-// The merged answer's text from each request's elements, freed as they are copied, so that the
-// parts and the text are not held twice over.
-QString mergedAnswer(std::vector<std::string>& found, std::vector<std::string>& notFound) {
-    static const QLatin1String head("{\"cod\":200,\"message\":\"SUCCESS\",\"found\":["), middle("],\"notFound\":["),
-        tail("]}");
-    qsizetype size = head.size() + middle.size() + tail.size();
-    for (const auto* parts : {&found, &notFound})
-        for (const std::string& p : *parts) size += qsizetype(p.size()) + 1;
-    QString out;
-    out.reserve(size);
-    const auto append = [&out](std::vector<std::string>& parts) {
-        bool first = true;
-        for (std::string& p : parts) {
-            if (p.empty()) continue;
-            if (!first) out += QLatin1Char(',');
-            first = false;
-            out += QString::fromUtf8(p.data(), qsizetype(p.size()));
-            std::string().swap(p);
-        }
-    };
-    out += head;
-    append(found);
-    out += middle;
-    append(notFound);
-    out += tail;
-    return out;
-}
-
 } // namespace
 
 AnafListSettings AnafListSettings::fromSettings() {
@@ -103,19 +74,31 @@ QString queryAnafList(const AnafListSettings& settings, const QStringList& cifLi
     refuseBadInput(cifList, date);
     if (cifList.size() <= anaf::kMaxCodesPerRequest) return ask(settings, cifList, date);
 
-    std::vector<std::string> found, notFound;
+    // The found elements go straight into the answer's text, which is made about as large as they
+    // will need after the first request, so that nothing is held twice over; the not-found codes
+    // are few and short, and follow at the end.
+    QString merged = QStringLiteral("{\"cod\":200,\"message\":\"SUCCESS\",\"found\":[");
+    std::string found, notFound;
+    const qsizetype requests = (cifList.size() + anaf::kMaxCodesPerRequest - 1) / anaf::kMaxCodesPerRequest;
     for (qsizetype from = 0; from < cifList.size(); from += anaf::kMaxCodesPerRequest) {
         const QString body = ask(settings, cifList.mid(from, anaf::kMaxCodesPerRequest), date);
+        found.clear();
         try {
             const ordered_json answer = ordered_json::parse(body.toStdString());
             if (!answer.is_object()) throw std::invalid_argument("not an object");
-            appendElements(answer, "found", found.emplace_back());
-            appendElements(answer, "notFound", notFound.emplace_back());
+            appendElements(answer, "found", found);
+            appendElements(answer, "notFound", notFound);
         } catch (const std::exception&) {
             throw NetError(QStringLiteral("EROARE - Raspuns ANAF = ") + body);
         }
+        if (from == 0) merged.reserve(merged.size() + qsizetype(found.size() + 1) * requests * 21 / 20 + 64);
+        if (found.empty()) continue;
+        if (!merged.endsWith(QLatin1Char('['))) merged += QLatin1Char(',');
+        merged += QString::fromUtf8(found.data(), qsizetype(found.size()));
     }
-    return mergedAnswer(found, notFound);
+    merged += QStringLiteral("],\"notFound\":[") + QString::fromUtf8(notFound.data(), qsizetype(notFound.size())) +
+              QStringLiteral("]}");
+    return merged;
 }
 
 void TfrmProc::get_by_cif_anaf(const QStringList& cifList, const QDate& dataInterogare, bool& ok, QString& errMsg,

@@ -107,7 +107,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_listMode = true;
         m_known = known;
-        m_foundElement = foundElement;
+        // the element around its code, so that each answer is put together without searching
+        static const std::regex elementCui("\"cui\":[0-9]+");
+        std::smatch m;
+        std::regex_search(foundElement, m, elementCui);
+        m_foundBefore = foundElement.substr(0, size_t(m.position(0))) + "\"cui\":";
+        m_foundAfter = foundElement.substr(size_t(m.position(0) + m.length(0)));
     }
     // Least time between two request starts; a request sooner than that gets 429.
     void pace(int ms) {
@@ -118,14 +123,12 @@ public:
 private:
     Answer listAnswer(const std::string& body) const {
         static const std::regex cui("\\{\"cui\":([0-9]+),\"data\":\"([0-9-]+)\"\\}");
-        static const std::regex elementCui("\"cui\":[0-9]+");
         std::string found, notFound;
         for (auto it = std::sregex_iterator(body.begin(), body.end(), cui); it != std::sregex_iterator(); ++it) {
             const std::string code = (*it)[1];
             if (m_known.count(code)) {
                 if (!found.empty()) found += ',';
-                found += std::regex_replace(m_foundElement, elementCui, "\"cui\":" + code,
-                                            std::regex_constants::format_first_only);
+                found += m_foundBefore + code + m_foundAfter;
             } else {
                 if (!notFound.empty()) notFound += ',';
                 notFound += code;
@@ -149,7 +152,7 @@ private:
     int m_paceMs = 0;
     Clock::time_point m_previousStart;
     std::set<std::string> m_known;
-    std::string m_foundElement;
+    std::string m_foundBefore, m_foundAfter;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};
 };
