@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace fl {
@@ -127,7 +128,37 @@ public:
 
 
     // ---- Memex, the tax authority's list, postal codes ----
-
+    // Memex (memex/MemexShipments.cpp), on the row "Memex"/"Vanzari": the shipment's package number
+    // into vPackageNoMemex (emptied first) and shown as "AWB: <n>"; every failure raised. The
+    // arguments are checked before anything is sent or logged. The result is empty.
+    QString CreateShipment(const QString& pServiceId, const QString& pShipToName, const QString& pShipToAddress,
+                           const QString& pShipToCity, const QString& pShipToPostCode, const QString& pShipToCountryCode,
+                           const QString& pShipToPerson, const QString& pShipToContact, const QString& pShipToEmail,
+                           const QString& pShipFromName, const QString& pShipFromAddress, const QString& pShipFromCity,
+                           const QString& pShipFromPostCode, const QString& pShipFromCountryCode, const QString& pShipFromPerson,
+                           const QString& pShipFromContact, const QString& pShipFromEmail, const QString& pParcelWeight,
+                           const QString& pParcelD, const QString& pParcelW, const QString& pParcelS, const QString& pNrParcels,
+                           const QString& pAmount, const QString& pInsuranceAmount, const QString& pContentDescription);
+    // The package's labels as PDF files awb_memex0.pdf, awb_memex1.pdf, ... in the private folder,
+    // each opened; what goes wrong is shown in a box. The result is empty.
+    QString awbMemex_print(const QString& clientDen, const QString& awb);
+    // The Memex client's hooks: a row of log_soap_memex, committed at once, for the request before
+    // it is sent ("Request", the password as "*****"; a failure stops the call) and for any HTTP
+    // answer ("Response").
+    void HTTPRIO1_MemexBeforeExecute(const QString& MethodName, const QByteArray& SOAPRequest);
+    void HTTPRIO1_MemexAfterExecute(const QString& MethodName, const QByteArray& SOAPResponse);
+    // The tax authority's VAT-payer service about every code of the list on dataInterogare
+    // (AnafListQuery). ok true, errMsg "fara mesaj" and the answer in raspuns_Anaf; else ok false,
+    // errMsg the error's text, and the error raised.
+    void get_by_cif_anaf(const QStringList& cifList, const QDate& dataInterogare, bool& ok, QString& errMsg, QString& raspuns_Anaf);
+    // Postal codes from the public company-data service (PostalCodeLookup) into dxMemDataCodPostal,
+    // emptied first: by street (description), locality and county. Throws on failure, the table
+    // left empty.
+    void openapi_cauta_cod_postal(const QString& judet, const QString& localitate, const QString& strada);
+    // The rows of the last postal-code lookup (PostalCodeTable.h), made on first use; it is also the
+    // table model a caller's grid shows (dsouMemDataCodPostal).
+    class PostalCodeTable& dxMemDataCodPostal();
+    class PostalCodeTable& dsouMemDataCodPostal();
 
     // ---- the logistics partner over SFTP ----
     // The document's delivery order to the partner's inbox, the document flagged as sent to it.

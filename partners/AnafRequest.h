@@ -5,16 +5,13 @@
 
 namespace fl::partners {
 
-// The request body, byte for byte: [{"cui":<digits>, "data":"yyyy-mm-dd" }]. Leading zeros are
-// dropped so that the number stays valid JSON.
-QByteArray anafRequestBody(const QString& digits, const QDate& date);
-
 // Asks the VAT-payer service at `baseUrl` (the session's address, used as it stands) about one
 // fiscal code. A refused code comes back in pErr; a failed exchange or an answer that is not the
 // service's JSON raises fl::NetError. pRaspuns holds the answer's body on success; both outputs
 // are emptied on entry. A 404 whose body is JSON is the service's own "not found" and counts as an
 // answer.
-// The exchange waits at most `timeoutSeconds` (30 when not positive).
+// The exchange waits at most `timeoutSeconds` (30 when not positive). It starts on the service's
+// shared pace (fl::anaf::kPaceMs after the last request to the service, the list query's too).
 void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, QString& pRaspuns, int timeoutSeconds = 30);
 
 } // namespace fl::partners

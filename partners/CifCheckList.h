@@ -3,6 +3,7 @@
 // verif_partener, checked against the company-data service a batch at a time, then written back.
 #include "CompanyData.h"
 #include "platform/data/db/Dataset.h"
+#include "services/RequestPacer.h"
 
 #include <QString>
 #include <functional>
@@ -44,7 +45,7 @@ public:
 private:
     fl::Connection* m_connection;
     QString m_emitent;
-    RequestPacer m_pacer;
+    fl::RequestPacer m_pacer;
     bool m_pastEnd = false;   // the last batch checked the last row
 };
 

@@ -4,10 +4,8 @@
 #include "platform/data/db/Dataset.h"
 #include "platform/data/net/Http.h"
 
-#include <QEventLoop>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QTimer>
 
 #include <pugixml.hpp>
 
@@ -142,24 +140,6 @@ QStringList withoutDiacritics(fl::Connection& c, const QStringList& texts) {
         out << (q.next() ? q.value(0).toString() : t);
     }
     return out;
-}
-
-void RequestPacer::waitTurn(int intervalMs) {
-    if (m_last.isValid() && intervalMs > 0) {
-        // a little over the interval, so that the peer never sees two starts closer than it
-        const qint64 slack = qMax<qint64>(1, intervalMs / 50);
-        const qint64 left = intervalMs + slack - m_last.elapsed();
-        if (left > 0) {
-            QEventLoop loop;
-            QTimer t;
-            t.setTimerType(Qt::PreciseTimer);
-            t.setSingleShot(true);
-            QObject::connect(&t, &QTimer::timeout, &loop, &QEventLoop::quit);
-            t.start(int(left));
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-    }
-    m_last.start();
 }
 
 } // namespace fl::partners

@@ -3,7 +3,6 @@
 // "/api/companies/<code>.xml", and what the partner windows take from it.
 #include <QByteArray>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -58,15 +57,5 @@ RegComParts splitRegCom(fl::Connection& c, const QString& number);
 
 // Names and addresses without diacritics, as the server's o_anaf_fara_diacritice writes them.
 QStringList withoutDiacritics(fl::Connection& c, const QStringList& texts);
-
-// Keeps request starts at least an interval apart, across calls: the service's fair-use pace.
-class RequestPacer {
-public:
-    // Waits (the windows keep painting) until a request may start, and marks its start.
-    void waitTurn(int intervalMs);
-
-private:
-    QElapsedTimer m_last;
-};
 
 } // namespace fl::partners

@@ -128,6 +128,7 @@ HttpResponse sendOnce(const HttpRequest& request) {
     QTimer timer;
     timer.setSingleShot(true);
     bool sending = true;
+    bool wentOut = false;  // the whole request reached the network
     bool timedOut = false;
     bool timedOutSending = false;
     bool cancelled = false;
@@ -143,11 +144,16 @@ HttpResponse sendOnce(const HttpRequest& request) {
     };
     QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64 total) {
         if (!sending) return;
+        if (total > 0 && sent >= total) wentOut = true;
         if (total >= 0 && sent >= total) startReceiving();
         else arm(request.timeouts.sendMs);
     });
-    QObject::connect(reply, &QNetworkReply::requestSent, &loop, startReceiving);
+    QObject::connect(reply, &QNetworkReply::requestSent, &loop, [&] {
+        wentOut = true;
+        startReceiving();
+    });
     auto dataArrived = [&] {
+        wentOut = true;
         startReceiving();
         arm(request.timeouts.receiveMs);
     };
@@ -159,9 +165,10 @@ HttpResponse sendOnce(const HttpRequest& request) {
         reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    arm(request.timeouts.sendMs);
-    // a request without a body reports no upload: its answer is awaited from the start
+    // a request without a body has nothing to upload and Qt signals no end of sending for it: its
+    // answer is awaited from the start
     if (request.body.isEmpty()) startReceiving();
+    else arm(request.timeouts.sendMs);
 
     // A glance without input; past it the indicator shows the call (and keeps the other windows
     // from input itself) while this loop takes every event, its cancel button's included.
@@ -196,7 +203,8 @@ HttpResponse sendOnce(const HttpRequest& request) {
                            ? QStringLiteral("Timpul de trimitere a cererii catre %1 a expirat (%2 ms).")
                                  .arg(host).arg(request.timeouts.sendMs)
                            : QStringLiteral("Timpul de asteptare a raspunsului de la %1 a expirat (%2 ms).")
-                                 .arg(host).arg(request.timeouts.receiveMs));
+                                 .arg(host).arg(request.timeouts.receiveMs),
+                       0, wentOut);
     }
 
     HttpResponse response;
@@ -209,7 +217,7 @@ HttpResponse sendOnce(const HttpRequest& request) {
 
     // An HTTP status is an answer the caller reads; only a missing answer is a transport error.
     if (error != QNetworkReply::NoError && response.status == 0)
-        throw NetError(transportErrorMessage(error, host, errorText));
+        throw NetError(transportErrorMessage(error, host, errorText), 0, wentOut);
     return response;
 }
 

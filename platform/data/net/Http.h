@@ -15,11 +15,16 @@ namespace fl {
 // service answered with). The message is for the operator and never holds credentials.
 class NetError : public OperatorError {
 public:
-    explicit NetError(const QString& message, int httpStatus = 0) : OperatorError(message), m_httpStatus(httpStatus) {}
+    explicit NetError(const QString& message, int httpStatus = 0, bool afterSending = false)
+        : OperatorError(message), m_httpStatus(httpStatus), m_afterSending(afterSending) {}
     int httpStatus() const { return m_httpStatus; }
+    // The whole request had gone out when the exchange failed (a time-out or a broken connection
+    // while the answer was awaited): the service may have acted on it.
+    bool afterSending() const { return m_afterSending; }
 
 private:
     int m_httpStatus;
+    bool m_afterSending;
 };
 
 // How long one request may take. Sending runs until the request has gone out; receiving

@@ -402,17 +402,17 @@ QByteArray SoapClient::callRaw(const QString& operation, const QList<SoapElement
     req.timeouts = m_timeouts;
     if (m_observer) m_observer({operation, true, req.body});
     const HttpResponse resp = httpSend(req);
-    if (m_observer) m_observer({operation, false, resp.body});
+    if (m_observer) m_observer({operation, false, resp.body, resp.status});
     if (resp.status < 200 || resp.status >= 300) read(resp.body, resp.status);  // throws
     return resp.body;
 }
 
-QByteArray maskSoapElements(const QByteArray& xml, const QStringList& localNames) {
+QByteArray maskSoapElements(const QByteArray& xml, const QStringList& localNames, const QByteArray& mask) {
     QByteArray out = xml;
     for (const QString& name : localNames) {
         const QRegularExpression re(QStringLiteral("(<(?:[\\w.-]+:)?%1(?:\\s[^>]*)?>)[^<]*(</)").arg(QRegularExpression::escape(name)));
         QString text = QString::fromLatin1(out);  // byte-preserving
-        text.replace(re, QStringLiteral("\\1********\\2"));
+        text.replace(re, QStringLiteral("\\1") + QString::fromLatin1(mask) + QStringLiteral("\\2"));
         out = text.toLatin1();
     }
     return out;

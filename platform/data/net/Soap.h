@@ -91,12 +91,15 @@ private:
     SoapElement m_detail;
 };
 
-// What a client sends and receives, byte for byte, for a log. Requests come before the call,
-// answers after it (faults included); a transport failure has no answer.
+// What a client sends and receives, byte for byte, for a log. The request comes before it is sent:
+// an observer that throws stops the call there, nothing is sent. The answer comes after any HTTP
+// answer (a fault with 500, an HTML page with 503), before it is read; a transport failure or a
+// time-out has none.
 struct SoapTraffic {
     QString operation;
     bool request = true;
     QByteArray bytes;
+    int httpStatus = 0;  // the answer's
 };
 using SoapObserver = std::function<void(const SoapTraffic&)>;
 
@@ -159,8 +162,8 @@ private:
     SoapObserver m_observer;
 };
 
-// For logs: the text of every element of these local names replaced by "********".
-QByteArray maskSoapElements(const QByteArray& xml, const QStringList& localNames);
+// For logs: the text of every element of these local names replaced by `mask`.
+QByteArray maskSoapElements(const QByteArray& xml, const QStringList& localNames, const QByteArray& mask = "********");
 // The message's text, decoded by its XML declaration (UTF-8 without one).
 QString soapMessageText(const QByteArray& xml);
 

@@ -1,7 +1,9 @@
 #pragma once
 // A loopback stand-in for the tax authority's VAT-payer service (v9). It records the exact bytes
 // of each request and answers with what the test chose: the service's JSON (200, or 404 for
-// "no code found"), an HTML maintenance page, or nothing until the client gives up.
+// "no code found"), an HTML maintenance page, or nothing until the client gives up. In list mode
+// it answers each request from the codes in its body, as the service does, and refuses with 429
+// a request that starts sooner than its pace after the one before.
 #include <httplib.h>
 
 #include <QByteArray>
@@ -9,8 +11,11 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 class FakeAnaf {
 public:
@@ -20,8 +25,11 @@ public:
         std::string body;
         int delayMs = 0;   // a delay longer than the client's limit is a time-out
     };
+    using Clock = std::chrono::steady_clock;
     struct Request {
         std::string method, path, contentType, contentLength, body;
+        std::string contentEncoding;
+        Clock::time_point at;
     };
 
     FakeAnaf() {
@@ -29,10 +37,19 @@ public:
             Answer a;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_last = {req.method, req.path, req.get_header_value("Content-Type"),
-                          req.get_header_value("Content-Length"), req.body};
+                const Clock::time_point now = Clock::now();
+                m_last = {req.method, req.path, req.get_header_value("Content-Type"), req.get_header_value("Content-Length"),
+                          req.body, req.get_header_value("Content-Encoding"), now};
+                m_requests.push_back(m_last);
                 ++m_count;
                 a = m_answer;
+                if (m_paceMs > 0 && m_count > 1 && now - m_previousStart < std::chrono::milliseconds(m_paceMs)) {
+                    ++m_refused;
+                    a = {429, "text/html", "<html><body>Too Many Requests</body></html>", 0};
+                } else if (m_listMode) {
+                    a = listAnswer(req.body);
+                }
+                m_previousStart = now;
             }
             for (int waited = 0; waited < a.delayMs && !m_stopping; waited += 20)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -59,26 +76,88 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_last;
     }
+    std::vector<Request> requests() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requests;
+    }
     int count() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_count;
     }
+    // Requests refused for coming sooner than the pace.
+    int refused() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_refused;
+    }
+    // Back to a single standing answer, no pace, nothing recorded.
     void reset() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_last = {};
+        m_requests.clear();
         m_count = 0;
+        m_refused = 0;
+        m_listMode = false;
+        m_paceMs = 0;
+    }
+
+    // List mode: each request answered from its body's codes, in their order. A code in `known` is
+    // found: `foundElement` (one element of "found") with its "cui" set to the code; the others are
+    // in "notFound". 404 with the service's JSON when none is found.
+    void answerList(const std::set<std::string>& known, const std::string& foundElement) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_listMode = true;
+        m_known = known;
+        // the element around its code, so that each answer is put together without searching
+        static const std::regex elementCui("\"cui\":[0-9]+");
+        std::smatch m;
+        std::regex_search(foundElement, m, elementCui);
+        m_foundBefore = foundElement.substr(0, size_t(m.position(0))) + "\"cui\":";
+        m_foundAfter = foundElement.substr(size_t(m.position(0) + m.length(0)));
+    }
+    // Least time between two request starts; a request sooner than that gets 429.
+    void pace(int ms) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_paceMs = ms;
     }
 
 private:
+    Answer listAnswer(const std::string& body) const {
+        static const std::regex cui("\\{\"cui\":([0-9]+),\"data\":\"([0-9-]+)\"\\}");
+        std::string found, notFound;
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), cui); it != std::sregex_iterator(); ++it) {
+            const std::string code = (*it)[1];
+            if (m_known.count(code)) {
+                if (!found.empty()) found += ',';
+                found += m_foundBefore + code + m_foundAfter;
+            } else {
+                if (!notFound.empty()) notFound += ',';
+                notFound += code;
+            }
+        }
+        if (found.empty())
+            return {404, "application/json", "{\"cod\":404,\"message\":\"NOT_FOUND\",\"found\":[],\"notFound\":[" + notFound + "]}", 0};
+        return {200, "application/json", "{\"cod\":200,\"message\":\"SUCCESS\",\"found\":[" + found + "],\"notFound\":[" + notFound + "]}",
+                0};
+    }
+
     httplib::Server m_server;
     std::thread m_thread;
     std::mutex m_mutex;
     Answer m_answer;
     Request m_last;
+    std::vector<Request> m_requests;
     int m_count = 0;
+    int m_refused = 0;
+    bool m_listMode = false;
+    int m_paceMs = 0;
+    Clock::time_point m_previousStart;
+    std::set<std::string> m_known;
+    std::string m_foundBefore, m_foundAfter;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};
 };
 
 // The service's answers the tests use, read from tests/support/fakes/anaf.
 QByteArray anafFixture(const QString& name);
+// The one element of "found" in anaf_found.json.
+std::string anafFoundElement();

@@ -52,6 +52,11 @@ public:
                 "</body></html>",
                 0};
     }
+    // The address search's answer (a JSON array of flat objects), from now on.
+    void addresses(const std::string& json, int status = 200, const std::string& contentType = "application/json") {
+        answer(addressesPath(), {status, contentType, json, 0});
+    }
+    static std::string addressesPath() { return "/api/addresses.json"; }
     static Answer notXml() { return {200, "text/plain", "Internal error, try later", 0}; }
     static Answer silence(int ms) { return {200, "application/xml", "<company/>", ms}; }
 };

@@ -27,6 +27,12 @@ public:
     struct Request {
         std::string method, path, target, contentType, body;
         Clock::time_point at;
+        httplib::Headers headers;
+        bool has(const std::string& header) const { return headers.find(header) != headers.end(); }
+        std::string header(const std::string& name) const {
+            const auto it = headers.find(name);
+            return it == headers.end() ? std::string() : it->second;
+        }
     };
 
     FakeWebSite() {
@@ -35,12 +41,16 @@ public:
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_requests.push_back({req.method, req.path, req.target, req.get_header_value("Content-Type"), req.body,
-                                      Clock::now()});
+                                      Clock::now(), req.headers});
                 a = take(req.path);
             }
             for (int waited = 0; waited < a.delayMs && !m_stopping; waited += 10)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.status = a.status;
+            if (const std::string to = redirectOf(req.path); !to.empty()) {
+                res.status = 302;
+                res.set_header("Location", to);
+            }
             res.set_content(a.body, a.contentType.c_str());
         };
         m_server.Get(".*", handle);
@@ -70,6 +80,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_once[path].push_back(a);
     }
+    // From now on, this path answers 302 with Location `to` (an address or a path).
+    void redirect(const std::string& path, const std::string& to) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_redirects[path] = to;
+    }
     std::vector<Request> requests() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_requests;
@@ -83,9 +98,15 @@ public:
         m_requests.clear();
         m_standing.clear();
         m_once.clear();
+        m_redirects.clear();
     }
 
 private:
+    std::string redirectOf(const std::string& path) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_redirects.find(path);
+        return it == m_redirects.end() ? std::string() : it->second;
+    }
     Answer take(const std::string& path) {
         if (auto it = m_once.find(path); it != m_once.end() && !it->second.empty()) {
             Answer a = it->second.front();
@@ -102,6 +123,7 @@ private:
     std::mutex m_mutex;
     std::map<std::string, Answer> m_standing;
     std::map<std::string, std::deque<Answer>> m_once;
+    std::map<std::string, std::string> m_redirects;
     std::vector<Request> m_requests;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};

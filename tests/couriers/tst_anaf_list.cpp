@@ -1,0 +1,275 @@
+// The tax authority's list query against the list-capable loopback fake: the bytes of each
+// request, the split into requests of 100 on the service's pace, the merged answer, the refusals
+// before any request and the answers taken or raised.
+#include "tests/support/fakes/FakeAnaf.h"
+#include "couriers/AnafListQuery.h"
+#include "couriers/TfrmProc.h"
+#include "partners/AnafRequest.h"
+#include "platform/data/net/Http.h"
+#include "session/TdmQuv.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fl::couriers::TfrmProc;
+
+namespace {
+
+struct Outcome {
+    bool ok = true;
+    QString errMsg = QStringLiteral("stale");
+    QString answer = QStringLiteral("stale");
+    QString raised;  // the text of what was raised, empty when nothing
+};
+
+QStringList codes(int n, int first = 1000) {
+    QStringList l;
+    for (int i = 0; i < n; ++i) l << QString::number(first + i);
+    return l;
+}
+
+QByteArray listBody(const QStringList& numbers, const QDate& d) {
+    QByteArray b = "[";
+    for (const QString& n : numbers) {
+        if (b.size() > 1) b += ',';
+        b += "{\"cui\":" + n.toLatin1() + ",\"data\":\"" + d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + "\"}";
+    }
+    return b + "]";
+}
+
+qint64 msBetween(const FakeAnaf::Request& a, const FakeAnaf::Request& b) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(b.at - a.at).count();
+}
+
+} // namespace
+
+class TestAnafList : public QObject {
+    Q_OBJECT
+    FakeAnaf fake;
+    QTemporaryDir settingsDir;
+    TfrmProc* proc = nullptr;
+    const QDate date{2025, 3, 14};
+
+    void setting(const QString& key, const QVariant& v) {
+        QSettings s(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat);
+        s.setValue(key, v);
+    }
+    Outcome query(const QStringList& list, const QDate& d) {
+        Outcome o;
+        try {
+            proc->get_by_cif_anaf(list, d, o.ok, o.errMsg, o.answer);
+        } catch (const fl::OperatorError& e) {
+            o.raised = e.message();
+        }
+        return o;
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("FUNDARELISTA_SETTINGS", settingsDir.filePath(QStringLiteral("fl.ini")).toLocal8Bit());
+        fltest::startSession(QStringLiteral("QUV"));
+        proc = &TfrmProc::instance();
+    }
+    void init() {
+        fake.reset();
+        setting(QStringLiteral("anaf/list_url"), fake.url());
+        setting(QStringLiteral("anaf/timeoutSeconds"), 30);
+        fake.answerJson(anafFixture(QStringLiteral("anaf_notfound_200.json")));
+    }
+
+    void defaultAddressIsTheCurrentService() {
+        QSettings(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat).remove(QStringLiteral("anaf/list_url"));
+        QCOMPARE(fl::couriers::AnafListSettings::fromSettings().url,
+                 QUrl(QStringLiteral("https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva")));
+        QCOMPARE(fl::couriers::AnafListSettings::fromSettings().paceMs, 1000);
+    }
+
+    void oneRequestBodies_data() {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("one code") << QStringList{"18938573"} << QStringList{"18938573"};
+        QTest::newRow("three codes") << QStringList{"18938573", "24187730", "14399840"}
+                                     << QStringList{"18938573", "24187730", "14399840"};
+        QTest::newRow("leading zeros dropped, ten digits kept") << QStringList{"0018938573", "000", "1234567890", "7"}
+                                                                 << QStringList{"18938573", "0", "1234567890", "7"};
+        QTest::newRow("a hundred codes") << codes(100) << codes(100);
+    }
+    void oneRequestBodies() {
+        QFETCH(QStringList, list);
+        QFETCH(QStringList, sent);
+        const Outcome o = query(list, date);
+        QCOMPARE(o.raised, QString());
+        QVERIFY(o.ok);
+        QCOMPARE(o.errMsg, QStringLiteral("fara mesaj"));
+        QCOMPARE(o.answer.toUtf8(), anafFixture(QStringLiteral("anaf_notfound_200.json")));
+        QCOMPARE(fake.count(), 1);
+        const FakeAnaf::Request r = fake.last();
+        QCOMPARE(QByteArray::fromStdString(r.body), listBody(sent, date));
+        QCOMPARE(QByteArray::fromStdString(r.method), QByteArray("POST"));
+        QCOMPARE(QByteArray::fromStdString(r.path), QByteArray("/api/PlatitorTvaRest/v9/tva"));
+        QCOMPARE(QByteArray::fromStdString(r.contentType), QByteArray("application/json"));
+        QCOMPARE(QByteArray::fromStdString(r.contentEncoding), QByteArray());
+        QCOMPARE(QByteArray::fromStdString(r.contentLength), QByteArray::number(listBody(sent, date).size()));
+    }
+
+    // 101 codes: two requests a second apart, their elements merged in list order.
+    void moreThanAHundredAreMerged() {
+        const QStringList list = codes(101);
+        const std::string element = anafFoundElement();
+        // found: the 2nd, the 100th and the 101st; the rest not found
+        fake.answerList({"1001", "1099", "1100"}, element);
+        const Outcome o = query(list, date);
+        QCOMPARE(o.raised, QString());
+        QVERIFY(o.ok);
+        const std::vector<FakeAnaf::Request> rs = fake.requests();
+        QCOMPARE(rs.size(), size_t(2));
+        QCOMPARE(QByteArray::fromStdString(rs[0].body), listBody(list.mid(0, 100), date));
+        QCOMPARE(QByteArray::fromStdString(rs[1].body), listBody(list.mid(100), date));
+        QVERIFY2(msBetween(rs[0], rs[1]) >= 1000, "the second request did not wait for the service's pace");
+
+        const auto withCui = [&](const char* code) {
+            return QByteArray::fromStdString(element).replace("\"cui\":18938573", QByteArray("\"cui\":") + code);
+        };
+        QByteArray notFound;
+        for (const QString& c : list)
+            if (c != QLatin1String("1001") && c != QLatin1String("1099") && c != QLatin1String("1100"))
+                notFound += (notFound.isEmpty() ? "" : ",") + c.toLatin1();
+        const QByteArray expected = "{\"cod\":200,\"message\":\"SUCCESS\",\"found\":[" + withCui("1001") + "," + withCui("1099") +
+                                    "," + withCui("1100") + "],\"notFound\":[" + notFound + "]}";
+        QCOMPARE(o.answer.toUtf8(), expected);
+        const QJsonObject merged = QJsonDocument::fromJson(o.answer.toUtf8()).object();
+        QCOMPARE(merged.value(QStringLiteral("found")).toArray().size(), 3);
+        QCOMPARE(merged.value(QStringLiteral("notFound")).toArray().size(), 98);
+        QCOMPARE(fake.refused(), 0);
+    }
+
+    // A list wholly unknown: every part answers 404 with the service's JSON; still an answer.
+    void moreThanAHundredNoneFound() {
+        fake.answerList({}, anafFoundElement());
+        const Outcome o = query(codes(150), date);
+        QCOMPARE(o.raised, QString());
+        QVERIFY(o.ok);
+        const QJsonObject merged = QJsonDocument::fromJson(o.answer.toUtf8()).object();
+        QCOMPARE(merged.value(QStringLiteral("found")).toArray().size(), 0);
+        QCOMPARE(merged.value(QStringLiteral("notFound")).toArray().size(), 150);
+        QCOMPARE(merged.value(QStringLiteral("notFound")).toArray().first().toInt(), 1000);
+    }
+
+    // The service refuses the second request (it wants a longer pace): the whole list fails.
+    void oneFailedRequestFailsAll() {
+        fake.answerList({"1000"}, anafFoundElement());
+        fake.pace(5000);
+        const Outcome o = query(codes(150), date);
+        QCOMPARE(fake.count(), 2);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.raised.startsWith(QStringLiteral("EROARE - Raspuns ANAF = <html>")), qPrintable(o.raised));
+        QCOMPARE(o.errMsg, o.raised);
+        QCOMPARE(o.answer, QString());
+    }
+
+    void refusedBeforeAnyRequest_data() {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("message");
+        const QDate d(2025, 3, 14);
+        const auto bad = [](int i, const QString& c) {
+            return QStringLiteral("Codul fiscal nr. %1 din lista (\"%2\") trebuie sa aiba doar cifre, cel mult 10.").arg(i).arg(c);
+        };
+        QTest::newRow("empty list") << QStringList() << d << "Lista de coduri fiscale este goala.";
+        QTest::newRow("no date") << QStringList{"18938573"} << QDate() << "Data interogarii lipseste.";
+        QTest::newRow("RO attribute") << QStringList{"18938573", "RO14399840"} << d << bad(2, "RO14399840");
+        QTest::newRow("eleven digits") << QStringList{"12345678901"} << d << bad(1, "12345678901");
+        QTest::newRow("empty code") << QStringList{"1", "2", ""} << d << bad(3, "");
+        QTest::newRow("blank inside") << QStringList{"189 38573"} << d << bad(1, "189 38573");
+        QTest::newRow("a quote") << QStringList{"1\",\"x"} << d << bad(1, "1\",\"x");
+        QTest::newRow("other digits") << QStringList{QString::fromUtf8("\u0661\u0662")} << d << bad(1, QString::fromUtf8("\u0661\u0662"));
+        QTest::newRow("bad code past the first hundred") << (codes(120) << "12-3") << d << bad(121, "12-3");
+    }
+    void refusedBeforeAnyRequest() {
+        QFETCH(QStringList, list);
+        QFETCH(QDate, day);
+        QFETCH(QString, message);
+        const Outcome o = query(list, day);
+        QCOMPARE(o.raised, message);
+        QVERIFY(!o.ok);
+        QCOMPARE(o.errMsg, message);
+        QCOMPARE(o.answer, QString());
+        QCOMPARE(fake.count(), 0);
+    }
+
+    void answers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("raisedPrefix");  // empty: taken as the answer
+        const QByteArray found = anafFixture(QStringLiteral("anaf_found.json"));
+        const QByteArray html = anafFixture(QStringLiteral("anaf_maintenance.html"));
+        const QByteArray page404 = "<html><head><title>404 Not Found</title></head><body>/PlatitorTvaRest/api/v1/ws/tva</body></html>";
+        QTest::newRow("200 JSON") << 200 << "application/json" << found << "";
+        QTest::newRow("200 JSON with a charset") << 200 << "application/json; charset=UTF-8" << found << "";
+        QTest::newRow("404 with the service's JSON") << 404 << "application/json"
+                                                     << anafFixture(QStringLiteral("anaf_notfound_404.json")) << "";
+        QTest::newRow("404 page at the retired path") << 404 << "text/html" << page404 << "EROARE - Raspuns ANAF = ";
+        QTest::newRow("maintenance page with 200") << 200 << "text/html; charset=utf-8" << html << "EROARE - Raspuns ANAF = ";
+        QTest::newRow("429 too many requests") << 429 << "application/json" << QByteArray("{\"message\":\"Too Many Requests\"}")
+                                               << "EROARE - Raspuns ANAF (HTTP 429) = ";
+        QTest::newRow("500 with JSON") << 500 << "application/json" << QByteArray("{\"cod\":500}")
+                                       << "EROARE - Raspuns ANAF (HTTP 500) = ";
+    }
+    void answers() {
+        QFETCH(int, status);
+        QFETCH(QString, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, raisedPrefix);
+        fake.answer({status, contentType.toStdString(), body.toStdString(), 0});
+        const Outcome o = query({QStringLiteral("18938573")}, date);
+        if (raisedPrefix.isEmpty()) {
+            QCOMPARE(o.raised, QString());
+            QVERIFY(o.ok);
+            QCOMPARE(o.errMsg, QStringLiteral("fara mesaj"));
+            QCOMPARE(o.answer.toUtf8(), body);
+        } else {
+            QVERIFY(!o.ok);
+            QCOMPARE(o.raised, raisedPrefix + QString::fromUtf8(body));
+            QCOMPARE(o.errMsg, o.raised);
+            QCOMPARE(o.answer, QString());
+        }
+    }
+
+    void silenceAndNoServiceAreRaised() {
+        setting(QStringLiteral("anaf/timeoutSeconds"), 1);
+        fake.answer({200, "application/json", "{}", 4000});
+        QElapsedTimer t;
+        t.start();
+        Outcome o = query({QStringLiteral("18938573")}, date);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.raised.startsWith(QStringLiteral("Timpul de asteptare a raspunsului de la 127.0.0.1")), qPrintable(o.raised));
+        QCOMPARE(o.errMsg, o.raised);
+        QVERIFY2(t.elapsed() < 3500, "the request waited past its limit and the pace");
+
+        setting(QStringLiteral("anaf/list_url"), QStringLiteral("http://127.0.0.1:1/api/PlatitorTvaRest/v9/tva"));
+        o = query({QStringLiteral("18938573")}, date);
+        QVERIFY(!o.ok);
+        QVERIFY2(o.raised.startsWith(QStringLiteral("Serverul 127.0.0.1:1 a refuzat conexiunea")), qPrintable(o.raised));
+    }
+
+    // The partner form's "ANAF" and the list reach the same service: one pace for both.
+    void theListWaitsForTheSingleCheck() {
+        QString err, answer;
+        fl::partners::proc_VerifANAF(fake.url(), QStringLiteral("18938573"), err, answer, 30);
+        QCOMPARE(err, QString());
+        const Outcome o = query({QStringLiteral("14399840")}, date);
+        QVERIFY(o.ok);
+        const std::vector<FakeAnaf::Request> rs = fake.requests();
+        QCOMPARE(rs.size(), size_t(2));
+        QVERIFY2(msBetween(rs[0], rs[1]) >= 1000, "the list did not wait for the single check's request");
+    }
+};
+
+QTEST_MAIN(TestAnafList)
+#include "tst_anaf_list.moc"
