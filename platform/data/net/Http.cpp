@@ -18,6 +18,8 @@ namespace {
 
 NetCallIndicator* s_indicator = nullptr;
 
+int defaultPort(const QUrl& url) { return url.scheme() == QLatin1String("https") ? 443 : 80; }
+
 QString hostOf(const QUrl& url) {
     return url.port() > 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
 }
@@ -110,11 +112,10 @@ void requireHttpSuccess(const QUrl& url, const HttpResponse& response) {
         throw NetError(httpStatusMessage(url, response.status), response.status);
 }
 
-HttpResponse httpSend(const HttpRequest& request) {
+namespace {
+
+HttpResponse sendOnce(const HttpRequest& request) {
     const QString host = hostOf(request.url);
-    if (!request.url.isValid() || request.url.host().isEmpty())
-        throw NetError(QStringLiteral("Adresa serviciului \"%1\" nu este completa: lipseste serverul.")
-                           .arg(request.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
 
     QNetworkAccessManager nam;
     nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -208,6 +209,51 @@ HttpResponse httpSend(const HttpRequest& request) {
     if (error != QNetworkReply::NoError && response.status == 0)
         throw NetError(transportErrorMessage(error, host, errorText));
     return response;
+}
+
+} // namespace
+
+HttpResponse httpSend(const HttpRequest& request) {
+    if (!request.url.isValid() || request.url.host().isEmpty())
+        throw NetError(QStringLiteral("Adresa serviciului \"%1\" nu este completa: lipseste serverul.")
+                           .arg(request.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+    HttpResponse response = sendOnce(request);
+    if (request.redirects == RedirectPolicy::None) return response;
+
+    HttpRequest hop = request;
+    for (int redirects = 0;; ++redirects) {
+        const int status = response.status;
+        const QByteArray location = response.header("Location");
+        if (!(status == 301 || status == 302 || status == 303 || status == 307 || status == 308) || location.isEmpty())
+            return response;
+        const QString host = hostOf(hop.url);
+        if (redirects == kMaxRedirects)
+            throw NetError(QStringLiteral("Serverul %1 a redirectionat cererea de prea multe ori.").arg(host), status);
+        const QUrl target = hop.url.resolved(QUrl::fromEncoded(location));
+        const bool sameOrigin = target.scheme() == hop.url.scheme() && target.host() == hop.url.host() &&
+                                target.port(defaultPort(target)) == hop.url.port(defaultPort(hop.url));
+        const bool isHttp = target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https");
+        const bool downgrade = hop.url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+        const bool allowed = target.isValid() && !target.host().isEmpty() && isHttp &&
+                             (request.redirects == RedirectPolicy::SameOrigin ? sameOrigin : !downgrade);
+        if (!allowed)
+            throw NetError(QStringLiteral("Serverul %1 a redirectionat cererea catre o alta adresa; redirectionarea nu a "
+                                          "fost urmata.").arg(host), status);
+        if (!sameOrigin)
+            hop.headers.removeIf([](const QPair<QByteArray, QByteArray>& h) {
+                return h.first.compare("Authorization", Qt::CaseInsensitive) == 0 ||
+                       h.first.compare("Cookie", Qt::CaseInsensitive) == 0;
+            });
+        if ((status == 303 && hop.method != "HEAD") || ((status == 301 || status == 302) && hop.method == "POST")) {
+            hop.method = "GET";
+            hop.body.clear();
+            hop.headers.removeIf([](const QPair<QByteArray, QByteArray>& h) {
+                return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+            });
+        }
+        hop.url = target;
+        response = sendOnce(hop);
+    }
 }
 
 } // namespace fl

@@ -30,12 +30,24 @@ struct HttpTimeouts {
     int receiveMs = 30000;
 };
 
+// Which redirects httpSend follows. None hands the 3xx answer back to the caller; the others
+// follow up to kMaxRedirects and throw NetError for a redirect they refuse, before anything is
+// sent to its target. A 303 (and a 301/302 of a POST) goes on as a GET without body; the
+// Authorization and Cookie headers never go to another scheme, host or port.
+enum class RedirectPolicy {
+    None,
+    SameOrigin,   // only to the same scheme, host and port
+    NoDowngrade,  // anywhere except from https to http
+};
+constexpr int kMaxRedirects = 5;
+
 struct HttpRequest {
     QUrl url;
     QByteArray method = "POST";
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     HttpTimeouts timeouts;
+    RedirectPolicy redirects = RedirectPolicy::None;
 };
 
 struct HttpResponse {
@@ -69,7 +81,8 @@ NetCallIndicator* netCallIndicator();
 // installed NetCallIndicator shows the call and lets the operator cancel it (NetCancelled).
 // HTTPS certificates are verified. Every HTTP status comes back as a response (a SOAP fault
 // arrives with 500); transport failures and time-outs throw NetError with a Romanian sentence
-// and Qt's technical text after it.
+// and Qt's technical text after it. Each call has its own connection state: no credentials,
+// cookies or TLS sessions carry over to the next one.
 HttpResponse httpSend(const HttpRequest& request);
 
 // The Romanian sentence for a transport failure (a QNetworkReply::NetworkError) with `host`, and
