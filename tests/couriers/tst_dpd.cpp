@@ -6,6 +6,7 @@
 #include "platform/data/files/DesktopShell.h"
 #include "platform/data/net/Forms.h"
 #include "session/TdmQuv.h"
+#include "tests/support/CourierTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/fakes/FakeDpd.h"
 #include "tests/support/fakes/TestCertificate.h"
@@ -25,12 +26,6 @@ fltest::TestDatabase& tdb() { return fltest::TestDatabase::instance(); }
 
 const QString kPass = QStringLiteral("S3&+%x y");
 const QByteArray kPassEncoded = "S3%26%2B%25x%20y";
-
-QStringList& logged() {
-    static QStringList l;
-    return l;
-}
-void keepLog(QtMsgType, const QMessageLogContext&, const QString& text) { logged() << text; }
 
 struct Outs {
     QString status, errLog, awb, error;
@@ -95,31 +90,18 @@ class TestDpd : public QObject {
                  qPrintable(text));
     }
     int rows(const QString& sql) { return tdb().scalar(sql).toInt(); }
-    QString log() {
-        QFile f(dir.filePath(QStringLiteral("opened.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
-    }
+    QString log() { return fltest::openedLog(dir); }
 
 private slots:
     void initTestCase() {
         QVERIFY2(trusted.ok(), qPrintable(trusted.error()));
         QVERIFY2(untrusted.ok(), qPrintable(untrusted.error()));
         trusted.trust();
-        qInstallMessageHandler(keepLog);
+        fltest::keepLoggedMessages();
         QVERIFY(dir.isValid());
-        QFile ini(dir.filePath(QStringLiteral("fl.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[couriers]\ntimeout_seconds=1\n[report]\npdf_folder=" + QFile::encodeName(dir.filePath(QStringLiteral("pdf"))) +
-                  "\n");
-        ini.close();
-        qputenv("FUNDARELISTA_SETTINGS", QFile::encodeName(ini.fileName()));
-        QFile opener(dir.filePath(QStringLiteral("opener")));
-        QVERIFY(opener.open(QIODevice::WriteOnly));
-        opener.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + QFile::encodeName(dir.filePath(QStringLiteral("opened.log"))) +
-                     "\"\n");
-        opener.close();
-        QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        fl::setShellPrograms({opener.fileName(), QStringLiteral("false")});
+        QVERIFY(fltest::useSettings(dir, "[couriers]\ntimeout_seconds=1\n[report]\npdf_folder=" + QFile::encodeName(dir.filePath(QStringLiteral("pdf"))) +
+                  "\n"));
+        QVERIFY(fltest::useRecordingOpener(dir));
 
         fltest::startSession(QStringLiteral("QUV"));
         TfrmProc::setDefaultMessageSink([this](const QString& t) {
@@ -139,20 +121,14 @@ private slots:
         boxes.clear();
     }
     void cleanupTestCase() {
-        for (const QString& l : logged()) noSecret(l);
+        for (const QString& l : fltest::loggedMessages()) noSecret(l);
     }
 
     // Each value encoded once, as DPD reads it back; the whole target byte for byte.
     void shipmentTargetAndEncoding_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("encoded");
-        QTest::newRow("ampersand") << "A & B" << QByteArray("A%20%26%20B");
-        QTest::newRow("plus") << "+40 721" << QByteArray("%2B40%20721");
-        QTest::newRow("equals") << "x=y" << QByteArray("x%3Dy");
-        QTest::newRow("hash") << "#1" << QByteArray("%231");
-        QTest::newRow("percent") << "100%" << QByteArray("100%25");
-        QTest::newRow("diacritics") << QStringLiteral("ș ț ă Î") << QByteArray("%C8%99%20%C8%9B%20%C4%83%20%C3%8E");
-        QTest::newRow("slash") << "a/b" << QByteArray("a%2Fb");
+        for (const auto& c : fltest::encodingCases()) QTest::newRow(c.tag) << c.value << c.encoded;
     }
     void shipmentTargetAndEncoding() {
         QFETCH(QString, name);

@@ -6,6 +6,7 @@
 #include "platform/data/files/DesktopShell.h"
 #include "platform/data/net/Forms.h"
 #include "platform/data/net/OrderedJson.h"
+#include "tests/support/CourierTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/fakes/FakeDpd.h"
 #include "tests/support/fakes/FakeNemoExpres.h"
@@ -26,12 +27,6 @@ fltest::TestDatabase& tdb() { return fltest::TestDatabase::instance(); }
 
 const QString kKey = QStringLiteral("K&+%y 1");
 const QByteArray kKeyEncoded = "K%26%2B%25y%201";
-
-QStringList& logged() {
-    static QStringList l;
-    return l;
-}
-void keepLog(QtMsgType, const QMessageLogContext&, const QString& text) { logged() << text; }
 
 NemoExpresWaybill waybill() {
     NemoExpresWaybill w;
@@ -74,7 +69,7 @@ class TestNemoExpres : public QObject {
         } catch (const fl::OperatorError& e) {
             noSecret(e.message());
             if (error) *error = e.message();
-            QCOMPARE(awb, QString());
+            QTest::qVerify(awb.isEmpty(), "awb.isEmpty()", "a failed creation leaves awb empty", __FILE__, __LINE__);
         }
         return awb;
     }
@@ -95,30 +90,17 @@ class TestNemoExpres : public QObject {
     QString sentJson() {
         return nemo.last().params.count("data") ? QString::fromStdString(nemo.last().params.find("data")->second) : QString();
     }
-    QString opened() {
-        QFile f(dir.filePath(QStringLiteral("opened.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
-    }
+    QString opened() { return fltest::openedLog(dir); }
 
 private slots:
     void initTestCase() {
         QVERIFY2(trusted.ok(), qPrintable(trusted.error()));
         QVERIFY2(untrusted.ok(), qPrintable(untrusted.error()));
         trusted.trust();
-        qInstallMessageHandler(keepLog);
+        fltest::keepLoggedMessages();
         QVERIFY(dir.isValid());
-        QFile ini(dir.filePath(QStringLiteral("fl.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[couriers]\ntimeout_seconds=1\n");
-        ini.close();
-        qputenv("FUNDARELISTA_SETTINGS", QFile::encodeName(ini.fileName()));
-        QFile opener(dir.filePath(QStringLiteral("opener")));
-        QVERIFY(opener.open(QIODevice::WriteOnly));
-        opener.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(dir.filePath(QStringLiteral("opened.log"))) +
-                     "\"\nexit ${FAKE_EXIT:-0}\n");
-        opener.close();
-        QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        fl::setShellPrograms({opener.fileName(), QStringLiteral("false")});
+        QVERIFY(fltest::useSettings(dir, "[couriers]\ntimeout_seconds=1\n"));
+        QVERIFY(fltest::useRecordingOpener(dir));
 
         fltest::startSession(QStringLiteral("QUV"));
         TfrmProc::setDefaultMessageSink([](const QString& t) { QFAIL(qPrintable("no box expected: " + t)); });
@@ -132,7 +114,7 @@ private slots:
     }
     void init() { nemo.reset(); }
     void cleanupTestCase() {
-        for (const QString& l : logged()) noSecret(l);
+        for (const QString& l : fltest::loggedMessages()) noSecret(l);
     }
 
     void amountsAndCodes_data() {
@@ -158,24 +140,21 @@ private slots:
     // Each value encoded once in the body, read back whole by the service.
     void bodyEncoding_data() {
         QTest::addColumn<QString>("value");
-        QTest::newRow("ampersand") << "A & B";
-        QTest::newRow("plus") << "+40 721";
-        QTest::newRow("equals") << "x=y";
-        QTest::newRow("hash") << "#1";
-        QTest::newRow("percent") << "100%";
-        QTest::newRow("diacritics") << QStringLiteral("ș ț ă Î");
-        QTest::newRow("slash") << "a/b";
-        QTest::newRow("quote") << "\"q\" \\";
+        QTest::addColumn<QByteArray>("encoded");
+        for (const auto& c : fltest::encodingCases()) QTest::newRow(c.tag) << c.value << c.encoded;
+        QTest::newRow("quote and backslash") << "\"q\" \\" << QByteArray("%5C%22q%5C%22%20%5C%5C");
     }
     void bodyEncoding() {
         QFETCH(QString, value);
+        QFETCH(QByteArray, encoded);
         nemo.answer("/newawb.php", FakeNemoExpres::created("7001"));
         NemoExpresWaybill w = waybill();
         w.recipient = value;
         QCOMPARE(create(w), QStringLiteral("7001"));
         const auto doc = fl::JsonDocument::parse(sentJson().toUtf8());
         QCOMPARE(doc.root().at(0).member("recipient").text(), value);
-        QVERIFY(nemo.last().body.startsWith("data=%5B%7B%22recipient%22%3A%22"));
+        QVERIFY2(nemo.last().body.startsWith("data=%5B%7B%22recipient%22%3A%22" + encoded + "%22%2C%22contact_person"),
+                 nemo.last().body.constData());
     }
 
     void wholeRequestByteForByte() {
