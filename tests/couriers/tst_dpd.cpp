@@ -310,7 +310,7 @@ private slots:
         dpd.answer("/shipment", FakeDpd::shipment("810009", {"8100091"}));
         QCOMPARE(ship(a).status, QStringLiteral("ok"));
         QVERIFY(tdb().scalar(QStringLiteral("select data_doc from awb where awb = '810009'")).isNull());
-        QSqlQuery(fl::dmQuv->pgConn.database()).exec(QStringLiteral("set DateStyle = 'ISO, DMY'"));
+        QSqlQuery(fl::dmQuv->pgConn.database()).exec(QStringLiteral("reset DateStyle"));
     }
 
     // A refused parcel row leaves nothing written and returns the number DPD gave.
@@ -406,7 +406,7 @@ private slots:
                 QCOMPARE(status, c.status);
                 QVERIFY2(errLog.startsWith(c.errLog), qPrintable(errLog));
             }
-            QCOMPARE(rows("select count(*) from awb_colete"), 4);
+            QCOMPARE(rows("select count(*) from awb_colete where awb in ('C1', 'C2')"), 4);
         }
         dpd.answer("/shipment/cancel", jsonAnswer("{}"));
         QString status, errLog = "x";
@@ -417,7 +417,7 @@ private slots:
                                         "&shipmentId=C1&comment=ne-am%20razgandit");
         QVERIFY(!dpd.last().hasHeader("Content-Type"));
         QCOMPARE(rows("select count(*) from awb_colete where firma_curier = 'DPD' and awb = 'C1'"), 0);
-        QCOMPARE(rows("select count(*) from awb_colete"), 2);
+        QCOMPARE(rows("select count(*) from awb_colete where awb in ('C1', 'C2')"), 2);
         QCOMPARE(rows("select count(*) from awb where awb = 'C1'"), 2);
     }
 
