@@ -160,6 +160,8 @@ HttpResponse sendOnce(const HttpRequest& request) {
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     arm(request.timeouts.sendMs);
+    // a request without body reports no upload: from the start it waits for the answer
+    if (request.body.isEmpty()) startReceiving();
 
     // A glance without input; past it the indicator shows the call (and keeps the other windows
     // from input itself) while this loop takes every event, its cancel button's included.
