@@ -89,6 +89,10 @@ class TestDpd : public QObject {
         QVERIFY2(!text.contains(kPass) && !text.contains(QString::fromLatin1(kPassEncoded)) && !text.contains(QStringLiteral("S3&")),
                  qPrintable(text));
     }
+    // `text` begins with `prefix`; an empty prefix wants an empty text
+    static bool begins(const QString& text, const QString& prefix) {
+        return prefix.isEmpty() ? text.isEmpty() : text.startsWith(prefix);
+    }
     int rows(const QString& sql) { return tdb().scalar(sql).toInt(); }
     QString log() { return fltest::openedLog(dir); }
 
@@ -220,9 +224,9 @@ private slots:
         dpd.answer("/shipment", {httpStatus, contentType.toStdString(), body.toStdString(), {}, 0});
         const Outs o = ship(shipmentArgs());
         QCOMPARE(o.status, status);
-        QVERIFY2(o.errLog.startsWith(errLog) && (errLog.isEmpty() == o.errLog.isEmpty()), qPrintable(o.errLog));
+        QVERIFY2(begins(o.errLog, errLog), qPrintable(o.errLog));
         QCOMPARE(o.awb, awb);
-        QVERIFY2(o.error.startsWith(error) && (error.isEmpty() == o.error.isEmpty()), qPrintable(o.error));
+        QVERIFY2(begins(o.error, error), qPrintable(o.error));
         const bool written = !awb.isEmpty();
         QCOMPARE(rows("select count(*) from awb"), before + (written ? 1 : 0));
         if (!written) return;
@@ -471,10 +475,22 @@ private slots:
         QCOMPARE(QString::fromStdString(parts["cstreet_0"]), QStringLiteral("Str. A & B"));
         QCOMPARE(int(parts.count("rname_0") + parts.count("rcity_0") + parts.count("rpostal_0")), 0);
         QCOMPARE(int(got.parts.size()), 12);
-        // the order of the form's fields
-        const QByteArray body = got.body;
-        QVERIFY(body.indexOf("name=\"cname3_0\"") < body.indexOf("name=\"cpostal_0\""));
-        QVERIFY(body.indexOf("name=\"info1_0\"") < body.indexOf("name=\"info2_0\""));
+        // the order of the form's fields, in the body as built
+        fl::couriers::DpdPickupArgs args;
+        args.partener = name;
+        args.rname = QStringLiteral("Ion");
+        args.rstreet = QStringLiteral("S");
+        const fl::couriers::DpdClient client(proc->account(QStringLiteral("DPD"), QStringLiteral("Vanzari")), fl::dmQuv->pgConn, {});
+        const QByteArray built = client.pickupRequest(args).body;
+        const char* fieldOrder[] = {"cname_0", "cname1_0", "cname2_0", "cname3_0", "cpostal_0", "ccountry_0", "ccity_0", "cstreet_0",
+                               "cphone_0", "cemail_0", "info1_0", "info2_0", "rname_0", "rstreet_0"};
+        qsizetype at = 0;
+        for (const char* field : fieldOrder) {
+            const qsizetype next = built.indexOf("name=\"" + QByteArray(field) + "\"", at);
+            QVERIFY2(next > at, field);
+            at = next;
+        }
+        QVERIFY(!built.contains("name=\"rcity_0\"") && !built.contains("name=\"rpostal_0\""));
         QSqlQuery q(tdb().db());
         QVERIFY(q.exec(QStringLiteral("select data_doc, tip_flux_awb, tip_awb is null, loc_emitere_awb, data_awb = current_date "
                                       "from awb where firma_curier = 'DPD' and awb = '123456'")));
@@ -489,7 +505,6 @@ private slots:
         QCOMPARE(order(QStringLiteral("Ion")), QStringLiteral("123457"));
         got = dpd.last();
         QCOMPARE(int(got.parts.size()), 14);
-        QVERIFY(got.body.indexOf("name=\"rname_0\"") < got.body.indexOf("name=\"rcity_0\""));
 
         const int before = rows("select count(*) from awb");
         const QList<QPair<HttpAnswer, QString>> failures = {
