@@ -125,7 +125,40 @@ public:
     void awbUrgentCurier_del(const QString& clientDen, const QString& awb);
 
     // ---- DPD, NemoExpres ----
+    // DPD (account firma "DPD", client_den = clientDen). Out arguments are emptied on entry;
+    // no text these procedures produce holds the account's password.
+    // The shipment: the checks raise InputError before anything is read; an HTTP failure or an
+    // answer neither "error" nor "id" raises; the rest is reported in status/errLog/awb.
+    void awbDPD_ins(const QString& clientDen, const QString& name1, const QString& name2, const QString& street,
+                    const QString& city, const QString& country, const QString& pcode, const QString& email,
+                    const QString& phone, const QString& remark, const QString& weight, const QString& num_of_parcel,
+                    const QString& parcel_type, const QString& cod_amount, const QString& cod_purpose,
+                    const QString& hins_amount, const QString& hins_currency, const QString& hins_content,
+                    const QString& service_id, const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc,
+                    QString& status, QString& errLog, QString& awb);
+    void awbDPD_del(const QString& clientDen, const QString& nrColet, QString& status, QString& errLog);
+    void awbDPD_dataSend(const QString& clientDen, QString& status, QString& errLog, QString& mesajNrColeteTransferate);
+    // The pick-up: every failure goes to a box of its own (message()) and the call returns.
+    void awbDPD_ins_aducere(const QString& clientDen, const QString& partener, const QString& pcode, const QString& country,
+                            const QString& city, const QString& street, const QString& phone, const QString& email,
+                            const QString& info1, const QString& info2, const QString& rname, const QString& rpcode,
+                            const QString& rcity, const QString& rstreet, const QDate& dataDoc, const QString& tipDoc,
+                            const QString& nrDoc, QString& awb);
+    // The label, saved as eticheteColetDPD<nrColet>.pdf in the private PDF folder and opened.
+    void awbDPD_print_colet(const QString& clientDen, const QString& nrColet);
 
+    // NemoExpres (account firma "NemoExpres"; user_pass is the API key). Failures raise.
+    void awbNemoExpres_ins(const QString& clientDen, const QString& recipient, const QString& contact_person, int postal_code,
+                           const QString& address, const QString& phone, const QString& email, const QString& service_type,
+                           int envelope_nr, int package_nr, int pallet_nr, int weight, int volume, const QString& payer,
+                           const QString& cash_on_delivery_type, double cash_on_delivery, const QString& bank,
+                           const QString& iban, double declared_value, const QString& content,
+                           const QString& special_conditions, const QString& observations, const QString& extra_1,
+                           const QString& extra_2, QString& awb);
+    // Hands the label's address (without the key) to the desktop's opener.
+    void awbNemoExpres_print(const QString& clientDen, const QString& awb);
+    void awbNemoExpres_del(const QString& clientDen, const QString& awb, QString& awb_status);
+    void awbNemoExpres_status(const QString& clientDen, const QString& awb, QString& awb_status, QString& awb_status_date);
 
     // ---- Memex, the tax authority's list, postal codes ----
     // Memex (memex/MemexShipments.cpp), on the row "Memex"/"Vanzari": the shipment's package number

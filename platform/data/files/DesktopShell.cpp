@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <QUrl>
 
 namespace fl {
 
@@ -45,19 +46,14 @@ QStringList shellArguments(const QString& verb, const QString& file, const Shell
     return {};
 }
 
-int shellExecute(const QString& verb, const QString& file, const ShellOptions& options) {
-    const bool printing = isPrint(verb);
-    if (!printing && !isOpen(verb)) return 31;
+namespace {
 
-    const QFileInfo info(file);
-    if (!info.absoluteDir().exists()) return 3;
-    if (!info.exists()) return 2;
-    if (!info.isReadable()) return 5;
-
+// Runs the tool with its arguments and reads its answer as the shell's code.
+int runTool(bool printing, const QStringList& arguments) {
     // Not parented: a viewer left running must outlive this call, and the object frees itself.
     auto* process = new QProcess;
     process->setProgram(printing ? g_programs.printer : g_programs.opener);
-    process->setArguments(shellArguments(verb, file, options));
+    process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
 
@@ -85,6 +81,26 @@ int shellExecute(const QString& verb, const QString& file, const ShellOptions& o
     if (process->state() != QProcess::NotRunning) return kShellSuccess;  // still showing the file
     if (process->exitStatus() == QProcess::CrashExit) return 27;
     return codeForExit(printing, process->exitCode());
+}
+
+} // namespace
+
+int shellExecute(const QString& verb, const QString& file, const ShellOptions& options) {
+    const bool printing = isPrint(verb);
+    if (!printing && !isOpen(verb)) return 31;
+
+    const QFileInfo info(file);
+    if (!info.absoluteDir().exists()) return 3;
+    if (!info.exists()) return 2;
+    if (!info.isReadable()) return 5;
+    return runTool(printing, shellArguments(verb, file, options));
+}
+
+int shellOpenAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return 31;
+    return runTool(false, {QString::fromLatin1(url.toEncoded())});
 }
 
 } // namespace fl

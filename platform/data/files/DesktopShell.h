@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+class QUrl;
+
 namespace fl {
 
 // Opening and printing files with the desktop's tools, the way the program's callers expect
@@ -32,6 +34,9 @@ ShellPrograms shellPrograms();
 // painting); a tool still running then, such as a viewer that stays open, counts as success
 // and is left running.
 int shellExecute(const QString& verb, const QString& file, const ShellOptions& options = {});
+
+// Opens a web address (http or https only, else 31) with the opener, as shellExecute opens a file.
+int shellOpenAddress(const QUrl& url);
 
 // The arguments shellExecute passes for a verb ("open" or "print"); empty for other verbs.
 QStringList shellArguments(const QString& verb, const QString& file, const ShellOptions& options = {});

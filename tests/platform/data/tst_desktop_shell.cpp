@@ -90,6 +90,19 @@ private slots:
         QCOMPARE(fl::shellExecute(QStringLiteral("print"), m_doc), 11);
     }
 
+    // A web address goes to the opener as one argument, encoded; other schemes never run it.
+    void webAddresses() {
+        const QUrl url = QUrl::fromEncoded("https://127.0.0.1:8443/label.php?code=A%26B&awb-only=true&output=pdf");
+        QCOMPARE(fl::shellOpenAddress(url), fl::kShellSuccess);
+        QCOMPARE(logged(), QStringList{"https://127.0.0.1:8443/label.php?code=A%26B&awb-only=true&output=pdf"});
+        qputenv("FAKE_EXIT", "4");
+        QCOMPARE(fl::shellOpenAddress(QUrl("http://127.0.0.1/x")), 27);
+        QFile::remove(m_log);
+        for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "https://", "-x"})
+            QCOMPARE(fl::shellOpenAddress(QUrl(QString::fromLatin1(refused))), 31);
+        QCOMPARE(logged(), QStringList{QStringLiteral("<not run>")});
+    }
+
     // A viewer that stays open does not hold the program.
     void toolThatKeepsRunning() {
         fl::setShellPrograms({m_dir.filePath(QStringLiteral("slow")), m_dir.filePath(QStringLiteral("slow"))});

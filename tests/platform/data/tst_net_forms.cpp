@@ -241,6 +241,17 @@ private slots:
         QCOMPARE(stranger.count(), 0);
     }
 
+    // A GET reports no upload: its silence is limited by the receive time-out, not the send one.
+    void silentAnswerToAGetTimesOut() {
+        peer.answer("/slow", silence(4000));
+        fl::HttpRequest r = get(QUrl(peer.url("/slow")));
+        r.timeouts = {30000, 500};
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(failureOf(r), QStringLiteral("Timpul de asteptare a raspunsului de la 127.0.0.1:%1 a expirat (500 ms).").arg(peer.port()));
+        QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
+    }
+
     void jsonKeepsMemberOrder() {
         const auto doc = fl::JsonDocument::parse(
             "{\"z\":1,\"a\":{\"y\":\"t\",\"b\":[1,2.5,null]},\"m\":true,\"e\":1e-7,\"big\":1.5e21,"
