@@ -4,6 +4,8 @@
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/grid/GridModel.h"
 
+#include <QLineEdit>
+
 namespace fl::reportfilter {
 
 using fl::nom::Column;
@@ -25,6 +27,7 @@ fl::nom::Hooks hooksFor(const TickList& list) {
         .show =
             [](NomenclatureForm& f) {
                 f.grid()->filter().clear();
+                f.grid()->filter().setActive(true);
                 if (f.filterEdit()) {
                     f.filterEdit()->clear();
                     f.filterEdit()->setFocus();
@@ -62,6 +65,7 @@ Descriptor dialog(const TickList& list, Descriptor d) {
     d.key = {list.key};
     d.sql = listSql(list);
     d.connection = fl::nom::Conn::PgConn;
+    d.creation = fl::nom::Creation::E;  // the search and the filter row apply at once
     d.showing = fl::Showing::Reopen;
     d.ci = true;
     d.groupByBox = false;
@@ -81,11 +85,11 @@ const Descriptor TfrmPartener_select = dialog(kPartners(), {
                 shown(QStringLiteral("gr_partener"), QStringLiteral("Grupa")), shown(QStringLiteral("cod_cci"), QStringLiteral("Cod CCI")),
                 shown(QStringLiteral("localit"), QStringLiteral("Localitate"), 160)},
     .activation = fl::Activation::T, .fr = true,
-    .filterBox = {.fields = {QStringLiteral("partener")}, .textOnly = true, .trimmed = true},
+    .filterBox = {.fields = {QStringLiteral("partener")}, .textOnly = true, .activates = true, .trimmed = true},
     .buttons = {{.caption = QStringLiteral("Selectie multipla"), .name = QStringLiteral("cxButton2"),
                  .action = [](NomenclatureForm& f) { tickShownRows(f, kPartners()); }}},
     .ok = {.caption = {}, .isDefault = false},
-    .size = {720, 520},
+    .size = {800, 520},
 });
 
 const Descriptor TfrmGrupe_partener_select = dialog(kPartnerGroups(), {
@@ -109,7 +113,7 @@ const Descriptor TfrmArticol_Select = dialog(kArticles(), {
                 shown(QStringLiteral("cod_art"), QStringLiteral("CodArticol"), 120)},
     .activation = fl::Activation::N,
     .filterBox = {.fields = {QStringLiteral("articol"), QStringLiteral("cod_art")},
-                  .items = {QStringLiteral("Articol"), QStringLiteral("CodArticol")}, .trimmed = true},
+                  .activates = true, .items = {QStringLiteral("Articol"), QStringLiteral("CodArticol")}, .trimmed = true},
     .size = {720, 520},
 });
 
@@ -117,7 +121,8 @@ const Descriptor TfrmComisionar_Select = dialog(kAgents(), {
     .form = {}, .caption = QStringLiteral("Selectie comisionari"), .table = {},
     .columns = {shown(QStringLiteral("comisionar"), QStringLiteral("Comisionar"), 300), tick()},
     .activation = fl::Activation::N,
-    .filterBox = {.fields = {QStringLiteral("comisionar")}, .items = {QStringLiteral("Comisionar")}, .trimmed = true},
+    .filterBox = {.fields = {QStringLiteral("comisionar")}, .activates = true, .items = {QStringLiteral("Comisionar")},
+                  .trimmed = true},
 });
 
 const Descriptor TfrmLoc_select = dialog(kLocations(), {

@@ -5,6 +5,7 @@
 #include "platform/data/files/XmlText.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>

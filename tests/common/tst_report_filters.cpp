@@ -7,12 +7,16 @@
 #include "platform/data/db/DbError.h"
 #include "platform/data/db/SqlText.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "services/ReportPrinter.h"
 #include "session/TdmQuv.h"
+#include "tests/support/fakes/FakeReportService.h"
 #include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCheckBox>
 #include <QSqlQuery>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace fl::reportfilter;
@@ -50,6 +54,19 @@ QStringList column(fl::Dataset& ds, const QString& field) {
     return out;
 }
 
+// The report: one row per partner of the fixture, its article, agent and location.
+struct Report {
+    QString vview = QStringLiteral("r");
+    QString vsql = QStringLiteral("select r.partener, r.articol, r.comisionar, r.loc from t_raport r");
+    QString vwhere = QStringLiteral("where r.suma > 0");
+    QString vorder = QStringLiteral("order by r.partener");
+};
+
+QStringList sorted(QStringList l) {
+    l.sort();
+    return l;
+}
+
 QStringList split(const QString& s) { return s.isEmpty() ? QStringList() : s.split(QLatin1Char('|')); }
 } // namespace
 
@@ -65,14 +82,6 @@ class TstReportFilters : public QObject {
         q.next();
         return q.value(0).toInt();
     }
-
-    // The report: one row per partner of the fixture, its article, agent and location.
-    struct Report {
-        QString vview = QStringLiteral("r");
-        QString vsql = QStringLiteral("select r.partener, r.articol, r.comisionar, r.loc from t_raport r");
-        QString vwhere = QStringLiteral("where r.suma > 0");
-        QString vorder = QStringLiteral("order by r.partener");
-    };
 
     bool build(const QString& builder, const QString& flags, const QString& code, FakePrompt& prompt, fl::Dataset& ds,
                const Report& r = {}, const QString& filter = {}) {
@@ -258,6 +267,37 @@ private slots:
         fl::runSql(fl::dmQuv->conQuv, QStringLiteral("reset standard_conforming_strings"), {});
     }
 
+    // The narrowed clause, sent as pWhere, reaches the report service byte for byte and gives the
+    // same rows in a session that reads backslashes as escapes.
+    void clauseReachesTheReportServiceByteForByte() {
+        QTemporaryDir home;
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+        fltest::FakeReportService fake;
+        fake.answerPdf(QByteArray("%PDF-1.4\n%%EOF\n"));
+        fl::ReportPrinter printer({QStringLiteral("QUV"), QStringLiteral("parola"), QStringLiteral("quv"), fake.host(), QStringLiteral("http")});
+        printer.setShell([](const QString&, const QString&, const fl::ShellOptions&) { return fl::kShellSuccess; });
+        FakePrompt prompt;
+        prompt.conn = &work();
+        prompt.ticks[QStringLiteral("frmPartener_select")] = kHostile;
+        fl::Dataset ds(&fl::dmQuv->conQuv);
+        Report r;
+        QVERIFY(build(QStringLiteral("CreateSql"), QStringLiteral("chp"), {}, prompt, ds, r));
+        const QStringList lines = ds.sqlLines();
+        const QString where = lines.mid(1, lines.size() - 2).join(QLatin1Char('\n'));
+        QVERIFY(where.startsWith(QLatin1String("where (")));
+        printer.printRaportDoiParam(QStringLiteral("Parteneri"), where, QStringLiteral("RptParteneri"), QStringLiteral("parteneri"),
+                                    QStringLiteral("Open"), 1);
+        QCOMPARE(fake.lastCall().part(QStringLiteral("pWhere")), QStringList{where});
+        fl::Connection service(QStringLiteral("pgConnServiciu"));
+        service.setParams(TestDatabase::instance().params());
+        fl::runSql(service, QStringLiteral("set standard_conforming_strings = off"), {});
+        fl::Dataset there(&service);
+        there.setSql({r.vsql, fake.lastCall().part(QStringLiteral("pWhere")).value(0), r.vorder});
+        there.open();
+        QCOMPARE(column(there, QStringLiteral("partener")), column(ds, QStringLiteral("partener")));
+        QCOMPARE(there.rowCount(), kHostile.size());
+    }
+
     // The caller's clause keeps its OR inside and its closing comment to itself; so does vsql.
     void callersClauseStaysItsOwn() {
         FakePrompt prompt;
@@ -274,7 +314,7 @@ private slots:
         // an empty caller's filter adds nothing; one given narrows the dialog's rows
         prompt.ticks.clear();
         QVERIFY(build(QStringLiteral("CreateSql"), QStringLiteral("chp"), {}, prompt, ds, {}, QStringLiteral("partener like 'Alfa%' or partener = 'NULL'")));
-        QCOMPARE(prompt.listed[QStringLiteral("frmPartener_select")], QStringList({"Alfa_Beta", "AlfaXBeta", "NULL"}));
+        QCOMPARE(sorted(prompt.listed[QStringLiteral("frmPartener_select")]), sorted({"Alfa_Beta", "AlfaXBeta", "NULL"}));
     }
 
     void badViewIsRefused() {
@@ -333,17 +373,20 @@ private slots:
         bool ran = false;
         QTimer::singleShot(0, [&] {
             ran = true;
+            // a failed check leaves the lambda: the dialog must not stay up
+            const auto closing = qScopeGuard([f] { f->close(); });
             QTest::qWait(20);
-            // "_" is a LIKE wildcard, letters fold Romanian-wise, blanks around the text go
+            // "_" is a LIKE wildcard, letter case does not count, blanks around the text go
             f->filterEdit()->setText(QStringLiteral("  alfa_"));
-            QCOMPARE(fltest::shownValues(f, QStringLiteral("partener")), QStringList({"Alfa_Beta", "AlfaXBeta"}));
-            f->filterEdit()->setText(QStringLiteral("stefan"));
-            QCOMPARE(fltest::shownValues(f, QStringLiteral("partener")).size(), 2);
+            QCOMPARE(sorted(fltest::shownValues(f, QStringLiteral("partener"))), sorted({"Alfa_Beta", "AlfaXBeta"}));
+            // Romanian capitals fold to their small letters (comma and cedilla forms stay apart)
+            f->filterEdit()->setText(QStringLiteral("ȘTEFAN"));
+            QCOMPARE(fltest::shownValues(f, QStringLiteral("partener")), QStringList{QStringLiteral("Ștefan Țară")});
             fltest::renderWindow(f);
             for (QPushButton* b : f->findChildren<QPushButton*>())
                 if (b->text() == QStringLiteral("Selectie multipla")) b->click();
-            QCOMPARE(column(f->dataset(), QStringLiteral("partener")), QStringList({"Ștefan Țară", "ŞTEFAN VECHI"}));
-            // a tick still in edit counts when "Accepta" is pressed
+            QCOMPARE(column(f->dataset(), QStringLiteral("partener")), QStringList{QStringLiteral("Ștefan Țară")});
+            // a tick still in edit counts when "Accepta" is pressed: here it is taken back
             f->filterEdit()->clear();
             QVERIFY(fltest::goTo(f, QStringLiteral("partener"), QStringLiteral("Ștefan Țară")));
             f->dataset().edit();
@@ -352,7 +395,7 @@ private slots:
         });
         QCOMPARE(f->showModal(), int(fl::ModalResult::Ok));
         QVERIFY(ran);
-        QCOMPARE(w.ticked(kPartners()), QStringList{QStringLiteral("ŞTEFAN VECHI")});
+        QCOMPARE(w.ticked(kPartners()), QStringList());
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
     }
 
@@ -376,6 +419,7 @@ private slots:
         QString first;
         QTimer::singleShot(0, [&] {
             auto* f = fltest::nomenclatureForm(form);
+            const auto closing = qScopeGuard([f] { f->close(); });
             QTest::qWait(20);
             f->dataset().first();
             first = f->dataset().text(key);

@@ -59,9 +59,10 @@ RowStream::RowStream(Connection& connection, const QString& sql, const QList<QBy
         }
         PQclear(r);
         if (!columns) throw DbError(noRowsMessage);
+        // the check's own query ends the unnamed statement: the statement is sent anew below
         refuseSecretColumns(connection, origins, names);
-        sent = PQsendQueryPrepared(m_conn, "", n, values.data(), nullptr, nullptr, 0);
-    } else if (n == 0 && statements == Statements::SeveralUnbound) {
+    }
+    if (n == 0 && statements == Statements::SeveralUnbound && noRowsMessage.isEmpty()) {
         sent = PQsendQuery(m_conn, text.constData());
     } else {
         sent = PQsendQueryParams(m_conn, text.constData(), n, nullptr, values.data(), nullptr, nullptr, 0);

@@ -56,10 +56,13 @@ private slots:
             const QString sql = QStringLiteral("select ") + lit;
             QVERIFY2(fl::parameterNames(sql).isEmpty(), qPrintable(sql));
             QCOMPARE(scalarText(*m_conn, sql), s);
-            // the same text as the server's own quoting
-            QSqlQuery q = fl::runSql(*m_conn, QStringLiteral("select quote_literal(:v)"), {{QStringLiteral("v"), s}});
-            QVERIFY(q.next());
-            QCOMPARE(lit, q.value(0).toString());
+            // the same text as the server's own quoting (bound through the row stream: QtSql's
+            // driver escapes a bound value by the setting it saw when it connected)
+            fl::Dataset quoted(m_conn);
+            quoted.setSql({QStringLiteral("select quote_literal(:v::text) as q")});
+            quoted.setParam(QStringLiteral("v"), s);
+            quoted.open();
+            QCOMPARE(lit, quoted.text(QStringLiteral("q")));
             // inside a statement with a parameter of its own, through the dataset
             fl::Dataset ds(m_conn);
             ds.setSql({QStringLiteral("select ") + lit + QStringLiteral(" as v, :p::int as p")});
@@ -111,7 +114,7 @@ private slots:
 
     void oneStatementOnly() {
         fl::runSql(*m_conn, QStringLiteral("create table if not exists t_rs (id int primary key, v text)"), {});
-        QVERIFY_THROWS_EXCEPTION(fl::DbError, fl::RowStream(*m_conn, QStringLiteral("select 1; insert into t_rs values (1, 'x')")));
+        QVERIFY_THROWS_EXCEPTION(fl::DbError, [&] { fl::RowStream q(*m_conn, QStringLiteral("select 1; insert into t_rs values (1, 'x')")); }());
         QCOMPARE(count(QStringLiteral("select count(*) from t_rs")), 0);
         // the dataset's own statements may still be several when nothing is bound
         fl::RowStream several(*m_conn, QStringLiteral("select 5; select 6"), {}, fl::RowStream::Statements::SeveralUnbound);
