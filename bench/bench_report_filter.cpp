@@ -21,12 +21,12 @@
 using namespace fl::reportfilter;
 
 namespace {
-const char* kArticles = R"SQL(
+const char* kArticleRows = R"SQL(
 insert into articol (articol, cod_art, grupa_articol)
 select 'Articol ' || lpad(i::text, 7, '0'), 'A' || i, (array['Marfuri','Alimentare','Lactate','Lapte'])[1 + i % 4]
   from generate_series(1, %1) as i
 )SQL";
-const char* kLines = R"SQL(
+const char* kLineRows = R"SQL(
 create table t_p as select row_number() over (order by partener) as k, partener from partener;
 create unique index on t_p (k);
 create table t_linii as
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
         bench::DatabaseCopy db(args, QStringLiteral("bench_rf"));
         fl::Connection& c = db.connection();
         bench::exec(c, QString::fromUtf8(bench::kPartnerGenerator), {{QStringLiteral("n"), n}});
-        bench::exec(c, QString::fromUtf8(kArticles).arg(n / 2));
-        for (const QString& s : QString::fromUtf8(kLines).arg(2 * n).arg(n / 2).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        bench::exec(c, QString::fromUtf8(kArticleRows).arg(n / 2));
+        for (const QString& s : QString::fromUtf8(kLineRows).arg(2 * n).arg(n / 2).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!s.trimmed().isEmpty()) bench::exec(c, s);
         bench::exec(c, QStringLiteral("analyze partener; analyze articol"));
         fl::dmQuv = new fl::TdmQuv(&app);
@@ -90,12 +90,12 @@ int main(int argc, char** argv) {
             bare.open();
         });
         const long bareKb = bench::statusKb("VmRSS:") - rss;
-        auto* f = qobject_cast<fl::nom::NomenclatureForm*>(fl::FormRegistry::instance(kPartners().form));
+        auto* f = qobject_cast<fl::nom::NomenclatureForm*>(fl::FormRegistry::instance(partnerList().form));
         rss = bench::statusKb("VmRSS:");
         WorkTables w(work);
         const double ours = bench::timeIt([&] {
-            w.make(kPartners());
-            f->replaceListSql(listSql(kPartners()));
+            w.make(partnerList());
+            f->replaceListSql(listSql(partnerList()));
             f->show();
             processShown(f);
         });
@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
         for (const QString& prefix : {QStringLiteral("T"), QString()}) {
             if (prefix.isEmpty()) {
                 f->hide();
-                w.make(kPartners());
-                f->replaceListSql(listSql(kPartners()));
+                w.make(partnerList());
+                f->replaceListSql(listSql(partnerList()));
                 f->show();
                 processShown(f);
             }

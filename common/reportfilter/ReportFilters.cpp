@@ -18,7 +18,7 @@ QString pgTable(const TickList& l) { return QStringLiteral("pg_temp.") + l.table
 
 } // namespace
 
-const TickList& kPartners() {
+const TickList& partnerList() {
     static const TickList l{
     .form = QStringLiteral("frmPartener_select"), .table = QStringLiteral("temp_partener_listare"), .key = QStringLiteral("partener"),
     .select = QStringLiteral("select partener.partener as partener, cast(false as bool) as da_nu_listare, partener.gr_partener,"
@@ -26,7 +26,7 @@ const TickList& kPartners() {
     .selectHasWhere = true, .groupColumn = QStringLiteral("gr_partener")};
     return l;
 }
-const TickList& kAllPartners() {
+const TickList& allPartnerList() {
     static const TickList l{
     .form = QStringLiteral("frmPartener_select"), .table = QStringLiteral("temp_partener_listare"), .key = QStringLiteral("partener"),
     .select = QStringLiteral("select partener.partener as partener, cast(false as bool) as da_nu_listare, partener.gr_partener,"
@@ -34,7 +34,7 @@ const TickList& kAllPartners() {
     .selectHasWhere = false, .groupColumn = QStringLiteral("gr_partener")};
     return l;
 }
-const TickList& kPartnerGroups() {
+const TickList& partnerGroupList() {
     static const TickList l{
     .form = QStringLiteral("frmGrupe_partener_select"), .table = QStringLiteral("temp_grupe_partener_listare"),
     .key = QStringLiteral("gr_partener"),
@@ -42,7 +42,7 @@ const TickList& kPartnerGroups() {
     .order = QStringLiteral("grupa_partener, gr_partener")};
     return l;
 }
-const TickList& kPartnerConversions() {
+const TickList& conversionGroupList() {
     static const TickList l{
     .form = QStringLiteral("frmGrupe_partener_select"), .table = QStringLiteral("temp_grupe_partener_listare"),
     .key = QStringLiteral("gr_partener"),
@@ -51,14 +51,14 @@ const TickList& kPartnerConversions() {
     .selectHasWhere = true};
     return l;
 }
-const TickList& kArticleGroups() {
+const TickList& articleGroupList() {
     static const TickList l{
     .form = QStringLiteral("frmGrupe_articol_select"), .table = QStringLiteral("temp_grupe_articol_listare"),
     .key = QStringLiteral("grupa_articol"),
     .select = QStringLiteral("select grupa_articol, grupa_articol_sup, cast(false as bool) as da_nu_listare\nfrom grupa_articol")};
     return l;
 }
-const TickList& kArticles() {
+const TickList& articleList() {
     static const TickList l{
     .form = QStringLiteral("frmArticol_Select"), .table = QStringLiteral("temp_articol_listare"), .key = QStringLiteral("articol"),
     .select = QStringLiteral("select articol.articol as articol, cast(false as bool) as da_nu_listare, articol.grupa_articol,"
@@ -66,14 +66,14 @@ const TickList& kArticles() {
     .selectHasWhere = false, .groupColumn = QStringLiteral("grupa_articol")};
     return l;
 }
-const TickList& kAgents() {
+const TickList& agentList() {
     static const TickList l{
     .form = QStringLiteral("frmComisionar_Select"), .table = QStringLiteral("temp_comisionar_listare"), .key = QStringLiteral("comisionar"),
     .select = QStringLiteral("select emitent as comisionar, cast(false as bool) as da_nu_listare\nfrom emitent\nwhere este_comisionar"),
     .selectHasWhere = true};
     return l;
 }
-const TickList& kLocations() {
+const TickList& locationList() {
     static const TickList l{
     .form = QStringLiteral("frmLoc_select"), .table = QStringLiteral("temp_loc_listare"), .key = QStringLiteral("loc"),
     .select = QStringLiteral("select loc.loc as loc, cast(false as bool) as da_nu_listare\nfrom loc\nwhere not discontinued"),
@@ -237,15 +237,15 @@ bool ReportFilters::CreateSql(const QString& partenerfiltru, bool chp, bool chgr
     return run(chp || chgrp, vview, vsql, vwhere, vorder, vds, {{d1, d2, d3, d4, d5, d6}}, session, true,
                [&](WorkTables& w, const QString& v, QStringList& conditions, bool& selected) {
                    const bool own = groupsOfGrPartener(reportCode);
-                   const TickList& groups = own ? kPartnerGroups() : kPartnerConversions();
+                   const TickList& groups = own ? partnerGroupList() : conversionGroupList();
                    QStringList gk;
                    if (chgrp) {
                        if (!show(w, groups, {}, listSql(groups))) return false;
                        gk = w.ticked(groups);
                    }
                    if (chp) {
-                       if (!show(w, kPartners(), partenerfiltru, listSql(kPartners(), gk, chgrp))) return false;
-                       conditions << anyOf(v + QStringLiteral("partener"), w.ticked(kPartners()));
+                       if (!show(w, partnerList(), partenerfiltru, listSql(partnerList(), gk, chgrp))) return false;
+                       conditions << anyOf(v + QStringLiteral("partener"), w.ticked(partnerList()));
                    } else if (own) {
                        conditions << v + QStringLiteral("partener in (select partener from partener where ") +
                                          anyOf(QStringLiteral("partener.gr_partener"), gk) + QLatin1Char(')');
@@ -268,12 +268,12 @@ bool ReportFilters::CreateSql1(const QString& partenerfiltru, bool chp, bool chg
                    if (reportCode != QStringLiteral("CLAvExpNefacturate"))
                        conditions << QStringLiteral("coalesce(tip_doc_factura,null) is null");
                    bool partners = chp;
-                   if (chgrp && show(w, kPartnerGroups(), {}, listSql(kPartnerGroups()))) {
-                       const QStringList gk = w.ticked(kPartnerGroups());
+                   if (chgrp && show(w, partnerGroupList(), {}, listSql(partnerGroupList()))) {
+                       const QStringList gk = w.ticked(partnerGroupList());
                        if (chp) {
                            partners = false;
-                           if (show(w, kPartners(), partenerfiltru, listSql(kPartners(), gk, true))) {
-                               conditions << anyOf(v + QStringLiteral("partener"), w.ticked(kPartners()));
+                           if (show(w, partnerList(), partenerfiltru, listSql(partnerList(), gk, true))) {
+                               conditions << anyOf(v + QStringLiteral("partener"), w.ticked(partnerList()));
                                selected = true;
                            }
                        } else {
@@ -282,12 +282,12 @@ bool ReportFilters::CreateSql1(const QString& partenerfiltru, bool chp, bool chg
                            selected = true;
                        }
                    }
-                   if (partners && show(w, kPartners(), partenerfiltru, listSql(kPartners()))) {
-                       conditions << anyOf(v + QStringLiteral("partener"), w.ticked(kPartners()));
+                   if (partners && show(w, partnerList(), partenerfiltru, listSql(partnerList()))) {
+                       conditions << anyOf(v + QStringLiteral("partener"), w.ticked(partnerList()));
                        selected = true;
                    }
-                   if (chloc && show(w, kLocations(), {}, listSql(kLocations()))) {
-                       conditions << anyOf(v + QStringLiteral("loc"), w.ticked(kLocations()));
+                   if (chloc && show(w, locationList(), {}, listSql(locationList()))) {
+                       conditions << anyOf(v + QStringLiteral("loc"), w.ticked(locationList()));
                        selected = true;
                    }
                    return true;
@@ -302,12 +302,12 @@ bool ReportFilters::CreateSqlArticol(const QString& articolfiltru, bool cha, boo
                [&](WorkTables& w, const QString& v, QStringList& conditions, bool& selected) {
                    QStringList gk;
                    if (chgra) {
-                       if (!show(w, kArticleGroups(), {}, listSql(kArticleGroups()))) return false;
-                       gk = w.ticked(kArticleGroups());
+                       if (!show(w, articleGroupList(), {}, listSql(articleGroupList()))) return false;
+                       gk = w.ticked(articleGroupList());
                    }
                    if (cha) {
-                       if (!show(w, kArticles(), articolfiltru, listSql(kArticles(), gk, chgra))) return false;
-                       conditions << anyOf(v + QStringLiteral("articol"), w.ticked(kArticles()));
+                       if (!show(w, articleList(), articolfiltru, listSql(articleList(), gk, chgra))) return false;
+                       conditions << anyOf(v + QStringLiteral("articol"), w.ticked(articleList()));
                    } else {
                        conditions << v + QStringLiteral("articol in (select articol from articol where ") +
                                          anyOf(QStringLiteral("articol.grupa_articol"), gk) + QLatin1Char(')');
@@ -326,12 +326,12 @@ bool ReportFilters::CreateSqlPartenerArticol(const QString& articolfiltru, bool 
                [&](WorkTables& w, const QString& v, QStringList& conditions, bool& selected) {
                    QStringList pk;
                    if (chp) {
-                       if (!show(w, kAllPartners(), {}, listSql(kAllPartners()))) return false;
-                       pk = w.ticked(kAllPartners());
+                       if (!show(w, allPartnerList(), {}, listSql(allPartnerList()))) return false;
+                       pk = w.ticked(allPartnerList());
                    }
                    if (cha) {
-                       if (!show(w, kArticles(), articolfiltru, listSql(kArticles()))) return false;
-                       conditions << anyOf(v + QStringLiteral("articol"), w.ticked(kArticles()));
+                       if (!show(w, articleList(), articolfiltru, listSql(articleList()))) return false;
+                       conditions << anyOf(v + QStringLiteral("articol"), w.ticked(articleList()));
                    }
                    if (chp) conditions << anyOf(v + QStringLiteral("partener"), pk);
                    selected = true;
@@ -346,8 +346,8 @@ bool ReportFilters::CreateSqlComisionar(const QString& /*comisionarfiltru*/, boo
                                         const QString& /*reportCode*/, fl::Session& session) {
     return run(chc, vview, vsql, vwhere, vorder, vds, {{d1, d2, d3, d4, d5, d6}}, session, true,
                [&](WorkTables& w, const QString& v, QStringList& conditions, bool& selected) {
-                   if (!show(w, kAgents(), {}, listSql(kAgents()))) return false;
-                   conditions << anyOf(v + QStringLiteral("comisionar"), w.ticked(kAgents()));
+                   if (!show(w, agentList(), {}, listSql(agentList()))) return false;
+                   conditions << anyOf(v + QStringLiteral("comisionar"), w.ticked(agentList()));
                    selected = true;
                    return true;
                });

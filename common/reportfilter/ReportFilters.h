@@ -30,14 +30,14 @@ struct TickList {
     QString orderBy() const { return order.isEmpty() ? key : order; }
 };
 
-const TickList& kPartners();            // TfrmPartener_select
-const TickList& kAllPartners();         // the same dialog over every partner, inactive ones too
-const TickList& kPartnerGroups();       // TfrmGrupe_partener_select, from gr_partener
-const TickList& kPartnerConversions();  // the same dialog, from partener_conversie
-const TickList& kArticleGroups();       // TfrmGrupe_articol_select
-const TickList& kArticles();            // TfrmArticol_Select
-const TickList& kAgents();              // TfrmComisionar_Select
-const TickList& kLocations();           // TfrmLoc_select
+const TickList& partnerList();          // TfrmPartener_select
+const TickList& allPartnerList();       // the same dialog over every partner, inactive ones too
+const TickList& partnerGroupList();     // TfrmGrupe_partener_select, from gr_partener
+const TickList& conversionGroupList();  // the same dialog, from partener_conversie
+const TickList& articleGroupList();     // TfrmGrupe_articol_select
+const TickList& articleList();          // TfrmArticol_Select
+const TickList& agentList();            // TfrmComisionar_Select
+const TickList& locationList();         // TfrmLoc_select
 
 // The list of a work table as a dialog shows it: all its rows, or those of the ticked groups
 // (and the rows without a group).

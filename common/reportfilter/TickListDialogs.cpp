@@ -79,7 +79,7 @@ Descriptor dialog(const TickList& list, Descriptor d) {
 }
 } // namespace
 
-const Descriptor TfrmPartener_select = dialog(kPartners(), {
+const Descriptor TfrmPartener_select = dialog(partnerList(), {
     .form = {}, .caption = QStringLiteral("Selectie parteneri"), .table = {},
     .columns = {shown(QStringLiteral("partener"), QStringLiteral("Partener"), 300), tick(),
                 shown(QStringLiteral("gr_partener"), QStringLiteral("Grupa")), shown(QStringLiteral("cod_cci"), QStringLiteral("Cod CCI")),
@@ -87,26 +87,26 @@ const Descriptor TfrmPartener_select = dialog(kPartners(), {
     .activation = fl::Activation::T, .fr = true,
     .filterBox = {.fields = {QStringLiteral("partener")}, .textOnly = true, .activates = true, .trimmed = true},
     .buttons = {{.caption = QStringLiteral("Selectie multipla"), .name = QStringLiteral("cxButton2"),
-                 .action = [](NomenclatureForm& f) { tickShownRows(f, kPartners()); }}},
+                 .action = [](NomenclatureForm& f) { tickShownRows(f, partnerList()); }}},
     .ok = {.caption = {}, .isDefault = false},
     .size = {800, 520},
 });
 
-const Descriptor TfrmGrupe_partener_select = dialog(kPartnerGroups(), {
+const Descriptor TfrmGrupe_partener_select = dialog(partnerGroupList(), {
     .form = {}, .caption = QStringLiteral("Selectie grupe parteneri"), .table = {},
     .columns = {shown(QStringLiteral("gr_partener"), QStringLiteral("Grupa")),
                 shown(QStringLiteral("grupa_partener"), QStringLiteral("Denumire grupa"), 300), tick()},
     .activation = fl::Activation::T,
 });
 
-const Descriptor TfrmGrupe_articol_select = dialog(kArticleGroups(), {
+const Descriptor TfrmGrupe_articol_select = dialog(articleGroupList(), {
     .form = {}, .caption = QStringLiteral("Selectie grupe articole"), .table = {},
     .columns = {shown(QStringLiteral("grupa_articol"), QStringLiteral("Grupa articol"), 200),
                 shown(QStringLiteral("grupa_articol_sup"), QStringLiteral("Grupa superioara"), 200), tick()},
     .activation = fl::Activation::N,
 });
 
-const Descriptor TfrmArticol_Select = dialog(kArticles(), {
+const Descriptor TfrmArticol_Select = dialog(articleList(), {
     .form = {}, .caption = QStringLiteral("Selectie articole"), .table = {},
     .columns = {shown(QStringLiteral("articol"), QStringLiteral("Articol"), 300), tick(),
                 shown(QStringLiteral("grupa_articol"), QStringLiteral("Grupa articol"), 160),
@@ -117,7 +117,7 @@ const Descriptor TfrmArticol_Select = dialog(kArticles(), {
     .size = {720, 520},
 });
 
-const Descriptor TfrmComisionar_Select = dialog(kAgents(), {
+const Descriptor TfrmComisionar_Select = dialog(agentList(), {
     .form = {}, .caption = QStringLiteral("Selectie comisionari"), .table = {},
     .columns = {shown(QStringLiteral("comisionar"), QStringLiteral("Comisionar"), 300), tick()},
     .activation = fl::Activation::N,
@@ -125,7 +125,7 @@ const Descriptor TfrmComisionar_Select = dialog(kAgents(), {
                   .trimmed = true},
 });
 
-const Descriptor TfrmLoc_select = dialog(kLocations(), {
+const Descriptor TfrmLoc_select = dialog(locationList(), {
     .form = {}, .caption = QStringLiteral("Selectie locuri"), .table = {},
     .columns = {shown(QStringLiteral("loc"), QStringLiteral("Loc"), 200), tick()},
     .activation = fl::Activation::T,

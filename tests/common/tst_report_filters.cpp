@@ -298,6 +298,23 @@ private slots:
         QCOMPARE(there.rowCount(), kHostile.size());
     }
 
+    // data_list is one row: a missing one is made, an existing one takes the dates; a date left
+    // out is stored as NULL.
+    void datesIntoDataList() {
+        FakePrompt prompt;
+        ReportFilters f(work(), fl::dmQuv->conQuv, prompt);
+        TestDatabase::instance().exec("create table data_list_saved as select * from data_list; delete from data_list");
+        f.scrie_data_list(QDate(2026, 2, 1), QDate(2026, 2, 28), {}, {}, QDate(2026, 1, 1), QDate(2026, 12, 31));
+        const QString row = QStringLiteral("select (select count(*) from data_list) || ':' || concat_ws(',', data_incep, data_sf,"
+                                           " coalesce(data_incep_f::text, '-'), coalesce(data_sf_f::text, '-'), data_incep_bal, data_sf_bal)"
+                                           " from data_list");
+        QCOMPARE(TestDatabase::instance().scalar(row).toString(), QStringLiteral("1:2026-02-01,2026-02-28,-,-,2026-01-01,2026-12-31"));
+        f.scrie_data_list(QDate(2026, 3, 1), QDate(2026, 3, 31), QDate(2026, 3, 2), QDate(2026, 3, 3), QDate(2026, 1, 1), QDate(2026, 12, 31));
+        QCOMPARE(TestDatabase::instance().scalar(row).toString(),
+                 QStringLiteral("1:2026-03-01,2026-03-31,2026-03-02,2026-03-03,2026-01-01,2026-12-31"));
+        TestDatabase::instance().exec("delete from data_list; insert into data_list select * from data_list_saved; drop table data_list_saved");
+    }
+
     // The caller's clause keeps its OR inside and its closing comment to itself; so does vsql.
     void callersClauseStaysItsOwn() {
         FakePrompt prompt;
@@ -354,22 +371,22 @@ private slots:
         fl::Connection other(QStringLiteral("pgConnAltul"));
         other.setParams(TestDatabase::instance().params());
         WorkTables mine(work()), theirs(other);
-        mine.make(kPartners());
-        theirs.make(kPartners());
-        tickKeys(work(), kPartners(), {QStringLiteral("Alfa_Beta")});
-        tickKeys(other, kPartners(), {QStringLiteral("AlfaXBeta"), QStringLiteral("NULL")});
-        QCOMPARE(mine.ticked(kPartners()), QStringList{QStringLiteral("Alfa_Beta")});
-        QCOMPARE(theirs.ticked(kPartners()), QStringList({QStringLiteral("AlfaXBeta"), QStringLiteral("NULL")}));
+        mine.make(partnerList());
+        theirs.make(partnerList());
+        tickKeys(work(), partnerList(), {QStringLiteral("Alfa_Beta")});
+        tickKeys(other, partnerList(), {QStringLiteral("AlfaXBeta"), QStringLiteral("NULL")});
+        QCOMPARE(mine.ticked(partnerList()), QStringList{QStringLiteral("Alfa_Beta")});
+        QCOMPARE(theirs.ticked(partnerList()), QStringList({QStringLiteral("AlfaXBeta"), QStringLiteral("NULL")}));
     }
 
     // The dialogs as the operator uses them: the search box, "Selectie multipla", "Accepta".
     void partnerDialogSearchTicksAndAccepts() {
         FakePrompt none;
         WorkTables w(work());
-        w.make(kPartners());
+        w.make(partnerList());
         auto* f = fltest::nomenclatureForm(QStringLiteral("frmPartener_select"));
         QVERIFY(f);
-        f->replaceListSql(listSql(kPartners()));
+        f->replaceListSql(listSql(partnerList()));
         bool ran = false;
         QTimer::singleShot(0, [&] {
             ran = true;
@@ -395,7 +412,7 @@ private slots:
         });
         QCOMPARE(f->showModal(), int(fl::ModalResult::Ok));
         QVERIFY(ran);
-        QCOMPARE(w.ticked(kPartners()), QStringList());
+        QCOMPARE(w.ticked(partnerList()), QStringList());
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
     }
 
@@ -408,11 +425,11 @@ private slots:
         QFETCH(QString, form);
         QFETCH(QString, key);
         const TickList* list = nullptr;
-        for (const TickList* l : {&kPartners(), &kPartnerGroups(), &kArticleGroups(), &kArticles(), &kAgents(), &kLocations()})
+        for (const TickList* l : {&partnerList(), &partnerGroupList(), &articleGroupList(), &articleList(), &agentList(), &locationList()})
             if (l->form == form) list = l;
         QVERIFY(list);
         fl::dmQuv->conQuv.database();
-        if (list == &kAgents()) TestDatabase::instance().exec("update emitent set este_comisionar = true where emitent = 'QUV'");
+        if (list == &agentList()) TestDatabase::instance().exec("update emitent set este_comisionar = true where emitent = 'QUV'");
         WorkTables w(work());
         w.make(*list);
         TickListDialogs dialogs;
