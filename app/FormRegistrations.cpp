@@ -3,6 +3,7 @@
 #include "TfrmParola.h"
 #include "articles/ArticleForms.h"
 #include "common/TranslationMembers.h"
+#include "common/reportfilter/TickListDialogs.h"
 #include "couriers/CourierForms.h"
 #include "nomenclatures/NomenclatureForms.h"
 #include "partners/PartnerForms.h"
@@ -20,6 +21,7 @@ void registerAllForms() {
     partners::registerPartnerForms();
     couriers::registerCourierForms();
     registerTranslationForms();
+    reportfilter::registerTickListDialogs();
     FormRegistry::registerForm({.name = "frmParola", .menuCodes = {"Schimba parola"}, .factory = [] { return new TfrmParola; }});
 }
 

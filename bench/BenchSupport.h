@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <algorithm>
+#include <libpq-fe.h>
 #include <vector>
 
 namespace bench {
@@ -65,6 +66,31 @@ inline Timing timeQuery(fl::Connection& c, const QStringList& sql, const QVarian
     std::sort(times.begin(), times.end());
     out.medianMs = times[times.size() / 2];
     return out;
+}
+
+// PostgreSQL's own COPY ... TO STDOUT written to a file by a bare libpq program: the reference of
+// the exports. Returns the milliseconds from the statement to the file closed.
+inline double copyToFile(const fl::ConnectionParams& p, const QString& copySql, const QString& path) {
+    const QByteArray conninfo = QString("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                                    .arg(p.host).arg(p.port).arg(p.database, p.user, p.password).toUtf8();
+    PGconn* c = PQconnectdb(conninfo.constData());
+    QElapsedTimer t;
+    t.start();
+    PGresult* r = PQexec(c, copySql.toUtf8().constData());
+    PQclear(r);
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    char* buf = nullptr;
+    int n;
+    while ((n = PQgetCopyData(c, &buf, 0)) > 0) {
+        out.write(buf, n);
+        PQfreemem(buf);
+    }
+    PQclear(PQgetResult(c));
+    out.close();
+    const double ms = msSince(t);
+    PQfinish(c);
+    return ms;
 }
 
 // "<database>_<suffix>", copied from the database the arguments name (HOST DATABASE OPERATOR

@@ -89,31 +89,6 @@ double bareXlsx(const fl::Dataset& ds, const QString& path) {
     return bench::msSince(t);
 }
 
-double pgCopy(const fl::ConnectionParams& p, const QString& path) {
-    const QByteArray conninfo = QString("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                    .arg(p.host).arg(p.port).arg(p.database, p.user, p.password).toUtf8();
-    PGconn* c = PQconnectdb(conninfo.constData());
-    QElapsedTimer t;
-    t.start();
-    const QByteArray sql = QString("copy (select %1 from t_export order by id) to stdout "
-                                   "(format csv, delimiter E'\\t', force_quote *, header)").arg(columnsList()).toUtf8();
-    PGresult* r = PQexec(c, sql.constData());
-    PQclear(r);
-    QFile out(path);
-    out.open(QIODevice::WriteOnly);
-    char* buf = nullptr;
-    int n;
-    while ((n = PQgetCopyData(c, &buf, 0)) > 0) {
-        out.write(buf, n);
-        PQfreemem(buf);
-    }
-    PQclear(PQgetResult(c));
-    out.close();
-    const double ms = bench::msSince(t);
-    PQfinish(c);
-    return ms;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,7 +124,11 @@ int main(int argc, char** argv) {
                     bare, ours / bare);
         std::printf("  xlsx: memory added during the export %.1f MB (target < 100 MB)\n", added / 1024.0);
 
-        const double copy = pgCopy(db.params(), dir.filePath("copy.csv"));
+        const double copy = bench::copyToFile(db.params(),
+                                              QString("copy (select %1 from t_export order by id) to stdout "
+                                                      "(format csv, delimiter E'\\t', force_quote *, header)")
+                                                  .arg(columnsList()),
+                                              dir.filePath("copy.csv"));
         t.restart();
         fl::exportGrid(fl::GridExportSnapshot::take(model, true), fl::ExportFormat::Csv, dir.filePath("grid.csv"));
         const double csv = bench::msSince(t);

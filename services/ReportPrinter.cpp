@@ -1,6 +1,7 @@
 #include "ReportPrinter.h"
 
 #include "session/Settings.h"
+#include "platform/data/db/SqlText.h"
 #include "platform/data/files/PrivateFiles.h"
 
 #include <QDir>
@@ -52,9 +53,7 @@ QString ReportPrinter::shellMessage(int code) {
 }
 
 QString ReportPrinter::whereArticol(const QString& articol) {
-    QString quoted = articol;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QStringLiteral(" where articol = '") + quoted + QStringLiteral("' ");
+    return QStringLiteral(" where articol = ") + sqlLiteral(articol) + QStringLiteral(" ");
 }
 
 accessClass ReportPrinter::accessFor(const QString& pRptNume) const {

@@ -48,6 +48,9 @@ struct Session {
     // Set false whenever the main connection connects; nothing sets it true in the program.
     bool learnTranslations = false;
 
+    // "(F)" once a report filter narrowed the report being prepared; every builder empties it first.
+    QString vFiltru;
+
     ReportAccess reportAccess() const {
         return {operatorCode, operatorPassword, database, reportHost, reportProtocol};
     }

@@ -1,6 +1,7 @@
 #include "GridExporters.h"
 
 #include "platform/data/db/Decimal.h"
+#include "platform/data/files/XmlText.h"
 #include "platform/ui/grid/GridModel.h"
 
 #include <QDate>
@@ -180,16 +181,6 @@ void writeHtml(const GridExportSnapshot& s, const QString& path, const std::atom
     }
     out.add("</table>\n</body>\n</html>\n");
     out.finish();
-}
-
-// XML 1.0 cannot carry most control characters, not even as references.
-QString xmlSafe(const QString& v) {
-    QString r = v;
-    for (QChar& ch : r) {
-        const ushort u = ch.unicode();
-        if (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) ch = QChar(0xFFFD);
-    }
-    return r;
 }
 
 void writeXml(const GridExportSnapshot& s, const QString& path, const std::atomic<bool>* cancel) {

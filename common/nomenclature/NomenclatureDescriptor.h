@@ -172,6 +172,9 @@ struct FilterBox {
     // each change sets the grid filter active, so that an item typed before the list has rows
     // applies as soon as they arrive
     bool activates = false;
+    // the combo's texts, one per field, where they are not the field names ("CodArticol")
+    QStringList items = {};
+    bool trimmed = false;              // the text is trimmed before "%" is added
     bool enabled() const { return !fields.isEmpty(); }
 };
 

@@ -197,7 +197,7 @@ void NomenclatureForm::buildUi() {
         if (!m_d.filterBox.textOnly) {
             m_combo = new QComboBox(m_filterBox);
             m_combo->setObjectName(QStringLiteral("cxComboBox1"));
-            m_combo->addItems(m_d.filterBox.fields);
+            m_combo->addItems(m_d.filterBox.items.isEmpty() ? m_d.filterBox.fields : m_d.filterBox.items);
             m_combo->setCurrentIndex(0);
             fl->addWidget(m_combo);
             connect(m_combo, &QComboBox::currentTextChanged, this, [this] {
@@ -433,9 +433,9 @@ void NomenclatureForm::applyFilterBox() {
         if (m_fci1) f.remove(m_fci1);
         m_fci1 = 0;
         fl::FilterItem it;
-        it.field = m_combo ? m_combo->currentText() : m_d.filterBox.fields.value(0);
+        it.field = m_d.filterBox.fields.value(m_combo ? qMax(0, m_combo->currentIndex()) : 0);
         it.op = fl::FilterOp::Like;
-        it.value = m_edit->text() + QLatin1Char('%');
+        it.value = (m_d.filterBox.trimmed ? m_edit->text().trimmed() : m_edit->text()) + QLatin1Char('%');
         it.displayText = it.value.toString();
         m_fci1 = f.add(it);
     } catch (...) {

@@ -158,6 +158,22 @@ TypedChange typeAChange(fl::Form* f) {
         QTest::keyClicks(e, typed);
         if (ds->isModified()) return {ds, e->fieldName(), ds->value(e->fieldName())};
     }
+    // a list where only a tick takes edits (written to its table, not kept in the loaded rows)
+    for (fl::DataGrid* g : f->findChildren<fl::DataGrid*>()) {
+        fl::Dataset* ds = g->dataset();
+        if (!ds || !ds->isOpen() || ds->isReadOnly() || ds->hasLocalEdits() || !g->isVisible()) continue;
+        fl::GridModel* m = g->model();
+        const int row = m->displayRowOf(m->visibleDatasetRows().value(0, -1));
+        if (row < 0) continue;
+        for (int s = 0; s < m->columnCount(); ++s) {
+            const QModelIndex idx = m->index(row, s);
+            const int pos = m->fieldPos(m->visibleColumn(s));
+            if (pos < 0 || !(m->flags(idx) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)) || !ds->field(pos).isBoolean()) continue;
+            const bool ticked = ds->valueAt(m->datasetRow(row), pos).toBool();
+            if (!m->setData(idx, int(ticked ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole) || !ds->isModified()) continue;
+            return {ds, ds->field(pos).name, ds->value(pos)};
+        }
+    }
     return {};
 }
 

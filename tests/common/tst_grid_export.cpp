@@ -233,6 +233,20 @@ private slots:
         QVERIFY(fileText(html).contains("&lt;b&gt;&quot;ghilimele&quot;&lt;/b&gt;"));
     }
 
+    // Characters XML cannot hold, U+FFFF among them, go out as U+FFFD instead of failing the export.
+    void xmlTakesCharactersItCannotHold() {
+        fl::Dataset odd(&fl::dmQuv->pgConn, "dsOdd");
+        odd.setSql({"select 1 as id, 'a' || chr(65535) || 'b' || chr(1) || 'c' as nume"});
+        fl::DataGrid g;
+        g.setDataset(&odd);
+        g.addColumn("id", "Cod");
+        g.addColumn("nume", "Denumire" + QString(QChar(0xFFFE)));
+        odd.open();
+        const QString xml = dir.filePath("odd.xml");
+        fl::exportGrid(fl::GridExportSnapshot::take(*g.model(), true), fl::ExportFormat::Xml, xml);
+        QCOMPARE(readXml(xml), Table({{"Cod", "Denumire\uFFFD"}, {"1", "a\uFFFDb\uFFFDc"}}));
+    }
+
     void txtIsPaddedColumns() {
         const fl::GridExportSnapshot s = fl::GridExportSnapshot::take(*grid->model(), true);
         const QString txt = dir.filePath("a.txt");

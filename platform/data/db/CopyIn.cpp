@@ -2,46 +2,25 @@
 
 #include "Connection.h"
 #include "DbError.h"
-#include "ErrorText.h"
+#include "RowStream.h"
 
-#include <QCoreApplication>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QVariant>
 #include <libpq-fe.h>
 
 namespace fl {
 
 namespace {
-PGconn* pgConnOf(Connection& connection) {
-    const QVariant handle = connection.database().driver()->handle();
-    const bool libpq = qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0;
-    if (!libpq || !*static_cast<PGconn* const*>(handle.constData()))
-        throw DbError(QCoreApplication::translate("fl::Dataset", "Conexiunea nu este la un server PostgreSQL."));
-    return *static_cast<PGconn* const*>(handle.constData());
-}
-
 QString quoted(const QString& name) {
     QString q = name;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-// The same error the driver makes of a failed statement, for the same message to the operator.
-[[noreturn]] void throwResult(PGconn* conn, PGresult* r) {
-    const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
-    if (code) text += QStringLiteral("(%1)").arg(QLatin1String(code));
-    const QSqlError e(QStringLiteral("QPSQL: Unable to copy"), text, QSqlError::StatementError, QString::fromLatin1(code));
-    if (r) PQclear(r);
-    while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
-    throw statementError(e, 0);
-}
+[[noreturn]] void throwResult(PGconn* conn, PGresult* r) { throwLibpqError(conn, r, "Unable to copy", 0); }
 } // namespace
 
 CopyIn::CopyIn(Connection& connection, const QString& table, const QStringList& columns)
     : m_columns(int(columns.size())) {
-    PGconn* conn = pgConnOf(connection);
+    PGconn* conn = libpqHandle(connection);
     m_conn = conn;
     while (PGresult* r = PQgetResult(conn)) PQclear(r);  // what a forward-only query left unread
     QStringList cols;

@@ -3,6 +3,7 @@
 #include "ColumnLimits.h"
 #include "DbError.h"
 #include "ErrorText.h"
+#include "RowStream.h"
 #include "SqlText.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <libpq-fe.h>
 #include <vector>
 
 namespace fl {
@@ -96,130 +96,35 @@ QVariantList boundValues(const QStringList& names, const QVariantHash& params) {
     return values;
 }
 
-// A query's rows read through libpq in the connection's own session, one row at a time: no
-// QVariant per value and no whole result held, so that long lists load fast in little memory.
-class ServerRows {
-public:
-    ServerRows(Connection& connection, const QString& sql, const QVariantHash& params)
-        : m_timeoutSeconds(connection.params().commandTimeoutSeconds) {
-        const QVariant handle = connection.database().driver()->handle();
-        const bool libpq = qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0;
-        if (!libpq || !*static_cast<PGconn* const*>(handle.constData()))
-            throw DbError(QCoreApplication::translate("fl::Dataset", "Conexiunea nu este la un server PostgreSQL."));
-        m_conn = *static_cast<PGconn* const*>(handle.constData());
-        drain();  // what a forward-only query of the driver left unread
-        const PositionalSql p = toPositional(sql, true);
-        const QByteArray text = p.text.toUtf8();
-        int sent = 0;
-        if (p.names.isEmpty()) {
-            sent = PQsendQuery(m_conn, text.constData());
-        } else {
-            const QVariantList values = boundValues(p.names, params);
-            std::vector<QByteArray> held(std::size_t(values.size()));
-            std::vector<const char*> texts(std::size_t(values.size()), nullptr);
-            for (int i = 0; i < values.size(); ++i)
-                if (parameterText(values[i], held[std::size_t(i)])) texts[std::size_t(i)] = held[std::size_t(i)].constData();
-            sent = PQsendQueryParams(m_conn, text.constData(), int(values.size()), nullptr, texts.data(), nullptr,
-                                     nullptr, 0);
-        }
-        if (!sent || !PQsetSingleRowMode(m_conn)) fail(nullptr);
-        m_res = PQgetResult(m_conn);
-        if (!m_res) fail(nullptr);
-        const ExecStatusType st = PQresultStatus(m_res);
-        if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && st != PGRES_EMPTY_QUERY)
-            fail(m_res);
-        describe();
-        m_pending = st == PGRES_SINGLE_TUPLE;
-        m_ended = !m_pending;
-    }
-    ~ServerRows() {
-        if (m_res) PQclear(m_res);
-        drain();
-    }
-    ServerRows(const ServerRows&) = delete;
-    ServerRows& operator=(const ServerRows&) = delete;
-
-    // The columns as the driver describes them.
-    const QSqlRecord& record() const { return m_record; }
-    // Moves to the next row, held by row(); false after the last. A statement that fails part
-    // way throws, rows already read notwithstanding.
-    bool next() {
-        if (m_pending) {
-            m_pending = false;
-            return true;
-        }
-        if (m_res) PQclear(m_res);
-        m_res = nullptr;
-        if (!m_ended) {
-            m_res = PQgetResult(m_conn);
-            const ExecStatusType st = m_res ? PQresultStatus(m_res) : PGRES_TUPLES_OK;
-            if (st == PGRES_SINGLE_TUPLE) return true;
-            if (st != PGRES_TUPLES_OK) fail(m_res);
-            m_ended = true;
-        }
-        // only the first result's rows are kept; a later statement's error still counts
-        while (PGresult* r = PQgetResult(m_conn)) {
-            const ExecStatusType st = PQresultStatus(r);
-            if (st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE) fail(r);
-            PQclear(r);
-        }
-        return false;
-    }
-    const PGresult* row() const { return m_res; }
-
-private:
-    void drain() {
-        while (PGresult* r = PQgetResult(m_conn)) PQclear(r);
-    }
-
-    // The same error the driver makes of a failed statement, for the same message to the operator.
-    [[noreturn]] void fail(PGresult* r) {
-        const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn));
-        if (code) text += QStringLiteral("(%1)").arg(QLatin1String(code));
-        const QSqlError e(QStringLiteral("QPSQL: Unable to create query"), text, QSqlError::StatementError,
-                          QString::fromLatin1(code));
-        if (r == m_res) m_res = nullptr;
-        if (r) PQclear(r);
-        drain();
-        throw statementError(e, m_timeoutSeconds);
-    }
-
-    // Names, types, lengths and precisions as QPSQL's record() gives them.
-    void describe() {
-        constexpr int varHeader = 4, bitOid = 1560, varbitOid = 1562;
-        for (int i = 0; i < PQnfields(m_res); ++i) {
-            const int type = int(PQftype(m_res, i));
-            QSqlField f(QString::fromUtf8(PQfname(m_res, i)), RowStore::metaTypeOf(type));
-            int len = PQfsize(m_res, i), precision = PQfmod(m_res, i);
-            if (type == kTimestamp || type == kTimestampTz) {
-                precision = 3;
-            } else if (type == kNumeric) {
-                if (precision != -1) {
-                    len = precision >> 16;
-                    precision = (precision - varHeader) & 0xffff;
-                }
-            } else if (type == bitOid || type == varbitOid) {
-                len = precision;
-                precision = -1;
-            } else if (len == -1 && precision >= varHeader) {
-                len = precision - varHeader;
-                precision = -1;
+// The columns of a row stream as QPSQL's record() gives them: names, types, lengths, precisions.
+QSqlRecord recordOf(const RowStream& q) {
+    constexpr int varHeader = 4, bitOid = 1560, varbitOid = 1562;
+    QSqlRecord record;
+    for (int i = 0; i < q.columnCount(); ++i) {
+        const int type = int(q.columnType(i));
+        QSqlField f(q.columnName(i), RowStore::metaTypeOf(type));
+        int len = q.columnSize(i), precision = q.columnModifier(i);
+        if (type == kTimestamp || type == kTimestampTz) {
+            precision = 3;
+        } else if (type == kNumeric) {
+            if (precision != -1) {
+                len = precision >> 16;
+                precision = (precision - varHeader) & 0xffff;
             }
-            f.setLength(len);
-            f.setPrecision(precision);
-            f.setSqlType(type);
-            m_record.append(f);
+        } else if (type == bitOid || type == varbitOid) {
+            len = precision;
+            precision = -1;
+        } else if (len == -1 && precision >= varHeader) {
+            len = precision - varHeader;
+            precision = -1;
         }
+        f.setLength(len);
+        f.setPrecision(precision);
+        f.setSqlType(type);
+        record.append(f);
     }
-
-    int m_timeoutSeconds = 0;
-    PGconn* m_conn = nullptr;
-    PGresult* m_res = nullptr;
-    QSqlRecord m_record;
-    bool m_pending = false;  // m_res holds a row not handed out yet
-    bool m_ended = false;    // the first result's rows are all read
-};
+    return record;
+}
 
 QString quoteIdent(const QString& name) {
     QString s = name;
@@ -304,8 +209,15 @@ void Dataset::open() {
 void Dataset::fill() {
     // Read in full before anything changes: a statement that fails part way (the time limit) leaves
     // the rows shown before as they were.
-    ServerRows q(*m_connection, sqlText(), m_params);
-    const QSqlRecord rec = q.record();
+    const PositionalSql p = toPositional(sqlText(), true);
+    QList<QByteArray> binds;
+    for (const QVariant& v : boundValues(p.names, m_params)) {
+        QByteArray text;
+        if (!parameterText(v, text)) binds << QByteArray();
+        else binds << (text.isNull() ? QByteArray("", 0) : text);  // '' is no NULL
+    }
+    RowStream q(*m_connection, p.text, binds, RowStream::Statements::SeveralUnbound);
+    const QSqlRecord rec = recordOf(q);
     QVector<int> types;
     for (int i = 0; i < rec.count(); ++i) types << rec.field(i).typeID();
     RowStore rows;
@@ -313,10 +225,9 @@ void Dataset::fill() {
     std::vector<const char*> texts(std::size_t(rec.count()));
     std::vector<int> lengths(std::size_t(rec.count()));
     while (q.next()) {
-        const PGresult* r = q.row();
         for (int i = 0; i < rec.count(); ++i) {
-            texts[std::size_t(i)] = PQgetisnull(r, 0, i) ? nullptr : PQgetvalue(r, 0, i);
-            lengths[std::size_t(i)] = PQgetlength(r, 0, i);
+            texts[std::size_t(i)] = q.isNull(i) ? nullptr : q.value(i);
+            lengths[std::size_t(i)] = q.length(i);
         }
         rows.appendText(texts.data(), lengths.data());
     }

@@ -2,12 +2,8 @@
 
 #include "Connection.h"
 #include "DbError.h"
-#include "ErrorText.h"
+#include "RowStream.h"
 
-#include <QCoreApplication>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QVariant>
 #include <libpq-fe.h>
 
 namespace fl {
@@ -19,11 +15,7 @@ PGresult* res(void* r) { return static_cast<PGresult*>(r); }
 ServerCursor::ServerCursor(Connection& connection, const QString& sql, int blockRows)
     : m_fetch(QByteArrayLiteral("fetch forward ") + QByteArray::number(qMax(1, blockRows)) + QByteArrayLiteral(" from fl_cursor")),
       m_timeoutSeconds(connection.params().commandTimeoutSeconds) {
-    const QVariant handle = connection.database().driver()->handle();
-    const bool libpq = qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0;
-    if (!libpq || !*static_cast<PGconn* const*>(handle.constData()))
-        throw DbError(QCoreApplication::translate("fl::Dataset", "Conexiunea nu este la un server PostgreSQL."));
-    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* conn = libpqHandle(connection);
     m_conn = conn;
     while (PGresult* r = PQgetResult(conn)) PQclear(r);
     for (const QByteArray& step : {QByteArrayLiteral("begin read only"), QByteArrayLiteral("set local datestyle to iso, dmy"),
@@ -43,17 +35,12 @@ ServerCursor::~ServerCursor() {
 void ServerCursor::fail(void* result) {
     PGconn* conn = static_cast<PGconn*>(m_conn);
     PGresult* r = res(result);
-    const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
-    if (code) text += QStringLiteral("(%1)").arg(QLatin1String(code));
-    const QSqlError e(QStringLiteral("QPSQL: Unable to fetch"), text, QSqlError::StatementError, QString::fromLatin1(code));
-    if (r) PQclear(r);
     if (result == m_res) m_res = nullptr;
     if (m_open) {
-        PQclear(PQexec(conn, "rollback"));
+        PQclear(PQexec(conn, "rollback"));  // the failed result keeps its own message
         m_open = false;
     }
-    throw statementError(e, m_timeoutSeconds);
+    throwLibpqError(conn, r, "Unable to fetch", m_timeoutSeconds);
 }
 
 bool ServerCursor::fetch() {

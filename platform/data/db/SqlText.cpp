@@ -69,4 +69,41 @@ QStringList parameterNames(const QString& sql) {
     return names;
 }
 
+QString sqlLiteral(const QString& value) {
+    if (value.isNull()) return QStringLiteral("NULL");
+    QString body;
+    body.reserve(value.size() + 2);
+    bool backslash = false;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\')) {
+            backslash = true;
+            body += QLatin1String("\\\\");
+        } else if (c == QLatin1Char('\'')) {
+            body += QLatin1String("''");
+        } else {
+            body += c;
+        }
+    }
+    return (backslash ? QLatin1String("E'") : QLatin1String("'")) + body + QLatin1Char('\'');
+}
+
+QString pgTextArray(const QStringList& keys) {
+    QString array;
+    array.reserve(keys.size() * 16 + 2);
+    array += QLatin1Char('{');
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i) array += QLatin1Char(',');
+        array += QLatin1Char('"');
+        for (const QChar c : keys[i]) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) array += QLatin1Char('\\');
+            array += c;
+        }
+        array += QLatin1Char('"');
+    }
+    array += QLatin1Char('}');
+    return array;
+}
+
+QString sqlTextArray(const QStringList& keys) { return sqlLiteral(pgTextArray(keys)) + QLatin1String("::text[]"); }
+
 } // namespace fl

@@ -20,4 +20,14 @@ PositionalSql toPositional(const QString& sql, bool numbered = false);
 // Parameter names in order of first use, each once.
 QStringList parameterNames(const QString& sql);
 
+// A text as an SQL literal by PostgreSQL's quote_literal rule: quotes doubled, and a text holding
+// a backslash written E'...' with its backslashes doubled, so that it reads the same whatever
+// standard_conforming_strings says. A null QString is NULL.
+QString sqlLiteral(const QString& value);
+// The keys as the text of a PostgreSQL array, {"a","b"}, each element quoted: for a bound value.
+QString pgTextArray(const QStringList& keys);
+// The keys as one literal of a text array, '{"a","b"}'::text[]: a list of any length is one
+// value to the planner and the server, where an IN list costs a node per key.
+QString sqlTextArray(const QStringList& keys);
+
 } // namespace fl
