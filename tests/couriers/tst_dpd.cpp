@@ -9,7 +9,6 @@
 #include "tests/support/CourierTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/fakes/FakeDpd.h"
-#include "tests/support/fakes/TestCertificate.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +18,14 @@
 
 using fl::couriers::DpdShipmentArgs;
 using fl::couriers::TfrmProc;
+
+using fltest::FakeDpd;
+using fltest::HttpAnswer;
+using fltest::htmlAnswer;
+using fltest::jsonAnswer;
+using fltest::RecordedRequest;
+using fltest::redirectAnswer;
+using fltest::silence;
 
 namespace {
 
@@ -60,7 +67,6 @@ class TestDpd : public QObject {
     QStringList boxes;
     QTemporaryDir dir;
     FakeDpd dpd;
-    TestCertificate trusted, untrusted;
 
     Outs ship(const DpdShipmentArgs& a) {
         Outs o{"x", "x", "x", {}};
@@ -98,9 +104,7 @@ class TestDpd : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY2(trusted.ok(), qPrintable(trusted.error()));
-        QVERIFY2(untrusted.ok(), qPrintable(untrusted.error()));
-        trusted.trust();
+        fltest::TestAuthority::instance().trust();
         fltest::keepLoggedMessages();
         QVERIFY(dir.isValid());
         QVERIFY(fltest::useSettings(dir, "[couriers]\ntimeout_seconds=1\n[report]\npdf_folder=" + QFile::encodeName(dir.filePath(QStringLiteral("pdf"))) +
@@ -221,7 +225,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QStringList, parcels);
         const int before = rows("select count(*) from awb");
-        dpd.answer("/shipment", {httpStatus, contentType.toStdString(), body.toStdString(), {}, 0});
+        dpd.answer("/shipment", {httpStatus, contentType.toUtf8(), body.toUtf8()});
         const Outs o = ship(shipmentArgs());
         QCOMPARE(o.status, status);
         QVERIFY2(begins(o.errLog, errLog), qPrintable(o.errLog));
@@ -366,8 +370,8 @@ private slots:
     }
 
     void httpsVerified() {
-        FakeDpd secure(trusted.certPath(), trusted.keyPath());
-        FakeDpd stranger(untrusted.certPath(), untrusted.keyPath());
+        FakeDpd secure(fltest::Transport::Https);
+        FakeDpd stranger(fltest::Transport::HttpsSelfSigned);
         secure.answer("/shipment", FakeDpd::shipment("840001", {"1"}));
         stranger.answer("/shipment", FakeDpd::shipment("840002", {"1"}));
         tdb().exec(QStringLiteral("insert into firma_servicii_web (firma, client_id, client_den, user_name, user_pass, adresa_ip, "
@@ -466,13 +470,13 @@ private slots:
         QCOMPARE(got.method, QByteArray("POST"));
         QCOMPARE(got.target, QByteArray("/cr/cr_applet_upload.php?"));
         QCOMPARE(got.header("Authorization"), "Basic " + ("dpduser:" + kPass).toUtf8().toBase64());
-        std::map<std::string, std::string> parts;
+        std::map<QByteArray, QByteArray> parts;
         for (const auto& p : got.parts) parts[p.name] = p.content;
-        QCOMPARE(QString::fromStdString(parts["cname_0"]), name.left(40));
-        QCOMPARE(QString::fromStdString(parts["cname1_0"]), name.mid(40, 40));
-        QCOMPARE(QString::fromStdString(parts["cname2_0"]), name.mid(80));
-        QCOMPARE(parts["cname3_0"], std::string());
-        QCOMPARE(QString::fromStdString(parts["cstreet_0"]), QStringLiteral("Str. A & B"));
+        QCOMPARE(QString::fromUtf8(parts["cname_0"]), name.left(40));
+        QCOMPARE(QString::fromUtf8(parts["cname1_0"]), name.mid(40, 40));
+        QCOMPARE(QString::fromUtf8(parts["cname2_0"]), name.mid(80));
+        QCOMPARE(parts["cname3_0"], QByteArray());
+        QCOMPARE(QString::fromUtf8(parts["cstreet_0"]), QStringLiteral("Str. A & B"));
         QCOMPARE(int(parts.count("rname_0") + parts.count("rcity_0") + parts.count("rpostal_0")), 0);
         QCOMPARE(int(got.parts.size()), 12);
         // the order of the form's fields, in the body as built

@@ -19,9 +19,9 @@
 using fl::Decimal;
 using fl::couriers::TfrmProc;
 using fltest::FakeFanCourier;
-using fltest::HttpsAnswer;
+using fltest::HttpAnswer;
 
-Q_DECLARE_METATYPE(fltest::HttpsAnswer)
+Q_DECLARE_METATYPE(fltest::HttpAnswer)
 
 namespace {
 
@@ -86,12 +86,12 @@ class TestFanCourier : public QObject {
             "('DPD', '12+3&4', '2026-12-01', 'AVZ', 'AWBT2', '2026-12-01', 'trimitere', '', 'Vanzari'),"
             "('Fan Courier', '999', '2026-12-01', 'AVZ', 'AWBT3', '2026-12-01', 'trimitere', '', 'Vanzari')"));
     }
-    static QStringList partNames(const fltest::HttpsRequest& r) {
+    static QStringList partNames(const fltest::RecordedRequest& r) {
         QStringList n;
         for (const auto& p : r.parts) n << QString::fromUtf8(p.name);
         return n;
     }
-    static QByteArray part(const fltest::HttpsRequest& r, const char* name) {
+    static QByteArray part(const fltest::RecordedRequest& r, const char* name) {
         for (const auto& p : r.parts)
             if (p.name == name) return p.content;
         return "<absent>";
@@ -129,9 +129,9 @@ private slots:
         const QString answer = callCsv(csvValues(QStringLiteral("bucuresti"), QStringLiteral("Sector 1")));
         QCOMPARE(answer, QStringLiteral("1 AWB importat: 2345001\n"));
 
-        const QList<fltest::HttpsRequest> sent = fan->requests();
+        const QList<fltest::RecordedRequest> sent = fan->requests();
         QCOMPARE(sent.size(), 1);
-        const fltest::HttpsRequest& r = sent.first();
+        const fltest::RecordedRequest& r = sent.first();
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.target, QByteArray("/import_awb_integrat.php"));
         QVERIFY(r.header("Content-Type").startsWith("multipart/form-data; boundary="));
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(part(r, "username"), QByteArray("fanuser"));
         QCOMPARE(part(r, "client_id"), QByteArray("7032158"));
         QCOMPARE(part(r, "user_pass"), kPass.toUtf8());
-        const fltest::HttpsPart file = r.parts.at(3);
+        const fltest::RecordedPart file = r.parts.at(3);
         QVERIFY2(QRegularExpression(QStringLiteral("^ruvel\\d{17}awb\\.csv$")).match(QString::fromUtf8(file.fileName)).hasMatch(),
                  file.fileName.constData());
         // 29 commas; 30 quoted values in Windows-1250: doubled quotes, a comma inside its quotes,
@@ -197,19 +197,19 @@ private slots:
     // ---- the JSON interface ----
 
     void apiCreationSendsTheServersBodyAsItIs() {
-        const HttpsAnswer created = FakeFanCourier::created("2345001");
+        const HttpAnswer created = FakeFanCourier::created("2345001");
         fan->answerOnce("/intern-awb", created);
         proc->vTokenFanCourier = QStringLiteral("old");
         QCOMPARE(callApi(QStringLiteral("Cluj"), QStringLiteral("Cluj-Napoca")), QString::fromUtf8(created.body));
         QCOMPARE(proc->vTokenFanCourier, QString::fromLatin1(FakeFanCourier::kToken));
 
-        const QList<fltest::HttpsRequest> sent = fan->requests();
+        const QList<fltest::RecordedRequest> sent = fan->requests();
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[0].target, QByteArray("/login"));
         QCOMPARE(partNames(sent[0]), (QStringList{"username", "password"}));
         QCOMPARE(part(sent[0], "username"), QByteArray("fanuser"));
         QCOMPARE(part(sent[0], "password"), kPass.toUtf8());
-        const fltest::HttpsRequest& r = sent[1];
+        const fltest::RecordedRequest& r = sent[1];
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.target, QByteArray("/intern-awb"));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer ") + FakeFanCourier::kToken);
@@ -226,19 +226,19 @@ private slots:
     }
 
     void apiCreationAnswers_data() {
-        QTest::addColumn<HttpsAnswer>("answer");
+        QTest::addColumn<HttpAnswer>("answer");
         QTest::addColumn<QString>("result");  // the answer unchanged, or the start of the error
         QTest::newRow("refusal as JSON with 422 comes back unchanged")
             << FakeFanCourier::refusal(422, "Judetul nu exista") << "{\"status\":\"fail\",\"message\":\"Judetul nu exista\"}";
         QTest::newRow("maintenance page is an error with its status")
-            << fltest::FakeHttpsPeer::maintenance()
+            << fltest::maintenance()
             << "error:Fan Courier nu a raspuns la crearea AWB-ului. Serverul 127.0.0.1 a raspuns cu eroarea HTTP 503 (serviciul nu "
                "este disponibil momentan). Raspuns: pagina HTML \"Mentenanta programata\"";
         QTest::newRow("empty answer is an error") << FakeFanCourier::text("") << "error:Fan Courier nu a raspuns la crearea AWB-ului. "
                                                                               "Serverul 127.0.0.1 a raspuns cu HTTP 200. Raspuns: ";
     }
     void apiCreationAnswers() {
-        QFETCH(HttpsAnswer, answer);
+        QFETCH(HttpAnswer, answer);
         QFETCH(QString, result);
         fan->answerOnce("/intern-awb", answer);
         QString got;
@@ -278,7 +278,7 @@ private slots:
         fan->answer("/awb/label", FakeFanCourier::pdf("intai"));
         const QString path = proc->fncFanCourierPrintAWBApi(kAwb, QStringLiteral("Vanzari"), QStringLiteral("A6"));
         QCOMPARE(path, pdfPath());
-        const fltest::HttpsRequest r = fan->requests().last();
+        const fltest::RecordedRequest r = fan->requests().last();
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(r.target, QByteArray("/awb/label?clientId=7032158&awbs[]=12%2B3%264&pdf=1&language=ro&format=A6"));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer ") + FakeFanCourier::kToken);
@@ -306,7 +306,7 @@ private slots:
     void formLabelFieldsAndFile() {
         fan->answer("/view_awb_integrat_pdf.php", FakeFanCourier::pdf("vechi"));
         const QString path = proc->fncFanCourierPrintAWB(kAwb, QStringLiteral("Vanzari"));
-        const fltest::HttpsRequest r = fan->requests().last();
+        const fltest::RecordedRequest r = fan->requests().last();
         QCOMPARE(r.target, QByteArray("/view_awb_integrat_pdf.php"));
         QCOMPARE(partNames(r), (QStringList{"nr", "username", "user_pass", "client_id"}));
         QCOMPARE(part(r, "nr"), kAwb.toUtf8());
@@ -329,7 +329,7 @@ private slots:
 
     void deletion_data() {
         QTest::addColumn<bool>("api");
-        QTest::addColumn<HttpsAnswer>("answer");
+        QTest::addColumn<HttpAnswer>("answer");
         QTest::addColumn<bool>("failCommit");
         QTest::addColumn<QString>("outcome");  // result, "box:" + message, or "error:" + message
         QTest::addColumn<bool>("cleared");
@@ -340,11 +340,11 @@ private slots:
                                      << "box:mesaj de la FanCourier la stergerea AWB={\"status\":\"fail\",\"message\":\"AWB-ul nu exista\"}"
                                      << false;
         QTest::newRow("API maintenance page")
-            << true << fltest::FakeHttpsPeer::maintenance() << false
+            << true << fltest::maintenance() << false
             << "error:Fan Courier nu a sters AWB-ul 12+3&4. Serverul 127.0.0.1 a raspuns cu eroarea HTTP 503 (serviciul nu este "
                "disponibil momentan). Raspuns: pagina HTML \"Mentenanta programata\""
             << false;
-        QTest::newRow("API silence") << true << fltest::FakeHttpsPeer::silence(1800) << false
+        QTest::newRow("API silence") << true << fltest::silence(1800) << false
                                      << "error:Timpul de asteptare a raspunsului de la 127.0.0.1 a expirat (1000 ms)." << false;
         QTest::newRow("API accepted, commit fails")
             << true << FakeFanCourier::apiDeleted() << true
@@ -355,7 +355,7 @@ private slots:
         QTest::newRow("form answer in other case") << false << FakeFanCourier::text("12+3&4 deleted") << false
                                                    << "box:mesaj de la FanCourier la stergerea AWB=12+3&4 deleted" << false;
         QTest::newRow("form maintenance page")
-            << false << fltest::FakeHttpsPeer::maintenance() << false
+            << false << fltest::maintenance() << false
             << "error:Fan Courier nu a sters AWB-ul 12+3&4. Serverul 127.0.0.1 a raspuns cu eroarea HTTP 503 (serviciul nu este "
                "disponibil momentan). Raspuns: pagina HTML \"Mentenanta programata\""
             << false;
@@ -365,7 +365,7 @@ private slots:
     }
     void deletion() {
         QFETCH(bool, api);
-        QFETCH(HttpsAnswer, answer);
+        QFETCH(HttpAnswer, answer);
         QFETCH(bool, failCommit);
         QFETCH(QString, outcome);
         QFETCH(bool, cleared);
@@ -397,7 +397,7 @@ private slots:
             QCOMPARE(got, outcome);
             QVERIFY(boxes.isEmpty());
         }
-        const fltest::HttpsRequest r = fan->requests().last();
+        const fltest::RecordedRequest r = fan->requests().last();
         if (api) {
             QCOMPARE(r.method, QByteArray("DELETE"));
             QCOMPARE(r.target, QByteArray("/awb?clientId=7032158&awb=12%2B3%264"));
@@ -415,9 +415,9 @@ private slots:
 
     void failures_data() {
         QTest::addColumn<QString>("clientDen");
-        QTest::addColumn<HttpsAnswer>("login");
+        QTest::addColumn<HttpAnswer>("login");
         QTest::addColumn<QString>("message");
-        const HttpsAnswer token = FakeFanCourier::token();
+        const HttpAnswer token = FakeFanCourier::token();
         QTest::newRow("no settings row") << "Nimeni" << token << "Nu exista setari pentru Fan Courier, contul \"Nimeni\" (firma_servicii_web).";
         QTest::newRow("two settings rows")
             << "Dublu" << token
@@ -434,17 +434,17 @@ private slots:
         QTest::newRow("no token in the answer")
             << "Vanzari" << FakeFanCourier::json(200, "{\"status\":\"success\",\"data\":{\"expiresAt\":\"2026-12-15\"}}")
             << "(GetTokenFanCourierApi) - Eroare obtinere token. {\"status\":\"success\",\"data\":{\"expiresAt\":\"2026-12-15\"}}";
-        QTest::newRow("login answer not JSON") << "Vanzari" << fltest::FakeHttpsPeer::maintenance()
+        QTest::newRow("login answer not JSON") << "Vanzari" << fltest::maintenance()
                                                << "(GetTokenFanCourierApi) - Eroare obtinere token. Json invalid";
         QTest::newRow("login echoing the password")
             << "Vanzari" << FakeFanCourier::json(403, "{\"message\":\"parola P@ss w+rd&1 / P%40ss+w%2Brd%261 blocata\"}")
             << "(GetTokenFanCourierApi) - Eroare obtinere token. parola ***** / ***** blocata";
-        QTest::newRow("login silent") << "Vanzari" << fltest::FakeHttpsPeer::silence(1800)
+        QTest::newRow("login silent") << "Vanzari" << fltest::silence(1800)
                                       << "Timpul de asteptare a raspunsului de la 127.0.0.1 a expirat (1000 ms).";
     }
     void failures() {
         QFETCH(QString, clientDen);
-        QFETCH(HttpsAnswer, login);
+        QFETCH(HttpAnswer, login);
         QFETCH(QString, message);
         fan->answer("/login", login);
         fan->answer("/awb/label", FakeFanCourier::pdf());

@@ -10,7 +10,6 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/fakes/FakeDpd.h"
 #include "tests/support/fakes/FakeNemoExpres.h"
-#include "tests/support/fakes/TestCertificate.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +19,13 @@
 using fl::couriers::NemoExpresClient;
 using fl::couriers::NemoExpresWaybill;
 using fl::couriers::TfrmProc;
+
+using fltest::FakeDpd;
+using fltest::FakeNemoExpres;
+using fltest::jsonAnswer;
+using fltest::RecordedRequest;
+using fltest::redirectAnswer;
+using fltest::silence;
 
 namespace {
 
@@ -57,7 +63,6 @@ class TestNemoExpres : public QObject {
     TfrmProc* proc = nullptr;
     QTemporaryDir dir;
     FakeNemoExpres nemo;
-    TestCertificate trusted, untrusted;
 
     QString create(const NemoExpresWaybill& w, const QString& clientDen = QStringLiteral("Vanzari"), QString* error = nullptr) {
         QString awb = "x";
@@ -94,9 +99,7 @@ class TestNemoExpres : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY2(trusted.ok(), qPrintable(trusted.error()));
-        QVERIFY2(untrusted.ok(), qPrintable(untrusted.error()));
-        trusted.trust();
+        fltest::TestAuthority::instance().trust();
         fltest::keepLoggedMessages();
         QVERIFY(dir.isValid());
         QVERIFY(fltest::useSettings(dir, "[couriers]\ntimeout_seconds=1\n"));
@@ -233,7 +236,7 @@ private slots:
         QFETCH(QString, contentType);
         QFETCH(QString, body);
         QFETCH(QString, result);
-        nemo.answer("/newawb.php", {status, contentType.toStdString(), body.toStdString(), {}, 0});
+        nemo.answer("/newawb.php", {status, contentType.toUtf8(), body.toUtf8()});
         QString error;
         const QString awb = create(waybill(), QStringLiteral("Vanzari"), &error);
         if (error.isEmpty()) QCOMPARE(awb, result);
@@ -289,8 +292,8 @@ private slots:
     }
 
     void httpsWithoutAnyCallBefore() {
-        FakeNemoExpres secure(trusted.certPath(), trusted.keyPath());
-        FakeNemoExpres stranger(untrusted.certPath(), untrusted.keyPath());
+        FakeNemoExpres secure(fltest::Transport::Https);
+        FakeNemoExpres stranger(fltest::Transport::HttpsSelfSigned);
         secure.answer("/newawb.php", FakeNemoExpres::created("7200"));
         stranger.answer("/newawb.php", FakeNemoExpres::created("7201"));
         tdb().exec(QStringLiteral("insert into firma_servicii_web (firma, client_id, client_den, user_name, user_pass, adresa_ip, "

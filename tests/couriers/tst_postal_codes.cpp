@@ -3,7 +3,6 @@
 // redirects.
 #include "tests/support/fakes/FakeCompanyData.h"
 #include "tests/support/fakes/FakeHttpPeer.h"
-#include "tests/support/fakes/TestCertificate.h"
 #include "couriers/PostalCodeLookup.h"
 #include "couriers/PostalCodeTable.h"
 #include "couriers/TfrmProc.h"
@@ -263,21 +262,19 @@ private slots:
 
     // Over https the key goes along; from there no redirect leads down to http.
     void httpsWithAKeyAndNoWayDown() {
-        TestCertificate cert;
-        QVERIFY2(cert.ok(), qPrintable(cert.error()));
-        cert.trust();
-        FakeHttpPeer secure(cert.certPath(), cert.keyPath());
+        fltest::TestAuthority::instance().trust();
+        fltest::FakeHttpPeer secure(fltest::Transport::Https);
         const std::string path = FakeCompanyData::addressesPath();
         setting(QStringLiteral("openapi/addresses_url"), secure.url(QString::fromStdString(path)));
         setting(QStringLiteral("openapi/api_key"), QStringLiteral("K3y-77"));
-        secure.answer(path, jsonAnswer(R"([{"zip":"1","location":"Arad","description":"x"}])"));
+        secure.answer(path, fltest::jsonAnswer(R"([{"zip":"1","location":"Arad","description":"x"}])"));
         QCOMPARE(lookup(QStringLiteral("Arad"), QString(), QString()), QString());
         QCOMPARE(secure.last().header("x-api-key"), QByteArray("K3y-77"));
         QVERIFY(!secure.last().hasHeader("Authorization"));
         QCOMPARE(proc->dxMemDataCodPostal().rowCount(), 1);
 
         setting(QStringLiteral("openapi/api_key"), QVariant());
-        secure.answerOnce(path, redirectAnswer((fake.url() + QString::fromStdString(path)).toStdString()));
+        secure.answerOnce(path, fltest::redirectAnswer((fake.url() + QString::fromStdString(path)).toStdString()));
         const QString error = lookup(QStringLiteral("Arad"), QString(), QString());
         QVERIFY2(error.contains(QStringLiteral("redirectionarea nu a fost urmata")), qPrintable(error));
         QCOMPARE(fake.count(), 0);

@@ -18,9 +18,9 @@
 using fl::Decimal;
 using fl::couriers::TfrmProc;
 using fltest::FakeUrgentCurier;
-using fltest::HttpsAnswer;
+using fltest::HttpAnswer;
 
-Q_DECLARE_METATYPE(fltest::HttpsAnswer)
+Q_DECLARE_METATYPE(fltest::HttpAnswer)
 
 namespace {
 
@@ -122,7 +122,7 @@ private slots:
 
     void creationEnvelopesAndRow() {
         QCOMPARE(insert(), QStringLiteral("UC1000200300"));
-        const QList<fltest::HttpsRequest> sent = uc->requests();
+        const QList<fltest::RecordedRequest> sent = uc->requests();
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[0].header("Content-Type"), QByteArray("application/soap+xml; charset=utf-8; action=\"UrgentCurier/LoginUser\""));
         QVERIFY(sent[0].header("SOAPAction").isEmpty());
@@ -169,11 +169,11 @@ private slots:
     void creationFailures_data() {
         QTest::addColumn<QString>("clientDen");
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<HttpsAnswer>("answer");
+        QTest::addColumn<HttpAnswer>("answer");
         QTest::addColumn<QString>("tipDoc");
         QTest::addColumn<QString>("message");  // after the prefix
         QTest::addColumn<QString>("awb");
-        const HttpsAnswer none;
+        const HttpAnswer none;
         QTest::newRow("no settings row") << "Nimeni" << "" << none << "AVZ"
                                          << "Nu exista setari pentru UrgentCurier, contul \"Nimeni\" (firma_servicii_web)." << "";
         QTest::newRow("two settings rows")
@@ -195,11 +195,11 @@ private slots:
                                       << "UrgentCurier nu a trimis numarul AWB-ului creat." << "";
         QTest::newRow("fault") << "Vanzari" << "NewAwb" << FakeUrgentCurier::fault("Localitatea nu exista.") << "AVZ"
                                << "Localitatea nu exista." << "";
-        QTest::newRow("HTML page") << "Vanzari" << "NewAwb" << fltest::FakeHttpsPeer::maintenance() << "AVZ"
+        QTest::newRow("HTML page") << "Vanzari" << "NewAwb" << fltest::maintenance() << "AVZ"
                                    << "Raspunsul serviciului nu este un mesaj SOAP (HTTP 503). Raspuns: pagina HTML \"Mentenanta "
                                       "programata\""
                                    << "";
-        QTest::newRow("silence") << "Vanzari" << "NewAwb" << fltest::FakeHttpsPeer::silence(1800) << "AVZ"
+        QTest::newRow("silence") << "Vanzari" << "NewAwb" << fltest::silence(1800) << "AVZ"
                                  << "Timpul de asteptare a raspunsului de la 127.0.0.1 a expirat (1000 ms)." << "";
         QTest::newRow("row refused after the courier created it")
             << "Vanzari" << "" << none << "AVIZ-LUNG"
@@ -208,7 +208,7 @@ private slots:
     void creationFailures() {
         QFETCH(QString, clientDen);
         QFETCH(QString, operation);
-        QFETCH(HttpsAnswer, answer);
+        QFETCH(HttpAnswer, answer);
         QFETCH(QString, tipDoc);
         QFETCH(QString, message);
         QFETCH(QString, awb);
@@ -258,9 +258,9 @@ private slots:
 
     void labelFailuresAreMessages_data() {
         QTest::addColumn<QString>("clientDen");
-        QTest::addColumn<HttpsAnswer>("answer");
+        QTest::addColumn<HttpAnswer>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no settings row") << "Nimeni" << HttpsAnswer() << "Nu exista setari pentru UrgentCurier, contul \"Nimeni\" "
+        QTest::newRow("no settings row") << "Nimeni" << HttpAnswer() << "Nu exista setari pentru UrgentCurier, contul \"Nimeni\" "
                                                                          "(firma_servicii_web).";
         QTest::newRow("fault") << "Vanzari" << FakeUrgentCurier::fault("AWB inexistent.") << "AWB inexistent.";
         QTest::newRow("base64 that is not") << "Vanzari" << FakeUrgentCurier::result("PrintLabels", "%PDF")
@@ -269,7 +269,7 @@ private slots:
     }
     void labelFailuresAreMessages() {
         QFETCH(QString, clientDen);
-        QFETCH(HttpsAnswer, answer);
+        QFETCH(HttpAnswer, answer);
         QFETCH(QString, message);
         uc->answerOperation(QStringLiteral("PrintLabels"), answer);
         proc->awbUrgentCurier_print(clientDen, QStringLiteral("UC1"));
@@ -281,23 +281,23 @@ private slots:
     // ---- deletion ----
 
     void deletion_data() {
-        QTest::addColumn<HttpsAnswer>("answer");
+        QTest::addColumn<HttpAnswer>("answer");
         QTest::addColumn<bool>("failCommit");
         QTest::addColumn<QString>("box");  // empty: deleted
         QTest::newRow("accepted") << FakeUrgentCurier::result("DeleteAwb", "true") << false << "";
         QTest::newRow("refused") << FakeUrgentCurier::result("DeleteAwb", "false") << false
                                  << "UrgentCurier nu mai permite stergerea AWB=UC1";
         QTest::newRow("fault") << FakeUrgentCurier::fault("AWB predat curierului.") << false << "AWB predat curierului.";
-        QTest::newRow("HTML page") << fltest::FakeHttpsPeer::maintenance() << false
+        QTest::newRow("HTML page") << fltest::maintenance() << false
                                    << "Raspunsul serviciului nu este un mesaj SOAP (HTTP 503). Raspuns: pagina HTML \"Mentenanta "
                                       "programata\"";
-        QTest::newRow("silence") << fltest::FakeHttpsPeer::silence(1800) << false
+        QTest::newRow("silence") << fltest::silence(1800) << false
                                  << "Timpul de asteptare a raspunsului de la 127.0.0.1 a expirat (1000 ms).";
         QTest::newRow("accepted, commit fails") << FakeUrgentCurier::result("DeleteAwb", "true") << true
                                                 << "AWB-ul UC1 a fost sters la UrgentCurier, dar nu a putut fi sters din baza de date: ";
     }
     void deletion() {
-        QFETCH(HttpsAnswer, answer);
+        QFETCH(HttpAnswer, answer);
         QFETCH(bool, failCommit);
         QFETCH(QString, box);
         uc->answerOperation(QStringLiteral("DeleteAwb"), answer);

@@ -6,9 +6,15 @@
 #include "platform/data/net/OrderedJson.h"
 #include "platform/data/net/SecretMask.h"
 #include "tests/support/fakes/FakeHttpPeer.h"
-#include "tests/support/fakes/TestCertificate.h"
 
 #include <QtTest>
+
+using fltest::FakeHttpPeer;
+using fltest::htmlAnswer;
+using fltest::jsonAnswer;
+using fltest::RecordedRequest;
+using fltest::redirectAnswer;
+using fltest::silence;
 
 namespace {
 
@@ -113,13 +119,13 @@ private slots:
         QCOMPARE(int(got.parts.size()), 3);
         for (const auto& part : got.parts) {
             if (part.name == "file") {
-                QCOMPARE(QByteArray::fromStdString(part.content), csv);
-                QCOMPARE(QString::fromStdString(part.fileName), QStringLiteral("awb ș.csv"));
-                QCOMPARE(part.contentType, std::string("text/csv"));
+                QCOMPARE(part.content, csv);
+                QCOMPARE(QString::fromUtf8(part.fileName), QStringLiteral("awb ș.csv"));
+                QCOMPARE(part.contentType, QByteArray("text/csv"));
             } else if (part.name == "b") {
-                QCOMPARE(QString::fromStdString(part.content), QStringLiteral("A & B ș"));
+                QCOMPARE(QString::fromUtf8(part.content), QStringLiteral("A & B ș"));
             } else {
-                QCOMPARE(part.content, std::string("line1\r\nline2"));
+                QCOMPARE(part.content, QByteArray("line1\r\nline2"));
             }
         }
     }
@@ -215,12 +221,9 @@ private slots:
     // https with a certificate made for the run and trusted; from there never down to http,
     // and an untrusted certificate hears nothing.
     void httpsIsVerifiedAndNeverLeftForHttp() {
-        TestCertificate trusted, untrusted;
-        QVERIFY2(trusted.ok(), qPrintable(trusted.error()));
-        QVERIFY2(untrusted.ok(), qPrintable(untrusted.error()));
-        trusted.trust();
-        FakeHttpPeer secure(trusted.certPath(), trusted.keyPath());
-        FakeHttpPeer stranger(untrusted.certPath(), untrusted.keyPath());
+        fltest::TestAuthority::instance().trust();
+        FakeHttpPeer secure(fltest::Transport::Https);
+        FakeHttpPeer stranger(fltest::Transport::HttpsSelfSigned);
         secure.answer("/ok", jsonAnswer("{}"));
         peer.answer("*", jsonAnswer("{}"));
 

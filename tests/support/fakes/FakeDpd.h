@@ -1,11 +1,13 @@
 #pragma once
-// DPD's web interface on 127.0.0.1 (HTTP, or HTTPS with a certificate the test made): it records
+// DPD's web interface on 127.0.0.1 (HTTP, or HTTPS with a certificate of the test authority): it records
 // every request and answers each path with what the test chose; the answer shapes below are
 // DPD's.
 #include "tests/support/fakes/FakeHttpPeer.h"
 
 #include <string>
 #include <vector>
+
+namespace fltest {
 
 class FakeDpd : public FakeHttpPeer {
 public:
@@ -23,11 +25,13 @@ public:
         return jsonAnswer("{\"error\":{\"code\":4,\"message\":\"" + text + "\",\"id\":\"e1\"}}", status);
     }
     static HttpAnswer pdf(const std::string& marker = "label") {
-        return {200, "application/pdf", "%PDF-1.4\n% " + marker + "\n%%EOF\n", {}, 0};
+        return {200, "application/pdf", QByteArray::fromStdString("%PDF-1.4\n% " + marker + "\n%%EOF\n")};
     }
-    static HttpAnswer text(const std::string& body) { return {200, "text/plain", body, {}, 0}; }
+    static HttpAnswer text(const std::string& body) { return {200, "text/plain", QByteArray::fromStdString(body)}; }
     static HttpAnswer dataSend(const std::string& status, const std::string& errlog, int parcels) {
         return jsonAnswer("{\"status\":\"" + status + "\",\"errlog\":\"" + errlog + "\",\"parcels\":" +
                           std::to_string(parcels) + "}");
     }
 };
+
+} // namespace fltest

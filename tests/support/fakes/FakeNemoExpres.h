@@ -1,10 +1,12 @@
 #pragma once
-// NemoExpres's JSON interface on 127.0.0.1 (HTTP, or HTTPS with a certificate the test made): it
+// NemoExpres's JSON interface on 127.0.0.1 (HTTP, or HTTPS with a certificate of the test authority): it
 // records every request and answers each path with what the test chose; the answer shapes below
 // are the service's.
 #include "tests/support/fakes/FakeHttpPeer.h"
 
 #include <string>
+
+namespace fltest {
 
 class FakeNemoExpres : public FakeHttpPeer {
 public:
@@ -28,3 +30,5 @@ public:
         return jsonAnswer("{\"data\":[{\"status\":\"" + status + "\",\"date\":\"" + date + "\"}]}");
     }
 };
+
+} // namespace fltest

@@ -4,7 +4,7 @@
 // reads only members in the "UrgentCurier" namespace (anything else is as if absent). Every
 // call is recorded with the members it read (path = value, "nil" for xsi:nil). Answers: the
 // operation's result, a SOAP 1.2 fault with HTTP 500, an HTML page, silence.
-#include "FakeHttpsPeer.h"
+#include "FakeHttpPeer.h"
 
 #include <QXmlStreamReader>
 
@@ -20,13 +20,13 @@ struct UrgentCall {
     }
 };
 
-class FakeUrgentCurier : public FakeHttpsPeer {
+class FakeUrgentCurier : public FakeHttpPeer {
 public:
     static constexpr const char* kPath = "/IntegrationService.asmx";
     static constexpr const char* kToken = "UC-token-77";
 
-    explicit FakeUrgentCurier(bool trusted = true) : FakeHttpsPeer(trusted) {
-        setResponder([this](const HttpsRequest& r) { return respond(r); });
+    explicit FakeUrgentCurier(bool trusted = true) : FakeHttpPeer(trusted ? Transport::Https : Transport::HttpsSelfSigned) {
+        setResponder([this](const RecordedRequest& r) { return respond(r); });
     }
 
     void setLogin(const QString& user, const QString& password) {
@@ -35,7 +35,7 @@ public:
         m_password = password;
     }
     // The answer to every later call of the operation instead of the usual one.
-    void answerOperation(const QString& operation, const HttpsAnswer& a) {
+    void answerOperation(const QString& operation, const HttpAnswer& a) {
         QMutexLocker l(&m_lock);
         m_answers[operation] = a;
     }
@@ -53,7 +53,7 @@ public:
         clear();
     }
 
-    static HttpsAnswer envelope(const QByteArray& body, int status = 200) {
+    static HttpAnswer envelope(const QByteArray& body, int status = 200) {
         return {status, "application/soap+xml; charset=utf-8",
                 "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
                 "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body>" +
@@ -61,12 +61,12 @@ public:
                 0};
     }
     // <{op}Response xmlns="UrgentCurier"><{op}Result>inner</{op}Result></{op}Response>
-    static HttpsAnswer result(const QString& operation, const QByteArray& inner) {
+    static HttpAnswer result(const QString& operation, const QByteArray& inner) {
         const QByteArray op = operation.toUtf8();
         return envelope("<" + op + "Response xmlns=\"UrgentCurier\"><" + op + "Result>" + inner + "</" + op + "Result></" + op +
                         "Response>");
     }
-    static HttpsAnswer fault(const QByteArray& reason, const QByteArray& code = "soap:Receiver") {
+    static HttpAnswer fault(const QByteArray& reason, const QByteArray& code = "soap:Receiver") {
         return envelope("<soap:Fault><soap:Code><soap:Value>" + code + "</soap:Value></soap:Code><soap:Reason><soap:Text xml:lang=\"en\">" +
                             reason + "</soap:Text></soap:Reason><soap:Detail/></soap:Fault>",
                         500);
@@ -74,7 +74,7 @@ public:
     static QByteArray pdfBytes() { return "%PDF-1.4\n% UrgentCurier\n%%EOF\n"; }
 
 private:
-    HttpsAnswer respond(const HttpsRequest& r) {
+    HttpAnswer respond(const RecordedRequest& r) {
         if (r.path != kPath) return {404, "text/html", "<html><head><title>404 Not Found</title></head></html>", 0};
         const QByteArray type = r.header("Content-Type");
         if (!type.startsWith("application/soap+xml"))
@@ -160,7 +160,7 @@ private:
     mutable QMutex m_lock;
     QString m_user = QStringLiteral("uc_user");
     QString m_password = QStringLiteral("uc_P@ss&1");
-    std::map<QString, HttpsAnswer> m_answers;
+    std::map<QString, HttpAnswer> m_answers;
     QList<UrgentCall> m_calls;
 };
 

@@ -2,7 +2,9 @@
 // A certificate authority made for the test run with OpenSSL, and the certificates it signs for
 // the loopback peers (127.0.0.1 and localhost). trust() adds the authority to the program's
 // default TLS configuration, so that the peers are verified as a real service would be; a peer
-// with a certificate of its own (selfSigned) stays untrusted.
+// with a certificate of its own (selfSigned) stays untrusted. When OpenSSL cannot make one the
+// test stops as failed: a test of TLS never passes by skipping it.
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -11,6 +13,7 @@
 #include <QByteArray>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QtGlobal>
 
 namespace fltest {
 
@@ -42,8 +45,8 @@ public:
         QSslConfiguration::setDefaultConfiguration(conf);
     }
     QSslCertificate caCertificate() const {
-        BIO* bio = BIO_new(BIO_s_mem());
-        PEM_write_bio_X509(bio, m_ca.cert);
+        BIO* bio = must(BIO_new(BIO_s_mem()), "buffer");
+        must(PEM_write_bio_X509(bio, m_ca.cert), "authority PEM");
         char* data = nullptr;
         const long n = BIO_get_mem_data(bio, &data);
         const QByteArray pem(data, int(n));
@@ -57,43 +60,58 @@ public:
     static ServerCredentials* selfSigned() { return make(nullptr); }
 
 private:
+    template <class T>
+    static T* must(T* made, const char* what) {
+        if (!made) fail(what);
+        return made;
+    }
+    static void must(int result, const char* what) {
+        if (result <= 0) fail(what);
+    }
+    [[noreturn]] static void fail(const char* what) {
+        char reason[256] = {};
+        ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
+        qFatal("OpenSSL could not make the test certificate (%s): %s", what, reason);
+    }
+
     TestAuthority() {
-        m_ca.key = EVP_RSA_gen(2048);
+        m_ca.key = must(EVP_RSA_gen(2048), "authority key");
         m_ca.cert = newCertificate(m_ca.key, "Fundarelista test authority", 1);
         addExtension(m_ca.cert, m_ca.cert, NID_basic_constraints, "critical,CA:TRUE");
         addExtension(m_ca.cert, m_ca.cert, NID_key_usage, "critical,keyCertSign,cRLSign");
-        X509_set_issuer_name(m_ca.cert, X509_get_subject_name(m_ca.cert));
-        X509_sign(m_ca.cert, m_ca.key, EVP_sha256());
+        must(X509_set_issuer_name(m_ca.cert, X509_get_subject_name(m_ca.cert)), "authority issuer");
+        must(X509_sign(m_ca.cert, m_ca.key, EVP_sha256()), "authority signature");
     }
 
     static X509* newCertificate(EVP_PKEY* key, const char* commonName, long serial) {
-        X509* cert = X509_new();
-        X509_set_version(cert, 2);
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
-        X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
-        X509_set_pubkey(cert, key);
-        X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+        X509* cert = must(X509_new(), "certificate");
+        must(X509_set_version(cert, 2), "version");
+        must(ASN1_INTEGER_set(X509_get_serialNumber(cert), serial) == 1, "serial");
+        must(X509_gmtime_adj(X509_getm_notBefore(cert), -3600), "validity");
+        must(X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600), "validity");
+        must(X509_set_pubkey(cert, key), "public key");
+        must(X509_NAME_add_entry_by_txt(X509_get_subject_name(cert), "CN", MBSTRING_ASC,
+                                        reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0),
+             "subject");
         return cert;
     }
     static void addExtension(X509* cert, X509* issuer, int nid, const char* value) {
         X509V3_CTX ctx;
         X509V3_set_ctx_nodb(&ctx);
         X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-        X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-        X509_add_ext(cert, ext, -1);
+        X509_EXTENSION* ext = must(X509V3_EXT_conf_nid(nullptr, &ctx, nid, value), value);
+        must(X509_add_ext(cert, ext, -1), value);
         X509_EXTENSION_free(ext);
     }
     static ServerCredentials* make(const ServerCredentials* ca) {
         static long serial = 100;
-        EVP_PKEY* key = EVP_RSA_gen(2048);
+        EVP_PKEY* key = must(EVP_RSA_gen(2048), "server key");
         X509* cert = newCertificate(key, "127.0.0.1", ++serial);
         X509* issuer = ca ? ca->cert : cert;
         addExtension(cert, issuer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
         addExtension(cert, issuer, NID_ext_key_usage, "serverAuth");
-        X509_set_issuer_name(cert, X509_get_subject_name(issuer));
-        X509_sign(cert, ca ? ca->key : key, EVP_sha256());
+        must(X509_set_issuer_name(cert, X509_get_subject_name(issuer)), "issuer");
+        must(X509_sign(cert, ca ? ca->key : key, EVP_sha256()), "signature");
         return new ServerCredentials(cert, key);
     }
 
