@@ -30,9 +30,9 @@ const char* kLineRows = R"SQL(
 create table t_p as select row_number() over (order by partener) as k, partener from partener;
 create unique index on t_p (k);
 create table t_linii as
-select p.partener, 'Articol ' || lpad((1 + (i * 31) % %2)::text, 7, '0') as articol, (i % 1000)::numeric(14,2) as suma
+select p.partener, 'Articol ' || lpad((1 + (i::bigint * 31) % %2)::text, 7, '0') as articol, (i % 1000)::numeric(14,2) as suma
   from generate_series(1, %1) as i
-  join t_p p on p.k = 1 + (i * 7919) % (select count(*) from t_p);
+  join t_p p on p.k = 1 + (i::bigint * 7919) % (select count(*) from t_p);
 create index t_linii_partener on t_linii (partener);
 analyze t_linii;
 )SQL";
