@@ -242,14 +242,8 @@ void openTogether(const QList<Dataset*>& datasets) {
     }
     for (Batch& b : batches) {
         // up to the sync, then the connection serves one statement at a time again
-        for (int nulls = 0; !b.broken && nulls < 2;) {
-            PGresult* r = PQgetResult(b.conn);
-            nulls = r ? 0 : nulls + 1;
-            const bool sync = r && PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-            if (r) PQclear(r);
-            if (sync) break;
-        }
-        if (!PQexitPipelineMode(b.conn)) fail(b, nullptr);
+        if (b.broken) PQexitPipelineMode(b.conn);
+        else finishPipeline(b.conn, 1, failure, b.timeoutSeconds);
     }
     if (failure) std::rethrow_exception(failure);
 }

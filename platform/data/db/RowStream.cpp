@@ -22,6 +22,24 @@ PGconn* libpqHandle(Connection& connection) {
     return *static_cast<PGconn* const*>(handle.constData());
 }
 
+void finishPipeline(PGconn* conn, int syncs, std::exception_ptr& failure, int timeoutSeconds) {
+    auto keep = [&](const PGresult* r) {
+        if (!failure) failure = std::make_exception_ptr(libpqError(conn, r, "Unable to create query", timeoutSeconds));
+    };
+    // a statement's answer ends with a null; two in a row: the connection has nothing more to give
+    for (int nulls = 0; syncs > 0 && nulls < 2;) {
+        PGresult* r = PQgetResult(conn);
+        nulls = r ? 0 : nulls + 1;
+        if (!r) continue;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) --syncs;
+        else if (st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE) keep(r);
+        PQclear(r);
+    }
+    if (syncs > 0) keep(nullptr);
+    if (!PQexitPipelineMode(conn)) keep(nullptr);
+}
+
 DbError libpqError(PGconn* conn, const PGresult* r, const char* action, int timeoutSeconds) {
     const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <exception>
 
 struct pg_conn;
 struct pg_result;
@@ -22,6 +23,9 @@ pg_conn* libpqHandle(Connection& connection);
 [[noreturn]] void throwLibpqError(pg_conn* conn, pg_result* result, const char* action, int timeoutSeconds);
 // That error, made without clearing `result` or reading the connection further.
 DbError libpqError(pg_conn* conn, const pg_result* result, const char* action, int timeoutSeconds);
+// Reads what a pipeline still has to answer, up to its `syncs`-th sync, and leaves pipeline mode;
+// the first failure met is kept in `failure` unless one is there already.
+void finishPipeline(pg_conn* conn, int syncs, std::exception_ptr& failure, int timeoutSeconds);
 
 class RowStream {
 public:
