@@ -46,18 +46,19 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
         QFontMetrics(QApplication::font()).height();
         readCentralConfig(*dmQuv);
         dmQuv->pgConQuvGen.openInBackground();  // the main window's first show reads the tax authority's address there
-        checkOperator(*dmQuv, launch);
         // the whole session before the first window: the menu and every window read it
-        handOutSession(*dmQuv, readSession(*dmQuv, launch));
+        handOutSession(*dmQuv, readCheckedSession(*dmQuv, launch));
         if (const QString icon = iconPath(*dmQuv); !icon.isEmpty()) app.setWindowIcon(QIcon(icon));
         frmMenuFundarelista = new TfrmMenuFundarelista(*dmQuv);
-        writeLoginLog(*dmQuv, dmQuv->session().operatorCode);
     } catch (const fl::OperatorError& e) {
         fl::showMessage(nullptr, e.message());
         return 1;
     }
+    // the operator does not wait for the login log: it follows the window's first paint
+    frmMenuFundarelista->logInWhenShown();
     frmMenuFundarelista->show();
-    const int rc = app.exec();
+    int rc = app.exec();
+    if (!frmMenuFundarelista->logInNow()) rc = 1;  // the loop ended before the window was painted
     fl::FormRegistry::destroyAll();
     return rc;
 }

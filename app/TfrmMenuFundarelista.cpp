@@ -18,6 +18,7 @@
 #include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace fl {
 
@@ -152,6 +153,11 @@ void TfrmMenuFundarelista::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (e->spontaneous()) return;
     fl::runAction(this, [this] { FormShow(); });
+    if (QWindow* w = windowHandle(); w && !m_watchingExpose) {
+        w->installEventFilter(this);
+        m_watchingExpose = true;
+    }
+    m_shownPending = true;
     if (!m_placed) {
         // at the free area's top left, once the window manager has framed it: placed before the
         // first show, the title bar ends up above the screen
@@ -171,10 +177,27 @@ void TfrmMenuFundarelista::placeOnScreen() {
 
 void TfrmMenuFundarelista::FormShow() {
     if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-    // after the first paint: the central database's login may still be running
-    if (m_dm.session().anafBaseUrl.isEmpty())
-        QMetaObject::invokeMethod(this, [this] { fl::runAction(this, [this] { readTaxAuthorityAddress(); }); },
-                                  Qt::QueuedConnection);
+    // the tax authority's address is read once the window is on screen (afterShownOnScreen)
+}
+
+void TfrmMenuFundarelista::afterShownOnScreen() {
+    if (m_loginPending && !logInNow()) return;
+    // the central database's login may still be running: the window does not wait for it
+    if (m_dm.session().anafBaseUrl.isEmpty()) fl::runAction(this, [this] { readTaxAuthorityAddress(); });
+}
+
+bool TfrmMenuFundarelista::logInNow() {
+    if (m_loginPending) {
+        m_loginPending = false;
+        try {
+            SessionStartup::writeLoginLog(m_dm, m_dm.session().operatorCode);
+        } catch (const fl::OperatorError& err) {
+            m_loginFailed = true;
+            fl::showMessage(this, err.message());
+            QCoreApplication::exit(1);
+        }
+    }
+    return !m_loginFailed;
 }
 
 void TfrmMenuFundarelista::readTaxAuthorityAddress() {
@@ -196,6 +219,11 @@ bool TfrmMenuFundarelista::event(QEvent* e) {
 }
 
 bool TfrmMenuFundarelista::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == windowHandle() && e->type() == QEvent::Expose && m_shownPending && windowHandle()->isExposed()) {
+        // queued: the expose paints the window first
+        m_shownPending = false;
+        QMetaObject::invokeMethod(this, [this] { afterShownOnScreen(); }, Qt::QueuedConnection);
+    }
     // Enter opens the selected item as a click does; the arrows move as the tree moves them.
     if (watched == TreeView1 && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -231,6 +259,12 @@ void TfrmMenuFundarelista::closeEvent(QCloseEvent* e) {
         if (holder) holder->showPendingRow();
         fl::showMessage(holder ? static_cast<QWidget*>(holder) : this, refusal.message);
         e->ignore();
+        return;
+    }
+    // a session whose login log failed was never logged in: nothing to log out
+    if (!logInNow()) {
+        m_closing = true;
+        e->accept();
         return;
     }
     // The program can always be closed: a failed logout log is shown, and the close goes on.

@@ -23,6 +23,13 @@ public:
     // The code of a tree item (its TIDMenu).
     static QString codeOf(const QTreeWidgetItem* item);
 
+    // Start-up's login log, written once the window is first on screen, or earlier when something
+    // comes first: the close (its logout log follows it) or the end of the message loop. A failure
+    // is shown and ends the program with 1, as a failure before the window would.
+    void logInWhenShown() { m_loginPending = true; }
+    // Writes the login log if it is still pending; false when it failed (now or before).
+    bool logInNow();
+
     fl::Dataset dsMeniu;
 
 protected:
@@ -38,6 +45,8 @@ private:
     void TreeView1Click();
     void fillTree();
     void placeOnScreen();
+    // What waits for the window to be on screen after a show.
+    void afterShownOnScreen();
 
     TdmQuv& m_dm;
     QTreeWidget* TreeView1;
@@ -46,6 +55,10 @@ private:
     bool m_closing = false;
     bool m_skipActivation = false;
     bool m_placed = false;
+    bool m_watchingExpose = false;
+    bool m_shownPending = false;   // shown, not yet painted on screen
+    bool m_loginPending = false;
+    bool m_loginFailed = false;
 };
 
 inline TfrmMenuFundarelista* frmMenuFundarelista = nullptr;

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace fl {
 
@@ -20,11 +19,6 @@ int portNumber(const QString& text) {
     const int p = text.trimmed().toInt(&ok);
     if (!ok || p <= 0 || p > 65535) throw fl::InputError(QStringLiteral("Portul \"%1\" nu este un numar valid.").arg(text));
     return p;
-}
-
-void openOrRequery(fl::Dataset& ds) {
-    if (ds.isOpen()) ds.requery();
-    else ds.open();
 }
 } // namespace
 
@@ -79,33 +73,31 @@ void readCentralConfig(TdmQuv& dm) {
     dm.dsConfig_quv.close();
 }
 
-void checkOperator(TdmQuv& dm, const LaunchValues& v) {
-    QSqlQuery q = fl::runSql(dm.pgConn, QStringLiteral("select operator_parola from emitent where emitent = :e"),
-                             {{QStringLiteral("e"), v.operatorCode}});
+namespace {
+// The one column the check needs of the operator's row.
+void prepareCheck(fl::Dataset& check, const LaunchValues& v) {
+    check.setSql({QStringLiteral("select operator_parola from emitent where emitent = :e")});
+    check.setReadOnly(true);
+    check.setParam(QStringLiteral("e"), v.operatorCode);
+}
+
+void refuseUnlessAccepted(const fl::Dataset& check, const LaunchValues& v) {
     // one message for both cases, so the code of an existing operator is not given away
-    if (!q.next() || q.value(0).toString() != v.operatorPassword)
+    if (check.isEmpty() || check.text(QStringLiteral("operator_parola")) != v.operatorPassword)
         throw fl::InputError(QStringLiteral("Operatorul \"%1\" nu exista sau parola nu este corecta!").arg(v.operatorCode));
 }
 
-fl::Session readSession(TdmQuv& dm, const LaunchValues& v) {
-    fl::Session s;
-    s.server = v.server;
-    s.database = v.database;
-    s.port = v.port;
-    s.operatorCode = v.operatorCode;
-    s.operatorPassword = v.operatorPassword;
-    readOperator(dm, s);
-    readCompany(dm);
-    chooseReportHost(dm, s);
-    readLanguages(dm, s);
-    readWorkPoint(dm, s);
-    readClosingDate(dm, s);
-    return s;
+// The session's datasets with their parameters, in the order their rows are taken; those that
+// stay open are read again.
+QList<fl::Dataset*> sessionDatasets(TdmQuv& dm, const QString& operatorCode) {
+    dm.dsEmitent.setParam(QStringLiteral("emitent"), operatorCode);
+    // dsEmitentLang joins `lang`: an operator whose language has no row there finds nothing
+    dm.dsEmitentLang.setParam(QStringLiteral("emitent"), operatorCode);
+    dm.dsAplicatie.close();
+    return {&dm.dsEmitent, &dm.dsEuPg, &dm.dsEu, &dm.dsEmitentLang, &dm.dsAplicatie};
 }
 
-void readOperator(TdmQuv& dm, fl::Session& s) {
-    dm.dsEmitent.setParam(QStringLiteral("emitent"), s.operatorCode);
-    openOrRequery(dm.dsEmitent);
+void copyOperator(TdmQuv& dm, fl::Session& s) {
     const bool has = !dm.dsEmitent.isEmpty();
     auto flag = [&](const char* f) { return has && dm.dsEmitent.value(QLatin1String(f)).toBool(); };
     s.operatorLanguage = has ? dm.dsEmitent.text(QStringLiteral("lang")) : QString();
@@ -116,9 +108,58 @@ void readOperator(TdmQuv& dm, fl::Session& s) {
     s.rights.changeListingDate = flag("da_nu_modif_data_listare");
 }
 
-void readCompany(TdmQuv& dm) {
-    openOrRequery(dm.dsEuPg);
-    openOrRequery(dm.dsEu);
+void copyLanguages(TdmQuv& dm, fl::Session& s) {
+    const bool has = !dm.dsEmitentLang.isEmpty();
+    s.interfaceLanguage = has ? dm.dsEmitentLang.text(QStringLiteral("lang")).left(15) : QString();
+    s.articleTranslation = has && dm.dsEmitentLang.value(QStringLiteral("da_nu_traducere_articol")).toBool();
+}
+
+void copyWorkPoint(TdmQuv& dm, fl::Session& s) {
+    const QVariant v = dm.dsEmitent.isEmpty() ? QVariant() : dm.dsEmitent.value(QStringLiteral("eu_punct_lucru"));
+    s.workPoint = v.isNull() ? QVariant() : QVariant(v.toString());
+}
+
+void copyClosingDate(TdmQuv& dm, fl::Session& s) {
+    if (dm.dsAplicatie.locate(QStringLiteral("aplicatie"), QStringLiteral("Contabilitate")))
+        s.closingDate = dm.dsAplicatie.value(QStringLiteral("data_co")).toDate();
+    dm.dsAplicatie.close();
+}
+
+// The session from the rows of sessionDatasets(), all open.
+fl::Session sessionFromRows(TdmQuv& dm, const LaunchValues& v) {
+    fl::Session s;
+    s.server = v.server;
+    s.database = v.database;
+    s.port = v.port;
+    s.operatorCode = v.operatorCode;
+    s.operatorPassword = v.operatorPassword;
+    copyOperator(dm, s);
+    chooseReportHost(dm, s);
+    copyLanguages(dm, s);
+    copyWorkPoint(dm, s);
+    copyClosingDate(dm, s);
+    return s;
+}
+} // namespace
+
+void checkOperator(TdmQuv& dm, const LaunchValues& v) {
+    fl::Dataset check(&dm.pgConn);
+    prepareCheck(check, v);
+    check.open();
+    refuseUnlessAccepted(check, v);
+}
+
+fl::Session readSession(TdmQuv& dm, const LaunchValues& v) {
+    fl::openTogether(sessionDatasets(dm, v.operatorCode));
+    return sessionFromRows(dm, v);
+}
+
+fl::Session readCheckedSession(TdmQuv& dm, const LaunchValues& v) {
+    fl::Dataset check(&dm.pgConn);
+    prepareCheck(check, v);
+    fl::openTogether(QList<fl::Dataset*>{&check} + sessionDatasets(dm, v.operatorCode));
+    refuseUnlessAccepted(check, v);
+    return sessionFromRows(dm, v);
 }
 
 void chooseReportHost(TdmQuv& dm, fl::Session& s) {
@@ -131,27 +172,6 @@ QString iconPath(TdmQuv& dm) {
     if (name.isEmpty()) return {};
     const QFileInfo fi(QDir::current().filePath(name));
     return fi.exists() && fi.isFile() ? fi.absoluteFilePath() : QString();
-}
-
-void readLanguages(TdmQuv& dm, fl::Session& s) {
-    // dsEmitentLang joins `lang`: an operator whose language has no row there finds nothing
-    dm.dsEmitentLang.setParam(QStringLiteral("emitent"), s.operatorCode);
-    openOrRequery(dm.dsEmitentLang);
-    const bool has = !dm.dsEmitentLang.isEmpty();
-    s.interfaceLanguage = has ? dm.dsEmitentLang.text(QStringLiteral("lang")).left(15) : QString();
-    s.articleTranslation = has && dm.dsEmitentLang.value(QStringLiteral("da_nu_traducere_articol")).toBool();
-}
-
-void readWorkPoint(TdmQuv& dm, fl::Session& s) {
-    const QVariant v = dm.dsEmitent.isEmpty() ? QVariant() : dm.dsEmitent.value(QStringLiteral("eu_punct_lucru"));
-    s.workPoint = v.isNull() ? QVariant() : QVariant(v.toString());
-}
-
-void readClosingDate(TdmQuv& dm, fl::Session& s) {
-    dm.dsAplicatie.open();
-    if (dm.dsAplicatie.locate(QStringLiteral("aplicatie"), QStringLiteral("Contabilitate")))
-        s.closingDate = dm.dsAplicatie.value(QStringLiteral("data_co")).toDate();
-    dm.dsAplicatie.close();
 }
 
 static void insertLog(TdmQuv& dm, const QString& operatorCode, const QString& action) {

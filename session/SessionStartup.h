@@ -30,16 +30,14 @@ void checkOperator(TdmQuv& dm, const LaunchValues& v);
 
 // The whole session of the launch values: the launch values themselves, then the operator's
 // row, the company row (both stay open in the data module), the report host, the languages, the
-// work point and the closing date, read in that order.
+// work point and the closing date. The rows are asked for together (openTogether).
 fl::Session readSession(TdmQuv& dm, const LaunchValues& v);
+// checkOperator and readSession in the same exchange with the server; nothing of the session is
+// returned when the check refuses.
+fl::Session readCheckedSession(TdmQuv& dm, const LaunchValues& v);
 
-// The steps of readSession, each filling its part of the session.
-void readOperator(TdmQuv& dm, fl::Session& s);
-void readCompany(TdmQuv& dm);
+// The report host of the company row (dsEu, open) for the session's server.
 void chooseReportHost(TdmQuv& dm, fl::Session& s);
-void readLanguages(TdmQuv& dm, fl::Session& s);
-void readWorkPoint(TdmQuv& dm, fl::Session& s);
-void readClosingDate(TdmQuv& dm, fl::Session& s);
 
 QString iconPath(TdmQuv& dm);  // existing icon file in the current folder, or empty
 void writeLoginLog(TdmQuv& dm, const QString& operatorCode);

@@ -26,9 +26,10 @@ class TstStartup : public QObject {
         return {t.host(), t.name(), op, pw, QString::number(t.port())};
     }
 
-    QProcess* launch(const QStringList& args, const QString& lockDir) {
+    QProcess* launch(const QStringList& args, const QString& lockDir, bool quitWhenShown = false) {
         auto* p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (quitWhenShown) env.insert(QStringLiteral("FL_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
         env.insert(QStringLiteral("FL_LOCK_DIR"), lockDir);
         env.insert(QStringLiteral("FL_MESSAGES_TO_STDERR"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -260,6 +261,29 @@ private slots:
         QVERIFY(ended);
         QCOMPARE(p->exitCode(), 0);
         QVERIFY(p->readAllStandardError().contains("MESSAGE:"));
+    }
+
+    // The login log follows the window's first paint, yet is never skipped: not when the message
+    // loop ends at that paint, and a failure of it is shown and ends the program as before the window.
+    void loginLogAfterTheFirstPaint() {
+        clearLogs();
+        QTemporaryDir lock;
+        QProcess* quick = launch(fiveValues(), lock.path(), true);
+        QVERIFY(quick->waitForFinished(30000));
+        QCOMPARE(quick->exitCode(), 0);
+        QCOMPARE(logOrder(), (QStringList{"row:in", "fn:in"}));
+
+        clearLogs();
+        auto& t = TestDatabase::instance();
+        t.exec("alter table super_login_log_apl_fn rename to log_fn_away");
+        QProcess* failing = launch(fiveValues(), lock.path());
+        const bool ended = failing->waitForFinished(30000);
+        t.exec("alter table log_fn_away rename to super_login_log_apl_fn");
+        QVERIFY(ended);
+        QCOMPARE(failing->exitCode(), 1);
+        const QByteArray err = failing->readAllStandardError();
+        QVERIFY2(err.contains("MESSAGE:") && err.contains("super_login_log_apl_fn"), err.constData());
+        QCOMPARE(logOrder(), QStringList{"row:in"});  // no logout for a session never logged in
     }
 
     void refusedOperatorEndsBeforeAnyLog() {

@@ -15,6 +15,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <exception>
+#include <libpq-fe.h>
+#include <stdexcept>
 #include <vector>
 
 namespace fl {
@@ -152,6 +155,99 @@ QSqlQuery runSql(Connection& connection, const QString& sql, const QVariantHash&
     return runPositional(connection, p.text, boundValues(p.names, params));
 }
 
+void openTogether(const QList<Dataset*>& datasets) {
+    struct Batch {
+        Connection* connection;
+        PGconn* conn;
+        int timeoutSeconds;
+        bool broken = false;  // answers can no longer be matched to statements
+    };
+    std::vector<Batch> batches;
+    auto batchOf = [&](Connection* c) -> Batch& {
+        for (Batch& b : batches)
+            if (b.connection == c) return b;
+        throw std::logic_error("openTogether: a dataset's connection was not prepared");
+    };
+    for (Dataset* d : datasets) {
+        if (!d->m_connection) throw DbError(Dataset::tr("Setul de date %1 nu are conexiune.").arg(d->objectName()));
+        d->postPending();  // as requery() does first; nothing may be written once the statements are out
+        bool known = false;
+        for (const Batch& b : batches) known = known || b.connection == d->m_connection;
+        // waits for a login still running, and throws its failure, before anything is sent
+        if (!known) batches.push_back({d->m_connection, libpqHandle(*d->m_connection),
+                                       d->m_connection->params().commandTimeoutSeconds});
+    }
+    std::exception_ptr failure;
+    auto fail = [&](Batch& b, const PGresult* r) {
+        if (!failure) failure = std::make_exception_ptr(libpqError(b.conn, r, "Unable to create query", b.timeoutSeconds));
+    };
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        Batch& b = batches[i];
+        while (PGresult* r = PQgetResult(b.conn)) PQclear(r);  // what a forward-only query left unread
+        if (!PQenterPipelineMode(b.conn)) {
+            const DbError e = libpqError(b.conn, nullptr, "Unable to create query", b.timeoutSeconds);
+            for (std::size_t j = 0; j < i; ++j) PQexitPipelineMode(batches[j].conn);
+            throw e;
+        }
+    }
+    int sent = 0;
+    for (Dataset* d : datasets) {
+        Batch& b = batchOf(d->m_connection);
+        QString text;
+        QList<QByteArray> binds;
+        d->statement(text, binds);
+        const QByteArray sql = text.toUtf8();
+        std::vector<const char*> values;
+        for (const QByteArray& v : binds) values.push_back(v.isNull() ? nullptr : v.constData());
+        if (!PQsendQueryParams(b.conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
+            fail(b, nullptr);
+            break;
+        }
+        ++sent;
+    }
+    for (Batch& b : batches)
+        if (!PQpipelineSync(b.conn)) {
+            fail(b, nullptr);
+            b.broken = true;
+        }
+    for (int i = 0; i < sent; ++i) {
+        Dataset* d = datasets[i];
+        Batch& b = batchOf(d->m_connection);
+        if (b.broken) continue;
+        PGresult* r = PQgetResult(b.conn);
+        if (!r) {
+            fail(b, nullptr);
+            b.broken = true;
+            continue;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+            if (st != PGRES_PIPELINE_ABORTED) fail(b, r);
+            PQclear(r);
+            while (PGresult* rest = PQgetResult(b.conn)) PQclear(rest);  // the statement's end
+            continue;
+        }
+        try {
+            RowStream rows(b.conn, r, b.timeoutSeconds);
+            if (failure) {
+                while (rows.next()) {}  // past a failure nothing changes, but the answer is read
+            } else if (d->isOpen()) {
+                d->requeryWith(&rows);
+            } else {
+                d->openWith(&rows);
+            }
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    for (Batch& b : batches) {
+        // up to the sync, then the connection serves one statement at a time again
+        if (b.broken) PQexitPipelineMode(b.conn);
+        else finishPipeline(b.conn, 1, failure, b.timeoutSeconds);
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
 QString SqlCommand::sqlText() const { return joinSqlLines(m_lines); }
 
 int SqlCommand::exec() {
@@ -198,7 +294,11 @@ void Dataset::setRequired(const QString& field, const QString& caption) {
 void Dataset::open() {
     if (isOpen()) return;
     if (!m_connection) throw DbError(tr("Setul de date %1 nu are conexiune.").arg(objectName()));
-    fill();
+    openWith(nullptr);
+}
+
+void Dataset::openWith(RowStream* ahead) {
+    fill(ahead);
     m_current = m_rows.isEmpty() ? -1 : 0;
     setState(State::Browse);
     emit rowsReset();
@@ -206,17 +306,28 @@ void Dataset::open() {
     emit currentRowChanged(m_current);
 }
 
-void Dataset::fill() {
+void Dataset::statement(QString& text, QList<QByteArray>& binds) const {
+    const PositionalSql p = toPositional(sqlText(), true);
+    text = p.text;
+    binds.clear();
+    for (const QVariant& v : boundValues(p.names, m_params)) {
+        QByteArray t;
+        if (!parameterText(v, t)) binds << QByteArray();
+        else binds << (t.isNull() ? QByteArray("", 0) : t);  // '' is no NULL
+    }
+}
+
+void Dataset::fill(RowStream* ahead) {
     // Read in full before anything changes: a statement that fails part way (the time limit) leaves
     // the rows shown before as they were.
-    const PositionalSql p = toPositional(sqlText(), true);
-    QList<QByteArray> binds;
-    for (const QVariant& v : boundValues(p.names, m_params)) {
-        QByteArray text;
-        if (!parameterText(v, text)) binds << QByteArray();
-        else binds << (text.isNull() ? QByteArray("", 0) : text);  // '' is no NULL
+    std::optional<RowStream> own;
+    if (!ahead) {
+        QString text;
+        QList<QByteArray> binds;
+        statement(text, binds);
+        own.emplace(*m_connection, text, binds, RowStream::Statements::SeveralUnbound);
     }
-    RowStream q(*m_connection, p.text, binds, RowStream::Statements::SeveralUnbound);
+    RowStream& q = ahead ? *ahead : *own;
     const QSqlRecord rec = recordOf(q);
     QVector<int> types;
     for (int i = 0; i < rec.count(); ++i) types << rec.field(i).typeID();
@@ -262,13 +373,17 @@ void Dataset::requery() {
         open();
         return;
     }
+    requeryWith(nullptr);
+}
+
+void Dataset::requeryWith(RowStream* ahead) {
     postPending();
     QVariantList key;
     const int oldRow = m_current;
     if (m_current >= 0)
         for (const QString& k : m_keyFields)
             if (hasField(k)) key << value(k);
-    fill();
+    fill(ahead);
     int target = m_rows.isEmpty() ? -1 : qBound(0, oldRow, int(m_rows.size()) - 1);
     if (!key.isEmpty() && key.size() == m_keyFields.size()) {
         for (int r = 0; r < m_rows.size(); ++r) {

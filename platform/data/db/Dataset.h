@@ -15,6 +15,8 @@ class QSqlQuery;
 
 namespace fl {
 
+class RowStream;
+
 struct FieldInfo {
     QString name;
     int pgType = 0;          // the server's type oid
@@ -45,6 +47,16 @@ private:
     QStringList m_lines;
     QVariantHash m_params;
 };
+
+class Dataset;
+
+// Opens the datasets, or requeries those already open, as open() and requery() would, but sends
+// every statement before reading any answer: each connection gets its statements in one round
+// trip, and different connections' servers work at the same time. Meant for a few small queries
+// of one statement each (the session reads). The rows are taken in the list's order; when one
+// fails, the datasets before it hold their rows, the others stay as they were, and the error is
+// thrown once every connection has answered all that was sent.
+void openTogether(const QList<Dataset*>& datasets);
 
 // A query's rows held in memory with a current row and an edit buffer, the way the forms use
 // their datasets: open, move, edit or append, post or cancel. Writes go to one table by its key.
@@ -192,7 +204,13 @@ private:
     int requireField(const QString& name) const;
     void requireOpen() const;
     void setState(State s);
-    void fill();
+    // Rows from `ahead` when given (a statement sent beforehand), else from the statement run now.
+    void fill(RowStream* ahead = nullptr);
+    void openWith(RowStream* ahead);
+    void requeryWith(RowStream* ahead);
+    // The statement as sent: libpq's "$n" markers and each parameter's text (null for NULL).
+    void statement(QString& text, QList<QByteArray>& binds) const;
+    friend void openTogether(const QList<Dataset*>& datasets);
     bool storeReturned(QSqlQuery& q, Row& into);
     // The posted row takes its place among the rows; the dataset browses again.
     void keepPosted(const Row& stored);

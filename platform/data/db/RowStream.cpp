@@ -22,15 +22,38 @@ PGconn* libpqHandle(Connection& connection) {
     return *static_cast<PGconn* const*>(handle.constData());
 }
 
-void throwLibpqError(PGconn* conn, PGresult* r, const char* action, int timeoutSeconds) {
+void finishPipeline(PGconn* conn, int syncs, std::exception_ptr& failure, int timeoutSeconds) {
+    auto keep = [&](const PGresult* r) {
+        if (!failure) failure = std::make_exception_ptr(libpqError(conn, r, "Unable to create query", timeoutSeconds));
+    };
+    // a statement's answer ends with a null; two in a row: the connection has nothing more to give
+    for (int nulls = 0; syncs > 0 && nulls < 2;) {
+        PGresult* r = PQgetResult(conn);
+        nulls = r ? 0 : nulls + 1;
+        if (!r) continue;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) --syncs;
+        else if (st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE) keep(r);
+        PQclear(r);
+    }
+    if (syncs > 0) keep(nullptr);
+    if (!PQexitPipelineMode(conn)) keep(nullptr);
+}
+
+DbError libpqError(PGconn* conn, const PGresult* r, const char* action, int timeoutSeconds) {
     const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
     if (code) text += QStringLiteral("(%1)").arg(QLatin1String(code));
     const QSqlError e(QStringLiteral("QPSQL: ") + QLatin1String(action), text, QSqlError::StatementError,
                       QString::fromLatin1(code));
+    return statementError(e, timeoutSeconds);
+}
+
+void throwLibpqError(PGconn* conn, PGresult* r, const char* action, int timeoutSeconds) {
+    const DbError e = libpqError(conn, r, action, timeoutSeconds);
     if (r) PQclear(r);
     while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
-    throw statementError(e, timeoutSeconds);
+    throw e;
 }
 
 RowStream::RowStream(Connection& connection, const QString& sql, const QList<QByteArray>& params,
@@ -83,9 +106,26 @@ RowStream::RowStream(Connection& connection, const QString& sql, const QList<QBy
     }
 }
 
+RowStream::RowStream(PGconn* conn, PGresult* first, int timeoutSeconds)
+    : m_timeoutSeconds(timeoutSeconds), m_conn(conn), m_res(first) {
+    const ExecStatusType st = PQresultStatus(first);
+    if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && st != PGRES_EMPTY_QUERY)
+        fail(first);
+    describe(first);
+    if (st == PGRES_SINGLE_TUPLE) {
+        m_pending = true;
+        return;
+    }
+    m_complete = true;
+    m_row = -1;
+    confirmEnd();
+}
+
 RowStream::~RowStream() {
     if (m_res) PQclear(m_res);
-    if (!m_ended && PQtransactionStatus(m_conn) == PQTRANS_ACTIVE) {
+    // past the end nothing is read: in a pipeline the next statement's answer follows
+    if (m_ended) return;
+    if (PQtransactionStatus(m_conn) == PQTRANS_ACTIVE) {
         // rows still on their way: stop the statement rather than read them all
         if (PGcancel* c = PQgetCancel(m_conn)) {
             char err[256];
@@ -127,6 +167,7 @@ void RowStream::confirmEnd() {
 }
 
 bool RowStream::next() {
+    if (m_complete) return ++m_row < PQntuples(m_res);
     if (m_pending) {
         m_pending = false;
         return true;
@@ -149,8 +190,8 @@ QString RowStream::columnName(int column) const { return m_names.at(column); }
 unsigned RowStream::columnType(int column) const { return m_types.at(column); }
 int RowStream::columnModifier(int column) const { return m_modifiers.at(column); }
 int RowStream::columnSize(int column) const { return m_sizes.at(column); }
-bool RowStream::isNull(int column) const { return PQgetisnull(m_res, 0, column); }
-const char* RowStream::value(int column) const { return PQgetvalue(m_res, 0, column); }
-int RowStream::length(int column) const { return PQgetlength(m_res, 0, column); }
+bool RowStream::isNull(int column) const { return PQgetisnull(m_res, m_row, column); }
+const char* RowStream::value(int column) const { return PQgetvalue(m_res, m_row, column); }
+int RowStream::length(int column) const { return PQgetlength(m_res, m_row, column); }
 
 } // namespace fl

@@ -2,9 +2,12 @@
 // A query's rows read through libpq in the caller's connection session, one row at a time: no
 // QVariant per value and no whole result held. A forward-only QSqlQuery is no substitute: the
 // driver ends it silently when another statement runs on the connection.
+#include "DbError.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <exception>
 
 struct pg_conn;
 struct pg_result;
@@ -18,6 +21,11 @@ pg_conn* libpqHandle(Connection& connection);
 // Throws the error the driver would make of a failed statement (its message, SQLSTATE and the
 // time-limit text); clears `result` and reads what the connection still has to give.
 [[noreturn]] void throwLibpqError(pg_conn* conn, pg_result* result, const char* action, int timeoutSeconds);
+// That error, made without clearing `result` or reading the connection further.
+DbError libpqError(pg_conn* conn, const pg_result* result, const char* action, int timeoutSeconds);
+// Reads what a pipeline still has to answer, up to its `syncs`-th sync, and leaves pipeline mode;
+// the first failure met is kept in `failure` unless one is there already.
+void finishPipeline(pg_conn* conn, int syncs, std::exception_ptr& failure, int timeoutSeconds);
 
 class RowStream {
 public:
@@ -31,6 +39,10 @@ public:
     // it reads a password column (secretColumns()). Throws DbError.
     RowStream(Connection& connection, const QString& sql, const QList<QByteArray>& params = {},
               Statements statements = Statements::One, const QString& noRowsMessage = {});
+    // The rows of a statement sent beforehand (pipelined), from its first result on, which it
+    // takes over: libpq hands them one at a time or whole. The statement's end is read, nothing
+    // after it.
+    RowStream(pg_conn* conn, pg_result* first, int timeoutSeconds);
     // An unfinished statement is cancelled on the server and its rest drained, so the connection
     // is usable at once and no remaining row travels.
     ~RowStream();
@@ -65,6 +77,9 @@ private:
     QList<int> m_modifiers, m_sizes;
     bool m_pending = false;  // m_res holds a row not handed out yet
     bool m_ended = false;    // the server confirmed the end
+    // A whole result: its rows are handed out by index; no connection is read.
+    bool m_complete = false;
+    int m_row = 0;  // the row handed out (always 0 in single-row mode)
 };
 
 } // namespace fl

@@ -511,6 +511,98 @@ private slots:
         QCOMPARE(judet->rowCount(), 2);
     }
 
+    // Statements sent together read as open() and requery() read, on two connections at once: the
+    // types as the driver gives them, bound values, an open dataset's current row kept by its key,
+    // a pending edit posted before anything is sent, a login still running waited for.
+    void openTogetherReadsAsOpenAndRequeryDo() {
+        auto& t = TestDatabase::instance();
+        t.exec(QString::fromUtf8(kTypesTable));
+        fl::Connection other(QStringLiteral("conQuv"));
+        other.setParams(t.params());
+        other.openInBackground();
+        const QString types = QStringLiteral("select * from t_tipuri order by id");
+        Dataset tipuri(m_conn, QStringLiteral("dsTipuri"));
+        tipuri.setSql({types});
+        Dataset bound(&other, QStringLiteral("dsParam"));
+        bound.setSql({QStringLiteral("select :txt::text as a, :nul::text as b, :empty::text as c, :d::date as d;")});
+        bound.setParam(QStringLiteral("txt"), QStringLiteral("Ion's \"vila\" -- ș; drop table t_judet"));
+        bound.setParam(QStringLiteral("nul"), QVariant());
+        bound.setParam(QStringLiteral("empty"), QString(""));
+        bound.setParam(QStringLiteral("d"), QDate(2026, 12, 10));
+        auto kept = judete();
+        QVERIFY(kept->locate(QStringLiteral("judet"), QStringLiteral("Cluj")));
+        auto edited = judete();
+        QVERIFY(edited->locate(QStringLiteral("judet"), QStringLiteral("Alba")));
+        edited->edit();
+        edited->setValue(QStringLiteral("cod"), QStringLiteral("XX"));
+        t.exec("insert into t_judet (judet) values ('Arad'), ('Bacau')");
+        QSignalSpy opened(&tipuri, &Dataset::opened);
+
+        fl::openTogether({&tipuri, &bound, kept.get(), edited.get()});
+        compareWithDriver(tipuri, types);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(bound.text(QStringLiteral("a")), QStringLiteral("Ion's \"vila\" -- ș; drop table t_judet"));
+        QVERIFY(bound.isNull(QStringLiteral("b")));
+        QVERIFY(!bound.isNull(QStringLiteral("c")));
+        QCOMPARE(bound.value(QStringLiteral("d")).toDate(), QDate(2026, 12, 10));
+        QCOMPARE(kept->rowCount(), 4);
+        QCOMPARE(kept->text(QStringLiteral("judet")), QStringLiteral("Cluj"));
+        QCOMPARE(edited->state(), Dataset::State::Browse);
+        QCOMPARE(edited->text(QStringLiteral("cod")), QStringLiteral("XX"));
+        QCOMPARE(t.scalar("select cod from t_judet where judet = 'Alba'").toString(), QStringLiteral("XX"));
+        QCOMPARE(t.scalar("select count(*) from t_judet").toInt(), 4);
+        // both connections serve one statement at a time again
+        QCOMPARE(fl::runSql(*m_conn, QStringLiteral("select 1"), {}).next(), true);
+        QCOMPARE(fl::runSql(other, QStringLiteral("select 1"), {}).next(), true);
+    }
+
+    // The first failure in the list's order is thrown once every answer is in: the datasets before
+    // it read, the others as they were, both connections usable at once. A login that fails stops
+    // everything before a statement leaves.
+    void openTogetherStopsAtTheFirstFailure() {
+        auto& t = TestDatabase::instance();
+        fl::Connection other(QStringLiteral("conQuv"));
+        other.setParams(t.params());
+        auto before = judete();
+        Dataset failing(m_conn, QStringLiteral("dsImpartire"));
+        failing.setSql({QStringLiteral("select 1 / (:n - 1) as q")});
+        failing.setParam(QStringLiteral("n"), 1);
+        auto after = judete();
+        Dataset missing(&other, QStringLiteral("dsLipsa"));
+        missing.setSql({QStringLiteral("select * from t_nu_exista")});
+        Dataset closedAfter(&other, QStringLiteral("dsInchis"));
+        closedAfter.setSql({QStringLiteral("select 1 as x")});
+        t.exec("insert into t_judet (judet) values ('Arad')");
+        try {
+            fl::openTogether({before.get(), &failing, &missing, after.get(), &closedAfter});
+            QFAIL("a division by zero read as rows");
+        } catch (const fl::DbError& e) {
+            QCOMPARE(e.sqlState(), QStringLiteral("22012"));
+        }
+        QCOMPARE(before->rowCount(), 3);
+        QVERIFY(!failing.isOpen());
+        QVERIFY(!missing.isOpen());
+        QCOMPARE(after->rowCount(), 2);
+        QVERIFY(!closedAfter.isOpen());
+        QCOMPARE(fl::runSql(*m_conn, QStringLiteral("select 1"), {}).next(), true);
+        QCOMPARE(fl::runSql(other, QStringLiteral("select 1"), {}).next(), true);
+
+        fl::Connection down(QStringLiteral("pgConQuvGen"));
+        fl::ConnectionParams closedPort = t.params();
+        closedPort.port = 1;
+        down.setParams(closedPort);
+        Dataset unreachable(&down, QStringLiteral("dsServer"));
+        unreachable.setSql({QStringLiteral("select 1 as x")});
+        try {
+            fl::openTogether({after.get(), &unreachable});
+            QFAIL("an unreachable server read as rows");
+        } catch (const fl::DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("Nu se poate face conexiunea")), qPrintable(e.message()));
+        }
+        QCOMPARE(after->rowCount(), 2);
+        QCOMPARE(fl::runSql(*m_conn, QStringLiteral("select 1"), {}).next(), true);
+    }
+
     void operatorQueryKeepsItsWhereAfterTheCommentLine() {
         fl::TdmQuv dm;
         dm.conQuv.setParams(TestDatabase::instance().params());
