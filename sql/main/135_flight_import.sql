@@ -40,33 +40,47 @@ begin
     truncate pg_temp.acurse_avion_comenzi;
 
     insert into pg_temp.acurse_avion_comenzi
+    -- parts and conv are materialized: a stage read in place is computed again at each mention of
+    -- its columns, several times per row.
     with src as (
         select row_number() over ()::integer as rand,
                btrim(a.zi) as zi, btrim(a.avion) as avion, btrim(a.nrcursa) as nrcursa, btrim(a.ruta) as ruta,
                btrim(a.plecare) as plecare, btrim(a.sosire) as sosire,
                lower(translate(btrim(a.zi), 'ăâîșşțţĂÂÎȘŞȚŢ', 'aaissttAAISSTT')) as zi_fara_diacritice,
-               regexp_match(btrim(a.zi), '^(\d{1,2})\.(\d{1,2})\.(\d{4})$') as zi_ro,
-               regexp_match(btrim(a.zi), '^(\d{4})-(\d{1,2})-(\d{1,2})$') as zi_iso,
-               regexp_match(btrim(a.plecare), '^(\d{1,2}):(\d{2})(:(\d{2}))?$') as t_pl,
-               regexp_match(btrim(a.sosire), '^(\d{1,2}):(\d{2})(:(\d{2}))?$') as t_so,
-               string_to_array(btrim(a.ruta), '-') as escale
+               -- each value's shape, every digit made 0 (a regular expression costs the server a
+               -- large allocation per row)
+               translate(btrim(a.zi), '123456789', '000000000') as forma_zi,
+               translate(btrim(a.plecare), '123456789', '000000000') as forma_pl,
+               translate(btrim(a.sosire), '123456789', '000000000') as forma_so
         from pg_temp.acurse_avion a
-    ), parts as (
-        select s.*,
+    ), parts as materialized (
+        select s.rand, s.zi, s.avion, s.nrcursa, s.ruta, s.plecare, s.sosire,
                case s.zi_fara_diacritice
                    when 'luni' then 'Luni' when 'marti' then 'Marti' when 'miercuri' then 'Miercuri'
                    when 'joi' then 'Joi' when 'vineri' then 'Vineri' when 'sambata' then 'Sambata'
                    when 'duminica' then 'Duminica'
                end as zi_saptamana,
-               coalesce(s.zi_ro[3], s.zi_iso[1])::integer as an,
-               coalesce(s.zi_ro[2], s.zi_iso[2])::integer as luna,
-               coalesce(s.zi_ro[1], s.zi_iso[3])::integer as zi_luna,
-               case when s.t_pl[1]::integer < 24 and s.t_pl[2]::integer < 60 and coalesce(s.t_pl[4]::integer, 0) < 60
-                    then lpad(s.t_pl[1], 2, '0') || ':' || s.t_pl[2] end as ora_pl,
-               case when s.t_so[1]::integer < 24 and s.t_so[2]::integer < 60 and coalesce(s.t_so[4]::integer, 0) < 60
-                    then lpad(s.t_so[1], 2, '0') || ':' || s.t_so[2] end as ora_so,
-               btrim(s.escale[1]) as aeroport_pl,
-               btrim(s.escale[cardinality(s.escale)]) as aeroport_dest
+               case when s.forma_zi in ('0.0.0000', '00.0.0000', '0.00.0000', '00.00.0000') then split_part(s.zi, '.', 3)
+                    when s.forma_zi in ('0000-0-0', '0000-00-0', '0000-0-00', '0000-00-00') then split_part(s.zi, '-', 1)
+               end::integer as an,
+               case when s.forma_zi in ('0.0.0000', '00.0.0000', '0.00.0000', '00.00.0000') then split_part(s.zi, '.', 2)
+                    when s.forma_zi in ('0000-0-0', '0000-00-0', '0000-0-00', '0000-00-00') then split_part(s.zi, '-', 2)
+               end::integer as luna,
+               case when s.forma_zi in ('0.0.0000', '00.0.0000', '0.00.0000', '00.00.0000') then split_part(s.zi, '.', 1)
+                    when s.forma_zi in ('0000-0-0', '0000-00-0', '0000-0-00', '0000-00-00') then split_part(s.zi, '-', 3)
+               end::integer as zi_luna,
+               case when s.forma_pl not in ('0:00', '00:00', '0:00:00', '00:00:00') then null
+                    when split_part(s.plecare, ':', 1)::integer < 24 and split_part(s.plecare, ':', 2)::integer < 60
+                         and coalesce(nullif(split_part(s.plecare, ':', 3), '')::integer, 0) < 60
+                    then lpad(split_part(s.plecare, ':', 1), 2, '0') || ':' || split_part(s.plecare, ':', 2)
+               end as ora_pl,
+               case when s.forma_so not in ('0:00', '00:00', '0:00:00', '00:00:00') then null
+                    when split_part(s.sosire, ':', 1)::integer < 24 and split_part(s.sosire, ':', 2)::integer < 60
+                         and coalesce(nullif(split_part(s.sosire, ':', 3), '')::integer, 0) < 60
+                    then lpad(split_part(s.sosire, ':', 1), 2, '0') || ':' || split_part(s.sosire, ':', 2)
+               end as ora_so,
+               btrim(split_part(s.ruta, '-', 1)) as aeroport_pl,
+               btrim(split_part(s.ruta, '-', -1)) as aeroport_dest
         from src s
     ), dated as (
         select p.*,
@@ -74,7 +88,7 @@ begin
                          extract(day from make_date(p.an, p.luna, 1) + interval '1 month' - interval '1 day')::integer
                     then make_date(p.an, p.luna, p.zi_luna) end as data_zbor
         from parts p
-    ), conv as (
+    ), conv as materialized (
         select d.*,
                coalesce(d.zi_saptamana, to_char(d.data_zbor, 'DD.MM.YYYY')) as ziua,
                coalesce(d.zi_saptamana,
