@@ -41,7 +41,8 @@ begin
 
     insert into pg_temp.acurse_avion_comenzi
     -- A file repeats few days, times and routes: each distinct one is converted once and the rows
-    -- join them (converting every row cost more than writing the orders).
+    -- join them (converting every row cost more than writing the orders). The stages are
+    -- materialized: one read in place is computed again at every mention of its columns.
     with src as materialized (
         select row_number() over ()::integer as rand,
                btrim(a.zi) as zi, btrim(a.avion) as avion, btrim(a.nrcursa) as nrcursa, btrim(a.ruta) as ruta,
@@ -89,6 +90,8 @@ begin
                          and coalesce(nullif(split_part(o.ora, ':', 3), '')::integer, 0) < 60
                     then lpad(split_part(o.ora, ':', 1), 2, '0') || ':' || split_part(o.ora, ':', 2)
                end as hh_mm
+        -- distinct over union all: a union is planned as all its rows distinct, the joins below
+        -- then as millions of rows
         from (select distinct ora from (select plecare as ora from src union all select sosire from src) t) o
     ), rute as materialized (
         select r.ruta, btrim(split_part(r.ruta, '-', 1)) as aeroport_pl, btrim(split_part(r.ruta, '-', -1)) as aeroport_dest
