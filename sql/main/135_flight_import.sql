@@ -40,47 +40,70 @@ begin
     truncate pg_temp.acurse_avion_comenzi;
 
     insert into pg_temp.acurse_avion_comenzi
-    with src as (
+    -- A file repeats few days, times and routes: each distinct one is converted once and the rows
+    -- join them (converting every row cost more than writing the orders). The stages are
+    -- materialized: one read in place is computed again at every mention of its columns.
+    with src as materialized (
         select row_number() over ()::integer as rand,
                btrim(a.zi) as zi, btrim(a.avion) as avion, btrim(a.nrcursa) as nrcursa, btrim(a.ruta) as ruta,
-               btrim(a.plecare) as plecare, btrim(a.sosire) as sosire,
-               lower(translate(btrim(a.zi), 'ăâîșşțţĂÂÎȘŞȚŢ', 'aaissttAAISSTT')) as zi_fara_diacritice,
-               regexp_match(btrim(a.zi), '^(\d{1,2})\.(\d{1,2})\.(\d{4})$') as zi_ro,
-               regexp_match(btrim(a.zi), '^(\d{4})-(\d{1,2})-(\d{1,2})$') as zi_iso,
-               regexp_match(btrim(a.plecare), '^(\d{1,2}):(\d{2})(:(\d{2}))?$') as t_pl,
-               regexp_match(btrim(a.sosire), '^(\d{1,2}):(\d{2})(:(\d{2}))?$') as t_so,
-               string_to_array(btrim(a.ruta), '-') as escale
+               btrim(a.plecare) as plecare, btrim(a.sosire) as sosire
         from pg_temp.acurse_avion a
-    ), parts as (
-        select s.*,
-               case s.zi_fara_diacritice
+    ), zile_forma as materialized (
+        select z.zi,
+               case lower(translate(z.zi, 'ăâîșşțţĂÂÎȘŞȚŢ', 'aaissttAAISSTT'))
                    when 'luni' then 'Luni' when 'marti' then 'Marti' when 'miercuri' then 'Miercuri'
                    when 'joi' then 'Joi' when 'vineri' then 'Vineri' when 'sambata' then 'Sambata'
                    when 'duminica' then 'Duminica'
                end as zi_saptamana,
-               coalesce(s.zi_ro[3], s.zi_iso[1])::integer as an,
-               coalesce(s.zi_ro[2], s.zi_iso[2])::integer as luna,
-               coalesce(s.zi_ro[1], s.zi_iso[3])::integer as zi_luna,
-               case when s.t_pl[1]::integer < 24 and s.t_pl[2]::integer < 60 and coalesce(s.t_pl[4]::integer, 0) < 60
-                    then lpad(s.t_pl[1], 2, '0') || ':' || s.t_pl[2] end as ora_pl,
-               case when s.t_so[1]::integer < 24 and s.t_so[2]::integer < 60 and coalesce(s.t_so[4]::integer, 0) < 60
-                    then lpad(s.t_so[1], 2, '0') || ':' || s.t_so[2] end as ora_so,
-               btrim(s.escale[1]) as aeroport_pl,
-               btrim(s.escale[cardinality(s.escale)]) as aeroport_dest
-        from src s
-    ), dated as (
-        select p.*,
-               case when p.an between 1 and 9999 and p.luna between 1 and 12 and p.zi_luna between 1 and
-                         extract(day from make_date(p.an, p.luna, 1) + interval '1 month' - interval '1 day')::integer
-                    then make_date(p.an, p.luna, p.zi_luna) end as data_zbor
-        from parts p
-    ), conv as (
-        select d.*,
-               coalesce(d.zi_saptamana, to_char(d.data_zbor, 'DD.MM.YYYY')) as ziua,
-               coalesce(d.zi_saptamana,
+               -- the value's shape, every digit made 0
+               translate(z.zi, '123456789', '000000000') as forma
+        from (select distinct zi from src) z
+    ), zile_parti as materialized (
+        select z.zi, z.zi_saptamana,
+               case when z.forma in ('0.0.0000', '00.0.0000', '0.00.0000', '00.00.0000') then split_part(z.zi, '.', 3)
+                    when z.forma in ('0000-0-0', '0000-00-0', '0000-0-00', '0000-00-00') then split_part(z.zi, '-', 1)
+               end::integer as an,
+               case when z.forma in ('0.0.0000', '00.0.0000', '0.00.0000', '00.00.0000') then split_part(z.zi, '.', 2)
+                    when z.forma in ('0000-0-0', '0000-00-0', '0000-0-00', '0000-00-00') then split_part(z.zi, '-', 2)
+               end::integer as luna,
+               case when z.forma in ('0.0.0000', '00.0.0000', '0.00.0000', '00.00.0000') then split_part(z.zi, '.', 1)
+                    when z.forma in ('0000-0-0', '0000-00-0', '0000-0-00', '0000-00-00') then split_part(z.zi, '-', 3)
+               end::integer as zi_luna
+        from zile_forma z
+    ), zile_date as materialized (
+        select z.zi, z.zi_saptamana,
+               case when z.an between 1 and 9999 and z.luna between 1 and 12 and z.zi_luna between 1 and
+                         extract(day from make_date(z.an, z.luna, 1) + interval '1 month' - interval '1 day')::integer
+                    then make_date(z.an, z.luna, z.zi_luna) end as data_zbor
+        from zile_parti z
+    ), zile as materialized (
+        select z.zi, z.data_zbor,
+               coalesce(z.zi_saptamana, to_char(z.data_zbor, 'DD.MM.YYYY')) as ziua,
+               coalesce(z.zi_saptamana,
                         (array['Duminica', 'Luni', 'Marti', 'Miercuri', 'Joi', 'Vineri', 'Sambata'])
-                            [extract(dow from d.data_zbor)::integer + 1]) as zi_din_saptamana
-        from dated d
+                            [extract(dow from z.data_zbor)::integer + 1]) as zi_din_saptamana
+        from zile_date z
+    ), ore as materialized (
+        select o.ora,
+               case when translate(o.ora, '123456789', '000000000') not in ('0:00', '00:00', '0:00:00', '00:00:00') then null
+                    when split_part(o.ora, ':', 1)::integer < 24 and split_part(o.ora, ':', 2)::integer < 60
+                         and coalesce(nullif(split_part(o.ora, ':', 3), '')::integer, 0) < 60
+                    then lpad(split_part(o.ora, ':', 1), 2, '0') || ':' || split_part(o.ora, ':', 2)
+               end as hh_mm
+        -- distinct over union all: a union is planned as all its rows distinct, the joins below
+        -- then as millions of rows
+        from (select distinct ora from (select plecare as ora from src union all select sosire from src) t) o
+    ), rute as materialized (
+        select r.ruta, btrim(split_part(r.ruta, '-', 1)) as aeroport_pl, btrim(split_part(r.ruta, '-', -1)) as aeroport_dest
+        from (select distinct ruta from src) r
+    ), conv as (
+        select s.*, z.ziua, z.zi_din_saptamana, z.data_zbor, pl.hh_mm as ora_pl, so.hh_mm as ora_so,
+               r.aeroport_pl, r.aeroport_dest
+        from src s
+        left join zile z on z.zi = s.zi
+        left join ore pl on pl.ora = s.plecare
+        left join ore so on so.ora = s.sosire
+        left join rute r on r.ruta = s.ruta
     )
     select c.rand, c.nrcursa,
            c.nrcursa || ' ' || c.ziua,

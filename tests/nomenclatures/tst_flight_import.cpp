@@ -224,6 +224,14 @@ private slots:
             << QStringList{"14.12.2026|A2|D1|OTP-VIE|10:00|11:30", "2026-12-15|A2|D2|OTP - VIE - LHR|23:30|1:10"}
             << QStringList{"D1 14.12.2026|Cursa D1 OTP-VIE|A2|OTP|VIE|10:00|11:30|Luni|2026-12-14|2026-12-14",
                            "D2 15.12.2026|Cursa D2 OTP - VIE - LHR|A2|OTP|LHR|23:30|01:10|Marti|2026-12-15|2026-12-16"};
+        // rows sharing a day, times and a route get the same conversion
+        QTest::newRow("every shape, a leap day, shared values, spaces")
+            << QStringList{"1.2.2027|A3|F1| CLJ-OTP |0:00|23:59:59", "2028-2-29|A3|F2|OTP-VIE|9:30|8:15",
+                           "01.02.2027|A3|F3| CLJ-OTP |00:00:00|23:59", " luni |A3|F4|OTP-VIE|9:30|08:15"}
+            << QStringList{"F1 01.02.2027|Cursa F1 CLJ-OTP|A3|CLJ|OTP|00:00|23:59|Luni|2027-02-01|2027-02-01",
+                           "F2 29.02.2028|Cursa F2 OTP-VIE|A3|OTP|VIE|09:30|08:15|Marti|2028-02-29|2028-03-01",
+                           "F3 01.02.2027|Cursa F3 CLJ-OTP|A3|CLJ|OTP|00:00|23:59|Luni|2027-02-01|2027-02-01",
+                           "F4 Luni|Cursa F4 OTP-VIE|A3|OTP|VIE|09:30|08:15|Luni|<null>|<null>"};
     }
     void conversion() {
         QFETCH(QStringList, flights);
@@ -260,6 +268,20 @@ private slots:
                                              "caractere; com_int primeste cel mult 25";
         QTest::newRow("twice") << QStringList{"Joi|A|B5|OTP-VIE|7:00|8:00", "joi|A|B5|OTP-CLJ|9:00|10:00"}
                                << "Cursa B5 Joi apare de 2 ori in fisier.";
+        QTest::newRow("one-digit minutes") << QStringList{"Luni|A|B6|OTP-VIE|7:5|8:00"}
+                                           << "Cursa B6 (randul 2): plecare \"7:5\" nu este o ora (hh:mm)";
+        QTest::newRow("60 seconds") << QStringList{"Luni|A|B7|OTP-VIE|7:00|12:30:60"}
+                                    << "Cursa B7 (randul 2): sosire \"12:30:60\" nu este o ora (hh:mm)";
+        QTest::newRow("Arabic-Indic digits") << QStringList{QString::fromUtf8("Luni|A|B8|OTP-VIE|٠٧:٠٠|8:00")}
+                                             << QString::fromUtf8("Cursa B8 (randul 2): plecare \"٠٧:٠٠\" nu este o ora (hh:mm)");
+        QTest::newRow("29 February of a common year") << QStringList{"29.02.2027|A|B9|OTP-VIE|7:00|8:00"}
+                                                     << "Cursa B9 (randul 2): zi \"29.02.2027\" nu este o zi a saptamanii sau o data "
+                                                        "(zz.ll.aaaa, aaaa-ll-zz)";
+        QTest::newRow("month 13") << QStringList{"2027-13-01|A|B10|OTP-VIE|7:00|8:00"}
+                                  << "Cursa B10 (randul 2): zi \"2027-13-01\" nu este o zi a saptamanii sau o data "
+                                     "(zz.ll.aaaa, aaaa-ll-zz)";
+        QTest::newRow("no destination") << QStringList{"Luni|A|B11|OTP-|7:00|8:00"}
+                                        << "Cursa B11 (randul 2): ruta \"OTP-\" nu are forma aeroport-aeroport";
     }
     // Refused naming flight and value; nothing changes. Shown after "Nu s-au inserat comenzile".
     void refusals() {
