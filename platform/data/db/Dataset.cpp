@@ -270,9 +270,10 @@ void Dataset::requery() {
             if (hasField(k)) key << value(k);
     fill();
     int target = m_rows.isEmpty() ? -1 : qBound(0, oldRow, int(m_rows.size()) - 1);
-    if (!key.isEmpty() && key.size() == m_keyFields.size()) {
-        QVector<int> keyPos;
-        for (const QString& k : m_keyFields) keyPos << fieldIndex(k);
+    QVector<int> keyPos;
+    for (const QString& k : m_keyFields) keyPos << fieldIndex(k);
+    // a key column missing from the rows now read (dropped meanwhile) leaves the row at its place
+    if (!key.isEmpty() && key.size() == m_keyFields.size() && !keyPos.contains(-1)) {
         const auto holdsKey = [&](int r) {
             for (int k = 0; k < keyPos.size(); ++k)
                 if (m_rows.value(r, keyPos[k]) != key[k]) return false;
