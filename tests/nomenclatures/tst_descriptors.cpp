@@ -14,10 +14,12 @@
 using fl::nom::Descriptor;
 
 namespace {
+// The key's own columns: a key index may carry others beside them (INCLUDE).
 QStringList primaryKey(const QString& table) {
     QSqlQuery q(fltest::TestDatabase::instance().db());
     q.prepare("select a.attname::text from pg_index i join pg_attribute a on a.attrelid = i.indrelid "
-              "and a.attnum = any(i.indkey) where i.indrelid = ?::regclass and i.indisprimary "
+              "and a.attnum = any(i.indkey) and array_position(i.indkey::int2[], a.attnum) < i.indnkeyatts "
+              "where i.indrelid = ?::regclass and i.indisprimary "
               "order by array_position(i.indkey, a.attnum)");
     q.addBindValue(table);
     QStringList out;

@@ -385,15 +385,22 @@ void Dataset::requeryWith(RowStream* ahead) {
             if (hasField(k)) key << value(k);
     fill(ahead);
     int target = m_rows.isEmpty() ? -1 : qBound(0, oldRow, int(m_rows.size()) - 1);
-    if (!key.isEmpty() && key.size() == m_keyFields.size()) {
-        for (int r = 0; r < m_rows.size(); ++r) {
-            bool same = true;
-            for (int k = 0; k < m_keyFields.size() && same; ++k)
-                same = m_rows.value(r, fieldIndex(m_keyFields[k])) == key[k];
-            if (same) {
-                target = r;
-                break;
-            }
+    QVector<int> keyPos;
+    for (const QString& k : m_keyFields) keyPos << fieldIndex(k);
+    // a key column missing from the rows now read (dropped meanwhile) leaves the row at its place
+    if (!key.isEmpty() && key.size() == m_keyFields.size() && !keyPos.contains(-1)) {
+        const auto holdsKey = [&](int r) {
+            for (int k = 0; k < keyPos.size(); ++k)
+                if (m_rows.value(r, keyPos[k]) != key[k]) return false;
+            return true;
+        };
+        // the row is usually where it was: look there before going through the list
+        if (target < 0 || !holdsKey(target)) {
+            for (int r = 0; r < m_rows.size(); ++r)
+                if (holdsKey(r)) {
+                    target = r;
+                    break;
+                }
         }
     }
     m_current = target;

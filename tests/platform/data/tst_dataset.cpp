@@ -190,13 +190,32 @@ private slots:
         QCOMPARE(TestDatabase::instance().scalar("select count(*) from t_judet").toInt(), 1);
     }
 
+    // What another session changed meanwhile, and the row that is current after the re-read.
+    void requeryKeepsCurrentRowByKey_data() {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing") << "Cluj" << "" << 2 << "Cluj";
+        QTest::newRow("rows before it") << "Cluj" << "insert into t_judet (judet) values ('Arad'), ('Bacau')" << 4 << "Cluj";
+        // its old place now holds another row
+        QTest::newRow("first row pushed down") << "Alba" << "insert into t_judet (judet) values ('Aaa')" << 3 << "Alba";
+        QTest::newRow("rows after it gone") << "Alba" << "delete from t_judet where judet = 'Cluj'" << 1 << "Alba";
+        // gone itself: the row at its place, the last when none is there
+        QTest::newRow("deleted") << "Alba" << "delete from t_judet where judet = 'Alba'" << 1 << "Cluj";
+        QTest::newRow("deleted, last") << "Cluj" << "delete from t_judet where judet = 'Cluj'" << 1 << "Alba";
+    }
     void requeryKeepsCurrentRowByKey() {
+        QFETCH(QString, current);
+        QFETCH(QString, change);
+        QFETCH(int, rows);
+        QFETCH(QString, expected);
         auto ds = judete();
-        QVERIFY(ds->locate(QStringLiteral("judet"), QStringLiteral("Cluj")));
-        TestDatabase::instance().exec("insert into t_judet (judet) values ('Arad'), ('Bacau')");
+        QVERIFY(ds->locate(QStringLiteral("judet"), current));
+        if (!change.isEmpty()) TestDatabase::instance().exec(change);
         ds->requery();
-        QCOMPARE(ds->rowCount(), 4);
-        QCOMPARE(ds->text(QStringLiteral("judet")), QStringLiteral("Cluj"));
+        QCOMPARE(ds->rowCount(), rows);
+        QCOMPARE(ds->text(QStringLiteral("judet")), expected);
     }
 
     void newRowHookAndBeforePostAbort() {
