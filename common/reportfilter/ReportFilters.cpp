@@ -91,10 +91,14 @@ QStringList listSql(const TickList& list, const QStringList& tickedGroups, bool 
 }
 
 void tickKeys(fl::Connection& c, const TickList& list, const QStringList& keys) {
+    tickKeyArray(c, list, pgTextArray(keys).toUtf8());
+}
+
+void tickKeyArray(fl::Connection& c, const TickList& list, const QByteArray& keyArray) {
     // The array goes as a parameter of the extended protocol: a driver's EXECUTE would send it as a
     // literal of the statement's text, escaped here and read back by the server's lexer.
     fl::RowStream update(c, QStringLiteral("update %1 set %2 = true where %3 = any($1::text[])").arg(pgTable(list), kTick, list.key),
-                         {pgTextArray(keys).toUtf8()});
+                         {keyArray});
 }
 
 WorkTables::~WorkTables() {

@@ -110,6 +110,19 @@ QString pgTextArray(const QStringList& keys) {
     return array;
 }
 
+void appendArrayElement(QByteArray& array, QByteArrayView utf8) {
+    array += '"';
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '"' && utf8[i] != '\\') continue;
+        array.append(utf8.sliced(from, i - from));
+        array += '\\';
+        from = i;
+    }
+    array.append(utf8.sliced(from));
+    array += '"';
+}
+
 QString sqlTextArray(const QStringList& keys) { return sqlLiteral(pgTextArray(keys)) + QLatin1String("::text[]"); }
 
 } // namespace fl
