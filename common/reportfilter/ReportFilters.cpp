@@ -1,6 +1,7 @@
 #include "ReportFilters.h"
 
 #include "platform/data/OperatorError.h"
+#include "platform/data/db/RowStream.h"
 #include "platform/data/db/SqlText.h"
 
 #include <QCoreApplication>
@@ -90,8 +91,14 @@ QStringList listSql(const TickList& list, const QStringList& tickedGroups, bool 
 }
 
 void tickKeys(fl::Connection& c, const TickList& list, const QStringList& keys) {
-    fl::runSql(c, QStringLiteral("update %1 set %2 = true where %3 = any(:keys::text[])").arg(pgTable(list), kTick, list.key),
-               {{QStringLiteral("keys"), pgTextArray(keys)}});
+    tickKeyArray(c, list, pgTextArray(keys).toUtf8());
+}
+
+void tickKeyArray(fl::Connection& c, const TickList& list, const QByteArray& keyArray) {
+    // The array goes as a parameter of the extended protocol: a driver's EXECUTE would send it as a
+    // literal of the statement's text, escaped here and read back by the server's lexer.
+    fl::RowStream update(c, QStringLiteral("update %1 set %2 = true where %3 = any($1::text[])").arg(pgTable(list), kTick, list.key),
+                         {keyArray});
 }
 
 WorkTables::~WorkTables() {
@@ -111,7 +118,9 @@ void createWorkTable(fl::Connection& c, const TickList& list, const QString& fil
     if (!filter.trimmed().isEmpty())
         select << (list.selectHasWhere ? QStringLiteral("and (") : QStringLiteral("where (")) << filter << QStringLiteral(")");
     select << QStringLiteral("order by ") + list.orderBy();
-    fl::runSql(c, QStringLiteral("create temp table ") + list.table + QStringLiteral(" as\n") + joinSqlLines(select), {});
+    // Half of each page is left free: the tick is the only column ever updated, so a tick stays on
+    // its row's page (a heap-only update) and the key's index is not touched.
+    fl::runSql(c, QStringLiteral("create temp table ") + list.table + QStringLiteral(" with (fillfactor = 50) as\n") + joinSqlLines(select), {});
     fl::runSql(c, QStringLiteral("alter table %1 add primary key (%2)").arg(pgTable(list), list.key), {});
 }
 } // namespace

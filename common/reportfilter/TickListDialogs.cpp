@@ -1,6 +1,7 @@
 #include "TickListDialogs.h"
 
 #include "common/nomenclature/NomenclatureForm.h"
+#include "platform/data/db/SqlText.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/grid/GridModel.h"
 
@@ -50,9 +51,14 @@ void tickShownRows(NomenclatureForm& f, const TickList& list) {
     fl::Dataset& ds = f.dataset();
     ds.postPending();
     const int key = ds.fieldIndex(list.key);
-    QStringList keys;
-    for (int row : f.grid()->model()->visibleDatasetRows()) keys << ds.valueAt(row, key).toString();
-    tickKeys(*ds.connection(), list, keys);
+    // the array's text is made at once, without a list of the keys between (a million rows)
+    QByteArray keys("{");
+    for (int row : f.grid()->model()->visibleDatasetRows()) {
+        if (keys.size() > 1) keys += ',';
+        fl::appendArrayElement(keys, ds.valueAt(row, key).toString().toUtf8());
+    }
+    keys += '}';
+    tickKeyArray(*ds.connection(), list, keys);
     ds.close();
     ds.setSql({QStringLiteral("select *"), QStringLiteral("from pg_temp.") + list.table, QStringLiteral("where ") + kTick,
                QStringLiteral("order by ") + list.orderBy()});

@@ -416,6 +416,28 @@ private slots:
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
     }
 
+    // "Selectie multipla" over a list narrowed to a group: the hostile names and the row without a
+    // group are ticked, the other group's rows are not, and the list then shows the ticked ones.
+    void multipleSelectionTicksExactlyTheShownKeys() {
+        WorkTables w(work());
+        w.make(partnerList());
+        auto* f = fltest::nomenclatureForm(QStringLiteral("frmPartener_select"));
+        QVERIFY(f);
+        f->replaceListSql(listSql(partnerList(), {QStringLiteral("TGR1")}, true));
+        const QStringList expected = sorted(kHostile + QStringList{QStringLiteral("Fara grupa")});
+        QTimer::singleShot(0, [&] {
+            const auto closing = qScopeGuard([f] { f->close(); });
+            QTest::qWait(20);
+            QCOMPARE(sorted(column(f->dataset(), QStringLiteral("partener"))), expected);
+            for (QPushButton* b : f->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("Selectie multipla")) b->click();
+            QCOMPARE(sorted(column(f->dataset(), QStringLiteral("partener"))), expected);
+        });
+        f->showModal();
+        QCOMPARE(sorted(w.ticked(partnerList())), expected);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+    }
+
     void everyDialogAcceptsAPendingTick_data() {
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("key");

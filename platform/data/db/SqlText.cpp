@@ -94,14 +94,33 @@ QString pgTextArray(const QStringList& keys) {
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (i) array += QLatin1Char(',');
         array += QLatin1Char('"');
-        for (const QChar c : keys[i]) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) array += QLatin1Char('\\');
-            array += c;
+        const QString& key = keys[i];
+        // most keys need no escape: appended whole (a million keys make a 30 MB array)
+        if (!key.contains(QLatin1Char('"')) && !key.contains(QLatin1Char('\\'))) {
+            array += key;
+        } else {
+            for (const QChar c : key) {
+                if (c == QLatin1Char('"') || c == QLatin1Char('\\')) array += QLatin1Char('\\');
+                array += c;
+            }
         }
         array += QLatin1Char('"');
     }
     array += QLatin1Char('}');
     return array;
+}
+
+void appendArrayElement(QByteArray& array, QByteArrayView utf8) {
+    array += '"';
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '"' && utf8[i] != '\\') continue;
+        array.append(utf8.sliced(from, i - from));
+        array += '\\';
+        from = i;
+    }
+    array.append(utf8.sliced(from));
+    array += '"';
 }
 
 QString sqlTextArray(const QStringList& keys) { return sqlLiteral(pgTextArray(keys)) + QLatin1String("::text[]"); }

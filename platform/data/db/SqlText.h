@@ -1,4 +1,6 @@
 #pragma once
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,9 @@ QStringList parameterNames(const QString& sql);
 QString sqlLiteral(const QString& value);
 // The keys as the text of a PostgreSQL array, {"a","b"}, each element quoted: for a bound value.
 QString pgTextArray(const QStringList& keys);
+// Appends one element to the text of a PostgreSQL array being built from UTF-8 values:
+// double-quoted, `"` and `\` escaped (the commas and braces are the caller's).
+void appendArrayElement(QByteArray& array, QByteArrayView utf8);
 // The keys as one literal of a text array, '{"a","b"}'::text[]: a list of any length is one
 // value to the planner and the server, where an IN list costs a node per key.
 QString sqlTextArray(const QStringList& keys);

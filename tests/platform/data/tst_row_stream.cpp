@@ -86,6 +86,17 @@ private slots:
         QStringList back;
         for (int i = 0; i < ds.rowCount(); ++i) back << ds.valueAt(i, 0).toString();
         QCOMPARE(back, keys);
+        // built from UTF-8 element by element and bound as one parameter, as the tick lists send it
+        QByteArray bound("{");
+        for (const QString& k : keys) {
+            if (bound.size() > 1) bound += ',';
+            fl::appendArrayElement(bound, k.toUtf8());
+        }
+        bound += '}';
+        fl::RowStream u(*m_conn, QStringLiteral("select k from unnest($1::text[]) with ordinality as u(k, n) order by n"), {bound});
+        QStringList fromBound;
+        while (u.next()) fromBound << QString::fromUtf8(u.value(0), u.length(0));
+        QCOMPARE(fromBound, keys);
         QCOMPARE(count(QStringLiteral("select count(*) from unnest(") + fl::sqlTextArray({}) + QStringLiteral(")")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from unnest(") + fl::sqlTextArray({QString()}) + QStringLiteral(") k where k = ''")), 1);
         fl::runSql(*m_conn, QStringLiteral("reset standard_conforming_strings"), {});
