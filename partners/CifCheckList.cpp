@@ -106,10 +106,13 @@ int CifCheckList::actualizare() {
                        "set da_nu_platitor_tva = v.da_nu_platitor_tva,\n"
                        "    atribut_fiscal = case when v.da_nu_platitor_tva then 'RO' else '' end,\n"
                        "    cod_cci = case when v.da_nu_platitor_tva then 'RO' else '' end\n"
-                       "              || (select f.pcui from o_cui_atribut_fiscal(partener.cod_cci) f)\n"
+                       "              || (o_cui_atribut_fiscal(partener.cod_cci)).pcui\n"
                        "from verif_partener v\n"
                        "where v.emitent = :emitent\n"
                        "  and partener.partener = v.partener_original\n"
+                       // implied by the comparison, but it lets the planner see how few rows
+                       // were checked and hash those instead of walking the partner key
+                       "  and v.da_nu_platitor_tva is not null\n"
                        "  and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva"),
         {{QStringLiteral("emitent"), m_emitent}});
     const int n = q.numRowsAffected();

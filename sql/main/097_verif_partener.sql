@@ -22,6 +22,8 @@ create table verif_partener (
 create or replace function o_verif_partener_preluare(pemitent varchar)
 returns void
 language plpgsql
+-- "does not exist, skipping" is no news to the operator
+set client_min_messages = warning
 as $$
 declare
     v_part text := 'verif_partener_' || md5(pemitent);
