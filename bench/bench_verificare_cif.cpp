@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
                 list.dsverif_partener.close();
             });
         }
-        ratio("preluare (delete + insert of the operator's rows) vs create table as", ours, bare, 2.0);
+        ratio("preluare (the operator's rows rebuilt, the list reopened) vs create table as", ours, bare, 2.0);
         const bench::Timing q = bench::timeQuery(pg, {QStringLiteral("select * from t_bench_verif order by partener_original")}, {}, 3);
         double open = 0;
         for (int run = 0; run < 3; ++run) open = timed([&] { list.open(); });

@@ -32,29 +32,8 @@ void CifCheckList::open() {
 
 void CifCheckList::preluare() {
     dsverif_partener.close();
-    {
-        fl::Transaction tx(*m_connection);
-        const QVariantHash p{{QStringLiteral("emitent"), m_emitent}};
-        fl::runSql(*m_connection, QStringLiteral("delete from verif_partener where emitent = :emitent"), p);
-        fl::runSql(*m_connection,
-                   QStringLiteral("insert into verif_partener\n"
-                                  "select cast(:emitent as varchar(100)) as emitent,\n"
-                                  "       cod_cci               as cod_cci_original,\n"
-                                  "       da_nu_platitor_tva    as da_nu_platitor_tva_original,\n"
-                                  "       partener              as partener_original,\n"
-                                  "       cast(substring(cod_cci from '[0-9]{1,}') as character varying(20)) as cod_cci,\n"
-                                  "       cast(null as character varying(200)) as partener,\n"
-                                  "       cast(null as boolean) as da_nu_platitor_tva,\n"
-                                  "       cast(null as timestamp) as cand,\n"
-                                  "       current_date          as data_creare,\n"
-                                  "       cast('parteneri' as character varying(20)) as tip_creare\n"
-                                  "from partener\n"
-                                  "where not discontinued\n"
-                                  "  and da_nu_persoana_juridica\n"
-                                  "order by partener"),
-                   p);
-        tx.commit();
-    }
+    fl::runSql(*m_connection, QStringLiteral("select o_verif_partener_preluare(:emitent)"),
+               {{QStringLiteral("emitent"), m_emitent}});
     open();
 }
 
@@ -127,10 +106,13 @@ int CifCheckList::actualizare() {
                        "set da_nu_platitor_tva = v.da_nu_platitor_tva,\n"
                        "    atribut_fiscal = case when v.da_nu_platitor_tva then 'RO' else '' end,\n"
                        "    cod_cci = case when v.da_nu_platitor_tva then 'RO' else '' end\n"
-                       "              || (select f.pcui from o_cui_atribut_fiscal(partener.cod_cci) f)\n"
+                       "              || (o_cui_atribut_fiscal(partener.cod_cci)).pcui\n"
                        "from verif_partener v\n"
                        "where v.emitent = :emitent\n"
                        "  and partener.partener = v.partener_original\n"
+                       // implied by the comparison, but it lets the planner see how few rows
+                       // were checked and hash those instead of walking the partner key
+                       "  and v.da_nu_platitor_tva is not null\n"
                        "  and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva"),
         {{QStringLiteral("emitent"), m_emitent}});
     const int n = q.numRowsAffected();

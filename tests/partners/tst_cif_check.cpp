@@ -283,6 +283,39 @@ private slots:
         QCOMPARE(two.actualizare(), 4);
     }
 
+    // The operator's code names his rows in statements built on the server: any code works, and
+    // taking the list again replaces only that operator's rows.
+    void operatorCodesOfAnyShape_data() {
+        QTest::addColumn<QString>("op");
+        QTest::newRow("quote") << QStringLiteral("O'Brien");
+        QTest::newRow("blanks, case, diacritics") << QStringLiteral("Op \"Doi\" Ştefan");
+        QTest::newRow("longest") << QString(100, QLatin1Char('x'));
+    }
+    void operatorCodesOfAnyShape() {
+        QFETCH(QString, op);
+        QList<std::tuple<QString, QString, bool>> rows;
+        for (int i = 0; i < 4; ++i) rows.append({name(i), code(i), false});
+        partners(rows);
+        answerAll();
+        CifCheckList mine(&fl::dmQuv->pgConn, QStringLiteral("QUV"));
+        mine.preluare();
+        mine.verificare(1, settings(1));
+        CifCheckList other(&fl::dmQuv->pgConn, op);
+        for (int run = 0; run < 2; ++run) {
+            other.preluare();
+            QCOMPARE(other.dsverif_partener.rowCount(), 4);
+            QCOMPARE(db().scalar(QStringLiteral("select count(*) from verif_partener where emitent = %1 and cand is not null").arg(sq(op))).toInt(), 0);
+            QCOMPARE(other.verificare(2, settings(1)).done, 2);
+            QCOMPARE(stored(op, name(1), QStringLiteral("partener")).toString(), QStringLiteral("GASIT SRL"));
+        }
+        db().exec(QStringLiteral("delete from partener where partener = %1").arg(sq(name(3))));
+        other.preluare();
+        QCOMPARE(other.dsverif_partener.rowCount(), 3);
+        // the first operator's list as he left it
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from verif_partener where emitent = 'QUV'")).toInt(), 4);
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from verif_partener where emitent = 'QUV' and cand is not null")).toInt(), 1);
+    }
+
     void theWindow() {
         QList<std::tuple<QString, QString, bool>> rows;
         for (int i = 0; i < 3; ++i) rows.append({name(i), code(i), false});
