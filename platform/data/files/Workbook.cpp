@@ -14,14 +14,19 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <expat.h>
 #include <freexl.h>
+#include <mutex>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 #include <zip.h>
 
@@ -384,9 +389,33 @@ const char* pastLastEndTag(const char* b, const char* e, std::string_view name) 
 }
 
 // Stored UTF-8 text as the operator sees it; most texts hold no "_x" and are not looked at twice.
-QString storedText(const std::string& utf8) {
-    const QString text = QString::fromUtf8(utf8);
-    return utf8.find("_x") == std::string::npos ? text : WorkbookCells::unescapeText(text);
+QString storedText(std::string_view utf8) {
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return utf8.find("_x") == std::string_view::npos ? text : WorkbookCells::unescapeText(text);
+}
+
+// Whether a stored number already reads as numberText() shows it: plain notation, at most 15
+// significant digits, no needless zeros, not "-0". Most stored numbers do, and are taken as they
+// stand instead of going through a double and back.
+bool showsAsStored(const char* p, const char* e) {
+    const bool negative = p < e && *p == '-';
+    if (negative) ++p;
+    const auto digits = [&](const char* from) {
+        while (p < e && *p >= '0' && *p <= '9') ++p;
+        return p - from;
+    };
+    const char* const whole = p;
+    const std::ptrdiff_t wholeDigits = digits(whole);
+    if (wholeDigits == 0 || (wholeDigits > 1 && *whole == '0')) return false;
+    std::ptrdiff_t significant = *whole == '0' ? 0 : wholeDigits;
+    if (p == e) return significant <= 15 && (significant > 0 || !negative);
+    if (*p++ != '.') return false;
+    const char* const fraction = p;
+    if (digits(fraction) == 0 || p != e || e[-1] == '0') return false;
+    const char* first = fraction;
+    if (significant == 0)
+        while (*first == '0') ++first;
+    return significant + (e - first) <= 15;
 }
 
 // Whether "<" followed by c occurs in [p, e): comments, CDATA, instructions; '!' and '?' are rare
@@ -630,7 +659,8 @@ struct SheetRows {
     // the cell being read
     char type = 'n';  // the first letter of t: s(hared), i(nline), (s)t(r) as 'r', b, e, d, n
     int style = 0;
-    std::string value;
+    std::string_view value;  // what the cell holds, in the sheet's buffer or in `collected`
+    std::string collected;
 
     bool rows(const pugi::xml_node& run);
 
@@ -663,6 +693,7 @@ struct SheetRows {
             if (st.format == CellFormat::TimeSeconds) return dt.time().toString(QStringLiteral("hh:mm:ss"));
             return dt.toString(time ? QStringLiteral("dd.MM.yyyy hh:mm:ss") : QStringLiteral("dd.MM.yyyy"));
         }
+        if (st.format == CellFormat::General && showsAsStored(first, last)) return QString::fromLatin1(first, last - first);
         double d = 0;
         const auto r = std::from_chars(first, last, d);
         if (r.ec != std::errc()) return QString::fromUtf8(value);
@@ -718,8 +749,18 @@ bool SheetRows::rows(const pugi::xml_node& run) {
             // s, inlineStr, str, b, e, d, n
             type = !t ? 'n' : std::strcmp(t, "str") == 0 ? 'r' : t[0];
             style = s ? std::atoi(s) : 0;
-            value.clear();
-            collectText(c, false, false, false, 0, value);
+            value = {};
+            // most cells are <c ...><v>text</v></c>: taken in place, without the general walk
+            const pugi::xml_node v = c.first_child();
+            const pugi::xml_node vText = v.first_child();
+            if (v && !v.next_sibling() && v.type() == pugi::node_element && isLocal(v, "v") &&
+                (!vText || (vText.type() == pugi::node_pcdata && !vText.next_sibling()))) {
+                if (vText) value = vText.value();
+            } else {
+                collected.clear();
+                collectText(c, false, false, false, 0, collected);
+                value = collected;
+            }
             if (value.empty()) continue;
             QString text = cellText();
             if (text.isEmpty()) continue;
@@ -936,6 +977,77 @@ void Workbook::readSheet(int index, const RowCallback& row) const {
             if (!row(r + 1, cells)) return;
         }
     }
+}
+
+void Workbook::readSheetAhead(int index, const RowCallback& row) const {
+    struct Row {
+        int number;
+        QStringList cells;
+    };
+    // rows go over in batches, and the reader waits when that many are queued: little memory,
+    // and few hand-overs
+    constexpr std::size_t kBatch = 256, kQueued = 16;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<Row>> queue;
+    bool done = false, stop = false;
+    std::exception_ptr failure;
+    std::thread reader([&] {
+        std::vector<Row> batch;
+        const auto handOver = [&] {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return stop || queue.size() < kQueued; });
+            if (stop) return false;
+            queue.push_back(std::exchange(batch, {}));
+            batch.reserve(kBatch);
+            changed.notify_all();
+            return true;
+        };
+        try {
+            batch.reserve(kBatch);
+            readSheet(index, [&](int number, const QStringList& cells) {
+                batch.push_back({number, cells});
+                return batch.size() < kBatch || handOver();
+            });
+            if (!batch.empty()) handOver();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        done = true;
+        changed.notify_all();
+    });
+    const auto stopReader = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        reader.join();
+    };
+    try {
+        for (;;) {
+            std::vector<Row> batch;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return !queue.empty() || done; });
+                if (queue.empty()) break;  // read to the end, or up to a failure
+                batch = std::move(queue.front());
+                queue.pop_front();
+                changed.notify_all();
+            }
+            for (const Row& r : batch)
+                if (!row(r.number, r.cells)) {
+                    stopReader();
+                    return;
+                }
+        }
+    } catch (...) {
+        stopReader();
+        throw;
+    }
+    reader.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 QString Workbook::unreadableMessage(const QString& path) {

@@ -18,21 +18,23 @@ QString fixture(const QString& name) {
     return qEnvironmentVariable("FL_SOURCE_DIR") + QStringLiteral("/tests/platform/data/fixtures/") + name;
 }
 
-// Every row of a sheet as "n: a|b|c", an empty cell shown as "~".
-QStringList rowsOf(const Workbook& wb, int sheet) {
+// Every row of a sheet as "n: a|b|c", an empty cell shown as "~"; `ahead`: read on the worker.
+QStringList rowsOf(const Workbook& wb, int sheet, bool ahead = false) {
     QStringList out;
-    wb.readSheet(sheet, [&](int n, const QStringList& cells) {
+    const Workbook::RowCallback row = [&](int n, const QStringList& cells) {
         QStringList shown;
         for (const QString& c : cells) shown << (c.isNull() ? QStringLiteral("~") : c);
         out << QStringLiteral("%1: %2").arg(n).arg(shown.join(QLatin1Char('|')));
         return true;
-    });
+    };
+    if (ahead) wb.readSheetAhead(sheet, row);
+    else wb.readSheet(sheet, row);
     return out;
 }
 
-QStringList rowsOf(const QString& path) {
+QStringList rowsOf(const QString& path, bool ahead = false) {
     Workbook wb(path);
-    return rowsOf(wb, wb.activeSheet());
+    return rowsOf(wb, wb.activeSheet(), ahead);
 }
 
 // The second cell of the row whose first cell is `name`, "~" when empty, "<missing>" without row.
@@ -232,6 +234,15 @@ private slots:
             << "<row r=\"1\"><c t=\"inlineStr\"><is><t><![CDATA[a</row>b]]></t></is></c></row><!-- </row> --><?pi </row>?>"
                "<row r=\"2\"><c t=\"inlineStr\"><is><t>c</t></is></c></row>"
             << "" << "" << QStringList{"1: a</row>b", "2: c"};
+        // other writers store numbers as they like: taken as stored only when that is how they show
+        QTest::newRow("numbers as stored by other writers")
+            << "" << tr << ""
+            << "<row r=\"1\"><c><v>0012</v></c><c><v>1.50</v></c><c><v>-0</v></c><c><v>12.0</v></c><c><v>1E-7</v></c>"
+               "<c><v>1234567890123456</v></c><c><v>123456789012345</v></c><c><v>-0.000125</v></c><c><v> 7</v></c>"
+               "<c><v>0.1234567890123456</v></c><c><v>0.000123456789012345</v></c><c><v>+5</v></c><c><v>5.</v></c></row>"
+            << "" << ""
+            << QStringList{"1: 12|1.5|0|12|0.0000001|1234567890123460|123456789012345|-0.000125|7|0.123456789012346|"
+                           "0.000123456789012345|+5|5"};
         QTest::newRow("prefixed transitional") << "x:" << tr << "" << "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>ş</x:t></x:is></x:c></x:row>"
                                                << "" << "" << QStringList{"1: ş"};
     }
@@ -320,13 +331,16 @@ private slots:
         x.sheetData = {sheetData};
         x.write(path("damaged.xlsx"));
         Workbook wb(path("damaged.xlsx"));
-        int last = 0;
-        QVERIFY_THROWS_EXCEPTION(fl::WorkbookError, wb.readSheet(0, [&](int n, const QStringList& cells) {
-            if (n != last + 1 || cells.value(0) != QString::number(n)) throw std::logic_error("rows out of order");
-            last = n;
-            return true;
-        }));
-        QVERIFY(last <= 30000);
+        for (const bool ahead : {false, true}) {
+            int last = 0;
+            const Workbook::RowCallback row = [&](int n, const QStringList& cells) {
+                if (n != last + 1 || cells.value(0) != QString::number(n)) throw std::logic_error("rows out of order");
+                last = n;
+                return true;
+            };
+            QVERIFY_THROWS_EXCEPTION(fl::WorkbookError, ahead ? wb.readSheetAhead(0, row) : wb.readSheet(0, row));
+            QVERIFY(last <= 30000);
+        }
     }
 
     // Sheets and shared strings far larger than one run of rows read whole and in order, a cell
@@ -340,10 +354,12 @@ private slots:
         };
         for (const bool constantMemory : {false, true}) {
             fltest::writeXlsx(path("large.xlsx"), {{"Foaie1", rows}}, constantMemory);
-            const QStringList read = rowsOf(path("large.xlsx"));
-            QCOMPARE(read.size(), 30000);
-            for (int i = 1; i <= 30000; ++i)
-                if (read[i - 1] != expected(i)) QFAIL(qPrintable(read[i - 1] + " != " + expected(i)));
+            for (const bool ahead : {false, true}) {
+                const QStringList read = rowsOf(path("large.xlsx"), ahead);
+                QCOMPARE(read.size(), 30000);
+                for (int i = 1; i <= 30000; ++i)
+                    if (read[i - 1] != expected(i)) QFAIL(qPrintable(read[i - 1] + " != " + expected(i)));
+            }
         }
 
         HandMadeXlsx x;
@@ -360,14 +376,28 @@ private slots:
         x.sheetData = {data};
         x.write(path("prefixed.xlsx"));
         Workbook wb(path("prefixed.xlsx"));
-        int count = 0;
-        wb.readSheet(0, [&](int n, const QStringList& cells) {
-            ++count;
-            if (n != count || cells != QStringList{QString(), n == 12345 ? huge : QString::number(n), "comun"})
-                throw std::logic_error(qPrintable(QStringLiteral("row %1").arg(n)));
-            return n < 15000;
-        });
-        QCOMPARE(count, 15000);
+        for (const bool ahead : {false, true}) {
+            int count = 0;
+            const Workbook::RowCallback row = [&](int n, const QStringList& cells) {
+                ++count;
+                if (n != count || cells != QStringList{QString(), n == 12345 ? huge : QString::number(n), "comun"})
+                    throw std::logic_error(qPrintable(QStringLiteral("row %1").arg(n)));
+                return n < 15000;
+            };
+            if (ahead) wb.readSheetAhead(0, row);
+            else wb.readSheet(0, row);
+            QCOMPARE(count, 15000);
+        }
+        // what the caller throws part way ends the read ahead and reaches him; the workbook reads
+        // again afterwards
+        int seen = 0;
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, wb.readSheetAhead(0, [&](int n, const QStringList&) {
+            seen = n;
+            if (n == 5000) throw std::logic_error("stop");
+            return true;
+        }));
+        QCOMPARE(seen, 5000);
+        QCOMPARE(rowsOf(wb, 0, true).size(), 20000);
     }
 
     void numberText_data() {
