@@ -274,6 +274,65 @@ Style classifyFormat(int id, const QString& code) {
 
 // ---- the zip side of .xlsx ----
 
+// A part of the archive inflated (and its checksum checked) on a worker thread a few blocks ahead
+// of the parser, so that the two run side by side.
+class InflateAhead {
+public:
+    InflateAhead(zip_file_t* file, std::size_t blockSize) : m_worker([this, file, blockSize] { run(file, blockSize); }) {}
+    ~InflateAhead() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_worker.join();
+    }
+    InflateAhead(const InflateAhead&) = delete;
+    InflateAhead& operator=(const InflateAhead&) = delete;
+
+    // The next block, empty at the end of the part; false when the part cannot be read.
+    bool next(std::vector<char>& block) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_blocks.empty() || m_done; });
+        if (m_blocks.empty()) {
+            block.clear();
+            return !m_failed;
+        }
+        block = std::move(m_blocks.front());
+        m_blocks.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kAhead = 4;
+
+    void run(zip_file_t* file, std::size_t blockSize) {
+        for (;;) {
+            std::vector<char> block(blockSize);
+            const zip_int64_t n = zip_fread(file, block.data(), blockSize);
+            std::unique_lock lock(m_mutex);
+            if (n <= 0) {
+                m_failed = n < 0;
+                m_done = true;
+                m_changed.notify_all();
+                return;
+            }
+            block.resize(std::size_t(n));
+            m_changed.wait(lock, [&] { return m_stop || m_blocks.size() < kAhead; });
+            if (m_stop) return;
+            m_blocks.push_back(std::move(block));
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<char>> m_blocks;
+    bool m_done = false, m_failed = false, m_stop = false;
+    std::thread m_worker;  // last: starts once the rest is there
+};
+
 struct ZipArchive {
     zip_t* z = nullptr;
     ~ZipArchive() {
@@ -783,15 +842,16 @@ bool Workbook::Impl::parseRuns(const QString& part, std::string_view container, 
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(zip.z, zip_uint64_t(index), 0), zip_fclose);
     if (!file) unreadable();
     constexpr std::size_t kBlock = 1 << 18;
-    std::vector<char> buf;
+    InflateAhead inflated(file.get(), kBlock);
+    std::vector<char> buf, block;
     std::size_t size = 0;
     bool end = false;
     const auto fill = [&] {
-        if (buf.size() < size + kBlock) buf.resize(size + kBlock);
-        const zip_int64_t n = zip_fread(file.get(), buf.data() + size, kBlock);
-        if (n < 0) unreadable();
-        end = n == 0;
-        size += std::size_t(n);
+        if (!inflated.next(block)) unreadable();
+        end = block.empty();
+        if (buf.size() < size + block.size()) buf.resize(size + block.size());
+        std::memcpy(buf.data() + size, block.data(), block.size());
+        size += block.size();
     };
     const auto drop = [&](std::size_t n) {
         std::memmove(buf.data(), buf.data() + n, size - n);

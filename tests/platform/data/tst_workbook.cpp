@@ -343,6 +343,28 @@ private slots:
         }
     }
 
+    // Damaged compressed bytes deep in a large sheet part are found while the sheet is read.
+    void damagedCompressedSheet() {
+        HandMadeXlsx x;
+        QString rows;
+        for (int i = 1; i <= 30000; ++i) rows += QStringLiteral("<row r=\"%1\"><c><v>%2</v></c></row>").arg(i).arg(i * 7919 % 100003);
+        x.sheetData = {rows};
+        x.write(path("inflate.xlsx"));
+        QFile f(path("inflate.xlsx"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 100000);
+        f.seek(f.size() / 2);
+        f.write(QByteArray(64, '\xff'));
+        f.close();
+        Workbook wb(path("inflate.xlsx"));
+        for (const bool ahead : {false, true}) {
+            int count = 0;
+            const Workbook::RowCallback row = [&](int, const QStringList&) { return ++count > 0; };
+            QVERIFY_THROWS_EXCEPTION(fl::WorkbookError, ahead ? wb.readSheetAhead(0, row) : wb.readSheet(0, row));
+            QVERIFY(count < 30000);
+        }
+    }
+
     // Sheets and shared strings far larger than one run of rows read whole and in order, a cell
     // longer than a run included; the reader stops when asked.
     void largeSheets() {
