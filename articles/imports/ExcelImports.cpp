@@ -40,12 +40,11 @@ QString quoted(const QString& name) {
 
 void exec(Connection& c, const QString& sql) { runSql(c, sql, {}); }
 
-// The sheet's first row as its header, then the others; an empty sheet has nothing to load. The
-// file is read ahead on a worker thread while the rows are checked and sent to the server.
+// The sheet's first row as its header, then the others; an empty sheet has nothing to load.
 void readSheet(const Workbook& wb, int sheet, const std::function<void(const QStringList&)>& header,
                const std::function<void(int, const QStringList&)>& row) {
     bool first = true;
-    wb.readSheetAhead(sheet, [&](int number, const QStringList& cells) {
+    wb.readSheet(sheet, [&](int number, const QStringList& cells) {
         if (first) {
             first = false;
             header(cells);

@@ -26,7 +26,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <utility>
 #include <vector>
 #include <zip.h>
 
@@ -1037,77 +1036,6 @@ void Workbook::readSheet(int index, const RowCallback& row) const {
             if (!row(r + 1, cells)) return;
         }
     }
-}
-
-void Workbook::readSheetAhead(int index, const RowCallback& row) const {
-    struct Row {
-        int number;
-        QStringList cells;
-    };
-    // rows go over in batches, and the reader waits when that many are queued: little memory,
-    // and few hand-overs
-    constexpr std::size_t kBatch = 256, kQueued = 16;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::vector<Row>> queue;
-    bool done = false, stop = false;
-    std::exception_ptr failure;
-    std::thread reader([&] {
-        std::vector<Row> batch;
-        const auto handOver = [&] {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return stop || queue.size() < kQueued; });
-            if (stop) return false;
-            queue.push_back(std::exchange(batch, {}));
-            batch.reserve(kBatch);
-            changed.notify_all();
-            return true;
-        };
-        try {
-            batch.reserve(kBatch);
-            readSheet(index, [&](int number, const QStringList& cells) {
-                batch.push_back({number, cells});
-                return batch.size() < kBatch || handOver();
-            });
-            if (!batch.empty()) handOver();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard lock(mutex);
-        done = true;
-        changed.notify_all();
-    });
-    const auto stopReader = [&] {
-        {
-            const std::lock_guard lock(mutex);
-            stop = true;
-        }
-        changed.notify_all();
-        reader.join();
-    };
-    try {
-        for (;;) {
-            std::vector<Row> batch;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return !queue.empty() || done; });
-                if (queue.empty()) break;  // read to the end, or up to a failure
-                batch = std::move(queue.front());
-                queue.pop_front();
-                changed.notify_all();
-            }
-            for (const Row& r : batch)
-                if (!row(r.number, r.cells)) {
-                    stopReader();
-                    return;
-                }
-        }
-    } catch (...) {
-        stopReader();
-        throw;
-    }
-    reader.join();
-    if (failure) std::rethrow_exception(failure);
 }
 
 QString Workbook::unreadableMessage(const QString& path) {

@@ -59,10 +59,6 @@ public:
     // to be damaged part way; exceptions of the callback pass through.
     using RowCallback = std::function<bool(int rowNumber, const QStringList& cells)>;
     void readSheet(int index, const RowCallback& row) const;
-    // The same rows, in the same order and with the same exceptions, but the file is read on a
-    // worker thread a few hundred rows ahead while `row` runs on the caller's thread: for loaders
-    // whose own work per row is as long as the reading. `row` must not use this workbook.
-    void readSheetAhead(int index, const RowCallback& row) const;
 
     // The operator's message for a file that cannot be read.
     static QString unreadableMessage(const QString& path);

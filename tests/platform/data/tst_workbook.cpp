@@ -18,23 +18,21 @@ QString fixture(const QString& name) {
     return qEnvironmentVariable("FL_SOURCE_DIR") + QStringLiteral("/tests/platform/data/fixtures/") + name;
 }
 
-// Every row of a sheet as "n: a|b|c", an empty cell shown as "~"; `ahead`: read on the worker.
-QStringList rowsOf(const Workbook& wb, int sheet, bool ahead = false) {
+// Every row of a sheet as "n: a|b|c", an empty cell shown as "~".
+QStringList rowsOf(const Workbook& wb, int sheet) {
     QStringList out;
-    const Workbook::RowCallback row = [&](int n, const QStringList& cells) {
+    wb.readSheet(sheet, [&](int n, const QStringList& cells) {
         QStringList shown;
         for (const QString& c : cells) shown << (c.isNull() ? QStringLiteral("~") : c);
         out << QStringLiteral("%1: %2").arg(n).arg(shown.join(QLatin1Char('|')));
         return true;
-    };
-    if (ahead) wb.readSheetAhead(sheet, row);
-    else wb.readSheet(sheet, row);
+    });
     return out;
 }
 
-QStringList rowsOf(const QString& path, bool ahead = false) {
+QStringList rowsOf(const QString& path) {
     Workbook wb(path);
-    return rowsOf(wb, wb.activeSheet(), ahead);
+    return rowsOf(wb, wb.activeSheet());
 }
 
 // The second cell of the row whose first cell is `name`, "~" when empty, "<missing>" without row.
@@ -331,16 +329,13 @@ private slots:
         x.sheetData = {sheetData};
         x.write(path("damaged.xlsx"));
         Workbook wb(path("damaged.xlsx"));
-        for (const bool ahead : {false, true}) {
-            int last = 0;
-            const Workbook::RowCallback row = [&](int n, const QStringList& cells) {
-                if (n != last + 1 || cells.value(0) != QString::number(n)) throw std::logic_error("rows out of order");
-                last = n;
-                return true;
-            };
-            QVERIFY_THROWS_EXCEPTION(fl::WorkbookError, ahead ? wb.readSheetAhead(0, row) : wb.readSheet(0, row));
-            QVERIFY(last <= 30000);
-        }
+        int last = 0;
+        QVERIFY_THROWS_EXCEPTION(fl::WorkbookError, wb.readSheet(0, [&](int n, const QStringList& cells) {
+            if (n != last + 1 || cells.value(0) != QString::number(n)) throw std::logic_error("rows out of order");
+            last = n;
+            return true;
+        }));
+        QVERIFY(last <= 30000);
     }
 
     // Damaged compressed bytes deep in a large sheet part are found while the sheet is read.
@@ -357,12 +352,9 @@ private slots:
         f.write(QByteArray(64, '\xff'));
         f.close();
         Workbook wb(path("inflate.xlsx"));
-        for (const bool ahead : {false, true}) {
-            int count = 0;
-            const Workbook::RowCallback row = [&](int, const QStringList&) { return ++count > 0; };
-            QVERIFY_THROWS_EXCEPTION(fl::WorkbookError, ahead ? wb.readSheetAhead(0, row) : wb.readSheet(0, row));
-            QVERIFY(count < 30000);
-        }
+        int count = 0;
+        QVERIFY_THROWS_EXCEPTION(fl::WorkbookError, wb.readSheet(0, [&](int, const QStringList&) { return ++count > 0; }));
+        QVERIFY(count < 30000);
     }
 
     // Sheets and shared strings far larger than one run of rows read whole and in order, a cell
@@ -376,12 +368,10 @@ private slots:
         };
         for (const bool constantMemory : {false, true}) {
             fltest::writeXlsx(path("large.xlsx"), {{"Foaie1", rows}}, constantMemory);
-            for (const bool ahead : {false, true}) {
-                const QStringList read = rowsOf(path("large.xlsx"), ahead);
-                QCOMPARE(read.size(), 30000);
-                for (int i = 1; i <= 30000; ++i)
-                    if (read[i - 1] != expected(i)) QFAIL(qPrintable(read[i - 1] + " != " + expected(i)));
-            }
+            const QStringList read = rowsOf(path("large.xlsx"));
+            QCOMPARE(read.size(), 30000);
+            for (int i = 1; i <= 30000; ++i)
+                if (read[i - 1] != expected(i)) QFAIL(qPrintable(read[i - 1] + " != " + expected(i)));
         }
 
         HandMadeXlsx x;
@@ -398,28 +388,14 @@ private slots:
         x.sheetData = {data};
         x.write(path("prefixed.xlsx"));
         Workbook wb(path("prefixed.xlsx"));
-        for (const bool ahead : {false, true}) {
-            int count = 0;
-            const Workbook::RowCallback row = [&](int n, const QStringList& cells) {
-                ++count;
-                if (n != count || cells != QStringList{QString(), n == 12345 ? huge : QString::number(n), "comun"})
-                    throw std::logic_error(qPrintable(QStringLiteral("row %1").arg(n)));
-                return n < 15000;
-            };
-            if (ahead) wb.readSheetAhead(0, row);
-            else wb.readSheet(0, row);
-            QCOMPARE(count, 15000);
-        }
-        // what the caller throws part way ends the read ahead and reaches him; the workbook reads
-        // again afterwards
-        int seen = 0;
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, wb.readSheetAhead(0, [&](int n, const QStringList&) {
-            seen = n;
-            if (n == 5000) throw std::logic_error("stop");
-            return true;
-        }));
-        QCOMPARE(seen, 5000);
-        QCOMPARE(rowsOf(wb, 0, true).size(), 20000);
+        int count = 0;
+        wb.readSheet(0, [&](int n, const QStringList& cells) {
+            ++count;
+            if (n != count || cells != QStringList{QString(), n == 12345 ? huge : QString::number(n), "comun"})
+                throw std::logic_error(qPrintable(QStringLiteral("row %1").arg(n)));
+            return n < 15000;
+        });
+        QCOMPARE(count, 15000);
     }
 
     void numberText_data() {
