@@ -7,9 +7,9 @@
 #include "platform/data/files/Workbook.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
+#include <iterator>
 #include <memory>
 
 namespace fl::articles {
@@ -26,6 +26,7 @@ QString columnLetters(int index) {
 }
 
 QStringList cut(const QStringList& cells, int width) {
+    if (cells.size() == width) return cells;
     QStringList row = cells.mid(0, width);
     if (row.size() < width) row.resize(width);
     return row;
@@ -58,9 +59,20 @@ void readSheet(const Workbook& wb, int sheet, const std::function<void(const QSt
 const QStringList kListPriceColumns{"articol", "cod_bare", "pret_vanz_fara_tva_lei", "pret_vanz_cu_tva_lei",
                                     "pret_vanz_fara_tva_mon", "moneda"};
 
-const QRegularExpression& numberPattern() {
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)\\s*$"));
-    return re;
+// A price as the server takes it once "," is ".": ASCII blanks around, a sign, digits with at most
+// one separator, a digit on at least one side of it.
+bool isPrice(QStringView text) {
+    const auto blank = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    while (!text.isEmpty() && blank(text.front())) text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back())) text.chop(1);
+    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) text = text.sliced(1);
+    qsizetype digits = 0, separators = 0;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9') ++digits;
+        else if ((c == u'.' || c == u',') && ++separators == 1) continue;
+        else return false;
+    }
+    return digits > 0;
 }
 
 // The active sheet into a work table of the session that `prepare` names for the header: it
@@ -200,6 +212,8 @@ qint64 importCana(Connection& connection, const QString& path, const QString& sh
     for (const auto& k : kept) columns << QString::fromLatin1(k.to);
     std::unique_ptr<CopyIn> copy;
     QSet<QString> codes;
+    codes.reserve(1 << 14);
+    QStringList out(std::size(kept));  // one list for every row: addRow keeps none
     qint64 rows = 0;
     readSheet(
         wb, index,
@@ -215,18 +229,17 @@ qint64 importCana(Connection& connection, const QString& path, const QString& sh
             if (codes.contains(code))
                 throw InputError(tr("Codul cod_cnpm \"%1\" de pe randul %2 apare de mai multe ori in foaia Excel.").arg(code).arg(number));
             codes.insert(code);
-            QStringList out;
-            for (const auto& k : kept) {
-                QString v = row[k.from];
-                if (k.from == 0) v = code;
-                if ((k.from == 11 || k.from == 12) && !v.isNull()) {
-                    if (!numberPattern().match(v).hasMatch())
+            for (std::size_t i = 0; i < std::size(kept); ++i) {
+                const int from = kept[i].from;
+                QString v = from == 0 ? code : row[from];
+                if ((from == 11 || from == 12) && !v.isNull()) {
+                    if (!isPrice(v))
                         throw InputError(tr("Pretul \"%1\" din coloana %2 de pe randul %3 nu este un numar.")
-                                             .arg(v, canaHeader()[k.from])
+                                             .arg(v, canaHeader()[from])
                                              .arg(number));
                     v = v.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
                 }
-                out << v;
+                out[qsizetype(i)] = std::move(v);
             }
             copy->addRow(out);
             ++rows;

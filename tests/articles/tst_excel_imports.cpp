@@ -463,6 +463,39 @@ private slots:
 
     // ---- medicines price list ----
 
+    // A price as text: blanks, a sign and "," or "." taken, anything else refused naming its row.
+    void canaPrices_data() {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("loaded");  // pret_rid as stored, empty when refused
+        QTest::newRow("comma") << "7,25" << "7.25";
+        QTest::newRow("blanks around") << " \t8.5 " << "8.5";
+        QTest::newRow("no whole part") << ".5" << "0.5";
+        QTest::newRow("no fraction") << "5." << "5";
+        QTest::newRow("signs") << "-3" << "-3";
+        QTest::newRow("plus and comma") << "+2,0" << "2.0";
+        QTest::newRow("blank inside") << "1 2" << "";
+        QTest::newRow("separator only") << "." << "";
+        QTest::newRow("two separators") << "1.000,5" << "";
+        QTest::newRow("exponent") << "1e3" << "";
+        QTest::newRow("no-break space") << QString("12") + QChar(0xA0) << "";
+    }
+    void canaPrices() {
+        QFETCH(QString, price);
+        QFETCH(QString, loaded);
+        auto& db = TestDatabase::instance();
+        db.exec("delete from cana_medicamente");
+        const QString file = xlsx("price.xlsx", withHeader(canaHeaderRow(), {canaRow("W1", price, 2.0)}));
+        try {
+            QCOMPARE(imp::importCana(fl::dmQuv->pgConn, file, "Foaie1"), qint64(1));
+            QCOMPARE(scalarText("select pret_rid::text from cana_medicamente where cod_cnpm = 'W1'"), loaded);
+        } catch (const fl::InputError& e) {
+            QVERIFY2(loaded.isEmpty(), qPrintable(e.message()));
+            QCOMPARE(e.message(), QString("Pretul \"%1\" din coloana pret_rid de pe randul 2 nu este un numar.").arg(price));
+            QCOMPARE(scalarText("select count(*) from cana_medicamente"), QStringLiteral("0"));
+        }
+        db.exec("delete from cana_medicamente");
+    }
+
     void canaRepricing() {
         auto& db = TestDatabase::instance();
         // the demo list, a listed code without its retail price, and an article the list does not know

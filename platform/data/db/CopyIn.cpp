@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "RowStream.h"
 
+#include <algorithm>
 #include <libpq-fe.h>
 
 namespace fl {
@@ -43,33 +44,43 @@ CopyIn::~CopyIn() {
 void CopyIn::addRow(const QStringList& cells) {
     for (int i = 0; i < m_columns; ++i) {
         if (i) m_buffer += '\t';
-        const QString cell = i < cells.size() ? cells[i] : QString();
-        if (cell.isNull()) {
-            m_buffer += "\\N";
-            continue;
-        }
-        const QByteArray bytes = cell.toUtf8();
-        for (const char c : bytes) {
-            switch (c) {
-            case '\\': m_buffer += "\\\\"; break;
-            case '\t': m_buffer += "\\t"; break;
-            case '\n': m_buffer += "\\n"; break;
-            case '\r': m_buffer += "\\r"; break;
-            case '\0': break;  // text cannot hold it
-            default: m_buffer += c;
-            }
-        }
+        if (i >= cells.size() || cells[i].isNull()) m_buffer += "\\N";
+        else appendText(cells[i]);
     }
     m_buffer += '\n';
     ++m_rows;
     if (m_buffer.size() >= (1 << 16)) flush();
 }
 
+// The cell as UTF-8 straight into the buffer, then escaped for COPY's text format; cells rarely
+// hold any of the escaped bytes, so the second pass mostly only looks.
+void CopyIn::appendText(const QString& cell) {
+    const qsizetype start = m_buffer.size();
+    m_buffer.resize(start + m_utf8.requiredSpace(cell.size()));
+    const char* const end = m_utf8.appendToBuffer(m_buffer.data() + start, cell);
+    m_buffer.resize(end - m_buffer.constData());
+    const auto special = [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r' || c == '\0'; };
+    const char* first = std::find_if(m_buffer.constData() + start, end, special);
+    if (first == end) return;
+    const QByteArray bytes = m_buffer.sliced(first - m_buffer.constData());
+    m_buffer.truncate(first - m_buffer.constData());
+    for (const char c : bytes) {
+        switch (c) {
+        case '\\': m_buffer += "\\\\"; break;
+        case '\t': m_buffer += "\\t"; break;
+        case '\n': m_buffer += "\\n"; break;
+        case '\r': m_buffer += "\\r"; break;
+        case '\0': break;  // text cannot hold it
+        default: m_buffer += c;
+        }
+    }
+}
+
 void CopyIn::flush() {
     if (m_buffer.isEmpty()) return;
     auto* conn = static_cast<PGconn*>(m_conn);
     if (PQputCopyData(conn, m_buffer.constData(), int(m_buffer.size())) != 1) fail(QString::fromUtf8(PQerrorMessage(conn)));
-    m_buffer.clear();
+    m_buffer.resize(0);  // keeps the allocation, where clear() would free it
 }
 
 void CopyIn::fail(const QString& text) {

@@ -2,6 +2,7 @@
 // Bulk loading with COPY ... FROM STDIN on a connection's own session, so that a temporary table
 // of that session can be filled, and rows go out as they are made, never all held at once.
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
 
 namespace fl {
@@ -26,11 +27,13 @@ public:
 
 private:
     void flush();
+    void appendText(const QString& cell);
     [[noreturn]] void fail(const QString& text);
 
     void* m_conn = nullptr;
     int m_columns = 0;
     QByteArray m_buffer;
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     qint64 m_rows = 0;
     bool m_open = false;
 };

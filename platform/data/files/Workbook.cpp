@@ -14,14 +14,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <expat.h>
 #include <freexl.h>
+#include <mutex>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 #include <zip.h>
 
@@ -269,6 +273,65 @@ Style classifyFormat(int id, const QString& code) {
 
 // ---- the zip side of .xlsx ----
 
+// A part of the archive inflated (and its checksum checked) on a worker thread a few blocks ahead
+// of the parser, so that the two run side by side.
+class InflateAhead {
+public:
+    InflateAhead(zip_file_t* file, std::size_t blockSize) : m_worker([this, file, blockSize] { run(file, blockSize); }) {}
+    ~InflateAhead() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_worker.join();
+    }
+    InflateAhead(const InflateAhead&) = delete;
+    InflateAhead& operator=(const InflateAhead&) = delete;
+
+    // The next block, empty at the end of the part; false when the part cannot be read.
+    bool next(std::vector<char>& block) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_blocks.empty() || m_done; });
+        if (m_blocks.empty()) {
+            block.clear();
+            return !m_failed;
+        }
+        block = std::move(m_blocks.front());
+        m_blocks.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kAhead = 4;
+
+    void run(zip_file_t* file, std::size_t blockSize) {
+        for (;;) {
+            std::vector<char> block(blockSize);
+            const zip_int64_t n = zip_fread(file, block.data(), blockSize);
+            std::unique_lock lock(m_mutex);
+            if (n <= 0) {
+                m_failed = n < 0;
+                m_done = true;
+                m_changed.notify_all();
+                return;
+            }
+            block.resize(std::size_t(n));
+            m_changed.wait(lock, [&] { return m_stop || m_blocks.size() < kAhead; });
+            if (m_stop) return;
+            m_blocks.push_back(std::move(block));
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<char>> m_blocks;
+    bool m_done = false, m_failed = false, m_stop = false;
+    std::thread m_worker;  // last: starts once the rest is there
+};
+
 struct ZipArchive {
     zip_t* z = nullptr;
     ~ZipArchive() {
@@ -384,9 +447,33 @@ const char* pastLastEndTag(const char* b, const char* e, std::string_view name) 
 }
 
 // Stored UTF-8 text as the operator sees it; most texts hold no "_x" and are not looked at twice.
-QString storedText(const std::string& utf8) {
-    const QString text = QString::fromUtf8(utf8);
-    return utf8.find("_x") == std::string::npos ? text : WorkbookCells::unescapeText(text);
+QString storedText(std::string_view utf8) {
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return utf8.find("_x") == std::string_view::npos ? text : WorkbookCells::unescapeText(text);
+}
+
+// Whether a stored number already reads as numberText() shows it: plain notation, at most 15
+// significant digits, no needless zeros, not "-0". Most stored numbers do, and are taken as they
+// stand instead of going through a double and back.
+bool showsAsStored(const char* p, const char* e) {
+    const bool negative = p < e && *p == '-';
+    if (negative) ++p;
+    const auto digits = [&](const char* from) {
+        while (p < e && *p >= '0' && *p <= '9') ++p;
+        return p - from;
+    };
+    const char* const whole = p;
+    const std::ptrdiff_t wholeDigits = digits(whole);
+    if (wholeDigits == 0 || (wholeDigits > 1 && *whole == '0')) return false;
+    std::ptrdiff_t significant = *whole == '0' ? 0 : wholeDigits;
+    if (p == e) return significant <= 15 && (significant > 0 || !negative);
+    if (*p++ != '.') return false;
+    const char* const fraction = p;
+    if (digits(fraction) == 0 || p != e || e[-1] == '0') return false;
+    const char* first = fraction;
+    if (significant == 0)
+        while (*first == '0') ++first;
+    return significant + (e - first) <= 15;
 }
 
 // Whether "<" followed by c occurs in [p, e): comments, CDATA, instructions; '!' and '?' are rare
@@ -630,7 +717,8 @@ struct SheetRows {
     // the cell being read
     char type = 'n';  // the first letter of t: s(hared), i(nline), (s)t(r) as 'r', b, e, d, n
     int style = 0;
-    std::string value;
+    std::string_view value;  // what the cell holds, in the sheet's buffer or in `collected`
+    std::string collected;
 
     bool rows(const pugi::xml_node& run);
 
@@ -663,6 +751,7 @@ struct SheetRows {
             if (st.format == CellFormat::TimeSeconds) return dt.time().toString(QStringLiteral("hh:mm:ss"));
             return dt.toString(time ? QStringLiteral("dd.MM.yyyy hh:mm:ss") : QStringLiteral("dd.MM.yyyy"));
         }
+        if (st.format == CellFormat::General && showsAsStored(first, last)) return QString::fromLatin1(first, last - first);
         double d = 0;
         const auto r = std::from_chars(first, last, d);
         if (r.ec != std::errc()) return QString::fromUtf8(value);
@@ -718,8 +807,18 @@ bool SheetRows::rows(const pugi::xml_node& run) {
             // s, inlineStr, str, b, e, d, n
             type = !t ? 'n' : std::strcmp(t, "str") == 0 ? 'r' : t[0];
             style = s ? std::atoi(s) : 0;
-            value.clear();
-            collectText(c, false, false, false, 0, value);
+            value = {};
+            // most cells are <c ...><v>text</v></c>: taken in place, without the general walk
+            const pugi::xml_node v = c.first_child();
+            const pugi::xml_node vText = v.first_child();
+            if (v && !v.next_sibling() && v.type() == pugi::node_element && isLocal(v, "v") &&
+                (!vText || (vText.type() == pugi::node_pcdata && !vText.next_sibling()))) {
+                if (vText) value = vText.value();
+            } else {
+                collected.clear();
+                collectText(c, false, false, false, 0, collected);
+                value = collected;
+            }
             if (value.empty()) continue;
             QString text = cellText();
             if (text.isEmpty()) continue;
@@ -742,15 +841,16 @@ bool Workbook::Impl::parseRuns(const QString& part, std::string_view container, 
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(zip.z, zip_uint64_t(index), 0), zip_fclose);
     if (!file) unreadable();
     constexpr std::size_t kBlock = 1 << 18;
-    std::vector<char> buf;
+    InflateAhead inflated(file.get(), kBlock);
+    std::vector<char> buf, block;
     std::size_t size = 0;
     bool end = false;
     const auto fill = [&] {
-        if (buf.size() < size + kBlock) buf.resize(size + kBlock);
-        const zip_int64_t n = zip_fread(file.get(), buf.data() + size, kBlock);
-        if (n < 0) unreadable();
-        end = n == 0;
-        size += std::size_t(n);
+        if (!inflated.next(block)) unreadable();
+        end = block.empty();
+        if (buf.size() < size + block.size()) buf.resize(size + block.size());
+        std::memcpy(buf.data() + size, block.data(), block.size());
+        size += block.size();
     };
     const auto drop = [&](std::size_t n) {
         std::memmove(buf.data(), buf.data() + n, size - n);

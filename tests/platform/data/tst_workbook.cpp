@@ -232,6 +232,15 @@ private slots:
             << "<row r=\"1\"><c t=\"inlineStr\"><is><t><![CDATA[a</row>b]]></t></is></c></row><!-- </row> --><?pi </row>?>"
                "<row r=\"2\"><c t=\"inlineStr\"><is><t>c</t></is></c></row>"
             << "" << "" << QStringList{"1: a</row>b", "2: c"};
+        // other writers store numbers as they like: taken as stored only when that is how they show
+        QTest::newRow("numbers as stored by other writers")
+            << "" << tr << ""
+            << "<row r=\"1\"><c><v>0012</v></c><c><v>1.50</v></c><c><v>-0</v></c><c><v>12.0</v></c><c><v>1E-7</v></c>"
+               "<c><v>1234567890123456</v></c><c><v>123456789012345</v></c><c><v>-0.000125</v></c><c><v> 7</v></c>"
+               "<c><v>0.1234567890123456</v></c><c><v>0.000123456789012345</v></c><c><v>+5</v></c><c><v>5.</v></c></row>"
+            << "" << ""
+            << QStringList{"1: 12|1.5|0|12|0.0000001|1234567890123460|123456789012345|-0.000125|7|0.123456789012346|"
+                           "0.000123456789012345|+5|5"};
         QTest::newRow("prefixed transitional") << "x:" << tr << "" << "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>ş</x:t></x:is></x:c></x:row>"
                                                << "" << "" << QStringList{"1: ş"};
     }
@@ -327,6 +336,25 @@ private slots:
             return true;
         }));
         QVERIFY(last <= 30000);
+    }
+
+    // Damaged compressed bytes deep in a large sheet part are found while the sheet is read.
+    void damagedCompressedSheet() {
+        HandMadeXlsx x;
+        QString rows;
+        for (int i = 1; i <= 30000; ++i) rows += QStringLiteral("<row r=\"%1\"><c><v>%2</v></c></row>").arg(i).arg(i * 7919 % 100003);
+        x.sheetData = {rows};
+        x.write(path("inflate.xlsx"));
+        QFile f(path("inflate.xlsx"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 100000);
+        f.seek(f.size() / 2);
+        f.write(QByteArray(64, '\xff'));
+        f.close();
+        Workbook wb(path("inflate.xlsx"));
+        int count = 0;
+        QVERIFY_THROWS_EXCEPTION(fl::WorkbookError, wb.readSheet(0, [&](int, const QStringList&) { return ++count > 0; }));
+        QVERIFY(count < 30000);
     }
 
     // Sheets and shared strings far larger than one run of rows read whole and in order, a cell
