@@ -192,10 +192,12 @@ int main(int argc, char** argv) {
         auto importShape = [&](int shape, const QString& path, const imp::RowShown& shown) {
             if (shape == 0) imp::importListPrices(c, path, shown);
             else if (shape == 1) imp::importProducerCodes(c, path, shown);
-            else {
-                bench::exec(c, QStringLiteral("delete from cana_medicamente"));
-                imp::importCana(c, path, QStringLiteral("Foaie1"), shown);
-            }
+            else imp::importCana(c, path, QStringLiteral("Foaie1"), shown);
+        };
+        // the medicines import refuses a filled table; emptying it is the operator's "Stergere",
+        // a click of its own, so it stays out of the import's time
+        auto resetShape = [&](int shape) {
+            if (shape == 2) bench::exec(c, QStringLiteral("delete from cana_medicamente"));
         };
         // the memory an import adds with the sheet held for the window, first, while the heap is
         // fresh; every sheet stays held until the three are measured
@@ -212,6 +214,7 @@ int main(int argc, char** argv) {
                     const struct mallinfo2 m = mallinfo2();
                     return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
                 };
+                resetShape(shape);
                 const double before = inUse();
                 importShape(shape, path, [&](const QStringList& row) { model->append(row); });
                 model->flush();
@@ -239,6 +242,7 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 const double ours = best(3, [&] {
+                    resetShape(shape);
                     QElapsedTimer timer;
                     timer.start();
                     import(f.path, {});
