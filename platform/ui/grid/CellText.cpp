@@ -30,7 +30,7 @@ bool plainLine(const QString& text) {
 
 } // namespace
 
-CellTextCache::CellTextCache(int entries) : m_elided(entries), m_laid(entries) {}
+CellTextCache::CellTextCache(int characters) : m_elided(characters), m_laid(characters) {}
 CellTextCache::~CellTextCache() = default;
 
 // The font as the cache tells fonts apart: its description and the resolution it is bound to.
@@ -46,18 +46,18 @@ const QString& CellTextCache::FontKey::of(const QFont& f, int deviceDpi) {
 QString CellTextCache::elided(const QFontMetrics& fm, const QFont& font, const QString& text, int width) {
     const QString key = QString::number(width) + QLatin1Char('|') + m_elideFont.of(font, 0) + text;
     if (const QString* hit = m_elided.object(key)) return *hit;
-    auto* e = new QString(fm.elidedText(text, Qt::ElideRight, width));
-    const QString result = *e;
-    m_elided.insert(key, e);
+    const QString result = fm.elidedText(text, Qt::ElideRight, width);
+    if (text.size() <= m_elided.maxCost()) m_elided.insert(key, new QString(result), text.size());
     return result;
 }
 
-const CellTextCache::Laid& CellTextCache::laidOut(const QFont& font, const QPaintDevice* device, Qt::LayoutDirection direction,
+const CellTextCache::Laid* CellTextCache::laidOut(const QFont& font, const QPaintDevice* device, Qt::LayoutDirection direction,
                                                   const QString& text) {
     // a widget's painter runs left to right, an image's takes the direction from the text
     const QString key = m_drawFont.of(font, device ? device->logicalDpiY() : 0) + QString::number(int(direction)) +
                         QLatin1Char('|') + text;
-    if (const Laid* hit = m_laid.object(key)) return *hit;
+    if (const Laid* hit = m_laid.object(key)) return hit;
+    if (text.size() > m_laid.maxCost()) return nullptr;
     auto* l = new Laid;
     l->layout.setText(text);
     l->layout.setFont(font);
@@ -73,9 +73,8 @@ const CellTextCache::Laid& CellTextCache::laidOut(const QFont& font, const QPain
     l->height = line.ascent() + line.descent();
     l->width = line.naturalTextWidth();
     l->layout.endLayout();
-    const Laid& result = *l;
-    m_laid.insert(key, l);
-    return result;
+    m_laid.insert(key, l, text.size());
+    return l;
 }
 
 void CellTextCache::draw(QPainter* p, const QRect& rect, int flags, const QString& text) {
@@ -86,7 +85,12 @@ void CellTextCache::draw(QPainter* p, const QRect& rect, int flags, const QStrin
         return;
     }
     // the painter's font is bound to its device already
-    const Laid& t = laidOut(p->font(), p->device(), p->layoutDirection(), text);
+    const Laid* laid = laidOut(p->font(), p->device(), p->layoutDirection(), text);
+    if (!laid) {
+        p->drawText(rect, flags, text);  // longer than all the cache holds
+        return;
+    }
+    const Laid& t = *laid;
     const QRectF r(rect);
     qreal yoff = 0, xoff = 0;
     if (flags & Qt::AlignBottom)

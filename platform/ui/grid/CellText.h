@@ -19,7 +19,8 @@ namespace fl {
 // other than the alignment go to drawText itself.
 class CellTextCache {
 public:
-    explicit CellTextCache(int entries = 2000);
+    // characters: how much text each of the two caches keeps, about a full screen of cells
+    explicit CellTextCache(int characters = 40000);
     ~CellTextCache();
     CellTextCache(const CellTextCache&) = delete;
     CellTextCache& operator=(const CellTextCache&) = delete;
@@ -38,7 +39,7 @@ private:
         QString key;
         const QString& of(const QFont& f, int deviceDpi);
     };
-    const Laid& laidOut(const QFont& font, const QPaintDevice* device, Qt::LayoutDirection direction, const QString& text);
+    const Laid* laidOut(const QFont& font, const QPaintDevice* device, Qt::LayoutDirection direction, const QString& text);
 
     FontKey m_elideFont, m_drawFont;
     QCache<QString, QString> m_elided;

@@ -84,7 +84,7 @@ private slots:
     }
 
     void keepsTheElidedText() {
-        fl::CellTextCache cache(4);
+        fl::CellTextCache cache(20);  // smaller than the text: nothing kept, the answers stay right
         const QFont font = QApplication::font();
         const QFontMetrics fm(font);
         const QString text = QStringLiteral("Sejur Oras 2712 - ZZA - PARTENER 2712 SRL");
@@ -94,6 +94,10 @@ private slots:
             QCOMPARE(cache.elided(fm, font, text, width), fm.elidedText(text, Qt::ElideRight, width));  // kept
         }
         QVERIFY(cache.elided(fm, font, text, full / 2).endsWith(QChar(0x2026)));
+        fl::CellTextCache roomy;
+        for (int width : {full, full / 2, 0})
+            for (int twice = 0; twice < 2; ++twice)
+                QCOMPARE(roomy.elided(fm, font, text, width), fm.elidedText(text, Qt::ElideRight, width));
         // another font is another entry
         QFont big = font;
         big.setPointSize(font.pointSize() + 6);
