@@ -77,20 +77,35 @@ const CellTextCache::Laid* CellTextCache::laidOut(const QFont& font, const QPain
     return l;
 }
 
-void CellTextCache::draw(QPainter* p, const QRect& rect, int flags, const QString& text) {
+bool CellTextCache::plain(const QPainter* p, int flags, const QString& text) {
     constexpr int alignment = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
-    if ((flags & ~alignment) || (flags & (Qt::AlignJustify | Qt::AlignAbsolute)) ||
-        p->layoutDirection() == Qt::RightToLeft || !plainLine(text)) {
-        p->drawText(rect, flags, text);
-        return;
-    }
+    return !(flags & ~alignment) && !(flags & (Qt::AlignJustify | Qt::AlignAbsolute)) &&
+           p->layoutDirection() != Qt::RightToLeft && plainLine(text);
+}
+
+void CellTextCache::draw(QPainter* p, const QRect& rect, int flags, const QString& text) {
     // the painter's font is bound to its device already
-    const Laid* laid = laidOut(p->font(), p->device(), p->layoutDirection(), text);
+    const Laid* laid = plain(p, flags, text) ? laidOut(p->font(), p->device(), p->layoutDirection(), text) : nullptr;
     if (!laid) {
-        p->drawText(rect, flags, text);  // longer than all the cache holds
+        p->drawText(rect, flags, text);  // also a text longer than all the cache holds
         return;
     }
-    const Laid& t = *laid;
+    drawLaid(p, rect, flags, *laid);
+}
+
+void CellTextCache::drawElided(QPainter* p, const QFontMetrics& fm, const QFont& font, const QRect& rect, int flags,
+                               const QString& text) {
+    // In the font it is measured with, the line laid out for drawing also tells whether the text
+    // fits: one clearly narrower than the cell needs no eliding and is shaped once, not twice.
+    if (font == p->font() && fm.height() == QFontMetrics(p->font()).height() && plain(p, flags, text))
+        if (const Laid* laid = laidOut(p->font(), p->device(), p->layoutDirection(), text); laid && laid->width + 1 < rect.width()) {
+            drawLaid(p, rect, flags, *laid);
+            return;
+        }
+    draw(p, rect, flags, elided(fm, font, text, rect.width()));
+}
+
+void CellTextCache::drawLaid(QPainter* p, const QRect& rect, int flags, const Laid& t) {
     const QRectF r(rect);
     qreal yoff = 0, xoff = 0;
     if (flags & Qt::AlignBottom)

@@ -29,6 +29,8 @@ public:
     QString elided(const QFontMetrics& fm, const QFont& font, const QString& text, int width);
     // p->drawText(rect, flags, text) in the painter's font
     void draw(QPainter* p, const QRect& rect, int flags, const QString& text);
+    // draw() of elided(fm, font, text, rect.width())
+    void drawElided(QPainter* p, const QFontMetrics& fm, const QFont& font, const QRect& rect, int flags, const QString& text);
 
 private:
     struct Laid;
@@ -39,6 +41,8 @@ private:
         QString key;
         const QString& of(const QFont& f, int deviceDpi);
     };
+    static bool plain(const QPainter* p, int flags, const QString& text);
+    void drawLaid(QPainter* p, const QRect& rect, int flags, const Laid& t);
     const Laid* laidOut(const QFont& font, const QPaintDevice* device, Qt::LayoutDirection direction, const QString& text);
 
     FontKey m_elideFont, m_drawFont;

@@ -119,8 +119,7 @@ public:
                 static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\n|\\r"));
                 shown = shown.split(lineBreak, Qt::SkipEmptyParts).join(QLatin1Char(' '));
             }
-            const QString text = m_text.elided(option.fontMetrics, option.font, shown, textRect.width());
-            m_text.draw(p, textRect, index.data(Qt::TextAlignmentRole).toInt(), text);
+            m_text.drawElided(p, option.fontMetrics, option.font, textRect, index.data(Qt::TextAlignmentRole).toInt(), shown);
         }
         if (col && col->editor == GridColumn::Editor::ButtonEdit && selected) {
             QStyleOptionButton b;

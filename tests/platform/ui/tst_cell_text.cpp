@@ -83,6 +83,42 @@ private slots:
         }
     }
 
+    // Around the width where the text stops fitting, and with the cell drawn bold while measured in
+    // the grid's font, the cell shows what drawText shows of the font metrics' elided text.
+    void drawsElidedAsDrawText() {
+        const QFont font = QApplication::font();
+        const QFontMetrics fm(font);
+        QFont bold = font;
+        bold.setBold(true);
+        for (const QString& text : {QStringLiteral("Sejur Oras 2712 - ZZA - PARTENER 2712 SRL"), QStringLiteral("1.234.567,89"),
+                                    QString::fromUtf8("Țară îngustă")}) {
+            const int full = fm.horizontalAdvance(text);
+            for (const QFont& drawn : {font, bold})
+                for (int width : {full + 3, full + 2, full + 1, full, full - 1, full - 2, full / 2, 12}) {
+                    const QRect cell(5, 4, width, 19);
+                    for (const int flags : {int(Qt::AlignLeft | Qt::AlignVCenter), int(Qt::AlignRight | Qt::AlignVCenter)}) {
+                        QImage expected = canvas();
+                        {
+                            QPainter p(&expected);
+                            p.setFont(drawn);
+                            p.drawText(cell, flags, fm.elidedText(text, Qt::ElideRight, width));
+                        }
+                        fl::CellTextCache cache;
+                        for (int pass = 0; pass < 2; ++pass) {
+                            QImage got = canvas();
+                            {
+                                QPainter p(&got);
+                                p.setFont(drawn);
+                                cache.drawElided(&p, fm, font, cell, flags, text);
+                            }
+                            QVERIFY2(got == expected, qPrintable(QStringLiteral("%1, width %2 of %3, bold %4, flags %5, pass %6")
+                                                                     .arg(text).arg(width).arg(full).arg(drawn.bold()).arg(flags).arg(pass)));
+                        }
+                    }
+                }
+        }
+    }
+
     void keepsTheElidedText() {
         fl::CellTextCache cache(20);  // smaller than the text: nothing kept, the answers stay right
         const QFont font = QApplication::font();
