@@ -97,7 +97,7 @@ void CellTextCache::drawElided(QPainter* p, const QFontMetrics& fm, const QFont&
                                const QString& text) {
     // In the font it is measured with, the line laid out for drawing also tells whether the text
     // fits: one clearly narrower than the cell needs no eliding and is shaped once, not twice.
-    if (font == p->font() && fm.height() == QFontMetrics(p->font()).height() && plain(p, flags, text))
+    if (font == p->font() && p->device() && fm.fontDpi() == p->device()->logicalDpiY() && plain(p, flags, text))
         if (const Laid* laid = laidOut(p->font(), p->device(), p->layoutDirection(), text); laid && laid->width + 1 < rect.width()) {
             drawLaid(p, rect, flags, *laid);
             return;
