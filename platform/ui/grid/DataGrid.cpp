@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 
+#include "CellText.h"
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/DbError.h"
 #include "platform/ui/forms/MessageBox.h"
@@ -118,8 +119,7 @@ public:
                 static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\n|\\r"));
                 shown = shown.split(lineBreak, Qt::SkipEmptyParts).join(QLatin1Char(' '));
             }
-            const QString text = option.fontMetrics.elidedText(shown, Qt::ElideRight, textRect.width());
-            p->drawText(textRect, index.data(Qt::TextAlignmentRole).toInt(), text);
+            m_text.drawElided(p, option.fontMetrics, option.font, textRect, index.data(Qt::TextAlignmentRole).toInt(), shown);
         }
         if (col && col->editor == GridColumn::Editor::ButtonEdit && selected) {
             QStyleOptionButton b;
@@ -264,6 +264,7 @@ public:
 
 private:
     DataGrid* m_grid;
+    mutable CellTextCache m_text;
 };
 
 // The column header; with the filter row on, it grows by one line that holds the row's editors.
