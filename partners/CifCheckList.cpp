@@ -62,8 +62,10 @@ CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Set
     while (row < ds.rowCount() && r.done < n) {
         ds.setCurrentRow(row);
         const QString code = ds.text(QStringLiteral("cod_cci"));
-        if (CompanyData::codeIsSendable(code)) m_pacer.waitTurn(s.intervalMs);
+        const bool sent = CompanyData::codeIsSendable(code);
+        if (sent) m_pacer.waitTurn(s.intervalMs);
         const CompanyData::Answer a = CompanyData::fetch(s, code);
+        if (sent) m_pacer.answered();
         if (a.kind == CompanyData::Answer::Failed) {
             m_pastEnd = false;
             r.stopped = true;

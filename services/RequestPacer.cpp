@@ -8,10 +8,11 @@ namespace fl {
 
 void RequestPacer::waitTurn(int intervalMs) {
     if (m_last.isValid() && intervalMs > 0) {
-        // a little over the interval, so that the peer never sees two starts closer than it
-        const qint64 slack = qMax<qint64>(1, intervalMs / 50);
-        const qint64 left = intervalMs + slack - m_last.elapsed();
-        if (left > 0) {
+        // from a start, a little over the interval, so that the peer never sees two starts closer
+        // than it; from an answer the interval itself is enough
+        const qint64 due = intervalMs + (m_fromAnswer ? 0 : qMax<qint64>(1, intervalMs / 50));
+        // a timer may wake a little early: wait again for what is left
+        for (qint64 left = due - m_last.elapsed(); left > 0; left = due - m_last.elapsed()) {
             QEventLoop loop;
             QTimer t;
             t.setTimerType(Qt::PreciseTimer);
@@ -22,6 +23,12 @@ void RequestPacer::waitTurn(int intervalMs) {
         }
     }
     m_last.start();
+    m_fromAnswer = false;
+}
+
+void RequestPacer::answered() {
+    m_last.start();
+    m_fromAnswer = true;
 }
 
 RequestPacer& RequestPacer::of(const QString& service) {

@@ -126,9 +126,10 @@ private slots:
             QCOMPARE(QString::fromStdString(reqs[i].method), QStringLiteral("GET"));
             QCOMPARE(QString::fromStdString(reqs[i].body), QString());
         }
-        // paced across clicks too: the requests span at least the intervals between them (each gap
-        // on arrival is the benchmark's, on a quiet machine)
-        QVERIFY(gapMs(reqs.front(), reqs.back()) >= 249 * 20);
+        // paced across clicks too, from each answer: no request reaches the service sooner than
+        // the interval after the one before, however loaded the machine
+        for (int i = 1; i < 250; ++i)
+            QVERIFY2(gapMs(reqs[i - 1], reqs[i]) >= 20, qPrintable(QStringLiteral("%1: %2 ms").arg(i).arg(gapMs(reqs[i - 1], reqs[i]))));
         QCOMPARE(db().scalar(QStringLiteral("select count(*) from verif_partener where emitent = 'QUV' and "
                                             "da_nu_platitor_tva and partener = 'GASIT SRL' and cand is not null"))
                      .toInt(),
