@@ -195,9 +195,13 @@ int main(int argc, char** argv) {
             else imp::importCana(c, path, QStringLiteral("Foaie1"), shown);
         };
         // the medicines import refuses a filled table; emptying it is the operator's "Stergere",
-        // a click of its own, so it stays out of the import's time
+        // a click of its own, so it stays out of the import's time. Each import then meets the dead
+        // rows of that one emptying, as the operator's does, not those of every earlier repetition
+        // (the same codes again and again, which the key's uniqueness checks would wade through).
         auto resetShape = [&](int shape) {
-            if (shape == 2) bench::exec(c, QStringLiteral("delete from cana_medicamente"));
+            if (shape != 2) return;
+            bench::exec(c, QStringLiteral("vacuum cana_medicamente"));
+            bench::exec(c, QStringLiteral("delete from cana_medicamente"));
         };
         // the memory an import adds with the sheet held for the window, first, while the heap is
         // fresh; every sheet stays held until the three are measured
