@@ -3,6 +3,7 @@
 // procedure shows, the waybill rows as one text to compare before and after, and Qt's log kept
 // to look for secrets in it.
 #include "couriers/TfrmProc.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/fakes/TestAuthority.h"
 
@@ -66,12 +67,5 @@ inline QString rowsAfterDeletion(const QString& before, const QString& firm, con
     rows.sort();
     return rows.join(QLatin1Char('\n'));
 }
-
-// Qt's log, kept while a test looks for secrets in it.
-inline QStringList& keptLog() {
-    static QStringList l;
-    return l;
-}
-inline void keepLogLine(QtMsgType, const QMessageLogContext&, const QString& text) { keptLog() << text; }
 
 } // namespace fltest

@@ -5,6 +5,7 @@
 #include "platform/data/db/Connection.h"
 #include "platform/data/db/DbError.h"
 #include "session/TdmQuv.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -18,12 +19,6 @@ using fl::couriers::TfrmProc;
 namespace {
 fltest::TestDatabase& tdb() { return fltest::TestDatabase::instance(); }
 
-// Every message Qt's logging passes, to look for a secret in them.
-QStringList& logged() {
-    static QStringList l;
-    return l;
-}
-void keepLog(QtMsgType, const QMessageLogContext&, const QString& text) { logged() << text; }
 } // namespace
 
 class TestCourierProcedures : public QObject {
@@ -248,8 +243,8 @@ private slots:
         QFETCH(QString, key1);
         QFETCH(QString, key2);
         QFETCH(QString, message);
-        logged().clear();
-        const QtMessageHandler old = qInstallMessageHandler(keepLog);
+        fltest::loggedMessages().clear();
+        const QtMessageHandler old = qInstallMessageHandler(fltest::keepLogLine);
         QString got;
         try {
             if (lookup == "account") proc->account(key1, key2);
@@ -261,7 +256,7 @@ private slots:
         qInstallMessageHandler(old);
         QCOMPARE(got, message);
         QVERIFY(!got.contains(QStringLiteral("S3cr3t")));
-        for (const QString& l : logged()) QVERIFY2(!l.contains(QStringLiteral("S3cr3t")), qPrintable(l));
+        for (const QString& l : fltest::loggedMessages()) QVERIFY2(!l.contains(QStringLiteral("S3cr3t")), qPrintable(l));
     }
 };
 

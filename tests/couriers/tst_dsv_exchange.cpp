@@ -4,6 +4,7 @@
 // key but the known one is talked to, and the password shows up nowhere.
 #include "couriers/TfrmProc.h"
 #include "platform/data/db/Connection.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/fakes/BreakingSftpClient.h"
 #include "tests/support/fakes/FakeSshd.h"
@@ -23,11 +24,6 @@ using fl::couriers::TfrmProc;
 namespace {
 fltest::TestDatabase& tdb() { return fltest::TestDatabase::instance(); }
 
-QStringList& logged() {
-    static QStringList l;
-    return l;
-}
-void keepLog(QtMsgType, const QMessageLogContext&, const QString& text) { logged() << text; }
 
 struct AdviceLine {
     QString orderLine, code, quantity;
@@ -111,7 +107,7 @@ class TestDsvExchange : public QObject {
 
 private slots:
     void initTestCase() {
-        qInstallMessageHandler(keepLog);
+        qInstallMessageHandler(fltest::keepLogLine);
         sshd = std::make_unique<FakeSshd>();
         QVERIFY(sshd->password().contains(QLatin1Char(' ')) && sshd->password().contains(QLatin1Char('$')));
         fltest::startSession(QStringLiteral("QUV"));
@@ -160,7 +156,7 @@ private slots:
     void cleanupTestCase() {
         qInstallMessageHandler(nullptr);
         const QString password = sshd->password();
-        for (const QStringList* texts : {&logged(), &boxes, &errors})
+        for (const QStringList* texts : {&fltest::loggedMessages(), &boxes, &errors})
             for (const QString& t : *texts) QVERIFY2(!t.contains(password), qPrintable(t));
         QVERIFY(!sshd->log().contains(password));
         TfrmProc::setDsvSftpClientFactory({});

@@ -452,7 +452,7 @@ private slots:
         fan->answer("/intern-awb", FakeFanCourier::created("1"));
         QFile::remove(pdfPath());
         const QString before = fltest::waybillRows();
-        fltest::keptLog().clear();
+        fltest::loggedMessages().clear();
         const QtMessageHandler old = qInstallMessageHandler(fltest::keepLogLine);
         // every procedure of the JSON interface stops at the same place with the same text
         const std::function<void()> calls[] = {
@@ -473,7 +473,7 @@ private slots:
             QVERIFY(proc->vTokenFanCourier.isEmpty() || clientDen != QLatin1String("Vanzari"));
         }
         qInstallMessageHandler(old);
-        for (const QString& l : fltest::keptLog()) QVERIFY2(!l.contains(kPass), qPrintable(l));
+        for (const QString& l : fltest::loggedMessages()) QVERIFY2(!l.contains(kPass), qPrintable(l));
         QCOMPARE(fltest::waybillRows(), before);
         QVERIFY(!QFile::exists(pdfPath()));
         for (const auto& r : fan->requests()) QVERIFY2(r.path == "/login", r.target.constData());

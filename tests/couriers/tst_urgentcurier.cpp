@@ -214,7 +214,7 @@ private slots:
         QFETCH(QString, awb);
         if (!operation.isEmpty()) uc->answerOperation(operation, answer);
         const QString before = fltest::waybillRows();
-        fltest::keptLog().clear();
+        fltest::loggedMessages().clear();
         const QtMessageHandler old = qInstallMessageHandler(fltest::keepLogLine);
         QString got = QStringLiteral("vechi");
         QString error;
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(got, awb);
         QCOMPARE(fltest::waybillRows(), before);
         QVERIFY(!error.contains(kPass) && !error.contains(QLatin1String(FakeUrgentCurier::kToken)));
-        for (const QString& l : fltest::keptLog()) QVERIFY2(!l.contains(kPass), qPrintable(l));
+        for (const QString& l : fltest::loggedMessages()) QVERIFY2(!l.contains(kPass), qPrintable(l));
         QVERIFY(boxes.isEmpty());
     }
 

@@ -2,6 +2,7 @@
 // What the courier tests share: a settings file of their own, a recording stand-in for the
 // desktop's opener, and every message Qt logs (to look for a secret in them).
 #include "platform/data/files/DesktopShell.h"
+#include "tests/support/LogCapture.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -12,13 +13,7 @@
 
 namespace fltest {
 
-inline QStringList& loggedMessages() {
-    static QStringList l;
-    return l;
-}
-inline void keepLoggedMessages() {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { loggedMessages() << text; });
-}
+inline void keepLoggedMessages() { qInstallMessageHandler(keepLogLine); }
 
 // dir/fl.ini with these lines becomes the program's settings file.
 inline bool useSettings(const QTemporaryDir& dir, const QByteArray& ini) {

@@ -2,6 +2,7 @@
 // goes out, each operation does what it says and no more (no overwrite, no follow of a symlink,
 // no endless read), and a cut or a silent server ends a call in time while the event loop runs.
 #include "platform/data/net/Sftp.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/fakes/FakeSshd.h"
 
 #include <QElapsedTimer>
@@ -19,12 +20,6 @@ using fl::SftpError;
 
 namespace {
 
-// Counts what passes through Qt's message handler, to look for the password there.
-QStringList& logged() {
-    static QStringList l;
-    return l;
-}
-void keepLog(QtMsgType, const QMessageLogContext&, const QString& text) { logged() << text; }
 
 } // namespace
 
@@ -57,11 +52,11 @@ class TestSftp : public QObject {
 private slots:
     void initTestCase() {
         sshd = std::make_unique<FakeSshd>();
-        qInstallMessageHandler(keepLog);
+        qInstallMessageHandler(fltest::keepLogLine);
     }
     void cleanupTestCase() {
         qInstallMessageHandler(nullptr);
-        for (const QString& l : logged()) QVERIFY2(!l.contains(sshd->password()), qPrintable(l));
+        for (const QString& l : fltest::loggedMessages()) QVERIFY2(!l.contains(sshd->password()), qPrintable(l));
         sshd.reset();
     }
 
