@@ -94,10 +94,12 @@ void tickKeys(fl::Connection& c, const TickList& list, const QStringList& keys) 
     tickKeyArray(c, list, pgTextArray(keys).toUtf8());
 }
 
-void tickKeyArray(fl::Connection& c, const TickList& list, const QByteArray& keyArray) {
+void tickKeyArray(fl::Connection& c, const TickList& list, const QByteArray& keyArray, bool allBut) {
     // The array goes as a parameter of the extended protocol: a driver's EXECUTE would send it as a
-    // literal of the statement's text, escaped here and read back by the server's lexer.
-    fl::RowStream update(c, QStringLiteral("update %1 set %2 = true where %3 = any($1::text[])").arg(pgTable(list), kTick, list.key),
+    // literal of the statement's text, escaped here and read back by the server's lexer. Rows
+    // already ticked are left alone: rewriting them would change nothing.
+    const QString keys = allBut ? QStringLiteral("not (%1 = any($1::text[]))") : QStringLiteral("%1 = any($1::text[])");
+    fl::RowStream update(c, QStringLiteral("update %1 set %2 = true where %2 is not true and ").arg(pgTable(list), kTick) + keys.arg(list.key),
                          {keyArray});
 }
 

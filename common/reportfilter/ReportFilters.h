@@ -44,8 +44,9 @@ const TickList& locationList();         // TfrmLoc_select
 QStringList listSql(const TickList& list, const QStringList& tickedGroups = {}, bool groupsGiven = false);
 // The rows a dialog's search shows, ticked in one statement; the keys are bound.
 void tickKeys(fl::Connection& c, const TickList& list, const QStringList& keys);
-// The same with the keys already as a text array's text, UTF-8 (Dataset::textArray).
-void tickKeyArray(fl::Connection& c, const TickList& list, const QByteArray& keyArray);
+// The same with the keys already as a text array's text, UTF-8 (Dataset::textArray); with
+// `allBut` every row except those keys is ticked.
+void tickKeyArray(fl::Connection& c, const TickList& list, const QByteArray& keyArray, bool allBut = false);
 
 // Shows a tick-list dialog over its work table, which is made; true when the operator accepted.
 class TickPrompt {

@@ -6,6 +6,7 @@
 #include "platform/ui/grid/GridModel.h"
 
 #include <QLineEdit>
+#include <vector>
 
 namespace fl::reportfilter {
 
@@ -51,18 +52,33 @@ void tickShownRows(NomenclatureForm& f, const TickList& list) {
     fl::Dataset& ds = f.dataset();
     ds.postPending();
     const int key = ds.fieldIndex(list.key);
+    const int tickPos = ds.fieldIndex(kTick);
+    const QVector<int>& shown = f.grid()->model()->visibleDatasetRows();
+    std::vector<char> ticked(std::size_t(ds.rowCount()));
+    for (int row = 0; row < ds.rowCount(); ++row) ticked[std::size_t(row)] = ds.valueAt(row, tickPos).toBool();
+    std::vector<char> isShown(ticked.size());
+    for (int row : shown) isShown[std::size_t(row)] = 1;
+    // While the list holds the whole table, the statement names whichever rows are fewer: those
+    // shown, or those hidden (none when the search shows them all).
+    const bool allBut = ds.sqlLines() == listSql(list) && shown.size() * 2 > ds.rowCount();
     // the array's text is made at once, without a list of the keys between (a million rows)
     QByteArray keys("{");
-    for (int row : f.grid()->model()->visibleDatasetRows()) {
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        if (bool(isShown[std::size_t(row)]) == allBut) continue;
         if (keys.size() > 1) keys += ',';
         fl::appendArrayElement(keys, ds.valueAt(row, key).toString().toUtf8());
     }
     keys += '}';
-    tickKeyArray(*ds.connection(), list, keys);
-    ds.close();
-    ds.setSql({QStringLiteral("select *"), QStringLiteral("from pg_temp.") + list.table, QStringLiteral("where ") + kTick,
-               QStringLiteral("order by ") + list.orderBy()});
-    ds.open();
+    tickKeyArray(*ds.connection(), list, keys, allBut);
+    // The work table is this session's own and now holds exactly what the rows held say: reading
+    // it again would only bring the same rows back (a million of them).
+    for (int row : shown) {
+        if (!ticked[std::size_t(row)]) ds.setHeldValue(row, tickPos, true);
+        ticked[std::size_t(row)] = 1;
+    }
+    ds.keepHeldRows({QStringLiteral("select *"), QStringLiteral("from pg_temp.") + list.table, QStringLiteral("where ") + kTick,
+                     QStringLiteral("order by ") + list.orderBy()},
+                    [&](int row) { return ticked[std::size_t(row)] != 0; });
 }
 
 Descriptor dialog(const TickList& list, Descriptor d) {

@@ -12,6 +12,7 @@
 #include "tests/support/fakes/FakeReportService.h"
 #include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/VariantText.h"
 
 #include <QCheckBox>
 #include <QSqlQuery>
@@ -435,6 +436,67 @@ private slots:
         });
         f->showModal();
         QCOMPARE(sorted(w.ticked(partnerList())), expected);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
+    }
+
+    // "Selectie multipla" pressed after each search in turn, a tick by hand left pending before the
+    // first: the table then holds exactly the rows shown at each press and the pending one, and the
+    // list holds, every column, what reading the ticked rows again gives. A search showing most of
+    // the whole list names the hidden rows instead; a press on the ticked rows alone must not tick
+    // the rest of the table.
+    void multipleSelectionLeavesWhatTheTableHolds_data() {
+        QTest::addColumn<QStringList>("searches");
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<bool>("mostShownFirst");
+        QTest::newRow("a few shown") << QStringList{QStringLiteral("alfa_")} << QStringLiteral("Fara grupa") << false;
+        QTest::newRow("most shown") << QStringList{QStringLiteral("%a")} << QStringLiteral("?") << true;
+        QTest::newRow("all shown") << QStringList{QString()} << QString() << true;
+        QTest::newRow("a few, then all of the ticked") << QStringList{QStringLiteral("alfa_"), QString()} << QString() << false;
+        QTest::newRow("most, then a few of the ticked") << QStringList{QStringLiteral("%a"), QStringLiteral("alfa_")} << QString() << true;
+    }
+    void multipleSelectionLeavesWhatTheTableHolds() {
+        QFETCH(QStringList, searches);
+        QFETCH(QString, pending);
+        QFETCH(bool, mostShownFirst);
+        WorkTables w(work());
+        w.make(partnerList());
+        auto* f = fltest::nomenclatureForm(QStringLiteral("frmPartener_select"));
+        QVERIFY(f);
+        f->replaceListSql(listSql(partnerList()));
+        QStringList expected;
+        if (!pending.isEmpty()) expected << pending;
+        QTimer::singleShot(0, [&] {
+            const auto closing = qScopeGuard([f] { f->close(); });
+            QTest::qWait(20);
+            if (!pending.isEmpty()) {
+                QVERIFY(fltest::goTo(f, QStringLiteral("partener"), pending));
+                f->dataset().edit();
+                f->dataset().setValue(QStringLiteral("da_nu_listare"), true);
+            }
+            for (const QString& search : searches) {
+                f->filterEdit()->setText(search);
+                const QStringList shown = fltest::shownValues(f, QStringLiteral("partener"));
+                if (search == searches.first()) QCOMPARE(shown.size() * 2 > f->dataset().rowCount(), mostShownFirst);
+                for (const QString& k : shown)
+                    if (!expected.contains(k)) expected << k;
+                for (QPushButton* b : f->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("Selectie multipla")) b->click();
+            }
+            QCOMPARE(sorted(w.ticked(partnerList())), sorted(expected));
+            QSqlQuery again = fl::runSql(work(), QStringLiteral("select * from pg_temp.%1 where da_nu_listare order by %2")
+                                                     .arg(partnerList().table, partnerList().orderBy()), {});
+            fl::Dataset& ds = f->dataset();
+            int row = 0;
+            for (; again.next(); ++row) {
+                QVERIFY(row < ds.rowCount());
+                for (int c = 0; c < ds.fieldCount(); ++c)
+                    QCOMPARE(fltest::show(ds.valueAt(row, c)), fltest::show(again.value(ds.field(c).name)));
+            }
+            QCOMPARE(ds.rowCount(), row);
+            // on the first row the search shows, as after reading again
+            QCOMPARE(ds.currentRow(), f->grid()->model()->visibleDatasetRows().value(0, -1));
+        });
+        f->showModal();
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
     }
 

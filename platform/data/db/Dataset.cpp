@@ -468,6 +468,23 @@ void Dataset::moveRow(int from, int to) {
     emit currentRowChanged(m_current);
 }
 
+void Dataset::setHeldValue(int row, int pos, const QVariant& v) {
+    requireOpen();
+    if (isEditing()) throw DbError(tr("Salvati sau anulati modificarile inainte de a trece la alt rand."));
+    if (row < 0 || row >= m_rows.size() || pos < 0 || pos >= m_fields.size()) return;
+    m_rows.setValue(row, pos, v);
+}
+
+void Dataset::keepHeldRows(const QStringList& lines, const std::function<bool(int row)>& keep) {
+    requireOpen();
+    if (isEditing()) throw DbError(tr("Salvati sau anulati modificarile inainte de a trece la alt rand."));
+    m_sqlLines = lines;
+    m_rows.keepIf(keep);
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    emit rowsReset();
+    emit currentRowChanged(m_current);
+}
+
 QVariant Dataset::value(int pos) const {
     if (m_current < 0) return {};
     return valueAt(m_current, pos);

@@ -146,6 +146,13 @@ public:
     // Moves a browsed row to another position (a posted row to its place in the list's order);
     // it stays the current row. The rows are shown anew.
     void moveRow(int from, int to);
+    // For a caller that has itself changed, in this session, the rows the dataset reads, so that
+    // reading them again would only bring back what it already knows. setHeldValue gives a held
+    // row a value the database now holds (no edit, no write, no signal); keepHeldRows takes
+    // `lines` as the statement and keeps the held rows it now returns (`keep`, asked in order),
+    // shown as after open().
+    void setHeldValue(int row, int pos, const QVariant& v);
+    void keepHeldRows(const QStringList& lines, const std::function<bool(int row)>& keep);
 
     int fieldCount() const { return int(m_fields.size()); }
     const FieldInfo& field(int pos) const { return m_fields.at(pos); }

@@ -246,13 +246,7 @@ const char* RowStore::encode(std::vector<Cell>& cells) {
         const Kind k = m_kinds[c];
         if (isFixed(k)) {
             if (x.null) continue;
-            char* f = fixed + m_fixedOffset[c];
-            switch (k) {
-            case Kind::Bool: *f = char(x.bits ? 1 : 0); break;
-            case Kind::Int32: case Kind::Date: case Kind::Time: store(f, std::int32_t(x.bits)); break;
-            case Kind::Double: store(f, x.real); break;
-            default: store(f, x.bits); break;
-            }
+            writeFixed(k, x, fixed + m_fixedOffset[c]);
             continue;
         }
         if (!x.null) {
@@ -269,6 +263,15 @@ const char* RowStore::encode(std::vector<Cell>& cells) {
         else store(ends + vi * 2, std::uint16_t(at));
     }
     return row;
+}
+
+void RowStore::writeFixed(Kind k, const Cell& x, char* at) {
+    switch (k) {
+    case Kind::Bool: *at = char(x.bits ? 1 : 0); break;
+    case Kind::Int32: case Kind::Date: case Kind::Time: store(at, std::int32_t(x.bits)); break;
+    case Kind::Double: store(at, x.real); break;
+    default: store(at, x.bits); break;
+    }
 }
 
 void RowStore::encodeText(int col, const char* p, int len, Cell& c, std::vector<QByteArray>& keep) const {
@@ -474,6 +477,40 @@ void RowStore::removeAt(int r) {
     const char* old = m_rows[std::size_t(r)];
     if (old[0] & kBoxedRow) m_boxed[load<std::uint32_t>(old + 1)].reset();
     m_rows.erase(m_rows.begin() + r);
+}
+
+void RowStore::setValue(int r, int col, const QVariant& v) {
+    // the row's bytes are ours (const only so that reads cannot change them by mistake)
+    char* row = const_cast<char*>(m_rows[std::size_t(r)]);
+    const Kind k = m_kinds[std::size_t(col)];
+    if (!(row[0] & kBoxedRow) && isFixed(k)) {
+        Cell& c = m_scratch[std::size_t(col)];
+        m_keep.clear();
+        if (encodeVariant(col, v, c, m_keep)) {
+            char& bits = row[1 + col / 8];
+            const char bit = char(1 << (col % 8));
+            if (c.null) {
+                bits = char(bits | bit);
+            } else {
+                bits = char(bits & ~bit);
+                writeFixed(k, c, row + 1 + m_bitmapSize + m_fixedOffset[std::size_t(col)]);
+            }
+            return;
+        }
+    }
+    Row values = this->row(r);
+    values[col] = v;
+    replace(r, values);
+}
+
+void RowStore::keepIf(const std::function<bool(int)>& keep) {
+    std::size_t to = 0;
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const char* row = m_rows[r];
+        if (keep(int(r))) m_rows[to++] = row;
+        else if (row[0] & kBoxedRow) m_boxed[load<std::uint32_t>(row + 1)].reset();
+    }
+    m_rows.resize(to);
 }
 
 void RowStore::move(int from, int to) {

@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     void push_back(const Row& values);
     void replace(int r, const Row& values);
     void removeAt(int r);
+    // One value of a held row; a fixed-width one of the column's own type is written in place.
+    void setValue(int r, int col, const QVariant& v);
+    // Keeps the rows for which `keep(r)` is true (asked once per row, in order), in their order.
+    void keepIf(const std::function<bool(int)>& keep);
     // Moves a row to another position; the rows between shift by one.
     void move(int from, int to);
 
@@ -60,6 +65,7 @@ private:
     };
     static bool isFixed(Kind k);
     const char* encode(std::vector<Cell>& cells);
+    static void writeFixed(Kind k, const Cell& x, char* at);
     bool encodeVariant(int col, const QVariant& v, Cell& c, std::vector<QByteArray>& keep) const;
     void encodeText(int col, const char* p, int len, Cell& c, std::vector<QByteArray>& keep) const;
     const char* storeRow(const Row& values);

@@ -103,6 +103,20 @@ private slots:
         QCOMPARE(show(s.value(0, 0)), QStringLiteral("int 2"));
         QCOMPARE(show(s.value(0, 1)), show(value));
         QCOMPARE(show(s.value(0, 2)), QStringLiteral("QString NULL"));
+        // one cell set on its own, from NULL to the value and back: the neighbours stay
+        const QVariant null(RowStore::metaTypeOf(oid), nullptr);
+        s.push_back({QVariant(5), null, QVariant(QStringLiteral("vecin"))});
+        s.setValue(1, 1, value);
+        QCOMPARE(show(s.value(1, 1)), show(value));
+        s.setValue(1, 1, null);
+        QVERIFY(s.value(1, 1).isNull());
+        QCOMPARE(s.value(1, 1).metaType(), null.metaType());
+        s.setValue(1, 1, value);
+        QCOMPARE(show(s.value(1, 1)), show(value));
+        QCOMPARE(show(s.value(1, 0)), QStringLiteral("int 5"));
+        QCOMPARE(show(s.value(1, 2)), QStringLiteral("QString \"vecin\""));
+        QCOMPARE(show(s.value(0, 1)), show(value));
+        QCOMPARE(show(s.value(0, 0)), QStringLiteral("int 2"));
     }
 
     void serverTextReadsAsTheDriverReadsIt_data() {
@@ -163,6 +177,28 @@ private slots:
         QCOMPARE(s.row(0), odd);
         s.replace(0, {QVariant(4), QVariant(QStringLiteral("4.00")), QVariant(QStringLiteral("d"))});
         QCOMPARE(show(s.value(0, 2)), QStringLiteral("QString \"d\""));
+        // a value of another type boxes the row; one of the column's own type changes only its cell
+        s.setValue(1, 0, QVariant(QStringLiteral("nu e numar")));
+        QCOMPARE(show(s.value(1, 0)), QStringLiteral("QString \"nu e numar\""));
+        QCOMPARE(show(s.value(1, 2)), QStringLiteral("QString \"c\""));
+        s.setValue(0, 0, QVariant(9));
+        QCOMPARE(s.value(0, 0).toInt(), 9);
+        QCOMPARE(show(s.value(0, 1)), QStringLiteral("QString \"4.00\""));
+        // kept rows stay in order, the boxed ones among them too
+        s.push_back(odd);
+        s.push_back({QVariant(6), QVariant(QStringLiteral("6.00")), QVariant(QStringLiteral("f"))});
+        QList<int> asked;
+        s.keepIf([&](int r) {
+            asked << r;
+            return r != 1;
+        });
+        QCOMPARE(asked, QList<int>({0, 1, 2, 3}));
+        QCOMPARE(s.size(), 3);
+        QCOMPARE(s.row(0).value(0).toInt(), 9);
+        QCOMPARE(s.row(1), odd);
+        QCOMPARE(show(s.value(2, 2)), QStringLiteral("QString \"f\""));
+        s.keepIf([](int) { return false; });
+        QVERIFY(s.isEmpty());
         s.clear();
         QVERIFY(s.isEmpty());
     }
