@@ -483,6 +483,7 @@ private slots:
                     if (b->text() == QStringLiteral("Selectie multipla")) b->click();
             }
             QCOMPARE(sorted(w.ticked(partnerList())), sorted(expected));
+            fltest::renderWindow(f);
             QSqlQuery again = fl::runSql(work(), QStringLiteral("select * from pg_temp.%1 where da_nu_listare order by %2")
                                                      .arg(partnerList().table, partnerList().orderBy()), {});
             fl::Dataset& ds = f->dataset();
