@@ -130,16 +130,13 @@ QByteArray copyOut(fl::Connection& c, const QString& table) {
     return out;
 }
 
-// PostgreSQL's COPY of those bytes into a fresh table like `like`, in a transaction, committed.
-double copyIn(fl::Connection& c, const QString& like, const QByteArray& data) {
-    bench::exec(c, QStringLiteral("drop table if exists bench_copy"));
-    bench::exec(c, QStringLiteral("create table bench_copy (like %1)").arg(like));
-    bench::exec(c, QStringLiteral("truncate bench_copy"));
+// PostgreSQL's COPY of those bytes into `table`, in a transaction, committed.
+double copyInto(fl::Connection& c, const QString& table, const QByteArray& data) {
     PGconn* conn = pg(c);
     QElapsedTimer timer;
     timer.start();
     PQclear(PQexec(conn, "begin"));
-    PGresult* r = PQexec(conn, "COPY bench_copy FROM STDIN");
+    PGresult* r = PQexec(conn, QStringLiteral("COPY %1 FROM STDIN").arg(table).toUtf8().constData());
     PQclear(r);
     for (qsizetype off = 0; off < data.size(); off += 1 << 16)
         PQputCopyData(conn, data.constData() + off, int(qMin<qsizetype>(1 << 16, data.size() - off)));
@@ -147,6 +144,14 @@ double copyIn(fl::Connection& c, const QString& like, const QByteArray& data) {
     while (PGresult* x = PQgetResult(conn)) PQclear(x);
     PQclear(PQexec(conn, "commit"));
     return bench::msSince(timer);
+}
+
+// The same into a fresh table like `like`.
+double copyIn(fl::Connection& c, const QString& like, const QByteArray& data) {
+    bench::exec(c, QStringLiteral("drop table if exists bench_copy"));
+    bench::exec(c, QStringLiteral("create table bench_copy (like %1)").arg(like));
+    bench::exec(c, QStringLiteral("truncate bench_copy"));
+    return copyInto(c, QStringLiteral("bench_copy"), data);
 }
 
 double best(int runs, const std::function<double()>& once) {
@@ -259,6 +264,16 @@ int main(int argc, char** argv) {
                 ok = ok && ratio <= 3;
                 std::printf("  %s, %s: %.0f ms; PostgreSQL COPY %.0f ms; ratio %.2f (target <= 3); floor (read only) %.0f ms\n",
                             s.name, f.kind, ours, copy, ratio, floor);
+                // what the server alone spends loading the list itself, keyed, after its emptying:
+                // part of every import, not of the fresh table above
+                if (shape == 2) {
+                    const double keyed = best(3, [&] {
+                        resetShape(shape);
+                        return copyInto(c, s.table, loaded);
+                    });
+                    std::printf("    COPY into %s itself after its emptying %.0f ms (%.2f of the fresh table's)\n",
+                                qPrintable(s.table), keyed, keyed / copy);
+                }
             }
         }
 
