@@ -336,6 +336,41 @@ private slots:
         QCOMPARE(ds->text(QStringLiteral("cod")), QStringLiteral("ZZ"));
     }
 
+    // A caller that changed the table itself gives the rows their new values and keeps those its
+    // new statement returns: the dataset then holds what reading again would give, never while a
+    // row is being edited.
+    void heldRowsTakeWhatTheTableNowHolds() {
+        TestDatabase::instance().exec("insert into t_judet (judet, cod, activ) values ('Dolj', 'DJ', false), ('Iasi', 'IS', true)");
+        auto ds = judete();
+        QVERIFY(ds->locate(QStringLiteral("judet"), QStringLiteral("Cluj")));
+        ds->edit();
+        ds->setValue(QStringLiteral("cod"), QStringLiteral("ZZ"));
+        const int activ = ds->fieldIndex(QStringLiteral("activ")), suma = ds->fieldIndex(QStringLiteral("suma"));
+        QVERIFY_THROWS_EXCEPTION(fl::DbError, ds->setHeldValue(0, activ, false));
+        QVERIFY_THROWS_EXCEPTION(fl::DbError, ds->keepHeldRows(ds->sqlLines(), [](int) { return true; }));
+        QCOMPARE(ds->text(QStringLiteral("cod")), QStringLiteral("ZZ"));
+        ds->cancel();
+        // Alba leaves, Dolj comes in; Cluj's sum goes from NULL to a value
+        TestDatabase::instance().exec("update t_judet set activ = (judet <> 'Alba'), suma = case when judet = 'Cluj' then 5.5 else suma end");
+        ds->setHeldValue(0, activ, false);
+        ds->setHeldValue(1, suma, QStringLiteral("5.5000"));
+        ds->setHeldValue(2, activ, true);
+        QSignalSpy reset(ds.get(), &Dataset::rowsReset);
+        const QStringList lines{QStringLiteral("select * from t_judet"), QStringLiteral("where activ"), QStringLiteral("order by judet")};
+        QList<int> asked;
+        ds->keepHeldRows(lines, [&](int row) {
+            asked << row;
+            return ds->valueAt(row, activ).toBool();
+        });
+        QCOMPARE(asked, QList<int>({0, 1, 2, 3}));
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(ds->currentRow(), 0);
+        QCOMPARE(ds->sqlLines(), lines);
+        compareWithDriver(*ds, lines.join(QLatin1Char(' ')));
+        ds->requery();
+        compareWithDriver(*ds, lines.join(QLatin1Char(' ')));
+    }
+
     void repeatedNamesReadByPosition() {
         Dataset ds(m_conn, QStringLiteral("dup"));
         ds.setSql({QStringLiteral("select 1 as id_traducere, 2 as id_traducere, :p::text as p,"),
