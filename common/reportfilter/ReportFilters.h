@@ -44,7 +44,7 @@ const TickList& locationList();         // TfrmLoc_select
 QStringList listSql(const TickList& list, const QStringList& tickedGroups = {}, bool groupsGiven = false);
 // The rows a dialog's search shows, ticked in one statement; the keys are bound.
 void tickKeys(fl::Connection& c, const TickList& list, const QStringList& keys);
-// The same with the keys already as a text array's text, UTF-8 (Dataset::textArray); with
+// The same with the keys already as a text array's text, UTF-8 (see appendArrayElement); with
 // `allBut` every row except those keys is ticked.
 void tickKeyArray(fl::Connection& c, const TickList& list, const QByteArray& keyArray, bool allBut = false);
 

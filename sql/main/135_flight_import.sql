@@ -55,20 +55,16 @@ begin
                    when 'joi' then 'Joi' when 'vineri' then 'Vineri' when 'sambata' then 'Sambata'
                    when 'duminica' then 'Duminica'
                end as zi_saptamana,
-               -- the value's shape, every digit made 0
-               translate(z.zi, '123456789', '000000000') as forma
-        from (select distinct zi from src) z
+               -- year, month and day of d.m.yyyy or yyyy-m-d, told by the shape
+               case when z.forma in ('0.0.0000', '00.0.0000', '0.00.0000', '00.00.0000')
+                    then array[split_part(z.zi, '.', 3), split_part(z.zi, '.', 2), split_part(z.zi, '.', 1)]
+                    when z.forma in ('0000-0-0', '0000-00-0', '0000-0-00', '0000-00-00')
+                    then string_to_array(z.zi, '-')
+               end as ymd
+        -- the value's shape: every digit made 0
+        from (select d.zi, translate(d.zi, '123456789', '000000000') as forma from (select distinct zi from src) d) z
     ), zile_parti as materialized (
-        select z.zi, z.zi_saptamana,
-               case when z.forma in ('0.0.0000', '00.0.0000', '0.00.0000', '00.00.0000') then split_part(z.zi, '.', 3)
-                    when z.forma in ('0000-0-0', '0000-00-0', '0000-0-00', '0000-00-00') then split_part(z.zi, '-', 1)
-               end::integer as an,
-               case when z.forma in ('0.0.0000', '00.0.0000', '0.00.0000', '00.00.0000') then split_part(z.zi, '.', 2)
-                    when z.forma in ('0000-0-0', '0000-00-0', '0000-0-00', '0000-00-00') then split_part(z.zi, '-', 2)
-               end::integer as luna,
-               case when z.forma in ('0.0.0000', '00.0.0000', '0.00.0000', '00.00.0000') then split_part(z.zi, '.', 1)
-                    when z.forma in ('0000-0-0', '0000-00-0', '0000-0-00', '0000-00-00') then split_part(z.zi, '-', 3)
-               end::integer as zi_luna
+        select z.zi, z.zi_saptamana, z.ymd[1]::integer as an, z.ymd[2]::integer as luna, z.ymd[3]::integer as zi_luna
         from zile_forma z
     ), zile_date as materialized (
         select z.zi, z.zi_saptamana,

@@ -40,6 +40,12 @@ void partners(const QList<std::tuple<QString, QString, bool>>& rows) {
 
 QString name(int i) { return QStringLiteral("T17 %1").arg(i, 4, 10, QLatin1Char('0')); }
 QString code(int i) { return QString::number(1000000 + i); }
+// `count` partners for the check, name(i) with code(i), none a VAT payer yet.
+void numberedPartners(int count) {
+    QList<std::tuple<QString, QString, bool>> rows;
+    for (int i = 0; i < count; ++i) rows.append({name(i), code(i), false});
+    partners(rows);
+}
 
 qint64 gapMs(const FakeWebSite::Request& a, const FakeWebSite::Request& b) {
     return std::chrono::duration_cast<std::chrono::microseconds>(b.at - a.at).count() / 1000;
@@ -101,9 +107,7 @@ private slots:
     }
 
     void batchesOfAHundred() {
-        QList<std::tuple<QString, QString, bool>> rows;
-        for (int i = 0; i < 250; ++i) rows.append({name(i), code(i), false});
-        partners(rows);
+        numberedPartners(250);
         answerAll();
         CifCheckList list(&fl::dmQuv->pgConn, QStringLiteral("QUV"));
         list.preluare();
@@ -137,9 +141,7 @@ private slots:
     }
 
     void paceAtTheDefault() {
-        QList<std::tuple<QString, QString, bool>> rows;
-        for (int i = 0; i < 5; ++i) rows.append({name(i), code(i), false});
-        partners(rows);
+        numberedPartners(5);
         answerAll();
         CifCheckList list(&fl::dmQuv->pgConn, QStringLiteral("QUV"));
         list.preluare();
@@ -257,9 +259,7 @@ private slots:
 
     void twoOperatorsAtOnce() {
         db().exec(QStringLiteral("insert into emitent (emitent) values ('T17OP2') on conflict do nothing"));
-        QList<std::tuple<QString, QString, bool>> rows;
-        for (int i = 0; i < 6; ++i) rows.append({name(i), code(i), false});
-        partners(rows);
+        numberedPartners(6);
         answerAll("true");
         fl::Connection second(QStringLiteral("t17second"));
         second.setParams(db().params());
@@ -294,9 +294,7 @@ private slots:
     }
     void operatorCodesOfAnyShape() {
         QFETCH(QString, op);
-        QList<std::tuple<QString, QString, bool>> rows;
-        for (int i = 0; i < 4; ++i) rows.append({name(i), code(i), false});
-        partners(rows);
+        numberedPartners(4);
         answerAll();
         CifCheckList mine(&fl::dmQuv->pgConn, QStringLiteral("QUV"));
         mine.preluare();
@@ -318,9 +316,7 @@ private slots:
     }
 
     void theWindow() {
-        QList<std::tuple<QString, QString, bool>> rows;
-        for (int i = 0; i < 3; ++i) rows.append({name(i), code(i), false});
-        partners(rows);
+        numberedPartners(3);
         answerAll();
         QSettings(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat).setValue(QStringLiteral("companyData/baseUrl"), fake.url());
         QSettings(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat).setValue(QStringLiteral("companyData/intervalMs"), 150);

@@ -17,7 +17,6 @@
 #include <QSqlRecord>
 #include <exception>
 #include <libpq-fe.h>
-#include <stdexcept>
 #include <vector>
 
 namespace fl {
@@ -163,20 +162,20 @@ void openTogether(const QList<Dataset*>& datasets) {
         bool broken = false;  // answers can no longer be matched to statements
     };
     std::vector<Batch> batches;
-    auto batchOf = [&](Connection* c) -> Batch& {
+    auto find = [&](Connection* c) -> Batch* {
         for (Batch& b : batches)
-            if (b.connection == c) return b;
-        throw std::logic_error("openTogether: a dataset's connection was not prepared");
+            if (b.connection == c) return &b;
+        return nullptr;
     };
     for (Dataset* d : datasets) {
         if (!d->m_connection) throw DbError(Dataset::tr("Setul de date %1 nu are conexiune.").arg(d->objectName()));
         d->postPending();  // as requery() does first; nothing may be written once the statements are out
-        bool known = false;
-        for (const Batch& b : batches) known = known || b.connection == d->m_connection;
         // waits for a login still running, and throws its failure, before anything is sent
-        if (!known) batches.push_back({d->m_connection, libpqHandle(*d->m_connection),
-                                       d->m_connection->params().commandTimeoutSeconds});
+        if (!find(d->m_connection))
+            batches.push_back({d->m_connection, libpqHandle(*d->m_connection), d->m_connection->params().commandTimeoutSeconds});
     }
+    // every dataset's connection has its batch from here on
+    auto batchOf = [&](Connection* c) -> Batch& { return *find(c); };
     std::exception_ptr failure;
     auto fail = [&](Batch& b, const PGresult* r) {
         if (!failure) failure = std::make_exception_ptr(libpqError(b.conn, r, "Unable to create query", b.timeoutSeconds));
@@ -418,6 +417,10 @@ void Dataset::requireOpen() const {
     if (!isOpen()) throw DbError(tr("Setul de date %1 nu este deschis.").arg(objectName()));
 }
 
+void Dataset::requireNotEditing() const {
+    if (isEditing()) throw DbError(tr("Salvati sau anulati modificarile inainte de a trece la alt rand."));
+}
+
 int Dataset::fieldIndex(const QString& name) const { return m_fieldIndex.value(name.toLower(), -1); }
 
 int Dataset::requireField(const QString& name) const {
@@ -437,7 +440,7 @@ void Dataset::setCurrentRow(int row) {
     if (m_rows.isEmpty()) return;
     row = qBound(0, row, int(m_rows.size()) - 1);
     if (row == m_current) return;
-    if (isEditing()) throw DbError(tr("Salvati sau anulati modificarile inainte de a trece la alt rand."));
+    requireNotEditing();
     if (beforeScroll) beforeScroll(*this);
     m_current = row;
     emit currentRowChanged(row);
@@ -458,7 +461,7 @@ bool Dataset::locate(const QString& field, const QVariant& v) {
 void Dataset::moveRow(int from, int to) {
     requireOpen();
     if (from < 0 || from >= m_rows.size() || to < 0 || to >= m_rows.size() || from == to) return;
-    if (isEditing()) throw DbError(tr("Salvati sau anulati modificarile inainte de a trece la alt rand."));
+    requireNotEditing();
     const bool wasCurrent = m_current == from;
     m_rows.move(from, to);
     if (wasCurrent) m_current = to;
@@ -470,14 +473,14 @@ void Dataset::moveRow(int from, int to) {
 
 void Dataset::setHeldValue(int row, int pos, const QVariant& v) {
     requireOpen();
-    if (isEditing()) throw DbError(tr("Salvati sau anulati modificarile inainte de a trece la alt rand."));
+    requireNotEditing();
     if (row < 0 || row >= m_rows.size() || pos < 0 || pos >= m_fields.size()) return;
     m_rows.setValue(row, pos, v);
 }
 
 void Dataset::keepHeldRows(const QStringList& lines, const std::function<bool(int row)>& keep) {
     requireOpen();
-    if (isEditing()) throw DbError(tr("Salvati sau anulati modificarile inainte de a trece la alt rand."));
+    requireNotEditing();
     m_sqlLines = lines;
     m_rows.keepIf(keep);
     m_current = m_rows.isEmpty() ? -1 : 0;

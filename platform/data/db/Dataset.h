@@ -210,6 +210,8 @@ private:
     using Row = QVector<QVariant>;
     int requireField(const QString& name) const;
     void requireOpen() const;
+    // Refuses to go on while a row is edited or inserted: the change would be lost.
+    void requireNotEditing() const;
     void setState(State s);
     // Rows from `ahead` when given (a statement sent beforehand), else from the statement run now.
     void fill(RowStream* ahead = nullptr);

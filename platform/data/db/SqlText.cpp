@@ -88,26 +88,15 @@ QString sqlLiteral(const QString& value) {
 }
 
 QString pgTextArray(const QStringList& keys) {
-    QString array;
-    array.reserve(keys.size() * 16 + 2);
-    array += QLatin1Char('{');
+    QByteArray array;
+    array.reserve(keys.size() * 16 + 2);  // a million keys make a 30 MB array
+    array += '{';
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (i) array += QLatin1Char(',');
-        array += QLatin1Char('"');
-        const QString& key = keys[i];
-        // most keys need no escape: appended whole (a million keys make a 30 MB array)
-        if (!key.contains(QLatin1Char('"')) && !key.contains(QLatin1Char('\\'))) {
-            array += key;
-        } else {
-            for (const QChar c : key) {
-                if (c == QLatin1Char('"') || c == QLatin1Char('\\')) array += QLatin1Char('\\');
-                array += c;
-            }
-        }
-        array += QLatin1Char('"');
+        if (i) array += ',';
+        appendArrayElement(array, keys[i].toUtf8());
     }
-    array += QLatin1Char('}');
-    return array;
+    array += '}';
+    return QString::fromUtf8(array);
 }
 
 void appendArrayElement(QByteArray& array, QByteArrayView utf8) {
