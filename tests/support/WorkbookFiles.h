@@ -1,8 +1,14 @@
 #pragma once
 // Workbooks for the import tests and benchmarks: written with libxlsxwriter (shared strings, or
 // constant-memory mode with inline strings, as the program's own export writes), or put together
-// part by part with libzip for the features no writer makes on demand.
+// part by part with libzip for the features no writer makes on demand; .xls files written by
+// Debian's python3-xlwt.
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -53,6 +59,48 @@ inline void writeXlsx(const QString& path, const QList<SheetSpec>& sheets, bool 
         }
     }
     if (workbook_close(wb) != LXW_NO_ERROR) throw std::runtime_error("workbook_close");
+}
+
+// A number with its number format, for writeXls.
+inline QVariant formatted(double value, const QString& format) {
+    return QVariantMap{{QStringLiteral("v"), value}, {QStringLiteral("f"), format}};
+}
+
+// A .xls written by python3-xlwt, as another program writes it: the sheets as writeXlsx has them
+// (a formatted() cell takes its number format), the active one selected.
+inline void writeXls(const QString& path, const QList<SheetSpec>& sheets, int activeSheet = 0) {
+    QJsonArray jsonSheets;
+    for (const SheetSpec& s : sheets) {
+        QJsonArray rows;
+        for (const QVariantList& r : s.rows) rows.append(QJsonArray::fromVariantList(r));
+        jsonSheets.append(QJsonObject{{"name", s.name}, {"rows", rows}});
+    }
+    QTemporaryFile spec;
+    if (!spec.open()) throw std::runtime_error("spec file");
+    spec.write(QJsonDocument(QJsonObject{{"active", activeSheet}, {"sheets", jsonSheets}}).toJson());
+    spec.flush();
+    static const char script[] = R"(
+import json, sys, xlwt
+spec = json.load(open(sys.argv[1], encoding="utf-8"))
+book = xlwt.Workbook(encoding="utf-8")
+styles = {}
+for i, s in enumerate(spec["sheets"]):
+    sheet = book.add_sheet(s["name"])
+    sheet.selected = i == spec["active"]
+    for r, row in enumerate(s["rows"]):
+        for c, v in enumerate(row):
+            if isinstance(v, dict):
+                style = styles.setdefault(v["f"], xlwt.easyxf(num_format_str=v["f"]))
+                sheet.write(r, c, v["v"], style)
+            elif v is not None:
+                sheet.write(r, c, v)
+book.active_sheet = spec["active"]
+book.save(sys.argv[2])
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), spec.fileName(), path});
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        throw std::runtime_error("python3-xlwt: " + python.readAllStandardError().toStdString());
 }
 
 // A zip of the given parts, in that order.

@@ -1,6 +1,7 @@
 #include "Workbook.h"
 
 #include "TextFileImport.h"
+#include "XlsReaderProcess.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -20,7 +21,6 @@
 #include <deque>
 #include <exception>
 #include <expat.h>
-#include <freexl.h>
 #include <mutex>
 #include <pugixml.hpp>
 #include <string>
@@ -269,6 +269,19 @@ Style classifyFormat(int id, const QString& code) {
     if (bare.contains(QLatin1Char('m')) && !bare.contains(QLatin1Char('0')) && !bare.contains(QLatin1Char('#')))
         return {CellFormat::Date};
     return {};
+}
+
+// A number as a cell of that style shows it, in both kinds of workbook.
+QString styledNumber(double d, const Style& st, bool date1904) {
+    switch (st.format) {
+    case CellFormat::Date: return WorkbookCells::dateText(d, date1904, false);
+    case CellFormat::DateTime: return WorkbookCells::dateText(d, date1904, true);
+    case CellFormat::Time: return WorkbookCells::dateText(d, date1904, false, true).left(5);
+    case CellFormat::TimeSeconds: return WorkbookCells::dateText(d, date1904, false, true);
+    case CellFormat::ZeroPad: return WorkbookCells::numberText(d, st.width);
+    case CellFormat::General: break;
+    }
+    return WorkbookCells::numberText(d);
 }
 
 // ---- the zip side of .xlsx ----
@@ -521,15 +534,8 @@ struct Workbook::Impl {
     std::vector<Style> styles;
     bool date1904 = false;
 
-    // .xls
-    const void* xls = nullptr;
-
     // .csv, read whole
     QList<QStringList> csv;
-
-    ~Impl() {
-        if (xls) freexl_close(xls);
-    }
 
     [[noreturn]] void unreadable() const { throw WorkbookError(Workbook::unreadableMessage(path)); }
 
@@ -684,26 +690,7 @@ struct Workbook::Impl {
         for (int id : ctx.xfFormats) styles.push_back(classifyFormat(id, ctx.codes.value(id)));
     }
 
-    void openXls() {
-        if (freexl_open(QFile::encodeName(path).constData(), &xls) != FREEXL_OK) {
-            xls = nullptr;
-            unreadable();
-        }
-        unsigned int info = 0;
-        if (freexl_get_info(xls, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-            throw WorkbookError(Workbook::encryptedMessage(path));
-        unsigned int count = 0;
-        if (freexl_get_info(xls, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0) unreadable();
-        for (unsigned short i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            if (freexl_get_worksheet_name(xls, i, &name) != FREEXL_OK) unreadable();
-            names << QString::fromUtf8(name ? name : "");
-        }
-        active = 0;
-    }
-
     void readXlsx(int index, const RowCallback& row) const;
-    void readXls(int index, const RowCallback& row) const;
 };
 
 namespace {
@@ -755,15 +742,7 @@ struct SheetRows {
         double d = 0;
         const auto r = std::from_chars(first, last, d);
         if (r.ec != std::errc()) return QString::fromUtf8(value);
-        switch (st.format) {
-        case CellFormat::Date: return WorkbookCells::dateText(d, book->date1904, false);
-        case CellFormat::DateTime: return WorkbookCells::dateText(d, book->date1904, true);
-        case CellFormat::Time: return WorkbookCells::dateText(d, book->date1904, false, true).left(5);
-        case CellFormat::TimeSeconds: return WorkbookCells::dateText(d, book->date1904, false, true);
-        case CellFormat::ZeroPad: return WorkbookCells::numberText(d, st.width);
-        case CellFormat::General: break;
-        }
-        return WorkbookCells::numberText(d);
+        return styledNumber(d, st, book->date1904);
     }
 };
 
@@ -926,53 +905,6 @@ void Workbook::Impl::readXlsx(int index, const RowCallback& row) const {
     if (!parseRuns(part, "sheetData", "row", [&](const pugi::xml_node& run) { return rows.rows(run); })) unreadable();
 }
 
-void Workbook::Impl::readXls(int index, const RowCallback& row) const {
-    if (freexl_select_active_worksheet(xls, static_cast<unsigned short>(index)) != FREEXL_OK) unreadable();
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(xls, &rows, &columns) != FREEXL_OK) unreadable();
-    QStringList cells;
-    for (unsigned int r = 0; r < rows; ++r) {
-        cells.clear();
-        bool any = false;
-        for (unsigned short col = 0; col < columns; ++col) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(xls, r, col, &v) != FREEXL_OK) unreadable();
-            QString text;
-            switch (v.type) {
-            case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: text = WorkbookCells::numberText(v.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT: text = QString::fromUtf8(v.value.text_value); break;
-            case FREEXL_CELL_DATE: {
-                const QDate d = QDate::fromString(QString::fromLatin1(v.value.text_value), Qt::ISODate);
-                text = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString::fromLatin1(v.value.text_value);
-                break;
-            }
-            case FREEXL_CELL_DATETIME: {
-                const QDateTime d = QDateTime::fromString(QString::fromLatin1(v.value.text_value),
-                                                          QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-                text = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
-                                   : QString::fromLatin1(v.value.text_value);
-                break;
-            }
-            case FREEXL_CELL_TIME: {
-                // no format to tell: the seconds only when there are some
-                text = QString::fromLatin1(v.value.text_value);
-                if (text.size() == 8 && text.endsWith(QLatin1String(":00"))) text.chop(3);
-                break;
-            }
-            default: break;
-            }
-            if (text.isEmpty()) continue;
-            if (cells.size() <= col) cells.resize(col + 1);
-            cells[col] = std::move(text);
-            any = true;
-        }
-        if (any && !row(int(r) + 1, cells)) return;
-    }
-}
-
 Workbook::Workbook(const QString& path, const QString& textCodePage) : d(std::make_unique<Impl>()) {
     d->path = path;
     QFile f(path);
@@ -997,7 +929,9 @@ Workbook::Workbook(const QString& path, const QString& textCodePage) : d(std::ma
         f.close();
         if (locked) throw WorkbookError(encryptedMessage(path));
         d->kind = Kind::Xls;
-        d->openXls();
+        const XlsReaderProcess::Contents contents = XlsReaderProcess::contents(path);
+        d->names = contents.sheetNames;
+        d->active = contents.activeSheet;
     } else if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
         f.seek(0);
         const QByteArray bytes = f.readAll();
@@ -1027,7 +961,7 @@ void Workbook::readSheet(int index, const RowCallback& row) const {
     if (d->kind == Kind::Xlsx) {
         d->readXlsx(index, row);
     } else if (d->kind == Kind::Xls) {
-        d->readXls(index, row);
+        XlsReaderProcess::readSheet(path(), index, row);
     } else {
         for (int r = 0; r < d->csv.size(); ++r) {
             QStringList cells = d->csv[r];
@@ -1047,6 +981,10 @@ QString Workbook::unreadableMessage(const QString& path) {
 QString Workbook::encryptedMessage(const QString& path) {
     return unreadableMessage(path) + QLatin1Char(' ') +
            QCoreApplication::translate("fl::Workbook", "Salvati-l fara parola si importati-l din nou.");
+}
+
+QString WorkbookCells::formattedNumber(double value, int formatId, const QString& formatCode, bool date1904) {
+    return styledNumber(value, classifyFormat(formatId, formatCode), date1904);
 }
 
 } // namespace fl

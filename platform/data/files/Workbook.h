@@ -26,9 +26,8 @@ public:
 //   - TRUE / FALSE, and an error cell's own text (#N/A).
 // An empty cell is a null QString.
 //
-// .xls files are read by libfreexl, which gives no format codes: a zero-padded number loses its
-// zeros there, and the first sheet counts as the active one; a time alone shows its seconds only
-// when they are not zero.
+// A .xls file is read from its own records by a child process of the program's own, bounded in
+// time and memory, so that no damaged file can end the program (XlsReaderProcess.h).
 //
 // A .csv file (neither zip nor compound file) is one sheet named after the file: the cells as
 // written, split at the comma, semicolon or tab, whichever splits the header line into most
@@ -78,6 +77,9 @@ QString numberText(double value, int zeroPadWidth);
 // An Excel date serial (1900 or 1904 system) as dd.mm.yyyy, with hh:mm:ss when withTime, or only
 // hh:mm:ss when onlyTime.
 QString dateText(double serial, bool date1904, bool withTime, bool onlyTime = false);
+// A number as its cell shows it under that number format (its id and, for the ids a workbook
+// defines, its code).
+QString formattedNumber(double value, int formatId, const QString& formatCode, bool date1904);
 // "_x000D_" and the like in stored text become their characters.
 QString unescapeText(const QString& text);
 // The cells of a CSV text: records split at `separator` (0: the one of comma, semicolon and tab

@@ -46,6 +46,132 @@ QString valueOf(const QString& path, const QString& name) {
     return found;
 }
 
+// A cell written by both writers: a number, a Boolean or a text, with its number format.
+struct XlsCase {
+    QString name;
+    QVariant value;
+    QString format;
+    QString expected;
+};
+
+const QList<XlsCase>& xlsCases() {
+    static const QList<XlsCase> cases{
+        {"cod 0000", 12.0, "0000", "0012"},
+        {"cod 0000 negativ", -3.0, "0000", "-0003"},
+        {"cod 0000 rotunjit", 12.6, "0000", "0013"},
+        {"cod 0000 mai lung", 123456.0, "0000", "123456"},
+        {"cod de 13 cifre", 594123456789.0, "0000000000000", "0594123456789"},
+        {"adevarat", true, "", "TRUE"},
+        {"fals", false, "", "FALSE"},
+        {"intreg", 42.0, "", "42"},
+        {"intreg mare", 1234567890123.0, "", "1234567890123"},
+        {"sutimi", 12.34, "", "12.34"},
+        {"0.1+0.2", 0.1 + 0.2, "", "0.3"},
+        {"negativ", -0.5, "", "-0.5"},
+        {"separator de mii", 1234567.5, "#,##0.00", "1234567.5"},
+        {"data", 45000.0, "dd.mm.yyyy", "15.03.2023"},
+        {"data si ora", 45000.75, "dd/mm/yyyy hh:mm", "15.03.2023 18:00:00"},
+        {"ora", 0.5, "hh:mm", "12:00"},
+        {"ora cu secunde", 0.5, "hh:mm:ss", "12:00:00"},
+        {"text cu zerouri", "0012", "", "0012"},
+        {"diacritice", "ș ş ț ţ Ă", "", "ș ş ț ţ Ă"},
+        {"text gol", "", "", "~"},
+    };
+    return cases;
+}
+
+void writeFormattedXlsx(const QString& path, const QList<XlsCase>& cases) {
+    lxw_workbook* wb = workbook_new(path.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Foaie1");
+    for (int r = 0; r < cases.size(); ++r) {
+        const XlsCase& c = cases[r];
+        worksheet_write_string(ws, lxw_row_t(r), 0, c.name.toUtf8().constData(), nullptr);
+        lxw_format* format = nullptr;
+        if (!c.format.isEmpty()) {
+            format = workbook_add_format(wb);
+            format_set_num_format(format, c.format.toUtf8().constData());
+        }
+        if (c.value.typeId() == QMetaType::Bool) worksheet_write_boolean(ws, lxw_row_t(r), 1, c.value.toBool(), format);
+        else if (c.value.typeId() == QMetaType::Double) worksheet_write_number(ws, lxw_row_t(r), 1, c.value.toDouble(), format);
+        else worksheet_write_string(ws, lxw_row_t(r), 1, c.value.toString().toUtf8().constData(), format);
+    }
+    workbook_close(wb);
+}
+
+// ---- damaged .xls ----
+
+quint16 le16(const QByteArray& b, qsizetype at) { return quint16(uchar(b[at]) | uchar(b[at + 1]) << 8); }
+void setLe16(QByteArray& b, qsizetype at, quint16 v) {
+    b[at] = char(v);
+    b[at + 1] = char(v >> 8);
+}
+void setLe32(QByteArray& b, qsizetype at, quint32 v) {
+    setLe16(b, at, quint16(v));
+    setLe16(b, at + 2, quint16(v >> 16));
+}
+
+// The file offset of the `nth` record of that type in the workbook stream, which xlwt writes in
+// one run of sectors; -1 when there is none.
+qsizetype recordAt(const QByteArray& b, quint16 type, int nth = 0) {
+    qsizetype at = b.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06\x05\x00", 8));
+    while (at >= 0 && at + 4 <= b.size() && le16(b, at) != 0) {
+        if (le16(b, at) == type && nth-- == 0) return at;
+        at += 4 + le16(b, at + 2);
+    }
+    return -1;
+}
+
+// A record given another length, or `grow` bytes more.
+bool setRecordLength(QByteArray& b, quint16 type, int nth, int length, int grow = 0) {
+    const qsizetype at = recordAt(b, type, nth);
+    if (at < 0) return false;
+    setLe16(b, at + 2, quint16(grow ? le16(b, at + 2) + grow : length));
+    return true;
+}
+
+struct Mutation {
+    const char* name;
+    bool (*change)(QByteArray&);
+    bool encrypted = false;
+};
+
+const Mutation kMutations[] = {
+    {"margin claims 83 bytes instead of 8", [](QByteArray& b) { return setRecordLength(b, 0x0026, 0, 83); }},
+    {"workbook BOF claims none", [](QByteArray& b) { return setRecordLength(b, 0x0809, 0, 0); }},
+    {"sheet BOF claims 2 bytes", [](QByteArray& b) { return setRecordLength(b, 0x0809, 1, 2); }},
+    {"sheet entry shorter than its name", [](QByteArray& b) { return setRecordLength(b, 0x0085, 0, 7); }},
+    {"sheet entry past the stream", [](QByteArray& b) { return setRecordLength(b, 0x0085, 0, 0xFFFF); }},
+    {"format record claims 2 bytes", [](QByteArray& b) { return setRecordLength(b, 0x041E, 0, 2); }},
+    {"XF record claims 2 bytes", [](QByteArray& b) { return setRecordLength(b, 0x00E0, 0, 2); }},
+    {"shared strings cut short", [](QByteArray& b) { return setRecordLength(b, 0x00FC, 0, 9); }},
+    {"shared strings run on", [](QByteArray& b) { return setRecordLength(b, 0x00FC, 0, 0, 40); }},
+    {"text cell claims 4 bytes", [](QByteArray& b) { return setRecordLength(b, 0x00FD, 0, 4); }},
+    {"number claims 200 bytes", [](QByteArray& b) { return setRecordLength(b, 0x0203, 0, 200); }},
+    {"first sheet's end claims 100 bytes", [](QByteArray& b) { return setRecordLength(b, 0x000A, 1, 100); }},
+    {"file cut in half", [](QByteArray& b) {
+         b.truncate(b.size() / 2);
+         return true;
+     }},
+    {"sector chains loop", [](QByteArray& b) {
+         // every used entry of the first FAT sector points at its own sector
+         const qsizetype fat = (qsizetype(le16(b, 0x4C)) + 1) * 512;
+         for (int i = 0; i < 128; ++i)
+             if (le16(b, fat + 4 * i + 2) != 0xFFFF) setLe32(b, fat + 4 * i, quint32(i));
+         return true;
+     }},
+    {"stream longer than the file", [](QByteArray& b) {
+         const qsizetype directory = (qsizetype(le16(b, 0x30)) + 1) * 512;
+         setLe32(b, directory + 128 + 0x78, 0x7FFFFFFF);
+         return true;
+     }},
+    {"saved with a password", [](QByteArray& b) {
+         const qsizetype at = recordAt(b, 0x0019);  // WINDOWPROTECT becomes FILEPASS
+         if (at < 0) return false;
+         setLe16(b, at, 0x002F);
+         return true;
+     }, true},
+};
+
 } // namespace
 
 class TestWorkbook : public QObject {
@@ -110,24 +236,22 @@ private slots:
         QTest::addColumn<QString>("expected");
         const struct {
             const char* name;
-            const char* xlsx;
-            const char* xls;  // nullptr: as in .xlsx
+            const char* text;
         } cases[] = {
-            {"text cu zerouri", "0012", nullptr},
-            {"numar intreg", "12", nullptr},
-            {"0.1+0.2", "0.3", nullptr},
-            {"mic", "0.0000001", nullptr},
-            {"mare", "150000000000000000000", nullptr},
-            {"data", "15.03.2023", nullptr},
-            {"data si ora", "15.03.2023 12:00:00", nullptr},
-            {"diacritice", "ș ş ț ţ", nullptr},
-            // freexl gives no format codes, so the zeros are lost there, and a boolean is a number
-            {"cod cu zerouri", "0594123456789", "594123456789"},
-            {"adevarat", "TRUE", "1"},
+            {"text cu zerouri", "0012"},
+            {"numar intreg", "12"},
+            {"0.1+0.2", "0.3"},
+            {"mic", "0.0000001"},
+            {"mare", "150000000000000000000"},
+            {"data", "15.03.2023"},
+            {"data si ora", "15.03.2023 12:00:00"},
+            {"diacritice", "ș ş ț ţ"},
+            {"cod cu zerouri", "0594123456789"},
+            {"adevarat", "TRUE"},
         };
         for (const auto& c : cases) {
-            QTest::addRow("xlsx %s", c.name) << "xlsx" << c.name << QString::fromUtf8(c.xlsx);
-            QTest::addRow("xls %s", c.name) << "xls" << c.name << QString::fromUtf8(c.xls ? c.xls : c.xlsx);
+            QTest::addRow("xlsx %s", c.name) << "xlsx" << c.name << QString::fromUtf8(c.text);
+            QTest::addRow("xls %s", c.name) << "xls" << c.name << QString::fromUtf8(c.text);
         }
         const struct {
             const char* name;
@@ -279,6 +403,97 @@ private slots:
         // libxlsxwriter in constant-memory mode writes inline strings: the same rows come back
         fltest::writeXlsx(path("cm.xlsx"), {{"Foaie1", {{"0012", 12.0, QVariant(), "ş"}}}}, true);
         QCOMPARE(rowsOf(path("cm.xlsx")), QStringList{"1: 0012|12|~|ş"});
+    }
+
+    // ---- .xls written by another program (python3-xlwt) ----
+
+    // One table of cells written by xlwt and by libxlsxwriter: both read the same, through the
+    // cell's own number format.
+    void xlsLikeXlsx_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        const QList<XlsCase>& cases = xlsCases();
+        fltest::SheetRows rows;
+        for (const XlsCase& c : cases)
+            rows << QVariantList{c.name, c.format.isEmpty() ? c.value : fltest::formatted(c.value.toDouble(), c.format)};
+        fltest::writeXls(path("cases.xls"), {{"Foaie1", rows}});
+        writeFormattedXlsx(path("cases.xlsx"), cases);
+        for (const XlsCase& c : cases)
+            for (const char* kind : {"xls", "xlsx"})
+                QTest::addRow("%s %s", kind, qPrintable(c.name)) << path(QStringLiteral("cases.") + kind) << c.name << c.expected;
+    }
+    void xlsLikeXlsx() {
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(valueOf(file, name), expected);
+    }
+
+    // The sheet the workbook opens on is the one read, wherever it stands.
+    void xlsActiveSheet() {
+        const QList<fltest::SheetSpec> sheets{{"Unu", {{"unu"}}}, {"Doi", {{"doi"}}}, {"Trei", {{"trei"}}}};
+        const QStringList first{"1: unu", "1: doi", "1: trei"};
+        for (int active = 0; active < sheets.size(); ++active) {
+            const QString f = path(QStringLiteral("active%1.xls").arg(active));
+            fltest::writeXls(f, sheets, active);
+            Workbook wb(f);
+            QCOMPARE(wb.kind(), Workbook::Kind::Xls);
+            QCOMPARE(wb.sheetNames(), (QStringList{"Unu", "Doi", "Trei"}));
+            QCOMPARE(wb.activeSheet(), active);
+            QCOMPARE(rowsOf(f), QStringList{first[active]});
+        }
+    }
+
+    // Shared strings that run over many continuation records, texts cut by them (one byte or two
+    // a character on either side of the cut), and a stop asked for part way.
+    void xlsLongTexts() {
+        fltest::SheetRows rows;
+        QStringList expected;
+        const QString longMixed = QString(9000, QChar(u'a')) + QString(9000, QChar(u'ț')) + QStringLiteral("sfârșit");
+        const QString longPlain = QString(20000, QChar(u'x'));
+        rows << QVariantList{longMixed, longPlain};
+        for (int i = 0; i < 4000; ++i) rows << QVariantList{QStringLiteral("rand %1 %2").arg(i).arg(i % 2 ? "ţ" : "t")};
+        fltest::writeXls(path("long.xls"), {{"Foaie1", rows}});
+        Workbook wb(path("long.xls"));
+        QList<QStringList> read;
+        wb.readSheet(0, [&](int n, const QStringList& cells) {
+            read << cells;
+            return n < 3000;
+        });
+        QCOMPARE(read.size(), 3000);
+        QCOMPARE(read[0], (QStringList{longMixed, longPlain}));
+        for (int i = 1; i < read.size(); ++i) QCOMPARE(read[i], QStringList{rows[i].first().toString()});
+    }
+
+    // A sound .xls with one of its records changed: the program survives and names the file.
+    void damagedXls_data() {
+        QTest::addColumn<int>("mutation");
+        for (int i = 0; i < int(std::size(kMutations)); ++i) QTest::newRow(kMutations[i].name) << i;
+    }
+    void damagedXls() {
+        QFETCH(int, mutation);
+        const Mutation& m = kMutations[mutation];
+        const QString sound = path("sound.xls");
+        if (!QFile::exists(sound))
+            fltest::writeXls(sound, {{"Foaie1", {{"cod", "pret"}, {"P-1", 0.1 + 0.2}, {"P-2", fltest::formatted(12, "0000")}}},
+                                     {"Foaie2", {{"doi", true}}}});
+        QFile in(sound);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        QVERIFY2(m.change(bytes), "the record to change is not in the file");
+        const QString f = path(QStringLiteral("damaged%1.xls").arg(mutation));
+        QFile out(f);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        try {
+            const Workbook wb(f);
+            for (int i = 0; i < wb.sheetNames().size(); ++i) rowsOf(wb, i);
+            QFAIL("read");
+        } catch (const fl::WorkbookError& e) {
+            QCOMPARE(e.message(), m.encrypted ? Workbook::encryptedMessage(f) : Workbook::unreadableMessage(f));
+        }
     }
 
     void unreadableFiles_data() {

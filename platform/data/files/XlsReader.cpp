@@ -1,0 +1,529 @@
+#include "XlsReader.h"
+
+#include "Workbook.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string_view>
+
+namespace fl {
+
+namespace {
+
+[[noreturn]] void damaged(const char* what) { throw XlsDamaged(what); }
+
+quint16 u16(const char* p) { return quint16(uchar(p[0]) | uchar(p[1]) << 8); }
+quint32 u32(const char* p) { return quint32(u16(p)) | quint32(u16(p + 2)) << 16; }
+double f64(const char* p) { return std::bit_cast<double>(quint64(u32(p)) | quint64(u32(p + 4)) << 32); }
+
+// ---- the compound file ----
+
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr quint32 kLastRegular = 0xFFFFFFF9;
+
+class CompoundFile {
+public:
+    explicit CompoundFile(const QByteArray& file) : m_file(file) {
+        if (file.size() < 512 || !file.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+            damaged("no compound file");
+        const char* h = file.constData();
+        const int shift = u16(h + 0x1E);
+        if ((shift != 9 && shift != 12) || u16(h + 0x20) != 6) damaged("sector size");
+        m_sectorSize = quint32(1) << shift;
+        if (quint64(file.size()) < m_sectorSize) damaged("header");
+        m_sectors = quint32((quint64(file.size()) - m_sectorSize) / m_sectorSize);
+        m_miniCutoff = u32(h + 0x38);
+
+        // the FAT's own sectors: 109 in the header, the rest in the DIFAT chain
+        std::vector<quint32> fatSectors;
+        const quint32 fatCount = u32(h + 0x2C);
+        if (fatCount > m_sectors) damaged("FAT size");
+        for (quint32 i = 0; i < std::min<quint32>(fatCount, 109); ++i) fatSectors.push_back(u32(h + 0x4C + 4 * i));
+        quint32 difat = u32(h + 0x44);
+        for (quint32 steps = 0; fatSectors.size() < fatCount; ++steps) {
+            if (steps > m_sectors || difat >= m_sectors) damaged("DIFAT chain");
+            const char* s = sector(difat);
+            const quint32 perSector = m_sectorSize / 4 - 1;
+            for (quint32 i = 0; i < perSector && fatSectors.size() < fatCount; ++i) fatSectors.push_back(u32(s + 4 * i));
+            difat = u32(s + 4 * perSector);
+        }
+        for (const quint32 s : fatSectors) {
+            if (s >= m_sectors) damaged("FAT sector");
+            const char* p = sector(s);
+            for (quint32 i = 0; i < m_sectorSize / 4; ++i) m_fat.push_back(u32(p + 4 * i));
+        }
+
+        const QByteArray directory = chain(m_fat, u32(h + 0x30), std::nullopt);
+        for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
+            const char* e = directory.constData() + at;
+            const int nameBytes = u16(e + 0x40);
+            if (nameBytes < 2 || nameBytes > 64) continue;
+            Entry entry;
+            entry.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), nameBytes / 2 - 1);
+            entry.type = uchar(e[0x42]);
+            entry.start = u32(e + 0x74);
+            entry.size = u32(e + 0x78);
+            if (shift == 12 && u32(e + 0x7C) != 0) damaged("stream size");
+            m_entries.push_back(entry);
+        }
+        if (m_entries.empty() || m_entries.front().type != 5) damaged("no root entry");
+    }
+
+    // A stream of the root storage by name (case-insensitive), or a null array when there is none.
+    QByteArray stream(const QString& name) const {
+        const auto e = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& x) {
+            return x.type == 2 && x.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (e == m_entries.end()) return {};
+        if (e->size >= m_miniCutoff) return chain(m_fat, e->start, e->size);
+        // a small stream lives in 64-byte sectors of the mini stream, itself held by the root entry
+        const QByteArray miniFatBytes = chain(m_fat, u32(m_file.constData() + 0x3C), std::nullopt);
+        std::vector<quint32> miniFat(std::size_t(miniFatBytes.size() / 4));
+        for (std::size_t i = 0; i < miniFat.size(); ++i) miniFat[i] = u32(miniFatBytes.constData() + 4 * i);
+        const QByteArray mini = chain(m_fat, m_entries.front().start, m_entries.front().size);
+        QByteArray out;
+        quint32 s = e->start;
+        for (quint32 steps = 0; out.size() < qsizetype(e->size); ++steps) {
+            if (s >= miniFat.size() || steps > miniFat.size() || (qsizetype(s) + 1) * 64 > mini.size()) damaged("mini chain");
+            out.append(mini.constData() + qsizetype(s) * 64, 64);
+            s = miniFat[s];
+        }
+        out.truncate(e->size);
+        return out;
+    }
+
+private:
+    struct Entry {
+        QString name;
+        int type = 0;
+        quint32 start = kEndOfChain;
+        quint32 size = 0;
+    };
+    const QByteArray& m_file;
+    quint32 m_sectorSize = 512;
+    quint32 m_sectors = 0;
+    quint32 m_miniCutoff = 4096;
+    std::vector<quint32> m_fat;
+    std::vector<Entry> m_entries;
+
+    const char* sector(quint32 s) const { return m_file.constData() + qsizetype(s + 1) * m_sectorSize; }
+
+    // The sectors of a chain joined; `size` given: exactly that many bytes, which the chain must hold.
+    QByteArray chain(const std::vector<quint32>& fat, quint32 start, std::optional<quint32> size) const {
+        QByteArray out;
+        quint32 s = start;
+        for (quint32 steps = 0; s != kEndOfChain && (!size || out.size() < qsizetype(*size)); ++steps) {
+            if (s > kLastRegular || s >= m_sectors || s >= fat.size() || steps > m_sectors) damaged("chain");
+            out.append(sector(s), m_sectorSize);
+            s = fat[s];
+        }
+        if (size) {
+            if (out.size() < qsizetype(*size)) damaged("short stream");
+            out.truncate(*size);
+        }
+        return out;
+    }
+};
+
+// ---- records ----
+
+constexpr quint16 kBof = 0x0809, kEof = 0x000A, kContinue = 0x003C;
+
+// One record and the CONTINUE records after it, read across their joins.
+class Record {
+public:
+    quint16 type = 0;
+    std::vector<std::string_view> parts;
+
+    const std::string_view& first() const { return parts.front(); }
+    void need(std::size_t bytes) const {
+        if (first().size() < bytes) damaged("short record");
+    }
+
+    // A cursor over the parts; reading past the last part throws.
+    uchar byte() {
+        while (m_at >= parts[m_part].size()) nextPart();
+        return uchar(parts[m_part][m_at++]);
+    }
+    quint16 word() {
+        const quint16 lo = byte();
+        return quint16(lo | byte() << 8);
+    }
+    quint32 dword() {
+        const quint32 lo = word();
+        return lo | quint32(word()) << 16;
+    }
+    void skip(quint64 n) {
+        while (n) {
+            while (m_at >= parts[m_part].size()) nextPart();
+            const std::size_t step = std::size_t(std::min<quint64>(n, parts[m_part].size() - m_at));
+            m_at += step;
+            n -= step;
+        }
+    }
+    bool atEnd() const { return m_part + 1 >= parts.size() && m_at >= parts[m_part].size(); }
+    void rewind(std::size_t at) {
+        m_part = 0;
+        m_at = at;
+    }
+
+    // BIFF8 characters: compressed (Latin-1) or UTF-16; where a CONTINUE part cuts them, the part
+    // starts with its own flag byte.
+    QString characters(quint32 count, bool wide) {
+        QString out;
+        out.reserve(qsizetype(std::min<quint32>(count, 32767)));
+        while (count) {
+            if (m_at >= parts[m_part].size()) {
+                nextPart();
+                wide = byte() & 1;
+                continue;
+            }
+            const std::size_t left = parts[m_part].size() - m_at;
+            const quint32 n = quint32(std::min<std::size_t>(count, wide ? left / 2 : left));
+            if (n == 0) damaged("split character");
+            const char* p = parts[m_part].data() + m_at;
+            if (wide) {
+                for (quint32 i = 0; i < n; ++i) out += QChar(u16(p + 2 * i));
+            } else {
+                out += QLatin1StringView(p, n);
+            }
+            m_at += n * (wide ? 2 : 1);
+            count -= n;
+        }
+        return out;
+    }
+
+private:
+    std::size_t m_part = 0, m_at = 0;
+    void nextPart() {
+        if (m_part + 1 >= parts.size()) damaged("record ends early");
+        ++m_part;
+        m_at = 0;
+    }
+};
+
+// The length every writer gives a record of that type, or -1 where it varies. A length changed in
+// a record the reader has no use for still shifts every record after it: caught here first.
+int fixedLength(quint16 type, bool biff8) {
+    switch (type) {
+    case 0x000A: return 0;                 // EOF
+    case 0x000C: case 0x000D: case 0x000E: // CALCCOUNT, CALCMODE, PRECISION
+    case 0x000F: case 0x0011: case 0x0012: // REFMODE, ITERATION, PROTECT
+    case 0x0013: case 0x0019: case 0x0022: // PASSWORD, WINDOWPROTECT, DATEMODE
+    case 0x002A: case 0x002B: case 0x0040: // PRINTHEADERS, PRINTGRIDLINES, BACKUP
+    case 0x0042: case 0x0055: case 0x005F: // CODEPAGE, DEFCOLWIDTH, SAVERECALC
+    case 0x0081: case 0x0082: case 0x0083: // WSBOOL, GRIDSET, HCENTER
+    case 0x0084: case 0x008D: case 0x009C: // VCENTER, HIDEOBJ, FNGROUPCOUNT
+    case 0x00DA: return 2;                 // BOOKBOOL
+    case 0x0225: return 4;                 // DEFAULTROWHEIGHT
+    case 0x0010: case 0x0026: case 0x0027: // DELTA, the four margins
+    case 0x0028: case 0x0029: return 8;
+    case 0x0201: return 6;                 // BLANK
+    case 0x0205: return 8;                 // BOOLERR
+    case 0x027E: case 0x00FD: return 10;   // RK, LABELSST
+    case 0x0203: return 14;                // NUMBER
+    case 0x0208: return 16;                // ROW
+    case 0x0200: return biff8 ? 14 : 10;   // DIMENSIONS
+    case 0x00E0: return biff8 ? 20 : 16;   // XF
+    case 0x003D: return 18;                // WINDOW1
+    default: return -1;
+    }
+}
+
+class Records {
+public:
+    Records(const QByteArray& stream, quint32 from, bool biff8)
+        : m_data(stream.constData()), m_size(std::size_t(stream.size())), m_at(from), m_biff8(biff8) {
+        if (from > m_size) damaged("offset");
+    }
+    // False at the end of the stream.
+    bool next(Record& r) {
+        if (m_at + 4 > m_size) return false;
+        r = Record();
+        r.type = u16(m_data + m_at);
+        r.parts.push_back(take());
+        const int fixed = fixedLength(r.type, m_biff8);
+        if (fixed >= 0 && r.parts.front().size() != std::size_t(fixed)) damaged("record length");
+        while (m_at + 4 <= m_size && u16(m_data + m_at) == kContinue) r.parts.push_back(take());
+        return true;
+    }
+
+private:
+    const char* m_data;
+    std::size_t m_size, m_at;
+    bool m_biff8;
+    std::string_view take() {
+        const std::size_t length = u16(m_data + m_at + 2);
+        if (m_at + 4 + length > m_size) damaged("record past the stream");
+        const std::string_view body(m_data + m_at + 4, length);
+        m_at += 4 + length;
+        return body;
+    }
+};
+
+QString errorText(uchar code) {
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#N/A");
+    }
+}
+
+QString booleanText(bool b) { return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+
+double rkValue(quint32 rk) {
+    const double v = rk & 2 ? double(qint32(rk) >> 2) : std::bit_cast<double>(quint64(rk & 0xFFFFFFFC) << 32);
+    return rk & 1 ? v / 100 : v;
+}
+
+constexpr int kMaxColumns = 16384;
+
+} // namespace
+
+XlsReader::XlsReader(const QByteArray& file) {
+    const CompoundFile compound(file);
+    m_stream = compound.stream(QStringLiteral("Workbook"));
+    if (m_stream.isNull()) {
+        m_stream = compound.stream(QStringLiteral("Book"));
+        m_biff8 = false;
+    }
+    if (m_stream.isNull()) damaged("no workbook stream");
+    readGlobals();
+}
+
+QString XlsReader::byteText(const char* bytes, qsizetype n) const {
+    const QByteArray name = m_codePage == 1200 || m_codePage == 367 ? QByteArray("windows-1252")
+                                                                     : "windows-" + QByteArray::number(m_codePage);
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid()) return QString::fromLatin1(bytes, n);
+    return decoder.decode(QByteArrayView(bytes, n));
+}
+
+void XlsReader::readGlobals() {
+    Records records(m_stream, 0, m_biff8);
+    Record r;
+    if (!records.next(r) || r.type != kBof) damaged("no BOF");
+    r.need(4);
+    const quint16 version = u16(r.first().data());
+    if (version != (m_biff8 ? 0x0600 : 0x0500) || u16(r.first().data() + 2) != 0x0005) damaged("not a workbook BIFF");
+    bool window = false;
+    int activeTab = 0;
+    std::vector<bool> worksheets;  // every sheet's BOUNDSHEET: whether it is a worksheet
+    for (;;) {
+        if (!records.next(r)) damaged("no EOF");
+        const char* d = r.first().data();
+        switch (r.type) {
+        case kEof: {
+            if (m_sheets.empty()) damaged("no worksheet");
+            // itabCur counts every sheet; the list holds worksheets only
+            if (std::size_t(activeTab) < worksheets.size() && worksheets[std::size_t(activeTab)])
+                m_active = int(std::count(worksheets.begin(), worksheets.begin() + activeTab, true));
+            return;
+        }
+        case 0x002F:  // FILEPASS
+            m_encrypted = true;
+            return;
+        case 0x0042:  // CODEPAGE
+            r.need(2);
+            m_codePage = u16(d);
+            break;
+        case 0x0022:  // DATEMODE
+            r.need(2);
+            m_date1904 = u16(d) != 0;
+            break;
+        case 0x003D:  // WINDOW1: the first one is the workbook's window
+            r.need(12);
+            if (!window) activeTab = u16(d + 10);
+            window = true;
+            break;
+        case 0x0085: {  // BOUNDSHEET
+            r.need(8);
+            const quint32 offset = u32(d);
+            const uchar kind = uchar(d[5]);
+            r.rewind(6);
+            const quint32 length = r.byte();
+            QString name;
+            if (m_biff8) {
+                name = r.characters(length, r.byte() & 1);
+            } else {
+                if (r.first().size() < 7 + length) damaged("sheet name");
+                name = byteText(d + 7, length);
+            }
+            if (kind == 0) m_sheets.push_back({name, offset});
+            worksheets.push_back(kind == 0);
+            break;
+        }
+        case 0x041E: {  // FORMAT
+            r.need(3);
+            const int id = u16(d);
+            r.rewind(2);
+            QString code;
+            if (m_biff8) {
+                const quint32 length = r.word();
+                code = r.characters(length, r.byte() & 1);
+            } else {
+                const quint32 length = r.byte();
+                if (r.first().size() < 3 + length) damaged("format");
+                code = byteText(d + 3, length);
+            }
+            m_formats.insert(id, code);
+            break;
+        }
+        case 0x00E0:  // XF
+            r.need(4);
+            m_xfFormats.push_back(u16(d + 2));
+            break;
+        case 0x00FC: {  // SST, its strings running on into CONTINUE records
+            r.need(8);
+            const quint32 unique = u32(d + 4);
+            r.rewind(8);
+            std::size_t bytes = 0;
+            for (const std::string_view& p : r.parts) bytes += p.size();
+            m_strings.reserve(std::min<std::size_t>(unique, bytes / 3));
+            for (quint32 i = 0; i < unique && !r.atEnd(); ++i) {
+                const quint32 length = r.word();
+                const uchar flags = r.byte();
+                const quint32 runs = flags & 0x08 ? r.word() : 0;
+                const quint32 extra = flags & 0x04 ? r.dword() : 0;
+                m_strings.push_back(r.characters(length, flags & 1));
+                r.skip(quint64(runs) * 4 + extra);
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+QStringList XlsReader::sheetNames() const {
+    QStringList names;
+    for (const Sheet& s : m_sheets) names << s.name;
+    return names;
+}
+
+QString XlsReader::numberCell(double value, int xf) const {
+    const int format = xf >= 0 && std::size_t(xf) < m_xfFormats.size() ? m_xfFormats[std::size_t(xf)] : 0;
+    return WorkbookCells::formattedNumber(value, format, m_formats.value(format), m_date1904);
+}
+
+void XlsReader::readSheet(int index, const RowCallback& row) const {
+    if (m_encrypted || index < 0 || std::size_t(index) >= m_sheets.size()) damaged("no such sheet");
+    Records records(m_stream, m_sheets[std::size_t(index)].offset, m_biff8);
+    Record r;
+    if (!records.next(r) || r.type != kBof) damaged("no sheet BOF");
+    r.need(4);
+    if (u16(r.first().data() + 2) != 0x0010) damaged("not a worksheet");
+
+    // Excel writes cells row by row, but nothing makes every writer do so
+    std::map<int, QStringList> rows;  // by row index, from 0
+    const auto put = [&](int rowIndex, int column, QString text) {
+        if (column >= kMaxColumns) damaged("column");
+        if (text.isEmpty()) return;
+        QStringList& cells = rows[rowIndex];
+        if (cells.size() <= column) cells.resize(column + 1);
+        cells[column] = std::move(text);
+    };
+    int depth = 1;  // a chart on the sheet brings its own BOF ... EOF
+    int stringRow = -1, stringColumn = 0;  // a formula whose text follows in a STRING record
+    while (depth > 0) {
+        if (!records.next(r)) damaged("no sheet EOF");
+        if (r.type == kBof) ++depth;
+        if (r.type == kEof) --depth;
+        if (depth != 1) continue;
+        const char* d = r.first().data();
+        const auto cellAt = [&](std::size_t size) {
+            r.need(size);
+            stringRow = -1;
+            return std::pair{u16(d), u16(d + 2)};
+        };
+        switch (r.type) {
+        case 0x0203: {  // NUMBER
+            const auto [rw, col] = cellAt(14);
+            put(rw, col, numberCell(f64(d + 6), u16(d + 4)));
+            break;
+        }
+        case 0x027E: {  // RK
+            const auto [rw, col] = cellAt(10);
+            put(rw, col, numberCell(rkValue(u32(d + 6)), u16(d + 4)));
+            break;
+        }
+        case 0x00BD: {  // MULRK: a run of RK cells
+            const auto [rw, first] = cellAt(12);
+            if ((r.first().size() - 6) % 6) damaged("MULRK");
+            const std::size_t count = (r.first().size() - 6) / 6;
+            for (std::size_t i = 0; i < count; ++i)
+                put(rw, first + int(i), numberCell(rkValue(u32(d + 6 + 6 * i)), u16(d + 4 + 6 * i)));
+            break;
+        }
+        case 0x00FD: {  // LABELSST
+            const auto [rw, col] = cellAt(10);
+            const quint32 i = u32(d + 6);
+            if (i >= m_strings.size()) damaged("shared string");
+            put(rw, col, m_strings[i]);
+            break;
+        }
+        case 0x0204:    // LABEL
+        case 0x00D6: {  // RSTRING
+            const auto [rw, col] = cellAt(8);
+            const quint32 length = u16(d + 6);
+            if (m_biff8) {
+                r.rewind(8);
+                put(rw, col, r.characters(length, r.byte() & 1));
+            } else {
+                if (r.first().size() < 8 + length) damaged("label");
+                put(rw, col, byteText(d + 8, length));
+            }
+            break;
+        }
+        case 0x0205: {  // BOOLERR
+            const auto [rw, col] = cellAt(8);
+            put(rw, col, d[7] ? errorText(uchar(d[6])) : booleanText(d[6]));
+            break;
+        }
+        case 0x0006: {  // FORMULA: its last result
+            const auto [rw, col] = cellAt(14);
+            const char* v = d + 6;
+            if (u16(v + 6) != 0xFFFF) {
+                put(rw, col, numberCell(f64(v), u16(d + 4)));
+            } else if (v[0] == 0) {
+                stringRow = rw;
+                stringColumn = col;
+            } else if (v[0] == 1) {
+                put(rw, col, booleanText(v[2]));
+            } else if (v[0] == 2) {
+                put(rw, col, errorText(uchar(v[2])));
+            }
+            break;
+        }
+        case 0x0207: {  // STRING: the text of the formula before
+            if (stringRow < 0) break;
+            r.need(2);
+            const quint32 length = u16(d);
+            if (m_biff8) {
+                r.rewind(2);
+                put(stringRow, stringColumn, r.characters(length, r.byte() & 1));
+            } else {
+                if (r.first().size() < 2 + length) damaged("string");
+                put(stringRow, stringColumn, byteText(d + 2, length));
+            }
+            stringRow = -1;
+            break;
+        }
+        default: break;
+        }
+    }
+    for (const auto& [rw, cells] : rows)
+        if (!row(rw + 1, cells)) return;
+}
+
+} // namespace fl
