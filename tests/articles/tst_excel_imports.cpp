@@ -343,6 +343,27 @@ private slots:
         QVERIFY2(m_messages[0].startsWith("ERROR: ") && m_messages[0].contains("detaliu_text"), qPrintable(m_messages[0]));
     }
 
+    // A .xls another program wrote: the sheet it opens on is read, and a code in a "0000" format
+    // keeps its zeros.
+    void producerCodesFromXls() {
+        TestDatabase::instance().exec(QStringLiteral("update articol set cod_la_producator = null"));
+        m_nextFile = path("coduri.xls");
+        fltest::writeXls(m_nextFile,
+                         {{"Instructiuni", {{"articol", "codart", "detaliu_text"}, {"x", "GRESIT", kUnt}}},
+                          {"Coduri", withHeader({"articol", "codart", "detaliu_text"},
+                                                {{"a", fltest::formatted(12, "0000"), kLapte}, {"b", "P-7", kCascaval}})}},
+                         1);
+        auto* f = window<imp::TfrmImportExcelCodLaProducator>("frmImportExcelCodLaProducator");
+        button(f, "btnImport")->click();
+        QCOMPARE(m_messages, QStringList{"MESSAGE: Fisierul Excel a fost importat!"});
+        m_messages.clear();
+        button(f, "btnUpdate")->click();
+        QCOMPARE(m_messages, QStringList{"MESSAGE: Datele au fost updatate!\nArticole modificate: 2"});
+        QCOMPARE(articleRow(kLapte, "cod_la_producator"), QStringLiteral("0012"));
+        QCOMPARE(articleRow(kCascaval, "cod_la_producator"), QStringLiteral("P-7"));
+        QCOMPARE(articleRow(kUnt, "cod_la_producator"), QStringLiteral("~"));
+    }
+
     // The sheet shows as it loads: the selection moves to every 1,000th row, then to the last.
     void sheetShownWhileLoading() {
         auto* f = window<imp::TfrmImportExcelCodLaProducator>("frmImportExcelCodLaProducator");
@@ -388,10 +409,23 @@ private slots:
         const QString text = write("text.xlsx", "articol;pret\n");
         const QString zip = write("corrupt.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(300, 'z'));
         const QString locked = qEnvironmentVariable("FL_SOURCE_DIR") + "/tests/platform/data/fixtures/password.xlsx";
+        // a sound .xls whose margin record claims 83 bytes instead of 8
+        const QString damagedXls = path("margin.xls");
+        fltest::writeXls(damagedXls, {{"Foaie1", {{"articol", "pret"}, {kLapte, 7.5}}}});
+        QFile xls(damagedXls);
+        xls.open(QIODevice::ReadWrite);
+        QByteArray bytes = xls.readAll();
+        const qsizetype margin = bytes.indexOf(QByteArray("\x26\x00\x08\x00", 4));
+        QVERIFY(margin > 0);
+        bytes[margin + 2] = 83;
+        xls.seek(0);
+        xls.write(bytes);
+        xls.close();
         for (const char* form : {"list", "codp"}) {
             QTest::addRow("%s: not a workbook", form) << form << text << fl::Workbook::unreadableMessage(text) << false;
             QTest::addRow("%s: corrupt zip", form) << form << zip << fl::Workbook::unreadableMessage(zip) << false;
             QTest::addRow("%s: encrypted", form) << form << locked << fl::Workbook::encryptedMessage(locked) << false;
+            QTest::addRow("%s: damaged xls", form) << form << damagedXls << fl::Workbook::unreadableMessage(damagedXls) << false;
         }
         QTest::newRow("codp: empty header cell")
             << "codp" << xlsx("h1.xlsx", {{"articol", QVariant(), "codart"}, {"a", "b", "c"}})

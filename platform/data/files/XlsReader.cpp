@@ -288,6 +288,21 @@ double rkValue(quint32 rk) {
 
 constexpr int kMaxColumns = 16384;
 
+// A string of `length` characters at `at` in the record: in BIFF8 a flag byte and the characters,
+// in BIFF5 bytes in the workbook's code page.
+QString recordText(Record& r, std::size_t at, quint32 length, bool biff8, int codePage) {
+    if (biff8) {
+        r.rewind(at);
+        const bool wide = r.byte() & 1;
+        return r.characters(length, wide);
+    }
+    if (r.first().size() < at + length) damaged("text past its record");
+    const QByteArray name = codePage == 1200 || codePage == 367 ? QByteArray("windows-1252") : "windows-" + QByteArray::number(codePage);
+    QStringDecoder decoder(name.constData());
+    if (!decoder.isValid()) return QString::fromLatin1(r.first().data() + at, qsizetype(length));
+    return decoder.decode(QByteArrayView(r.first().data() + at, qsizetype(length)));
+}
+
 } // namespace
 
 XlsReader::XlsReader(const QByteArray& file) {
@@ -299,14 +314,6 @@ XlsReader::XlsReader(const QByteArray& file) {
     }
     if (m_stream.isNull()) damaged("no workbook stream");
     readGlobals();
-}
-
-QString XlsReader::byteText(const char* bytes, qsizetype n) const {
-    const QByteArray name = m_codePage == 1200 || m_codePage == 367 ? QByteArray("windows-1252")
-                                                                     : "windows-" + QByteArray::number(m_codePage);
-    QStringDecoder decoder(name.constData());
-    if (!decoder.isValid()) return QString::fromLatin1(bytes, n);
-    return decoder.decode(QByteArrayView(bytes, n));
 }
 
 void XlsReader::readGlobals() {
@@ -350,33 +357,15 @@ void XlsReader::readGlobals() {
             r.need(8);
             const quint32 offset = u32(d);
             const uchar kind = uchar(d[5]);
-            r.rewind(6);
-            const quint32 length = r.byte();
-            QString name;
-            if (m_biff8) {
-                name = r.characters(length, r.byte() & 1);
-            } else {
-                if (r.first().size() < 7 + length) damaged("sheet name");
-                name = byteText(d + 7, length);
-            }
+            const QString name = recordText(r, 7, uchar(d[6]), m_biff8, m_codePage);
             if (kind == 0) m_sheets.push_back({name, offset});
             worksheets.push_back(kind == 0);
             break;
         }
         case 0x041E: {  // FORMAT
-            r.need(3);
-            const int id = u16(d);
-            r.rewind(2);
-            QString code;
-            if (m_biff8) {
-                const quint32 length = r.word();
-                code = r.characters(length, r.byte() & 1);
-            } else {
-                const quint32 length = r.byte();
-                if (r.first().size() < 3 + length) damaged("format");
-                code = byteText(d + 3, length);
-            }
-            m_formats.insert(id, code);
+            r.need(m_biff8 ? 4 : 3);
+            m_formats.insert(u16(d), m_biff8 ? recordText(r, 4, u16(d + 2), true, m_codePage)
+                                             : recordText(r, 3, uchar(d[2]), false, m_codePage));
             break;
         }
         case 0x00E0:  // XF
@@ -475,14 +464,7 @@ void XlsReader::readSheet(int index, const RowCallback& row) const {
         case 0x0204:    // LABEL
         case 0x00D6: {  // RSTRING
             const auto [rw, col] = cellAt(8);
-            const quint32 length = u16(d + 6);
-            if (m_biff8) {
-                r.rewind(8);
-                put(rw, col, r.characters(length, r.byte() & 1));
-            } else {
-                if (r.first().size() < 8 + length) damaged("label");
-                put(rw, col, byteText(d + 8, length));
-            }
+            put(rw, col, recordText(r, 8, u16(d + 6), m_biff8, m_codePage));
             break;
         }
         case 0x0205: {  // BOOLERR
@@ -508,14 +490,7 @@ void XlsReader::readSheet(int index, const RowCallback& row) const {
         case 0x0207: {  // STRING: the text of the formula before
             if (stringRow < 0) break;
             r.need(2);
-            const quint32 length = u16(d);
-            if (m_biff8) {
-                r.rewind(2);
-                put(stringRow, stringColumn, r.characters(length, r.byte() & 1));
-            } else {
-                if (r.first().size() < 2 + length) damaged("string");
-                put(stringRow, stringColumn, byteText(d + 2, length));
-            }
+            put(stringRow, stringColumn, recordText(r, 2, u16(d), m_biff8, m_codePage));
             stringRow = -1;
             break;
         }

@@ -54,7 +54,6 @@ private:
     std::vector<QString> m_strings; // the shared strings
 
     void readGlobals();
-    QString byteText(const char* bytes, qsizetype n) const;
     QString numberCell(double value, int xf) const;
 };
 
