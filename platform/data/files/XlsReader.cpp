@@ -116,6 +116,7 @@ private:
     // The sectors of a chain joined; `size` given: exactly that many bytes, which the chain must hold.
     QByteArray chain(const std::vector<quint32>& fat, quint32 start, std::optional<quint32> size) const {
         QByteArray out;
+        if (size) out.reserve(qsizetype(std::min<quint64>(*size, quint64(m_sectors) * m_sectorSize)));
         quint32 s = start;
         for (quint32 steps = 0; s != kEndOfChain && (!size || out.size() < qsizetype(*size)); ++steps) {
             if (s > kLastRegular || s >= m_sectors || s >= fat.size() || steps > m_sectors) damaged("chain");
@@ -415,11 +416,17 @@ void XlsReader::readSheet(int index, const RowCallback& row) const {
 
     // Excel writes cells row by row, but nothing makes every writer do so
     std::map<int, QStringList> rows;  // by row index, from 0
+    int width = 1;
     const auto put = [&](int rowIndex, int column, QString text) {
         if (column >= kMaxColumns) damaged("column");
         if (text.isEmpty()) return;
         QStringList& cells = rows[rowIndex];
-        if (cells.size() <= column) cells.resize(column + 1);
+        if (cells.size() <= column) {
+            // a row grows cell by cell: room for as many as the widest row so far
+            width = std::max(width, column + 1);
+            cells.reserve(width);
+            cells.resize(column + 1);
+        }
         cells[column] = std::move(text);
     };
     int depth = 1;  // a chart on the sheet brings its own BOF ... EOF
