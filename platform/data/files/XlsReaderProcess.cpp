@@ -117,9 +117,11 @@ void run(const QString& path, const QStringList& arguments, const std::function<
             const QByteArrayView body(buffer.constData() + at + 5, qsizetype(length) - 1);
             at += 4 + qsizetype(length);
             if (type == 'D') {
-                // the whole answer, from a child that then ends well
-                if (at != buffer.size() || !child.waitForFinished(kSilenceMs) || child.exitStatus() != QProcess::NormalExit ||
-                    child.exitCode() != 0 || child.bytesAvailable() > 0)
+                // the whole answer, from a child that then ends well (its end may have been seen
+                // already, where the callback let the event loop run)
+                const bool ended = child.state() == QProcess::NotRunning || child.waitForFinished(kSilenceMs);
+                if (at != buffer.size() || !ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
+                    child.bytesAvailable() > 0)
                     unreadable(path);
                 return;
             }

@@ -4,6 +4,8 @@
 #include "tests/support/WorkbookFiles.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -442,6 +444,15 @@ private slots:
             QCOMPARE(wb.sheetNames(), (QStringList{"Unu", "Doi", "Trei"}));
             QCOMPARE(wb.activeSheet(), active);
             QCOMPARE(rowsOf(f), QStringList{first[active]});
+            // an import window lets events run while it shows the rows: the reader's end is seen there
+            QStringList shown;
+            wb.readSheet(active, [&](int, const QStringList& cells) {
+                QThread::msleep(300);
+                QCoreApplication::processEvents();
+                shown << cells;
+                return true;
+            });
+            QCOMPARE(shown, QStringList{first[active].mid(3)});
         }
     }
 
@@ -464,6 +475,43 @@ private slots:
         QCOMPARE(read.size(), 3000);
         QCOMPARE(read[0], (QStringList{longMixed, longPlain}));
         for (int i = 1; i < read.size(); ++i) QCOMPARE(read[i], QStringList{rows[i].first().toString()});
+    }
+
+    // A workbook stream under 4,096 bytes kept in the compound file's mini stream, as a writer
+    // that does not pad it keeps it: xlwt's own records in a compound file made here.
+    void xlsInMiniStream() {
+        static const char script[] = R"(
+import struct, sys, xlwt
+END, FREE, FATSECT, NOSTREAM = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+book = xlwt.Workbook(encoding="utf-8")
+z = xlwt.easyxf(num_format_str="0000")
+sheet = book.add_sheet("Mic")
+sheet.write(0, 0, "cod"); sheet.write(0, 1, 12, z); sheet.write(1, 0, "ş"); sheet.write(1, 1, True)
+stream = book.get_biff_data()
+assert len(stream) < 4096, len(stream)
+minis = -(-len(stream) // 64)
+container = stream.ljust(-(-minis * 64 // 512) * 512, b"\0")
+big = len(container) // 512
+fat = [FATSECT, END, END] + [4 + i for i in range(big - 1)] + [END]
+fat += [FREE] * (128 - len(fat))
+minifat = [i + 1 for i in range(minis - 1)] + [END]
+minifat += [FREE] * (128 - len(minifat))
+def entry(name, kind, child, start, size):
+    raw = name.encode("utf-16-le") + b"\0\0"
+    return (raw.ljust(64, b"\0") + struct.pack("<HBB", len(raw), kind, 1) + struct.pack("<III", NOSTREAM, NOSTREAM, child) +
+            b"\0" * 36 + struct.pack("<III", start, size, 0))
+dirs = entry("Root Entry", 5, 1, 3, minis * 64) + entry("Workbook", 2, NOSTREAM, 0, len(stream))
+dirs = dirs.ljust(512, b"\0")
+header = (b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16 + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6 +
+          struct.pack("<IIIIIIIII", 0, 1, 1, 0, 4096, 2, 1, END, 0) + struct.pack("<I", 0) + struct.pack("<I", FREE) * 108)
+assert len(header) == 512
+open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struct.pack("<128I", *minifat) + container)
+)";
+        QProcess python;
+        python.start("/usr/bin/python3", {"-c", QString::fromUtf8(script), path("mini.xls")});
+        QVERIFY(python.waitForFinished(60000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        QCOMPARE(rowsOf(path("mini.xls")), (QStringList{"1: cod|0012", "2: ş|TRUE"}));
     }
 
     // A sound .xls with one of its records changed: the program survives and names the file.
