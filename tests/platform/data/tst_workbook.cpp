@@ -478,16 +478,42 @@ private slots:
     }
 
     // A workbook stream under 4,096 bytes kept in the compound file's mini stream, as a writer
-    // that does not pad it keeps it: xlwt's own records in a compound file made here.
+    // that does not pad it keeps it, in a compound file made here: xlwt's own records, and the
+    // records of Excel 95 with texts in the workbook's code page.
+    void xlsInMiniStream_data() {
+        QTest::addColumn<QString>("stream");
+        QTest::addColumn<QString>("sheetName");
+        QTest::newRow("BIFF8 written by xlwt") << "Workbook" << "Mic";
+        QTest::newRow("Excel 95, code page 1250") << "Book" << "Mică";
+    }
     void xlsInMiniStream() {
+        QFETCH(QString, stream);
+        QFETCH(QString, sheetName);
         static const char script[] = R"(
 import struct, sys, xlwt
 END, FREE, FATSECT, NOSTREAM = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
-book = xlwt.Workbook(encoding="utf-8")
-z = xlwt.easyxf(num_format_str="0000")
-sheet = book.add_sheet("Mic")
-sheet.write(0, 0, "cod"); sheet.write(0, 1, 12, z); sheet.write(1, 0, "ş"); sheet.write(1, 1, True)
-stream = book.get_biff_data()
+def rec(kind, body):
+    return struct.pack("<HH", kind, len(body)) + body
+if sys.argv[2] == "Workbook":  # xlwt's own records
+    book = xlwt.Workbook(encoding="utf-8")
+    z = xlwt.easyxf(num_format_str="0000")
+    sheet = book.add_sheet("Mic")
+    sheet.write(0, 0, "cod"); sheet.write(0, 1, 12, z); sheet.write(1, 0, "ş"); sheet.write(1, 1, True)
+    stream = book.get_biff_data()
+else:  # Excel 95 records, texts in code page 1250: the sheet named "Mică", its XF 1 in "0000"
+    def label(r, c, text):
+        raw = text.encode("cp1250")
+        return rec(0x0204, struct.pack("<HHHH", r, c, 0, len(raw)) + raw)
+    name = "Mică".encode("cp1250")
+    xf = lambda fmt: rec(0x00E0, struct.pack("<HH", 0, fmt) + b"\0" * 12)
+    head = (rec(0x0809, struct.pack("<HHHH", 0x0500, 0x0005, 0, 0)) + rec(0x0042, struct.pack("<H", 1250)) +
+            rec(0x003D, b"\0" * 18) + rec(0x041E, struct.pack("<HB", 164, 4) + b"0000") + xf(0) + xf(164))
+    sheets_at = len(head) + 4 + 7 + len(name) + 4
+    globals_ = head + rec(0x0085, struct.pack("<IBBB", sheets_at, 0, 0, len(name)) + name) + rec(0x000A, b"")
+    assert len(globals_) == sheets_at
+    stream = (globals_ + rec(0x0809, struct.pack("<HHHH", 0x0500, 0x0010, 0, 0)) + label(0, 0, "cod") +
+              rec(0x0203, struct.pack("<HHHd", 0, 1, 1, 12.0)) + label(1, 0, "ş") +
+              rec(0x0205, struct.pack("<HHHBB", 1, 1, 0, 1, 0)) + rec(0x000A, b""))
 assert len(stream) < 4096, len(stream)
 minis = -(-len(stream) // 64)
 container = stream.ljust(-(-minis * 64 // 512) * 512, b"\0")
@@ -500,7 +526,7 @@ def entry(name, kind, child, start, size):
     raw = name.encode("utf-16-le") + b"\0\0"
     return (raw.ljust(64, b"\0") + struct.pack("<HBB", len(raw), kind, 1) + struct.pack("<III", NOSTREAM, NOSTREAM, child) +
             b"\0" * 36 + struct.pack("<III", start, size, 0))
-dirs = entry("Root Entry", 5, 1, 3, minis * 64) + entry("Workbook", 2, NOSTREAM, 0, len(stream))
+dirs = entry("Root Entry", 5, 1, 3, minis * 64) + entry(sys.argv[2], 2, NOSTREAM, 0, len(stream))
 dirs = dirs.ljust(512, b"\0")
 header = (b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16 + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6 +
           struct.pack("<IIIIIIIII", 0, 1, 1, 0, 4096, 2, 1, END, 0) + struct.pack("<I", 0) + struct.pack("<I", FREE) * 108)
@@ -508,10 +534,12 @@ assert len(header) == 512
 open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struct.pack("<128I", *minifat) + container)
 )";
         QProcess python;
-        python.start("/usr/bin/python3", {"-c", QString::fromUtf8(script), path("mini.xls")});
+        python.start("/usr/bin/python3", {"-c", QString::fromUtf8(script), path("mini.xls"), stream});
         QVERIFY(python.waitForFinished(60000));
         QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-        QCOMPARE(rowsOf(path("mini.xls")), (QStringList{"1: cod|0012", "2: ş|TRUE"}));
+        Workbook wb(path("mini.xls"));
+        QCOMPARE(wb.sheetNames(), QStringList{sheetName});
+        QCOMPARE(rowsOf(wb, 0), (QStringList{"1: cod|0012", "2: ş|TRUE"}));
     }
 
     // A sound .xls with one of its records changed: the program survives and names the file.
