@@ -1,5 +1,7 @@
 #include "KnownHosts.h"
 
+#include "platform/data/Wildcard.h"
+
 #include <QFile>
 #include <QMessageAuthenticationCode>
 
@@ -9,26 +11,6 @@ namespace {
 
 // longer lines hold no key OpenSSH writes (an RSA key of 16384 bits is about 3 KiB)
 constexpr qint64 kLongestLine = 64 * 1024;
-
-bool globMatches(QStringView pattern, QStringView text) {
-    qsizetype t = 0, p = 0, starP = -1, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == text[t])) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
-            starP = p++;
-            starT = t;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*') ++p;
-    return p == pattern.size();
-}
 
 bool hashedMatches(const QString& field, const QString& name) {
     const QStringList parts = field.split(u'|');  // "", "1", salt, hash
@@ -51,7 +33,7 @@ bool knownHostsFieldMatches(const QString& field, const QString& name) {
     bool matched = false;
     for (const QString& pattern : field.split(u',', Qt::SkipEmptyParts)) {
         const bool negated = pattern.startsWith(u'!');
-        if (!globMatches(QStringView(pattern.toLower()).mid(negated ? 1 : 0), lower)) continue;
+        if (!wildcardMatch(lower, QStringView(pattern.toLower()).mid(negated ? 1 : 0), u'*', u'?')) continue;
         if (negated) return false;  // a negated pattern that matches rules the line out
         matched = true;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/Decimal.h"
+#include "platform/data/Wildcard.h"
 #include "DisplayFormat.h"
 
 #include <QDate>
@@ -117,26 +118,7 @@ QString GridFilter::text(const std::function<QString(const QString&)>& captionOf
     return parts.join(QStringLiteral(" AND "));
 }
 
-bool likeMatch(QStringView text, QStringView pattern) {
-    // Iterative matcher with one backtrack point for the last "%": linear in practice.
-    qsizetype t = 0, p = 0, starP = -1, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == QLatin1Char('_') || pattern[p] == text[t])) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == QLatin1Char('%')) {
-            starP = p++;
-            starT = t;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == QLatin1Char('%')) ++p;
-    return p == pattern.size();
-}
+bool likeMatch(QStringView text, QStringView pattern) { return wildcardMatch(text, pattern, u'%', u'_'); }
 
 namespace {
 // The cedilla s and t of older keyboards (ş ţ Ş Ţ) as the comma letters (ș ț Ș Ț): Romanian
