@@ -7,7 +7,9 @@
 namespace fl::articles {
 
 namespace {
-// Every column of articol, the translated name and the group's three ancestors.
+// Every column of articol, the translated name and the group's three ancestors. The column and
+// the pattern are compared as o_text_cautare gives them, as the indexes hold the columns; escape
+// '': a backslash is a character like any other.
 const QString kSelect = QStringLiteral(
     "select articol.*,a_l.articol_lang,grupa_articol.grupa_articol_sup,a.grupa_articol_sup as grupa_articol_sup_sup,"
     "b.grupa_articol_sup as grupa_articol_sup_sup_sup from articol      left join (select articol,articol_lang,lang   "
@@ -18,12 +20,12 @@ const QString kSelect = QStringLiteral(
 
 const QHash<QString, QString>& criterionColumns() {
     static const QHash<QString, QString> m{
-        {QStringLiteral("articol"), QStringLiteral("articol.articol")},
-        {QStringLiteral("cod_art"), QStringLiteral("articol.cod_art")},
-        {QStringLiteral("isbn_carte"), QStringLiteral("articol.isbn_carte")},
-        {QStringLiteral("cod_bare"), QStringLiteral("articol.cod_bare")},
-        {QStringLiteral("grupa_articol"), QStringLiteral("articol.grupa_articol")},
-        {QStringLiteral("articol_lang"), QStringLiteral("articol_lang")},
+        {QStringLiteral("articol"), QStringLiteral("o_text_cautare(articol.articol)")},
+        {QStringLiteral("cod_art"), QStringLiteral("o_text_cautare(articol.cod_art)")},
+        {QStringLiteral("isbn_carte"), QStringLiteral("o_text_cautare(articol.isbn_carte)")},
+        {QStringLiteral("cod_bare"), QStringLiteral("o_text_cautare(articol.cod_bare)")},
+        {QStringLiteral("grupa_articol"), QStringLiteral("o_text_cautare(articol.grupa_articol)")},
+        {QStringLiteral("articol_lang"), QStringLiteral("o_text_cautare(articol_lang)")},
     };
     return m;
 }
@@ -60,7 +62,7 @@ ArticleSearchQuery buildArticleSearch(const ArticleSearchRequest& r) {
     case ArticleState::All: filter = QStringLiteral(" "); break;
     }
     ArticleSearchQuery q;
-    q.sql << kSelect + *column + QStringLiteral(") ilike :pCauta") + filter + QStringLiteral(" order by articol");
+    q.sql << kSelect + *column + QStringLiteral(") like o_text_cautare(:pCauta) escape ''") + filter + QStringLiteral(" order by articol");
     q.params.insert(QStringLiteral("plang"), r.lang);
     q.params.insert(QStringLiteral("pcauta"), searchPattern(r.position, r.text));
     return q;

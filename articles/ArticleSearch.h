@@ -26,7 +26,9 @@ struct ArticleSearchQuery {
 const QStringList& searchCriteria();
 const QStringList& searchPositions();
 
-// The ilike pattern: text + "%", "%" + text + "%", "%" + text; empty for any other position.
+// The pattern: text + "%", "%" + text + "%", "%" + text; empty for any other position. "%" and
+// "_" keep their LIKE meaning, a backslash is itself; the search ignores case and finds the
+// cedilla and comma forms of s and t alike.
 QString searchPattern(const QString& position, const QString& text);
 
 // The browser's query. A criterion outside the fixed list throws fl::DbError with a message

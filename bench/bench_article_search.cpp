@@ -77,12 +77,12 @@ select articol,
 )SQL";
 
 const QStringList kIndexes{
-    QStringLiteral("create index articol_articol_trgm on articol using gin (articol gin_trgm_ops)"),
-    QStringLiteral("create index articol_cod_art_trgm on articol using gin (cod_art gin_trgm_ops)"),
-    QStringLiteral("create index articol_isbn_carte_trgm on articol using gin (isbn_carte gin_trgm_ops)"),
-    QStringLiteral("create index articol_cod_bare_trgm on articol using gin (cod_bare gin_trgm_ops)"),
-    QStringLiteral("create index articol_grupa_articol_trgm on articol using gin (grupa_articol gin_trgm_ops)"),
-    QStringLiteral("create index articol_lang_articol_lang_trgm on articol_lang using gin (articol_lang gin_trgm_ops)"),
+    QStringLiteral("create index articol_articol_trgm on articol using gin (o_text_cautare(articol) gin_trgm_ops)"),
+    QStringLiteral("create index articol_cod_art_trgm on articol using gin (o_text_cautare(cod_art) gin_trgm_ops)"),
+    QStringLiteral("create index articol_isbn_carte_trgm on articol using gin (o_text_cautare(isbn_carte) gin_trgm_ops)"),
+    QStringLiteral("create index articol_cod_bare_trgm on articol using gin (o_text_cautare(cod_bare) gin_trgm_ops)"),
+    QStringLiteral("create index articol_grupa_articol_trgm on articol using gin (o_text_cautare(grupa_articol) gin_trgm_ops)"),
+    QStringLiteral("create index articol_lang_articol_lang_trgm on articol_lang using gin (o_text_cautare(articol_lang) gin_trgm_ops)"),
 };
 
 using bench::exec;

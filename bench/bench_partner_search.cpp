@@ -18,12 +18,12 @@
 namespace {
 
 
-const QStringList kIndexNames{QStringLiteral("partener_lower_partener_trgm"), QStringLiteral("partener_lower_cod_cci_trgm"),
-                              QStringLiteral("partener_lower_partener_prefix"), QStringLiteral("partener_cod_cci")};
+const QStringList kIndexNames{QStringLiteral("partener_cauta_partener_trgm"), QStringLiteral("partener_cauta_cod_cci_trgm"),
+                              QStringLiteral("partener_cauta_partener_prefix"), QStringLiteral("partener_cod_cci")};
 const QStringList kIndexes{
-    QStringLiteral("create index partener_lower_partener_trgm on partener using gin (lower(partener) gin_trgm_ops)"),
-    QStringLiteral("create index partener_lower_cod_cci_trgm on partener using gin (lower(cod_cci) gin_trgm_ops)"),
-    QStringLiteral("create index partener_lower_partener_prefix on partener (lower(partener) text_pattern_ops)"),
+    QStringLiteral("create index partener_cauta_partener_trgm on partener using gin (o_text_cautare(partener) gin_trgm_ops)"),
+    QStringLiteral("create index partener_cauta_cod_cci_trgm on partener using gin (o_text_cautare(cod_cci) gin_trgm_ops)"),
+    QStringLiteral("create index partener_cauta_partener_prefix on partener (o_text_cautare(partener) text_pattern_ops)"),
     QStringLiteral("create index partener_cod_cci on partener (cod_cci)"),
 };
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         // the list with every code checked, against the same list without the check (target: at most 2x)
         const QVariantHash none;
         const QStringList plain{QStringLiteral("select partener, cod_cci, localit, adr_judet, telefon, data_ins"),
-                                QStringLiteral("from partener where lower(partener) like 'agro%' and not discontinued"),
+                                QStringLiteral("from partener where o_text_cautare(partener) like 'agro%' and not discontinued"),
                                 QStringLiteral("order by partener")};
         QStringList checked = plain;
         checked[0] += QStringLiteral(", o_gen_is_valid_cui(cod_cci) as cui_corect");

@@ -101,21 +101,29 @@ CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Set
 }
 
 int CifCheckList::actualizare() {
+    // Only a Romanian code (digits, with or without "RO" and blanks) carries the status in its
+    // "RO"; a foreign one (DE812345678) is the partner's own and stays as it is.
+    const QString romanian = QStringLiteral("regexp_replace(partener.cod_cci, '[[:space:]]', '', 'g') ~* '^(RO)?[0-9]+$'");
     fl::Transaction tx(*m_connection);
     QSqlQuery q = fl::runSql(
         *m_connection,
         QStringLiteral("update partener\n"
                        "set da_nu_platitor_tva = v.da_nu_platitor_tva,\n"
-                       "    atribut_fiscal = case when v.da_nu_platitor_tva then 'RO' else '' end,\n"
-                       "    cod_cci = case when v.da_nu_platitor_tva then 'RO' else '' end\n"
-                       "              || (o_cui_atribut_fiscal(partener.cod_cci)).pcui\n"
+                       "    atribut_fiscal = case when %1\n"
+                       "                          then case when v.da_nu_platitor_tva then 'RO' else '' end\n"
+                       "                          else partener.atribut_fiscal end,\n"
+                       "    cod_cci = case when %1\n"
+                       "                   then case when v.da_nu_platitor_tva then 'RO' else '' end\n"
+                       "                        || (o_cui_atribut_fiscal(partener.cod_cci)).pcui\n"
+                       "                   else partener.cod_cci end\n"
                        "from verif_partener v\n"
                        "where v.emitent = :emitent\n"
                        "  and partener.partener = v.partener_original\n"
                        // implied by the comparison, but it lets the planner see how few rows
                        // were checked and hash those instead of walking the partner key
                        "  and v.da_nu_platitor_tva is not null\n"
-                       "  and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva"),
+                       "  and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva")
+            .arg(romanian),
         {{QStringLiteral("emitent"), m_emitent}});
     const int n = q.numRowsAffected();
     tx.commit();

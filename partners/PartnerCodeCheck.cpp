@@ -1,5 +1,7 @@
 #include "PartnerCodeCheck.h"
 
+#include <QRegularExpression>
+
 namespace fl::partners {
 
 CuiCheckKind cuiCheckKind(const QVariant& codCci, const QVariant& tara, const QVariant& persoanaJuridica) {
@@ -7,6 +9,14 @@ CuiCheckKind cuiCheckKind(const QVariant& codCci, const QVariant& tara, const QV
     const QString country = tara.isNull() ? QString() : tara.toString().trimmed();
     if (!country.isEmpty() && country != QLatin1String("RO")) return CuiCheckKind::None;
     return (!persoanaJuridica.isNull() && persoanaJuridica.toBool()) ? CuiCheckKind::Company : CuiCheckKind::Personal;
+}
+
+std::optional<QString> romanianCodeDigits(const QString& code) {
+    static const QRegularExpression romanian(QStringLiteral("^(?:RO)?([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    const QRegularExpressionMatch m = romanian.match(QString(code).remove(blanks));
+    if (!m.hasMatch()) return std::nullopt;
+    return m.captured(1);
 }
 
 PartnerCodeCheck::PartnerCodeCheck(fl::Connection* connection)

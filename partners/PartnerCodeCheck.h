@@ -2,6 +2,7 @@
 #include "platform/data/db/Dataset.h"
 
 #include <QVariant>
+#include <optional>
 
 namespace fl::partners {
 
@@ -9,6 +10,10 @@ namespace fl::partners {
 // country; a foreign partner's code is not checked; otherwise the legal-person flag decides.
 enum class CuiCheckKind { Company, Personal, None };
 CuiCheckKind cuiCheckKind(const QVariant& codCci, const QVariant& tara, const QVariant& persoanaJuridica);
+
+// The digits of a Romanian fiscal code (digits, with or without "RO" and blanks), whose "RO"
+// follows the VAT status; nothing for any other code (DE812345678), which is kept as it stands.
+std::optional<QString> romanianCodeDigits(const QString& code);
 
 // The two server checks (o_gen_is_valid_cui, s_este_cnp) that colour the "CUI" field. The
 // partner list owns them and the edit form uses them through it.

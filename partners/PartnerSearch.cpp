@@ -24,7 +24,8 @@ QString PartnerSearch::pattern() const {
     case Sfarsit: p = QLatin1Char('%') + text; break;
     default: break;
     }
-    // every letter, Romanian ones included, as the database lowers the column
+    // every letter, Romanian ones included, as the database lowers the column (which also
+    // folds both forms of s and t)
     return p.toLower();
 }
 
@@ -32,8 +33,9 @@ QStringList PartnerSearch::sql() const {
     if (!columns().contains(column))
         throw std::invalid_argument("unknown partner search column");
     return {kSelect,
-            QStringLiteral("where lower(%1) like :pcauta%2").arg(column, discontinued ? QStringLiteral(" and discontinued")
-                                                                                  : QStringLiteral(" and not discontinued")),
+            // escape '': a backslash is a character like any other
+            QStringLiteral("where o_text_cautare(%1) like o_text_cautare(:pcauta) escape ''%2")
+                .arg(column, discontinued ? QStringLiteral(" and discontinued") : QStringLiteral(" and not discontinued")),
             QStringLiteral("order by partener")};
 }
 

@@ -5,7 +5,8 @@
 namespace fl::partners {
 
 // The partner list's search: the column comes from a fixed list and the text is a bound
-// parameter, so nothing the operator types becomes SQL. "%" and "_" keep their LIKE meaning.
+// parameter, so nothing the operator types becomes SQL. "%" and "_" keep their LIKE meaning; a
+// backslash is itself; the cedilla and comma forms of s and t find each other.
 struct PartnerSearch {
     enum Position { Inceput = 0, Mijloc = 1, Sfarsit = 2 };
 

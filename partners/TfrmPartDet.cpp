@@ -1,6 +1,7 @@
 #include "TfrmPartDet.h"
 
 #include "CompanyData.h"
+#include "PartnerCodeCheck.h"
 #include "PartnerLookups.h"
 #include "PartnerSatellites.h"
 #include "TfrmCuiMinisterulFinantelorPublice.h"
@@ -333,7 +334,7 @@ void TfrmPartDet::applyOpenApi() {
     const QString attribute = !m_openApi.tvaCitit ? m_attribute
                               : dlg->vatStatus()->isChecked() ? QStringLiteral("RO")
                                                               : QString();
-    setText(ds, "cod_cci", attribute + code);
+    if (const std::optional<QString> digits = romanianCodeDigits(code)) setText(ds, "cod_cci", attribute + *digits);
     copyTicked(*dlg, ds, true);
     if (dlg->ticked(QStringLiteral("cxCheckBox3Localitate")))
         setText(ds, "localit", dlg->text(QStringLiteral("cxTextEdit3Localitate")));
@@ -376,7 +377,8 @@ void TfrmPartDet::applyMfin() {
     QString code = dlg->text(QStringLiteral("cxTextEdit1Cui"));
     if (code.isEmpty()) code = m_bareCode;
     const bool payer = dlg->vatStatus()->isChecked();
-    setText(ds, "cod_cci", (payer ? QStringLiteral("RO") : QString()) + code);
+    if (const std::optional<QString> digits = romanianCodeDigits(code))
+        setText(ds, "cod_cci", (payer ? QStringLiteral("RO") : QString()) + *digits);
     // "NrAutorizatie" is shown but not taken from the Ministry's page
     copyTicked(*dlg, ds, false);
     for (const char* f : {"da_nu_persoana_juridica", "da_nu_client", "da_nu_furnizor"}) ds.setValue(QString::fromLatin1(f), true);

@@ -21,7 +21,7 @@ OrderSearchQuery orderSearch(const QStringList& columns, const QString& column, 
     OrderSearchQuery q;
     q.sql << QStringLiteral("select * from com_int")
           // escape '': a backslash is a character like any other
-          << QStringLiteral("where lower(com_int.%1) ilike :pattern escape ''").arg(column);
+          << QStringLiteral("where o_text_cautare(com_int.%1) like o_text_cautare(:pattern) escape ''").arg(column);
     if (period == OrderPeriod::Open) {
         q.sql << QStringLiteral("and ((data_sf is null) or (data_sf >= :data_co))");
         q.params.insert(QStringLiteral("data_co"), closingDate.isValid() ? closingDate : QDate(1899, 12, 30));

@@ -182,6 +182,17 @@ end;
 $$;
 
 -- ---------------------------------------------------------------------------------------------
+-- o_text_cautare: a text as the searches compare it: lower case, with the cedilla s and t (ş, ţ)
+-- of older keyboards as the comma letters (ș, ț), so that either form finds both. Both sides of
+-- a search go through it, the column by an expression index of the same form.
+create or replace function o_text_cautare(ptext text)
+returns text
+language sql immutable parallel safe
+as $$
+    select translate(lower(ptext), 'şţȘȚŞŢ', 'șțșțșț')
+$$;
+
+-- ---------------------------------------------------------------------------------------------
 -- o_gen_generare_cod_bare_firma: next company bar code, EAN-13. config_quv gives the range of
 -- 12-digit bodies (cod_bare_nr_incep .. cod_bare_nr_sf); the check digit is appended. A number
 -- once handed out is not handed out again, even if the article was not saved; codes that

@@ -106,10 +106,10 @@ create table partener (
     primary key (partener) include (cod_cci)
 );
 
--- The list's searches: lower(column) like pattern, at the start, middle or end of the text.
-create index partener_lower_partener_trgm on partener using gin (lower(partener) gin_trgm_ops);
-create index partener_lower_cod_cci_trgm on partener using gin (lower(cod_cci) gin_trgm_ops);
-create index partener_lower_partener_prefix on partener (lower(partener) text_pattern_ops);
+-- The list's searches: o_text_cautare(column) like pattern, at the start, middle or end of the text.
+create index partener_cauta_partener_trgm on partener using gin (o_text_cautare(partener) gin_trgm_ops);
+create index partener_cauta_cod_cci_trgm on partener using gin (o_text_cautare(cod_cci) gin_trgm_ops);
+create index partener_cauta_partener_prefix on partener (o_text_cautare(partener) text_pattern_ops);
 -- exact code look-ups (the "ANAF" button, the tax authority's answers)
 create index partener_cod_cci on partener (cod_cci);
 -- the few tax collectors, whose bank accounts the tax beneficiary picker lists

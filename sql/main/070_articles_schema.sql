@@ -371,11 +371,11 @@ create table articol_lang (
     primary key (articol, lang)
 );
 
--- The browser searches with ilike '...%', '%...%' and '%...' on these columns: trigram indexes
--- serve all three positions without regard to case.
-create index articol_articol_trgm on articol using gin (articol gin_trgm_ops);
-create index articol_cod_art_trgm on articol using gin (cod_art gin_trgm_ops);
-create index articol_isbn_carte_trgm on articol using gin (isbn_carte gin_trgm_ops);
-create index articol_cod_bare_trgm on articol using gin (cod_bare gin_trgm_ops);
-create index articol_grupa_articol_trgm on articol using gin (grupa_articol gin_trgm_ops);
-create index articol_lang_articol_lang_trgm on articol_lang using gin (articol_lang gin_trgm_ops);
+-- The browser searches o_text_cautare(column) like '...%', '%...%' and '%...' on these columns:
+-- trigram indexes serve all three positions.
+create index articol_articol_trgm on articol using gin (o_text_cautare(articol) gin_trgm_ops);
+create index articol_cod_art_trgm on articol using gin (o_text_cautare(cod_art) gin_trgm_ops);
+create index articol_isbn_carte_trgm on articol using gin (o_text_cautare(isbn_carte) gin_trgm_ops);
+create index articol_cod_bare_trgm on articol using gin (o_text_cautare(cod_bare) gin_trgm_ops);
+create index articol_grupa_articol_trgm on articol using gin (o_text_cautare(grupa_articol) gin_trgm_ops);
+create index articol_lang_articol_lang_trgm on articol_lang using gin (o_text_cautare(articol_lang) gin_trgm_ops);

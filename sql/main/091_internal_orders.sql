@@ -62,10 +62,10 @@ create table com_int (
     emitent_com_int                 varchar(100),
     discontinued                    boolean not null default false
 );
--- The search matches lower(column) with ILIKE at any position: trigram indexes serve prefixes,
--- suffixes and inner text alike.
-create index com_int_com_int_trgm on com_int using gin (lower(com_int) gin_trgm_ops);
-create index com_int_den_comanda_trgm on com_int using gin (lower(den_comanda) gin_trgm_ops);
+-- The search matches o_text_cautare(column) with LIKE at any position: trigram indexes serve
+-- prefixes, suffixes and inner text alike.
+create index com_int_com_int_trgm on com_int using gin (o_text_cautare(com_int) gin_trgm_ops);
+create index com_int_den_comanda_trgm on com_int using gin (o_text_cautare(den_comanda) gin_trgm_ops);
 create index com_int_data_sf on com_int (data_sf);
 
 -- Booking operation types, in display order; the to-do query joins on operatie.

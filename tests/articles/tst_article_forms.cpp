@@ -15,6 +15,7 @@
 #include "platform/ui/grid/DataGrid.h"
 #include "platform/ui/grid/GridLayout.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/Typing.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -359,6 +360,51 @@ private slots:
         QVERIFY(openArticle().isReadOnly());
         QCOMPARE(openArticle().rowCount(), 1);
         f->close();
+    }
+
+    // The browser's search box takes the typed text literally but for "%" and "_": a backslash
+    // is itself, and the comma and cedilla forms of s and t find each other.
+    void browserSearchFindsBothLetterForms_data() {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        const QString slash = QStringLiteral("T41 Cablu BACK\\SLASH");
+        const QStringList s{QStringLiteral("T41 Ştampilă veche"), QStringLiteral("T41 Ștampilă nouă")};
+        const QStringList t{QStringLiteral("T41 Ţesătură veche"), QStringLiteral("T41 Țesătură nouă")};
+        QTest::newRow("backslash at the end") << "Inceput" << QStringLiteral("T41 Cablu back\\") << QStringList{slash};
+        QTest::newRow("backslash inside") << "Mijloc" << QStringLiteral("k\\s") << QStringList{slash};
+        QTest::newRow("backslash at the start") << "Sfarsit" << QStringLiteral("\\slash") << QStringList{slash};
+        QTest::newRow("ș comma") << "Mijloc" << QStringLiteral("ștamp") << s;
+        QTest::newRow("ş cedilla") << "Mijloc" << QStringLiteral("ştamp") << s;
+        QTest::newRow("Ș comma") << "Mijloc" << QStringLiteral("ȘTAMP") << s;
+        QTest::newRow("Ş cedilla") << "Mijloc" << QStringLiteral("ŞTAMP") << s;
+        QTest::newRow("ț comma") << "Mijloc" << QStringLiteral("țesăt") << t;
+        QTest::newRow("ţ cedilla") << "Mijloc" << QStringLiteral("ţesăt") << t;
+        QTest::newRow("Ț comma") << "Mijloc" << QStringLiteral("ȚESĂT") << t;
+        QTest::newRow("Ţ cedilla, at the end") << "Sfarsit" << QStringLiteral("ŢESĂTURĂ VECHE") << QStringList{t.first()};
+    }
+    void browserSearchFindsBothLetterForms() {
+        QFETCH(QString, position);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        auto& db = fltest::TestDatabase::instance();
+        db.exec(QStringLiteral("delete from articol where articol like 'T41 %';"
+                               "insert into articol (articol, discontinued) values ('T41 Cablu BACK\\SLASH', false), "
+                               "('T41 Ştampilă veche', false), ('T41 Ștampilă nouă', false), "
+                               "('T41 Ţesătură veche', false), ('T41 Țesătură nouă', false)"));
+        auto* f = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        f->showNonModal();
+        f->criterionCombo()->setCurrentText(QStringLiteral("articol"));
+        f->positionCombo()->setCurrentText(position);
+        f->setState(fl::articles::ArticleState::Active);
+        fltest::typeText(f->searchText(), text);
+        QCOMPARE(f->searchText()->text(), text);
+        QTest::keyClick(f->searchText(), Qt::Key_Return);
+        QStringList found = column(f->dsArticol, QStringLiteral("articol"));
+        found.sort();
+        QCOMPARE(found, expected);
+        f->close();
+        db.exec(QStringLiteral("delete from articol where articol like 'T41 %'"));
     }
 
     void browserWithRightsAndTranslation() {

@@ -101,6 +101,47 @@ private slots:
         QCOMPARE(fltest::TestDatabase::instance().scalar(QStringLiteral("select count(*) from articol")).toInt(), 7);
     }
 
+    // Every criterion stays on the index of its column's searched form, a pattern with a
+    // backslash or a cedilla letter too.
+    void searchesStayOnTheirIndex_data() {
+        QTest::addColumn<QString>("criterion");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("name, start") << "articol" << "Inceput" << "ştamp" << "articol_articol_trgm";
+        QTest::newRow("name, middle") << "articol" << "Mijloc" << "back\\" << "articol_articol_trgm";
+        QTest::newRow("code, end") << "cod_art" << "Sfarsit" << "100" << "articol_cod_art_trgm";
+        QTest::newRow("isbn") << "isbn_carte" << "Mijloc" << "7891" << "articol_isbn_carte_trgm";
+        QTest::newRow("bar code") << "cod_bare" << "Mijloc" << "0198" << "articol_cod_bare_trgm";
+        QTest::newRow("group") << "grupa_articol" << "Inceput" << "lapte" << "articol_grupa_articol_trgm";
+        QTest::newRow("translated name") << "articol_lang" << "Mijloc" << "milk" << "articol_lang_articol_lang_trgm";
+    }
+    void searchesStayOnTheirIndex() {
+        QFETCH(QString, criterion);
+        QFETCH(QString, position);
+        QFETCH(QString, text);
+        QFETCH(QString, index);
+        const auto q = fl::articles::buildArticleSearch({criterion, position, text, ArticleState::Active, QStringLiteral("EN")});
+        const auto literal = [](const QString& v) { return QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+        const QString sql = q.sql.join(QLatin1Char('\n'))
+                                .replace(QStringLiteral(":pCauta"), literal(q.params.value(QStringLiteral("pcauta")).toString()))
+                                .replace(QStringLiteral(":pLang"), literal(q.params.value(QStringLiteral("plang")).toString()));
+        // enough rows that reading a whole index costs more than searching one
+        auto& db = fltest::TestDatabase::instance();
+        db.exec(QStringLiteral(
+            "begin;"
+            "insert into articol (articol, cod_art, isbn_carte, cod_bare, grupa_articol, discontinued)"
+            " select 'T41 articol ' || g, 'T41C' || g, 'T41I' || g, 'T41B' || g, null, false from generate_series(1, 5000) g;"
+            "insert into articol_lang (articol, lang, articol_lang) select 'T41 articol ' || g, 'EN', 'T41 item ' || g"
+            " from generate_series(1, 5000) g;"
+            "analyze articol; analyze articol_lang"));
+        const QString plan = db.planBySearchedIndex(sql);
+        db.exec(QStringLiteral("rollback"));
+        QVERIFY2(plan.contains(QStringLiteral("Index Scan on ") + index), qPrintable(plan));
+        QVERIFY2(!plan.contains(QStringLiteral("Seq Scan on articol ")) && !plan.contains(QStringLiteral("Seq Scan on articol\n")),
+                 qPrintable(plan));
+    }
+
     void unknownCriterionIsRefused_data() {
         QTest::addColumn<QString>("criterion");
         QTest::newRow("another column") << "pret_vanz_lei";

@@ -150,6 +150,8 @@ private slots:
         QTest::newRow("quote is literal") << parents << "den_comanda" << "Mijloc" << "o'b" << false << end << QStringList{"ZT-cAB"};
         QTest::newRow("Romanian letters") << parents << "den_comanda" << "Mijloc" << "ștefăn" << false << end
                                           << QStringList{"R-2025-0008", "ZT-Ab1"};
+        QTest::newRow("cedilla letters find the comma ones") << parents << "den_comanda" << "Mijloc" << "ŞTEFĂN" << false << end
+                                                             << QStringList{"R-2025-0008", "ZT-Ab1"};
         QTest::newRow("open, ending that day or later or never") << orders << "com_int" << "Inceput" << "zt-" << true << end
                                                                 << QStringList{"ZT-Ab1", "ZT-C11", "ZT-C\\1", "ZT-cAB"};
         QTest::newRow("open, open-ended only a day later") << parents << "com_int" << "Inceput" << "zt-" << true << end.addDays(1)

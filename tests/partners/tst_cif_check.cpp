@@ -257,6 +257,54 @@ private slots:
         QCOMPARE(partner(4, QStringLiteral("da_nu_platitor_tva")).toBool(), true);
     }
 
+    // Pressing the window's buttons over partners of several countries: only a Romanian code
+    // gains or loses its "RO"; a foreign one keeps its code and attribute and gets the flag alone.
+    void actualizareKeepsForeignCodes() {
+        struct Case {
+            QString code, attribute;
+            bool stored, found;
+            QString codeAfter, attributeAfter;
+        };
+        const QList<Case> cases{
+            {QStringLiteral("DE812345678"), QStringLiteral("DE"), false, true, QStringLiteral("DE812345678"), QStringLiteral("DE")},
+            {QStringLiteral("DE 812 345 679"), QString(), true, false, QStringLiteral("DE 812 345 679"), QString()},
+            {QStringLiteral("HU12345678"), QStringLiteral("HU"), true, false, QStringLiteral("HU12345678"), QStringLiteral("HU")},
+            {QStringLiteral("hu12345679"), QString(), false, true, QStringLiteral("hu12345679"), QString()},
+            {QStringLiteral("14399840"), QString(), false, true, QStringLiteral("RO14399840"), QStringLiteral("RO")},
+            {QStringLiteral("RO 1590082"), QStringLiteral("RO"), true, false, QStringLiteral("1590082"), QString()},
+            {QStringLiteral("ro 16 34 13 75"), QString(), false, true, QStringLiteral("RO16341375"), QStringLiteral("RO")},
+            {QStringLiteral("RO6859662"), QStringLiteral("RO"), true, false, QStringLiteral("6859662"), QString()},
+        };
+        QList<std::tuple<QString, QString, bool>> rows;
+        for (int i = 0; i < cases.size(); ++i) rows.append({name(i), cases[i].code, cases[i].stored});
+        partners(rows);
+        for (int i = 0; i < cases.size(); ++i) {
+            db().exec(QStringLiteral("update partener set atribut_fiscal = %1 where partener = %2").arg(sq(cases[i].attribute), sq(name(i))));
+            // the list asks about the code's first run of digits
+            const QString digits = QRegularExpression(QStringLiteral("[0-9]+")).match(cases[i].code).captured(0);
+            fake.company(digits.toStdString(), FakeCompanyData::full(digits.toStdString(), "GASIT", cases[i].found ? "true" : "false"));
+        }
+        QSettings(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat).setValue(QStringLiteral("companyData/baseUrl"), fake.url());
+        QSettings(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat).setValue(QStringLiteral("companyData/intervalMs"), 1);
+        auto* f = qobject_cast<fl::partners::TfrmVerificareListaCIF*>(fl::FormRegistry::show(QStringLiteral("frmVerificareListaCIF")));
+        QVERIFY(f);
+        f->button(QStringLiteral("preluare din Parteneri"))->click();
+        f->batchSizeBox()->setText(QString::number(cases.size()));
+        f->button(QStringLiteral("verificare openAPI"))->click();
+        QCOMPARE(fake.count(), int(cases.size()));
+        messages.clear();
+        f->button(QStringLiteral("actualizare parteneri"))->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("Actualizati: %1 parteneri.").arg(cases.size())});
+        f->batchSizeBox()->setText(QStringLiteral("100"));  // as the window first shows it
+        f->hide();
+        for (int i = 0; i < cases.size(); ++i) {
+            const QString where = QStringLiteral(" from partener where partener = ") + sq(name(i));
+            QCOMPARE(db().scalar(QStringLiteral("select cod_cci") + where).toString(), cases[i].codeAfter);
+            QCOMPARE(db().scalar(QStringLiteral("select atribut_fiscal") + where).toString(), cases[i].attributeAfter);
+            QCOMPARE(db().scalar(QStringLiteral("select da_nu_platitor_tva") + where).toBool(), cases[i].found);
+        }
+    }
+
     void twoOperatorsAtOnce() {
         db().exec(QStringLiteral("insert into emitent (emitent) values ('T17OP2') on conflict do nothing"));
         numberedPartners(6);

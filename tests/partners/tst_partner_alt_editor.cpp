@@ -306,6 +306,27 @@ private slots:
         ds().cancel();
     }
 
+    // A foreign partner's code is his own: the Ministry's VAT status reaches the flag alone.
+    void mfinKeepsAForeignCode() {
+        db().exec(QStringLiteral("insert into partener (partener, cod_cci, atribut_fiscal, tara, da_nu_platitor_tva) "
+                                 "values ('T17 GMBH', 'DE812345678', '', 'DE', false)"));
+        part->showNonModal();
+        ds().requery();
+        QVERIFY(ds().locate(QStringLiteral("partener"), QStringLiteral("T17 GMBH")));
+        det->showNonModal();
+        mfin.answerOnce(FakeMfin::kPath, {200, "text/html", FakeMfin::formPage(), 0});
+        mfin.answer(FakeMfin::kPath, {200, "text/html", FakeMfin::answerPage(mfinValues("01.07.2005", "J40/372/2002"), true), 0});
+        answerDialog(QStringLiteral("frmCuiMinisterulFinantelorPublice"), true, [](CompanyReviewDialog* d) {
+            QVERIFY(d->vatStatus()->isChecked());
+        });
+        det->button(QStringLiteral("M. Finante"))->click();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(ds().text(QStringLiteral("cod_cci")), QStringLiteral("DE812345678"));
+        QCOMPARE(ds().value(QStringLiteral("da_nu_platitor_tva")).toBool(), true);
+        ds().cancel();
+        db().exec(QStringLiteral("delete from partener where partener = 'T17 GMBH'"));
+    }
+
     void mfinFailureShowsTheTextAndNoDialog() {
         showOnStored();
         mfin.answerOnce(FakeMfin::kPath, {200, "text/html", FakeMfin::formPage(), 0});

@@ -10,6 +10,7 @@
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/grid/DataGrid.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/Typing.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -114,6 +115,64 @@ private slots:
         list->filterText()->clear();
         const QString out = qEnvironmentVariable("FL_RENDER_DIR", QStringLiteral("/tmp"));
         QVERIFY(list->grab().save(out + QStringLiteral("/frmPartener.png")));
+    }
+
+    // The typed text is taken literally but for "%" and "_": a backslash is itself, and the comma
+    // and cedilla forms of s and t find each other, in the server's search and in the filter box.
+    void typedTextFindsBothLetterForms_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("searched");  // by the server, at the position
+        QTest::addColumn<QStringList>("filtered");  // by the filter box, anywhere in the name
+        const QString slash = QStringLiteral("BACK\\SLASH SRL");
+        const QStringList s{QStringLiteral("ŞTEFĂNEŞTI COM SRL"), QStringLiteral("ȘTEFĂNEȘTI AGRO SRL")};
+        const QStringList sAnywhere = QStringList{QStringLiteral("DISTRIBUTIE ȘTEFĂNEȘTI SRL")} + s;
+        const QStringList t{QStringLiteral("ŢESĂTORIA NOUĂ SRL"), QStringLiteral("ȚESĂTORIA SRL")};
+        QTest::newRow("backslash at the end") << 0 << QStringLiteral("BACK\\") << QStringList{slash} << QStringList{slash};
+        QTest::newRow("backslash inside") << 1 << QStringLiteral("k\\s") << QStringList{slash} << QStringList{slash};
+        QTest::newRow("backslash alone") << 1 << QStringLiteral("\\") << QStringList{slash} << QStringList{slash};
+        QTest::newRow("backslash before a wildcard") << 1 << QStringLiteral("\\%srl") << QStringList{slash} << QStringList{slash};
+        QTest::newRow("ș comma") << 0 << QStringLiteral("ștef") << s << sAnywhere;
+        QTest::newRow("ş cedilla") << 0 << QStringLiteral("ştef") << s << sAnywhere;
+        QTest::newRow("Ș comma") << 0 << QStringLiteral("ȘTEF") << s << sAnywhere;
+        QTest::newRow("Ş cedilla") << 0 << QStringLiteral("ŞTEF") << s << sAnywhere;
+        QTest::newRow("mixed, inside") << 1 << QStringLiteral("ăneşti") << sAnywhere << sAnywhere;
+        QTest::newRow("ț comma") << 0 << QStringLiteral("țes") << t << t;
+        QTest::newRow("ţ cedilla") << 0 << QStringLiteral("ţes") << t << t;
+        QTest::newRow("Ț comma") << 0 << QStringLiteral("ȚES") << t << t;
+        QTest::newRow("Ţ cedilla") << 0 << QStringLiteral("ŢES") << t << t;
+    }
+    void typedTextFindsBothLetterForms() {
+        QFETCH(int, position);
+        QFETCH(QString, text);
+        QFETCH(QStringList, searched);
+        QFETCH(QStringList, filtered);
+        static bool added = false;
+        if (!added) {
+            tdb().exec(QStringLiteral("insert into partener (partener, cod_cci, tara) values ('BACK\\SLASH SRL', '1', 'RO'), "
+                                      "('ȘTEFĂNEȘTI AGRO SRL', '2', 'RO'), ('ŞTEFĂNEŞTI COM SRL', '3', 'RO'), "
+                                      "('ȚESĂTORIA SRL', '4', 'RO'), ('ŢESĂTORIA NOUĂ SRL', '5', 'RO')"));
+            added = true;
+        }
+        list->showNonModal();
+        list->columnCombo()->setCurrentText(QStringLiteral("partener"));
+        list->positionCombo()->setCurrentIndex(position);
+        list->setDiscontinued(false);
+        fltest::typeText(list->searchText(), text);
+        QCOMPARE(list->searchText()->text(), text);
+        QTest::keyClick(list->searchText(), Qt::Key_Return);
+        QStringList found = shownNames();
+        found.sort();
+        QCOMPARE(found, searched);
+        // the filter box over every partner: the grid's own matching
+        search(QStringLiteral("partener"), 0, QString());
+        fltest::typeText(list->filterText(), text);
+        found = shownNames();
+        found.sort();
+        QCOMPARE(found, filtered);
+        if (text == QStringLiteral("ştef") && qEnvironmentVariableIsSet("FL_RENDER_DIR"))
+            QVERIFY(list->grab().save(qEnvironmentVariable("FL_RENDER_DIR") + QStringLiteral("/frmPartener_filtru_ş.png")));
+        list->filterText()->clear();
     }
 
     void okFromTheMenuReloadsTheEditFormAndStaysOpen() {

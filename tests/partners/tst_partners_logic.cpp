@@ -49,10 +49,32 @@ private slots:
 
     void searchStatement() {
         fl::partners::PartnerSearch s{QStringLiteral("partener"), fl::partners::PartnerSearch::Inceput, QStringLiteral("Ab"), false};
-        QCOMPARE(s.sql().at(1), QStringLiteral("where lower(partener) like :pcauta and not discontinued"));
+        QCOMPARE(s.sql().at(1), QStringLiteral("where o_text_cautare(partener) like o_text_cautare(:pcauta) escape '' and not discontinued"));
         QCOMPARE(s.pattern(), QStringLiteral("ab%"));
         s.column = QStringLiteral("partener) like '%' or true or lower(partener");
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, s.sql());
+    }
+
+    // Every position of both columns stays on an index of the same expression, a pattern with a
+    // backslash or a cedilla letter too.
+    void searchesStayOnTheirIndex_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("name, start") << "partener" << 0 << "agro";
+        QTest::newRow("name, middle") << "partener" << 1 << "ştefăn";
+        QTest::newRow("name, end") << "partener" << 2 << "back\\";
+        QTest::newRow("code, middle") << "cod_cci" << 1 << "ro2";
+    }
+    void searchesStayOnTheirIndex() {
+        QFETCH(QString, column);
+        QFETCH(int, position);
+        QFETCH(QString, text);
+        const fl::partners::PartnerSearch s{column, position, text, false};
+        const QString plan = tdb().planBySearchedIndex(
+            s.sql().join(QLatin1Char('\n')).replace(QStringLiteral(":pcauta"), QLatin1Char('\'') + s.pattern() + QLatin1Char('\'')));
+        QVERIFY2(plan.contains(QStringLiteral("Index Scan on partener_cauta_") + column + QLatin1Char('_')), qPrintable(plan));
+        QVERIFY2(!plan.contains(QStringLiteral("Seq Scan")), qPrintable(plan));
     }
 
     void searches_data() {

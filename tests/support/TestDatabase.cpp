@@ -116,6 +116,19 @@ QVariant TestDatabase::scalar(const QString& sql) {
     return q.next() ? q.value(0) : QVariant();
 }
 
+QString TestDatabase::planBySearchedIndex(const QString& sql) {
+    QSqlQuery q(db());
+    // a plain index scan would walk a key in order and filter every row; a bitmap scan of an
+    // index without a condition costs more than one with it
+    exec(QStringLiteral("set enable_seqscan = off; set enable_indexscan = off"));
+    const bool ok = q.exec(QStringLiteral("explain (costs off) ") + sql);
+    QStringList lines;
+    while (ok && q.next()) lines << q.value(0).toString();
+    exec(QStringLiteral("reset enable_seqscan; reset enable_indexscan"));
+    if (!ok) fail(QStringLiteral("%1\n  in: %2").arg(q.lastError().text(), sql));
+    return lines.join(QLatin1Char('\n'));
+}
+
 void startSession(const QString& operatorCode) {
     TestDatabase& t = TestDatabase::instance();
     if (!fl::dmQuv) fl::dmQuv = new fl::TdmQuv(QCoreApplication::instance());

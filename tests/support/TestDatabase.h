@@ -28,6 +28,9 @@ public:
     // Runs statements (several, separated by ";") and fails the test on error.
     void exec(const QString& sql);
     QVariant scalar(const QString& sql);
+    // The server's plan for a statement (costs off) when reading a table or an index whole is
+    // its last resort: whether an index can serve the statement's condition at all.
+    QString planBySearchedIndex(const QString& sql);
     // Replaces the test database by a fresh copy of the template.
     void reset();
 

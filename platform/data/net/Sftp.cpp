@@ -1,4 +1,5 @@
 #include "Sftp.h"
+#include "KnownHosts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -228,6 +229,12 @@ QString SftpClient::refusalMessage(const SftpServerKey& key) {
                    .arg(key.port)
                    .arg(key.files, key.fingerprint) +
                refused;
+    case SftpServerKey::Verdict::Revoked:
+        return QStringLiteral("Cheia serverului SFTP %1:%2 este revocata in %3 (cheie %4, amprenta primita %5).")
+                   .arg(key.host)
+                   .arg(key.port)
+                   .arg(key.files, key.keyType, key.fingerprint) +
+               refused;
     case SftpServerKey::Verdict::Unreadable:
         return QStringLiteral("Cheile cunoscute din %1 nu au putut fi citite (amprenta primita %2).").arg(key.files, key.fingerprint) +
                refused;
@@ -381,8 +388,14 @@ void SftpClient::connectNow() {
 
             // the host key before anything of ours goes out
             ssh_key key = nullptr;
-            QString fingerprint;
+            QString fingerprint, keyType;
+            QByteArray keyBlob;
             if (ssh_get_server_publickey(s, &key) == SSH_OK) {
+                keyType = QString::fromLatin1(ssh_key_type_to_char(ssh_key_type(key)));
+                char* b64 = nullptr;
+                if (ssh_pki_export_pubkey_base64(key, &b64) == SSH_OK && b64)
+                    keyBlob = QByteArray::fromBase64(QByteArray(b64));
+                ssh_string_free_char(b64);
                 unsigned char* hash = nullptr;
                 size_t len = 0;
                 if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &len) == 0) {
@@ -397,6 +410,7 @@ void SftpClient::connectNow() {
             judged.host = o.host;
             judged.port = o.port;
             judged.fingerprint = fingerprint;
+            judged.keyType = keyType;
             QStringList files;
             for (const QString& f : {expandHome(o.knownHostsFile), expandHome(o.globalKnownHostsFile)})
                 if (!f.isEmpty() && QFileInfo(f).isFile()) files << f;
@@ -412,9 +426,19 @@ void SftpClient::connectNow() {
                 case SSH_KNOWN_HOSTS_NOT_FOUND: judged.verdict = SftpServerKey::Verdict::NoFile; break;
                 default: judged.verdict = SftpServerKey::Verdict::Unreadable; break;
                 }
+                // libssh reads neither marker: a revoked key would pass on a plain line beside it,
+                // and a certificate authority's key would pass for the host's own
+                const KnownHostsVerdict marks = judgeKnownHosts(files, knownHostsName(o.host, o.port), keyBlob);
+                if (marks.revoked) {
+                    judged.verdict = SftpServerKey::Verdict::Revoked;
+                    judged.files = marks.revokedIn;
+                } else if (judged.verdict == SftpServerKey::Verdict::Known && !marks.listedPlain) {
+                    judged.verdict = SftpServerKey::Verdict::Unknown;
+                }
             }
-            const bool accepted =
-                o.acceptServerKey ? o.acceptServerKey(judged) : judged.verdict == SftpServerKey::Verdict::Known;
+            // nobody may take a revoked key
+            const bool accepted = judged.verdict != SftpServerKey::Verdict::Revoked &&
+                                  (o.acceptServerKey ? o.acceptServerKey(judged) : judged.verdict == SftpServerKey::Verdict::Known);
             if (!accepted) throw SftpError(SftpError::Kind::HostKey, refusalMessage(judged));
 
             const int auth = ssh_userauth_password(s, nullptr, o.password.toUtf8().constData());

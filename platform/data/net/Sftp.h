@@ -33,10 +33,12 @@ private:
 
 // The server's host key as the known-hosts files judge it.
 struct SftpServerKey {
-    enum class Verdict { Known, Unknown, Changed, OtherType, NoFile, Unreadable };
+    // Revoked: a "@revoked" line names the key; refused whatever the caller accepts
+    enum class Verdict { Known, Unknown, Changed, OtherType, NoFile, Unreadable, Revoked };
     QString host;
     int port = 0;
     QString fingerprint;  // "SHA256:..."
+    QString keyType;      // "ssh-ed25519"
     QString files;        // the known-hosts files looked in, for messages
     Verdict verdict = Verdict::Unknown;
 };

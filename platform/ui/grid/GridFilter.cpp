@@ -2,10 +2,12 @@
 
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/Decimal.h"
+#include "platform/data/Wildcard.h"
 #include "DisplayFormat.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 
 namespace fl {
 
@@ -116,28 +118,30 @@ QString GridFilter::text(const std::function<QString(const QString&)>& captionOf
     return parts.join(QStringLiteral(" AND "));
 }
 
-bool likeMatch(QStringView text, QStringView pattern) {
-    // Iterative matcher with one backtrack point for the last "%": linear in practice.
-    qsizetype t = 0, p = 0, starP = -1, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == QLatin1Char('_') || pattern[p] == text[t])) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == QLatin1Char('%')) {
-            starP = p++;
-            starT = t;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == QLatin1Char('%')) ++p;
-    return p == pattern.size();
-}
+bool likeMatch(QStringView text, QStringView pattern) { return wildcardMatch(text, pattern, u'%', u'_'); }
 
 namespace {
+// The cedilla s and t of older keyboards (ş ţ Ş Ţ) as the comma letters (ș ț Ș Ț): Romanian
+// operators type both, and either finds both. A text without them is not copied.
+QString commaForms(const QString& s) {
+    const auto cedilla = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == 0x015E || u == 0x015F || u == 0x0162 || u == 0x0163;
+    };
+    if (std::none_of(s.cbegin(), s.cend(), cedilla)) return s;
+    QString out = s;
+    for (QChar& c : out) {
+        switch (c.unicode()) {
+        case 0x015E: c = QChar(0x0218); break;
+        case 0x015F: c = QChar(0x0219); break;
+        case 0x0162: c = QChar(0x021A); break;
+        case 0x0163: c = QChar(0x021B); break;
+        default: break;
+        }
+    }
+    return out;
+}
+
 bool boolOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toLower();
@@ -201,8 +205,7 @@ FilterMatcher::FilterMatcher(const GridFilter& filter, const Dataset& ds, const 
         const bool like = it.op == FilterOp::Like || it.op == FilterOp::NotLike;
         c.shown = like || it.asShown;
         c.format = formatOf ? formatOf(it.field) : nullptr;
-        c.text = it.value.toString();
-        if (m_ci) c.text = c.text.toLower();
+        c.text = commaForms(m_ci ? it.value.toString().toLower() : it.value.toString());
         if (!c.shown) {
             if (c.kind == Kind::Number) c.number = numberOf(it.value);
             if (c.kind == Kind::DateTime) c.moment = dateOf(it.value);
@@ -219,7 +222,7 @@ FilterMatcher::FilterMatcher(const GridFilter& filter, const Dataset& ds, const 
 }
 
 bool FilterMatcher::testShown(const Cond& c, const QString& shown) const {
-    const QString s = m_ci ? shown.toLower() : shown;
+    const QString s = commaForms(m_ci ? shown.toLower() : shown);
     if (c.op == FilterOp::Like || c.op == FilterOp::NotLike) {
         const bool hit = c.prefixOnly ? s.startsWith(c.text) : likeMatch(s, c.text);
         return c.op == FilterOp::Like ? hit : !hit;
@@ -264,8 +267,7 @@ bool FilterMatcher::compareStored(const Cond& c, const QVariant& v) const {
         break;
     }
     case Kind::Text: {
-        QString s = v.toString();
-        if (m_ci) s = s.toLower();
+        const QString s = commaForms(m_ci ? v.toString().toLower() : v.toString());
         cmp = sign(s.compare(c.text));
     }
     }

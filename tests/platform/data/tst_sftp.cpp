@@ -5,6 +5,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/fakes/FakeSshd.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,12 +74,38 @@ private slots:
         QTest::newRow("no known-hosts file") << "" << "" << "nu se afla in";
         QTest::newRow("changed key") << "CHANGED" << "" << "difera de cea din";
         QTest::newRow("key of another type") << "RSA" << "" << "difera de cea din";
+        // OpenSSH's markers: a revoked key is refused even beside a line that knows it; a
+        // certificate authority's key is not the host's own
+        const QString revoked = QStringLiteral("este revocata in");
+        QTest::newRow("revoked alone") << "REVOKED" << "" << revoked;
+        QTest::newRow("revoked before a plain line") << "REVOKED+LINE" << "" << revoked;
+        QTest::newRow("revoked after a plain line") << "LINE+REVOKED" << "" << revoked;
+        QTest::newRow("revoked for every host, hashed plain line") << "REVOKED_ANY+HASHED" << "" << revoked;
+        QTest::newRow("revoked under a hashed name") << "LINE+REVOKED_HASHED" << "" << revoked;
+        QTest::newRow("revoked in the global file") << "LINE" << "REVOKED" << revoked;
+        QTest::newRow("another key revoked") << "REVOKED_OTHER+LINE" << "" << "";
+        QTest::newRow("revoked for another host") << "REVOKED_OTHERHOST+LINE" << "" << "";
+        QTest::newRow("revoked for every host but this") << "REVOKED_NOTHIS+LINE" << "" << "";
+        QTest::newRow("certificate authority only") << "CA" << "" << "nu se afla in";
+        QTest::newRow("certificate authority for every host") << "CA_ANY" << "" << "nu se afla in";
+        QTest::newRow("certificate authority beside a plain line") << "CA+LINE" << "" << "";
     }
     void hostKeys() {
         QFETCH(QString, userFile);
         QFETCH(QString, globalFile);
         QFETCH(QString, refusal);
-        auto lineFor = [this](const QString& what) {
+        const QString hostPort = QStringLiteral("[127.0.0.1]:%1").arg(sshd->port());
+        auto lineFor = [this, &hostPort](const QString& what) {
+            const auto hashed = [&] { return sshd->knownHostsLine(true).section(QLatin1Char(' '), 0, 0); };
+            if (what == "REVOKED") return QStringLiteral("@revoked %1 %2").arg(hostPort, sshd->publicKey());
+            if (what == "REVOKED_ANY") return QStringLiteral("@revoked * %1").arg(sshd->publicKey());
+            if (what == "REVOKED_HASHED") return QStringLiteral("@revoked %1 %2").arg(hashed(), sshd->publicKey());
+            if (what == "REVOKED_OTHER") return QStringLiteral("@revoked * %1").arg(FakeSshd::otherKey(QStringLiteral("ed25519")));
+            if (what == "REVOKED_OTHERHOST")
+                return QStringLiteral("@revoked [127.0.0.1]:%1 %2").arg(sshd->port() + 1).arg(sshd->publicKey());
+            if (what == "REVOKED_NOTHIS") return QStringLiteral("@revoked *,!%1 %2").arg(hostPort, sshd->publicKey());
+            if (what == "CA") return QStringLiteral("@cert-authority %1 %2").arg(hostPort, sshd->publicKey());
+            if (what == "CA_ANY") return QStringLiteral("@cert-authority * %1").arg(sshd->publicKey());
             if (what == "LINE") return sshd->knownHostsLine();
             if (what == "HASHED") return sshd->knownHostsLine(true);
             if (what == "NOPORT") return sshd->knownHostsLine(false, false);
@@ -89,8 +116,14 @@ private slots:
         };
         QFile::remove(home.filePath(QStringLiteral("known_hosts")));
         QFile::remove(home.filePath(QStringLiteral("ssh_known_hosts")));
-        if (!userFile.isEmpty()) writeKnownHosts(lineFor(userFile));
-        if (!globalFile.isEmpty()) writeKnownHosts(lineFor(globalFile), QStringLiteral("ssh_known_hosts"));
+        // "A+B": the lines of A and B, in that order
+        const auto linesFor = [&](const QString& what) {
+            QStringList lines;
+            for (const QString& one : what.split(QLatin1Char('+'))) lines << lineFor(one);
+            return lines.join(QLatin1Char('\n'));
+        };
+        if (!userFile.isEmpty()) writeKnownHosts(linesFor(userFile));
+        if (!globalFile.isEmpty()) writeKnownHosts(linesFor(globalFile), QStringLiteral("ssh_known_hosts"));
         const QString before = sshd->log();
         SftpClient client(options());
         if (refusal.isEmpty()) {
@@ -106,9 +139,19 @@ private slots:
             QCOMPARE(e.kind(), SftpError::Kind::HostKey);
             QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
             QVERIFY2(e.message().startsWith(QStringLiteral("Cheia serverului SFTP 127.0.0.1:%1 ").arg(sshd->port())), qPrintable(e.message()));
-            QVERIFY(e.message().contains(QLatin1String("(amprenta primita SHA256:")));
+            QVERIFY(e.message().contains(QLatin1String("amprenta primita SHA256:")));
             QVERIFY(e.message().endsWith(QLatin1String("Conexiunea a fost refuzata; nu s-a transmis nimic.")));
-            QVERIFY(e.message().contains(home.filePath(QStringLiteral("known_hosts"))));
+            QVERIFY(e.message().contains(home.filePath(globalFile.contains(QLatin1String("REVOKED")) ? QStringLiteral("ssh_known_hosts")
+                                                                                                  : QStringLiteral("known_hosts"))));
+            if (refusal.contains(QLatin1String("revocata"))) {
+                // the revoked key by its type and fingerprint, as ssh-keygen -l shows it
+                const QByteArray blob = QByteArray::fromBase64(sshd->publicKey().section(QLatin1Char(' '), 1, 1).toLatin1());
+                const QString fingerprint = QStringLiteral("SHA256:") + QString::fromLatin1(QCryptographicHash::hash(blob, QCryptographicHash::Sha256)
+                                                                                               .toBase64(QByteArray::OmitTrailingEquals));
+                QVERIFY2(e.message().contains(QStringLiteral("(cheie %1, amprenta primita %2)")
+                                                  .arg(sshd->publicKey().section(QLatin1Char(' '), 0, 0), fingerprint)),
+                         qPrintable(e.message()));
+            }
             QVERIFY(!e.message().contains(sshd->password()));
         }
         // the server saw no password at all

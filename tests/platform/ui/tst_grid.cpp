@@ -94,9 +94,15 @@ private slots:
         QTest::newRow("prefix, case kept") << "nume" << like << QVariant("an%") << false << QStringList{"4"};
         QTest::newRow("prefix, any case") << "nume" << like << QVariant("an%") << true << QStringList{"3", "4", "5"};
         QTest::newRow("underscore is one letter") << "nume" << like << QVariant("anca_1") << true << QStringList{"4", "5"};
-        QTest::newRow("comma-below S, any case") << "nume" << like << QVariant("ș%") << true << QStringList{"1"};
-        QTest::newRow("cedilla S, any case") << "nume" << like << QVariant("Ş%") << true << QStringList{"2"};
+        // the comma and the cedilla forms of s and t find each other
+        QTest::newRow("comma-below S, any case") << "nume" << like << QVariant("ș%") << true << QStringList{"1", "2"};
+        QTest::newRow("cedilla S, any case") << "nume" << like << QVariant("Ş%") << true << QStringList{"1", "2"};
+        QTest::newRow("cedilla s, case kept") << "nume" << like << QVariant("ş%") << false << QStringList{"2"};
+        QTest::newRow("comma-below S, case kept") << "nume" << like << QVariant("Ș%") << false << QStringList{"1"};
         QTest::newRow("T with comma, any case") << "nume" << like << QVariant("ța%") << true << QStringList{"6"};
+        QTest::newRow("T with cedilla, any case") << "nume" << like << QVariant("Ţa%") << true << QStringList{"6"};
+        QTest::newRow("T with cedilla, case kept") << "nume" << like << QVariant("Ţară") << false << QStringList{"6"};
+        QTest::newRow("equal across the forms") << "nume" << eq << QVariant("Ştefan") << false << QStringList{"1"};
         QTest::newRow("inside") << "nume" << like << QVariant("%tef%") << false << QStringList{"1", "2"};
         QTest::newRow("percent keeps nulls") << "suma" << like << QVariant("%") << false
                                            << QStringList{"1", "2", "3", "4", "5", "6"};
@@ -357,9 +363,10 @@ private slots:
             row(how, "pret", "0,1235", {"4"});             // the fifth decimal rounded as shown
             row(how, "pret", "1234", {});
             row(how, "cant", "1012", {"4"});               // no format: as stored
-            row(how, "nume", "ȘT", {"1"});                 // Romanian letters in any case
-            row(how, "nume", "ş", {"2"});                  // the older cedilla letter is its own
+            row(how, "nume", "ȘT", {"1", "2"});            // Romanian letters in any case, either form
+            row(how, "nume", "ş", {"1", "2"});             // the older cedilla letter finds both
             row(how, "nume", "ța", {"4"});
+            row(how, "nume", "ŢA", {"4"});
         }
         row("like", "data", "%.12.2026", {"1", "2"});
         row("like", "pret", "%,5", {"1", "2", "5", "6"});
