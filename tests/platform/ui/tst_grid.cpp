@@ -686,12 +686,14 @@ private slots:
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x) dark += qGray(drawn.pixel(x, y)) < 100;
         QVERIFY2(dark > 0, "the button is blank");
+        g.grid.grab().save("/tmp/grid_lookup_editor.png");
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(g.picks, QStringList{"1"});
         QCOMPARE(g.ds.value("judet").toString(), QStringLiteral("Alba"));
         QVERIFY(!g.grid.openEditor());
 
-        g.goTo(1, "judet");
+        g.goTo(1, "judet");  // moving on writes the picked row
+        QCOMPARE(g.stored(1, "judet").toString(), QStringLiteral("Alba"));
         editor = g.typeIntoCell("Dolj");
         QVERIFY(editor);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
@@ -699,6 +701,7 @@ private slots:
         QCOMPARE(g.ds.value("judet").toString(), QStringLiteral("Dolj"));
         g.ds.cancel();
         QCOMPARE(g.stored(2, "judet").toString(), QStringLiteral("Iasi"));
+        fltest::TestDatabase::instance().exec("update t_gest set judet = 'Cluj' where id = 1");
     }
 
     // The navigator's Post and Cancel wake at the first typed key; Post puts the text in and
