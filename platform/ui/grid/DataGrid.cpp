@@ -995,8 +995,9 @@ void GridNavigator::updateState() {
     m_info->setText(infoText());
     Dataset* ds = m_grid->dataset();
     const bool open = ds && ds->isOpen();
-    // typing in a cell is editing already, before the text reaches the row
-    const bool editing = open && (ds->isEditing() || m_grid->isTyping());
+    // typing in a cell is editing already, before the text reaches the row (a reset of the
+    // rows closes the editor without a word: then nothing is typed any more)
+    const bool editing = open && (ds->isEditing() || (m_grid->isTyping() && m_grid->openEditor()));
     const bool ro = !open || ds->isReadOnly();
     m_buttons[Insert]->setEnabled(!ro);
     m_buttons[Delete]->setEnabled(!ro && ds->currentRow() >= 0);
