@@ -217,13 +217,28 @@ class Probe : public fl::Form {};
 // A window that asks something modally as it opens would wait for ever: its dialog is closed.
 struct ModalCloser {
     QTimer timer;
-    ModalCloser() {
-        QObject::connect(&timer, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    QStringList closed;   // the titles of the dialogs it closed
+    explicit ModalCloser(int ms = 2000) {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                closed << w->windowTitle();
+                w->close();
+            }
         });
-        timer.start(2000);
+        timer.start(ms);
     }
 };
+
+// The first lookup column shown in a window's grids, with its grid.
+std::pair<fl::DataGrid*, fl::GridColumn*> firstLookup(const QWidget* window) {
+    for (fl::DataGrid* g : window->findChildren<fl::DataGrid*>()) {
+        if (!g->isVisible()) continue;
+        for (int s = 0; s < g->model()->columnCount(); ++s)
+            if (fl::GridColumn* c = g->model()->visibleColumn(s); c->editor == fl::GridColumn::Editor::ButtonEdit)
+                return {g, c};
+    }
+    return {nullptr, nullptr};
+}
 
 void addEveryRegisteredWindow() {
     QTest::addColumn<QString>("name");
@@ -528,6 +543,49 @@ private slots:
         QVERIFY(m_menu->close());
         QVERIFY(!m_menu->isVisible());
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
+    }
+
+    // One click on the "…" painted in the first lookup cell of each window reaches its picker
+    // (the picker's dialog is closed at once) and opens no text editor.
+    void firstLookupButtonTakesOneClick_data() {
+        addEveryRegisteredWindow();
+    }
+
+    void firstLookupButtonTakesOneClick() {
+        QFETCH(QString, name);
+        ModalCloser closer(50);
+        fl::Form* f = openWindow(name);
+        if (!f || !f->isVisible()) QSKIP("not shown on its own");
+        QTest::qWait(10);
+        auto [grid, lookup] = firstLookup(f);
+        if (!grid) {
+            f->close();
+            QSKIP("no lookup column");
+        }
+        fl::Dataset* ds = grid->dataset();
+        if (grid->model()->rowCount() == 0) {
+            if (!ds || ds->isReadOnly()) {
+                f->close();
+                QSKIP("no row to pick for");
+            }
+            grid->insertRow();
+        }
+        QTableView* view = grid->view();
+        int row = grid->model()->displayRowOf(ds ? ds->currentRow() : -1);
+        if (row < 0) row = 0;
+        const QModelIndex cell = grid->model()->index(row, grid->model()->sectionOf(lookup));
+        view->scrollTo(cell);
+        const QRect r = view->visualRect(cell);
+        QVERIFY2(r.width() > 20, qPrintable(lookup->field()));
+        int picks = 0;
+        const QMetaObject::Connection counting = connect(lookup, &fl::GridColumn::buttonClicked, [&] { ++picks; });
+        m_messages.clear();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 7, r.center().y()));
+        disconnect(counting);
+        QVERIFY2(picks == 1, qPrintable(QStringLiteral("%1: %2 picks").arg(lookup->field()).arg(picks)));
+        QVERIFY(!grid->openEditor());
+        if (ds) ds->cancel();
+        f->close();
     }
 
     void cleanup() {

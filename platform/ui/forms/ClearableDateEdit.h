@@ -4,8 +4,13 @@
 
 namespace fl {
 
+// A date as the operator types it: "13.12.2026", "13122026", "3.1.2026" or "2026-12-13"; a
+// null date for anything else.
+QDate typedDate(const QString& text);
+
 // A date edit that can be emptied (Delete or Backspace over the whole text): empty is its
-// minimum date, shown as a blank, and reads as a null date.
+// minimum date, shown as a blank, and reads as a null date. An emptied edit takes a date typed
+// whole again, with its dots or as eight digits.
 class ClearableDateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -14,8 +19,11 @@ public:
     QDate dateOrNull() const { return date() == minimumDate() ? QDate() : date(); }
     void clear() override { setDate(minimumDate()); }
 
+    QValidator::State validate(QString& input, int& pos) const override;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    QDateTime dateTimeFromText(const QString& text) const override;
 };
 
 } // namespace fl

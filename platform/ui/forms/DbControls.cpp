@@ -1,5 +1,6 @@
 #include "DbControls.h"
 
+#include "ClearableDateEdit.h"
 #include "MessageBox.h"
 #include "platform/data/db/ColumnLimits.h"
 
@@ -41,8 +42,7 @@ std::optional<QVariant> parseFieldText(const FieldInfo& field, const QString& te
         return field.pgType == kInt8 || v < INT_MIN || v > INT_MAX ? QVariant(v) : QVariant(int(v));
     }
     if (field.isDate()) {
-        QDate d = QDate::fromString(text.trimmed(), kDateFormat);
-        if (!d.isValid()) d = QDate::fromString(text.trimmed(), Qt::ISODate);
+        const QDate d = typedDate(text);
         if (!d.isValid()) return std::nullopt;
         return QVariant(d);
     }
@@ -142,6 +142,11 @@ void DbEdit::leave() {
         refresh();
         showWarning(this, why);
         return;
+    }
+    // a date typed in another shape ("13122026") is shown as the date it was taken for
+    if (m_link.hasValue()) {
+        const FieldInfo& f = m_link.dataset->field(m_link.dataset->fieldIndex(m_link.field));
+        if (f.isDate() || f.isDateTime()) refresh();
     }
     emit fieldExit();
 }

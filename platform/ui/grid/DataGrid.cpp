@@ -36,6 +36,25 @@ namespace fl {
 namespace {
 
 constexpr int kButtonWidth = 16;
+// set on a cell editor while the grid loads it: a change then is not the operator's
+constexpr char kLoading[] = "flLoading";
+
+// The "…" of a lookup cell's editor (a line edit's action shows its icon only).
+QIcon ellipsisIcon(const QWidget* editor) {
+    const qreal dpr = editor->devicePixelRatioF();
+    QPixmap pm(QSize(kButtonWidth, kButtonWidth) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(editor->palette().color(QPalette::ButtonText));
+    QFont f = editor->font();
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, kButtonWidth, kButtonWidth), Qt::AlignCenter, QStringLiteral("…"));
+    return QIcon(pm);
+}
+
+bool isLookup(const GridColumn* c) { return c && c->editor == GridColumn::Editor::ButtonEdit; }
 
 // Paints rows in the style sheet's colours, group rows, check boxes and the ellipsis button.
 class GridDelegate : public QStyledItemDelegate {
@@ -112,7 +131,7 @@ public:
             cb.state = QStyle::State_Enabled | (check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
             QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &cb, p);
         } else {
-            if (col && col->editor == GridColumn::Editor::ButtonEdit && selected) textRect.adjust(0, 0, -kButtonWidth, 0);
+            if (isLookup(col)) textRect.adjust(0, 0, -kButtonWidth, 0);
             QString shown = index.data().toString();
             // a memo's lines share the row, one blank between them
             if (col && col->editor == GridColumn::Editor::Memo) {
@@ -121,12 +140,14 @@ public:
             }
             m_text.drawElided(p, option.fontMetrics, option.font, textRect, index.data(Qt::TextAlignmentRole).toInt(), shown);
         }
-        if (col && col->editor == GridColumn::Editor::ButtonEdit && selected) {
-            QStyleOptionButton b;
-            b.rect = buttonRect(option.rect);
-            b.text = QStringLiteral("…");
-            b.state = QStyle::State_Enabled | QStyle::State_Raised;
-            QApplication::style()->drawControl(QStyle::CE_PushButton, &b, p);
+        if (isLookup(col)) {
+            // on every row, so that one click picks for whichever row it lands on
+            const QRect b = buttonRect(option.rect);
+            p->fillRect(b, option.palette.button());
+            p->setPen(option.palette.mid().color());
+            p->drawRect(b.adjusted(0, 0, -1, -1));
+            p->setPen(option.palette.buttonText().color());
+            p->drawText(b, Qt::AlignCenter, QStringLiteral("…"));
         }
         if ((option.state & QStyle::State_HasFocus) && focusedView) {
             p->setPen(QPen(QColor(Qt::black), 1, Qt::DotLine));
@@ -138,19 +159,22 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* m, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override {
         GridModel* model = m_grid->model();
+        if (event->type() == QEvent::MouseButtonRelease && onButton(event, option, index)) {
+            // The button answers the release of a click, on whichever row it was, once the press
+            // made that row the dataset's current one (moving there may have been refused).
+            const GridColumn* col = model->visibleColumn(index.column());
+            if (m_grid->dataset() && m_grid->dataset()->currentRow() == model->datasetRow(index.row()))
+                m_grid->clickColumnButton(col->field());
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick && onButton(event, option, index)) return true;
         if (event->type() == QEvent::MouseButtonPress) {
-            auto* me = static_cast<QMouseEvent*>(event);
             if (model->isGroupRow(index.row())) {
                 const GridModel::GroupInfo g = model->groupInfo(index.row());
                 model->setGroupExpanded(index.row(), !g.expanded);
                 return true;
             }
-            const GridColumn* col = model->visibleColumn(index.column());
-            if (col && col->editor == GridColumn::Editor::ButtonEdit && (option.state & QStyle::State_Selected) &&
-                buttonRect(option.rect).contains(me->position().toPoint())) {
-                m_grid->clickColumnButton(col->field());
-                return true;
-            }
+            if (onButton(event, option, index)) return false;  // the view moves to the row; the release picks
             if (index.data(Qt::CheckStateRole).isValid() && (index.flags() & Qt::ItemIsUserCheckable)) {
                 const int now = index.data(Qt::CheckStateRole).toInt();
                 m_grid->guarded([&] { m->setData(index, now == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole); });
@@ -161,6 +185,48 @@ public:
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* editor = makeEditor(parent, option, index);
+        if (!editor) return editor;
+        editor->setProperty(kLoading, true);
+        // The navigator's Post and Cancel wake at the first change the operator makes.
+        DataGrid* grid = m_grid;
+        const auto typed = [grid, editor] {
+            if (!editor->property(kLoading).toBool()) grid->noteTyping();
+        };
+        if (auto* le = qobject_cast<QLineEdit*>(editor))
+            connect(le, &QLineEdit::textChanged, editor, typed);
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+            connect(memo, &QPlainTextEdit::textChanged, editor, typed);
+        else if (auto* date = qobject_cast<QDateEdit*>(editor))
+            connect(date->findChild<QLineEdit*>(), &QLineEdit::textChanged, editor, typed);
+        return editor;
+    }
+
+    // Ctrl+Enter in a lookup cell's editor picks, as it does on the cell.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && (ke->modifiers() & Qt::ControlModifier))
+                if (auto* le = qobject_cast<QLineEdit*>(object); le && le->property("flLookupField").isValid()) {
+                    pickFrom(le);
+                    return true;
+                }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    bool onButton(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        return me->button() == Qt::LeftButton && !m_grid->model()->isGroupRow(index.row()) &&
+               !m_grid->model()->isGroupFooterRow(index.row()) && isLookup(m_grid->model()->visibleColumn(index.column())) &&
+               buttonRect(option.rect).contains(me->position().toPoint());
+    }
+
+    // The typed text goes into the row first (the editor closes), then the picker opens.
+    void pickFrom(QLineEdit* editor) const { m_grid->clickColumnButton(editor->property("flLookupField").toString()); }
+
+    QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         if (const GridColumn* col = m_grid->model()->visibleColumn(index.column());
             col && col->editor == GridColumn::Editor::DropDown) {
             // a fixed list: only its values can be chosen, nothing typed
@@ -195,22 +261,19 @@ public:
                 if (const int most = m_grid->model()->dataset()->field(pos).maxTextLength(); most > 0)
                     le->setMaxLength(most);
             if (col && col->secret) le->setEchoMode(QLineEdit::Password);
-            if (col && col->editor == GridColumn::Editor::ButtonEdit) {
-                QAction* a = le->addAction(QIcon(), QLineEdit::TrailingPosition);
+            if (isLookup(col)) {
+                le->setProperty("flLookupField", col->field());
+                QAction* a = le->addAction(ellipsisIcon(le), QLineEdit::TrailingPosition);
+                a->setObjectName(QStringLiteral("pickAction"));
                 a->setText(QStringLiteral("…"));
-                a->setToolTip(QStringLiteral("Alegere din lista"));
-                const QString field = col->field();
-                DataGrid* grid = m_grid;
-                connect(a, &QAction::triggered, le, [grid, field, le] {
-                    // the typed text goes in first, then the pick
-                    emit static_cast<QAbstractItemDelegate*>(grid->view()->itemDelegate())->commitData(le);
-                    grid->clickColumnButton(field);
-                });
+                a->setToolTip(QStringLiteral("Alegere din lista (Ctrl+Enter)"));
+                connect(a, &QAction::triggered, le, [this, le] { pickFrom(le); });
             }
         }
         return w;
     }
 
+public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (qobject_cast<QPlainTextEdit*>(editor)) {
             // a few lines tall, over the rows below
@@ -225,6 +288,12 @@ public:
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        editor->setProperty(kLoading, true);
+        loadEditor(editor, index);
+        editor->setProperty(kLoading, false);
+    }
+
+    void loadEditor(QWidget* editor, const QModelIndex& index) const {
         if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
             memo->setPlainText(index.data(Qt::EditRole).toString());
             return;
@@ -463,12 +532,16 @@ void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditH
     // Enter in an editor moves on like Enter in the grid
     if (hint == QAbstractItemDelegate::SubmitModelCache && m_grid->goToNextCellOnEnter()) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        m_grid->m_typing = false;
+        m_grid->m_navigator->updateState();
         const QModelIndex cur = currentIndex();
         const int next = cur.column() + 1;
         if (cur.isValid() && next < model()->columnCount()) setCurrentIndex(model()->index(cur.row(), next));
         return;
     }
     QTableView::closeEditor(editor, hint);
+    m_grid->m_typing = false;
+    m_grid->m_navigator->updateState();
 }
 
 void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -577,6 +650,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_navigator->updateState(); m_footer->update(); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_footer->update(); });
     connect(m_model, &GridModel::error, this, [this](const QString& t) {
+        ++m_commitErrors;
         emit errorShown(t);
         showError(this, t);
     });
@@ -681,16 +755,31 @@ bool DataGrid::guarded(const std::function<void()>& action) {
     }
 }
 
-void DataGrid::commitEditor() {
+QWidget* DataGrid::openEditor() const {
+    if (m_view->state() != QAbstractItemView::EditingState) return nullptr;
+    if (QWidget* ed = m_view->indexWidget(m_view->currentIndex())) return ed;
+    // the focus may be inside the editor (a date edit's own line)
+    for (QWidget* w = QApplication::focusWidget(); w && w != m_view->viewport(); w = w->parentWidget())
+        if (w->parentWidget() == m_view->viewport()) return w;
+    return nullptr;
+}
+
+bool DataGrid::commitEditor() {
     // a cell being typed goes into the row before the row is posted or left
-    if (m_view->state() == QAbstractItemView::EditingState) {
-        QWidget* ed = m_view->indexWidget(m_view->currentIndex());
-        if (!ed) ed = QApplication::focusWidget();
-        if (ed && m_view->isAncestorOf(ed)) {
-            emit m_view->itemDelegate()->commitData(ed);
-            emit m_view->itemDelegate()->closeEditor(ed, QAbstractItemDelegate::NoHint);
-        }
-    }
+    QWidget* ed = openEditor();
+    if (!ed) return true;
+    const int errors = m_commitErrors;
+    emit m_view->itemDelegate()->commitData(ed);
+    // a refused text stays in its editor to be mended
+    if (m_commitErrors != errors) return false;
+    emit m_view->itemDelegate()->closeEditor(ed, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+void DataGrid::noteTyping() {
+    if (m_typing) return;
+    m_typing = true;
+    m_navigator->updateState();
 }
 
 void DataGrid::insertRow() {
@@ -719,16 +808,13 @@ void DataGrid::editRow() {
 }
 
 void DataGrid::postRow() {
-    commitEditor();
+    if (!commitEditor()) return;
     if (Dataset* ds = dataset()) guarded([&] { ds->post(); });
     m_view->verticalHeader()->viewport()->update();
 }
 
 void DataGrid::cancelRow() {
-    if (m_view->state() == QAbstractItemView::EditingState) {
-        if (QWidget* ed = QApplication::focusWidget(); ed && m_view->isAncestorOf(ed))
-            emit m_view->itemDelegate()->closeEditor(ed, QAbstractItemDelegate::RevertModelCache);
-    }
+    if (QWidget* ed = openEditor()) emit m_view->itemDelegate()->closeEditor(ed, QAbstractItemDelegate::RevertModelCache);
     if (Dataset* ds = dataset()) ds->cancel();
     m_view->verticalHeader()->viewport()->update();
 }
@@ -758,8 +844,7 @@ bool DataGrid::focusCurrentRowOf(QObject* ds) {
 
 void DataGrid::clickColumnButton(const QString& field) {
     GridColumn* c = column(field);
-    if (!c) return;
-    commitEditor();
+    if (!c || !commitEditor()) return;
     emit c->buttonClicked();
     m_view->viewport()->update();
     m_view->verticalHeader()->viewport()->update();
@@ -910,7 +995,9 @@ void GridNavigator::updateState() {
     m_info->setText(infoText());
     Dataset* ds = m_grid->dataset();
     const bool open = ds && ds->isOpen();
-    const bool editing = open && ds->isEditing();
+    // typing in a cell is editing already, before the text reaches the row (a reset of the
+    // rows closes the editor without a word: then nothing is typed any more)
+    const bool editing = open && (ds->isEditing() || (m_grid->isTyping() && m_grid->openEditor()));
     const bool ro = !open || ds->isReadOnly();
     m_buttons[Insert]->setEnabled(!ro);
     m_buttons[Delete]->setEnabled(!ro && ds->currentRow() >= 0);
@@ -1221,8 +1308,10 @@ void GridFilterRow::relayout() {
     GridModel* m = m_grid->model();
     QHeaderView* hh = m_grid->view()->horizontalHeader();
     QSet<QString> seen;
-    const int top = hh->viewport()->height() - height();
-    if (geometry().top() != top || width() != hh->viewport()->width()) setGeometry(0, top, hh->viewport()->width(), height());
+    // A scroll of the header moves its viewport's children along: the row goes back to the left
+    // edge and its cells stand where the sections are now.
+    const QRect place(0, hh->viewport()->height() - height(), hh->viewport()->width(), height());
+    if (geometry() != place) setGeometry(place);
     for (int s = 0; s < m->columnCount(); ++s) {
         const GridColumn* c = m->visibleColumn(s);
         if (!c) continue;

@@ -148,8 +148,14 @@ public:
     // Sizes a column to its widest text (the header popup's best fit).
     void bestFit(GridColumn* c, bool apply = true);
 
-    // Puts the text of an open cell editor into the row (before a post, a close or a pick).
-    void commitEditor();
+    // Puts the text of an open cell editor into the row (before a post, a close or a pick) and
+    // closes the editor; false when the row refused the text (it stays in the editor).
+    bool commitEditor();
+    // The cell editor that is open, if any.
+    QWidget* openEditor() const;
+    // The operator changed the text of the open cell editor (not yet in the row).
+    void noteTyping();
+    bool isTyping() const { return m_typing; }
     // Runs a grid action and shows its error to the operator; false when it failed.
     bool guarded(const std::function<void()>& action);
 
@@ -179,6 +185,8 @@ private:
     bool m_enterNext = false;
     bool m_confirmDelete = true;
     bool m_syncing = false;
+    bool m_typing = false;
+    int m_commitErrors = 0;   // errors the model reported, to tell a refused commit
     QHash<QString, int> m_headerItems;   // lower-case field -> its header filter's item
 };
 

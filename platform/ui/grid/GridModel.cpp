@@ -3,6 +3,7 @@
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/DbError.h"
 #include "platform/data/db/Decimal.h"
+#include "platform/ui/forms/ClearableDateEdit.h"
 
 #include <QCollator>
 #include <QDate>
@@ -16,6 +17,14 @@ namespace fl {
 
 GridColumn::GridColumn(const QString& field, const QString& caption, QObject* parent)
     : QObject(parent), m_field(field), m_caption(caption.isNull() ? field : caption) {}
+
+ColumnVisibility& ColumnVisibility::operator=(bool on) {
+    if (on != m_on) {
+        m_on = on;
+        emit m_owner->visibilityChanged();
+    }
+    return *this;
+}
 
 void GridColumn::setCaption(const QString& c) {
     if (c == m_caption) return;
@@ -45,12 +54,23 @@ void GridModel::setDataset(Dataset* ds) {
     rebuild();
 }
 
-GridColumn* GridModel::addColumn(const QString& field, const QString& caption) {
-    auto* c = new GridColumn(field, caption, this);
+GridColumn* GridModel::adopt(GridColumn* c) {
     connect(c, &GridColumn::captionChanged, this, [this, c] {
         const int s = sectionOf(c);
         if (s >= 0) emit headerDataChanged(Qt::Horizontal, s, s);
     });
+    connect(c, &GridColumn::visibilityChanged, this, [this, c] {
+        if ((sectionOf(c) >= 0) == bool(c->visible) || !m_columns.contains(c)) return;
+        beginResetModel();
+        refreshVisible();
+        endResetModel();
+        emit layoutRebuilt();
+    });
+    return c;
+}
+
+GridColumn* GridModel::addColumn(const QString& field, const QString& caption) {
+    GridColumn* c = adopt(new GridColumn(field, caption, this));
     beginResetModel();
     m_columns.push_back(c);
     refreshVisible();
@@ -86,12 +106,7 @@ void GridModel::moveColumn(int fromSection, int toSection) {
 }
 
 void GridModel::setColumnVisible(GridColumn* c, bool on) {
-    if (!c || c->visible == on) return;
-    beginResetModel();
-    c->visible = on;
-    refreshVisible();
-    endResetModel();
-    emit layoutRebuilt();
+    if (c) c->visible = on;
 }
 
 void GridModel::removeColumn(GridColumn* c) {
@@ -109,7 +124,7 @@ void GridModel::setColumnsFromDataset() {
     for (GridColumn* c : m_columns) c->deleteLater();
     m_columns.clear();
     if (m_ds)
-        for (int i = 0; i < m_ds->fieldCount(); ++i) m_columns.push_back(new GridColumn(m_ds->field(i).name, {}, this));
+        for (int i = 0; i < m_ds->fieldCount(); ++i) m_columns.push_back(adopt(new GridColumn(m_ds->field(i).name, {}, this)));
     refreshVisible();
     endResetModel();
 }
@@ -567,8 +582,7 @@ QVariant convertTyped(const FieldInfo& f, const QVariant& in) {
         return v;
     }
     if (f.isDate() || tid == QMetaType::QDate) {
-        QDate d = QDate::fromString(s.trimmed(), QStringLiteral("dd.MM.yyyy"));
-        if (!d.isValid()) d = QDate::fromString(s.trimmed(), Qt::ISODate);
+        const QDate d = typedDate(s);
         if (!d.isValid()) throw InputError(QStringLiteral("Data \"%1\" nu este corecta (zz.ll.aaaa).").arg(s));
         return d;
     }

@@ -13,6 +13,23 @@ namespace fl {
 
 enum class SummaryKind { None, Sum, Min, Max, Count, Average };
 
+class GridColumn;
+
+// Whether a column shows. It may be set at any time, before or after the column joined its grid:
+// the grid follows at once (`col->visible = false` hides it, `if (col->visible)` reads it).
+class ColumnVisibility {
+public:
+    explicit ColumnVisibility(GridColumn* owner) : m_owner(owner) {}
+    ColumnVisibility(const ColumnVisibility&) = delete;
+    ColumnVisibility& operator=(const ColumnVisibility& other) { return *this = bool(other); }
+    ColumnVisibility& operator=(bool on);
+    operator bool() const { return m_on; }
+
+private:
+    GridColumn* m_owner;
+    bool m_on = true;
+};
+
 // A grid column bound to one dataset field. A QObject with a `caption` property so that the
 // caption translator finds it among the form's children like any other captioned control.
 class GridColumn : public QObject {
@@ -29,7 +46,7 @@ public:
     void setCaption(const QString& c);
 
     Editor editor = Editor::Auto;
-    bool visible = true;
+    ColumnVisibility visible{this};
     bool readOnly = false;
     int width = 0;                     // pixels; 0 lets the grid choose
     // A time of day (held in an interval column): takes hh:mm or hh:mm:ss; anything else is
@@ -47,6 +64,7 @@ public:
 
 signals:
     void captionChanged();
+    void visibilityChanged();
     // The ellipsis button of a ButtonEdit column was clicked (the grid emits it on the column).
     void buttonClicked();
 
@@ -160,6 +178,7 @@ signals:
     void error(const QString& text);
 
 private:
+    GridColumn* adopt(GridColumn* c);
     void rebuild();
     void rebuildDisplay();
     DisplayFormatOf formatOf() const;

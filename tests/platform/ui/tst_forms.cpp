@@ -3,6 +3,7 @@
 #include "platform/data/db/DbError.h"
 #include "platform/data/files/PrivateFiles.h"
 #include "platform/ui/forms/CaptionPrefix.h"
+#include "platform/ui/forms/ClearableDateEdit.h"
 #include "platform/ui/forms/Form.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
@@ -536,6 +537,57 @@ private slots:
         QVERIFY(modal);
         QCOMPARE(label, QStringLiteral("Se asteapta raspunsul serverului 127.0.0.1:%1...").arg(silent.serverPort()));
         QVERIFY(!fl::NetCallDialog::current());
+    }
+
+    // An emptied date edit takes a date typed whole again; what makes no date leaves it empty.
+    void clearedDateTakesATypedDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("with dots") << "13.12.2026" << QDate(2026, 12, 13);
+        QTest::newRow("eight digits") << "13122026" << QDate(2026, 12, 13);
+        QTest::newRow("short day and month") << "3.1.2026" << QDate(2026, 1, 3);
+        QTest::newRow("unfinished") << "1312" << QDate();
+        QTest::newRow("no such day") << "31022026" << QDate();
+        QTest::newRow("letters") << "ab" << QDate();
+    }
+    void clearedDateTakesATypedDate() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        auto* edit = new fl::ClearableDateEdit(&w);
+        auto* other = new QLineEdit(&w);
+        lay->addWidget(edit);
+        lay->addWidget(other);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        edit->setDate(QDate(2026, 1, 5));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->dateOrNull(), QDate());
+        QTest::keyClicks(edit, typed);
+        other->setFocus();  // the operator leaves the edit
+        QCOMPARE(edit->dateOrNull(), date);
+        QCOMPARE(edit->text().trimmed(), date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    }
+
+    // A shown date is still typed over by its sections, and emptied again.
+    void shownDateIsEditedBySections() {
+        fl::ClearableDateEdit edit;
+        edit.show();
+        QApplication::setActiveWindow(&edit);
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        edit.setFocus();
+        edit.setDate(QDate(2026, 1, 5));
+        edit.setSelectedSection(QDateTimeEdit::DaySection);  // as a click on the day does
+        QTest::keyClicks(&edit, "15");
+        QCOMPARE(edit.date(), QDate(2026, 1, 15));
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.dateOrNull(), QDate());
+        QCOMPARE(fl::typedDate(QStringLiteral(" 2026-12-13 ")), QDate(2026, 12, 13));
     }
 
     void cleanupTestCase() { fl::FormRegistry::clear(); }

@@ -3,13 +3,18 @@
 // dates and numbers, display formats, style sheets and saved layouts as ini files.
 #include "session/TdmQuv.h"
 #include "platform/data/db/Dataset.h"
+#include "platform/ui/forms/DbControls.h"
+#include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/grid/DataGrid.h"
 #include "platform/ui/grid/GridLayout.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -21,6 +26,69 @@ QStringList column(const fl::GridModel& m, const QString& field) {
     QStringList out;
     const int pos = m.dataset()->fieldIndex(field);
     for (int r : m.visibleDatasetRows()) out << m.dataset()->valueAt(r, pos).toString();
+    return out;
+}
+
+// A shown grid the operator works with the mouse and keys: a lookup column ("judet", whose
+// button records the row it picks for), a date, and enough columns to scroll sideways.
+struct Gestures {
+    fl::Dataset ds;
+    fl::DataGrid grid;
+    QStringList picks;   // the ids of the rows the lookup button picked for
+
+    explicit Gestures(const QString& sql = QStringLiteral("select * from t_gest order by id"))
+        : ds(&fl::dmQuv->pgConn, QStringLiteral("dsGest")) {
+        ds.setSql({sql});
+        ds.setUpdateTable("t_gest", {"id"});
+        grid.setDataset(&ds);
+        for (const char* f : {"id", "nume", "judet", "data", "obs1", "obs2", "obs3", "obs4"}) grid.addColumn(f);
+        grid.column("judet")->editor = fl::GridColumn::Editor::ButtonEdit;
+        grid.column("data")->editor = fl::GridColumn::Editor::Date;
+        QObject::connect(grid.column("judet"), &fl::GridColumn::buttonClicked, &grid,
+                         [this] { picks << ds.value("id").toString(); });
+        ds.open();
+        grid.resize(640, 260);
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        if (!QTest::qWaitForWindowActive(&grid)) qWarning("the grid did not become active");
+    }
+    QTableView* view() const { return grid.view(); }
+    QModelIndex cell(int row, const char* field) const {
+        return grid.model()->index(row, grid.model()->sectionOf(grid.column(field)));
+    }
+    QPoint buttonCentre(int row) const {
+        const QRect r = view()->visualRect(cell(row, "judet"));
+        return QPoint(r.right() - 7, r.center().y());
+    }
+    void goTo(int row, const char* field) {
+        view()->setFocus();
+        view()->setCurrentIndex(cell(row, field));
+    }
+    // Types into the current cell as the operator does: the first key opens its editor.
+    QWidget* typeIntoCell(const QString& text) {
+        QTest::keyClick(view(), text.at(0).toLatin1());
+        QWidget* editor = grid.openEditor();
+        if (editor && text.size() > 1) QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+        return editor;
+    }
+    QVariant stored(int id, const char* field) const {
+        return fltest::TestDatabase::instance().scalar(QStringLiteral("select %1 from t_gest where id = %2").arg(field).arg(id));
+    }
+};
+
+// The filter cells that do not stand under their own column's header section.
+QStringList misplacedFilterCells(fl::DataGrid& g) {
+    QStringList out;
+    QHeaderView* hh = g.view()->horizontalHeader();
+    for (int s = 0; s < g.model()->columnCount(); ++s) {
+        const fl::GridColumn* c = g.model()->visibleColumn(s);
+        QLineEdit* e = g.filterRow()->editorFor(c->field());
+        const int x = e ? e->mapTo(hh->viewport(), QPoint(0, 0)).x() : -1;
+        if (!e || !e->isVisible() || x != hh->sectionViewportPosition(s) || e->width() != hh->sectionSize(s) - 1)
+            out << QStringLiteral("%1 at %2 width %3, section at %4 width %5")
+                       .arg(c->field()).arg(x).arg(e ? e->width() : -1)
+                       .arg(hh->sectionViewportPosition(s)).arg(hh->sectionSize(s));
+    }
     return out;
 }
 } // namespace
@@ -70,7 +138,13 @@ private slots:
             " (3, 'Ana', null, null, true),"
             " (4, 'anca_1', 100.00, '2023-12-31', true),"
             " (5, 'Ancax1', 0.10, '2024-03-01', null),"
-            " (6, 'Țară', 7.15, '2024-01-05', true)");
+            " (6, 'Țară', 7.15, '2024-01-05', true);"
+            "create table t_gest (id int primary key, nume varchar(40), judet varchar(20), data date,"
+            " obs1 text, obs2 text, obs3 text, obs4 text);"
+            "insert into t_gest values"
+            " (1, 'Ana', 'Cluj', '2026-12-01', 'a', 'b', 'c', 'd'),"
+            " (2, 'Bogdan', 'Iasi', '2026-11-02', 'e', 'f', 'g', 'h'),"
+            " (3, 'Cezar', null, null, null, null, null, null)");
         ds = new fl::Dataset(&fl::dmQuv->pgConn, "dsT", this);
         ds->setSql({"select * from t_grid order by id"});
         ds->setUpdateTable("t_grid", {"id"});
@@ -573,6 +647,264 @@ private slots:
         QCOMPARE(m->groupFields(), QStringList({"activ"}));
         m->setGroupFields({});
         grid->filter().clear();
+    }
+
+    // One click on the "…" painted in a lookup cell picks for that row, wherever the cursor
+    // was; no text editor opens.
+    void lookupButtonAnswersOneClick_data() {
+        QTest::addColumn<int>("fromRow");
+        QTest::addColumn<QString>("fromField");
+        QTest::addColumn<int>("row");
+        QTest::newRow("from another cell of the row") << 1 << "nume" << 1;
+        QTest::newRow("from the lookup cell itself") << 1 << "judet" << 1;
+        QTest::newRow("from another row") << 0 << "nume" << 2;
+    }
+    void lookupButtonAnswersOneClick() {
+        QFETCH(int, fromRow);
+        QFETCH(QString, fromField);
+        QFETCH(int, row);
+        Gestures g;
+        g.goTo(fromRow, qPrintable(fromField));
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, g.buttonCentre(row));
+        QCOMPARE(g.picks, QStringList{QString::number(row + 1)});
+        QVERIFY(!g.grid.openEditor());
+        // a click on the cell's text, left of the button, picks nothing
+        const QRect r = g.view()->visualRect(g.cell(row, "judet"));
+        QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 5, r.center().y()));
+        QCOMPARE(g.picks.size(), 1);
+    }
+
+    // While a lookup cell is typed in, its editor shows a "…" that picks, and Ctrl+Enter picks;
+    // the typed text reaches the row first.
+    void lookupEditorShowsItsButton() {
+        Gestures g;
+        g.goTo(0, "judet");
+        QWidget* editor = g.typeIntoCell("Alba");
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        QToolButton* button = nullptr;
+        for (QToolButton* b : editor->findChildren<QToolButton*>())
+            if (b->isVisible()) button = b;
+        QVERIFY2(button, "the editor shows no button");
+        QVERIFY2(button->geometry().right() >= editor->width() - 6 && button->width() >= 8,
+                 qPrintable(QStringLiteral("button at %1 width %2 in an editor %3 wide").arg(button->x()).arg(button->width()).arg(editor->width())));
+        // something is drawn on it: dark pixels of the "…"
+        const QImage drawn = button->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) dark += qGray(drawn.pixel(x, y)) < 100;
+        QVERIFY2(dark > 0, "the button is blank");
+        g.grid.grab().save("/tmp/grid_lookup_editor.png");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(g.picks, QStringList{"1"});
+        QCOMPARE(g.ds.value("judet").toString(), QStringLiteral("Alba"));
+        QVERIFY(!g.grid.openEditor());
+
+        g.goTo(1, "judet");  // moving on writes the picked row
+        QCOMPARE(g.stored(1, "judet").toString(), QStringLiteral("Alba"));
+        editor = g.typeIntoCell("Dolj");
+        QVERIFY(editor);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(g.picks, (QStringList{"1", "2"}));
+        QCOMPARE(g.ds.value("judet").toString(), QStringLiteral("Dolj"));
+        g.ds.cancel();
+        QCOMPARE(g.stored(2, "judet").toString(), QStringLiteral("Iasi"));
+        fltest::TestDatabase::instance().exec("update t_gest set judet = 'Cluj' where id = 1");
+    }
+
+    // The navigator's Post and Cancel wake at the first typed key; Post puts the text in and
+    // writes the row, Cancel drops the text and the row's changes.
+    void postAndCancelTakeWhatIsTyped_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Post") << "btnPost" << "Bogdana";
+        QTest::newRow("Cancel") << "btnCancel" << "Bogdan";
+    }
+    void postAndCancelTakeWhatIsTyped() {
+        QFETCH(QString, button);
+        QFETCH(QString, stored);
+        Gestures g;
+        g.goTo(1, "nume");
+        QToolButton* post = g.grid.navigator()->button(fl::GridNavigator::Post);
+        QToolButton* cancel = g.grid.navigator()->button(fl::GridNavigator::Cancel);
+        QVERIFY(!post->isEnabled() && !cancel->isEnabled());
+        QVERIFY(g.typeIntoCell("x"));
+        QVERIFY(post->isEnabled() && cancel->isEnabled());
+        QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "Bogdana");
+        QVERIFY(!g.ds.isEditing());  // the text is still only in the editor
+        QTest::mouseClick(g.grid.navigator()->findChild<QToolButton*>(button), Qt::LeftButton);
+        QVERIFY(!g.grid.openEditor());
+        QVERIFY(!g.ds.isEditing());
+        QCOMPARE(g.stored(2, "nume").toString(), stored);
+        QCOMPARE(g.ds.value("nume").toString(), stored);
+        QCOMPARE(g.grid.model()->index(1, 1).data().toString(), stored);
+        QVERIFY(!post->isEnabled() && !cancel->isEnabled());
+        fltest::TestDatabase::instance().exec("update t_gest set nume = 'Bogdan' where id = 2");
+    }
+
+    // A text the row refuses stays in its editor to be mended, and nothing is written.
+    void postKeepsARefusedText() {
+        Gestures g;
+        QStringList errors;
+        QObject::connect(&g.grid, &fl::DataGrid::errorShown, [&](const QString& t) { errors << t; });
+        fl::setMessageSink([](const QString&, const QString&) {});
+        g.goTo(0, "id");
+        QWidget* editor = g.typeIntoCell("1x");
+        QVERIFY(editor);
+        QTest::mouseClick(g.grid.navigator()->button(fl::GridNavigator::Post), Qt::LeftButton);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(g.grid.openEditor(), editor);
+        QCOMPARE(qobject_cast<QLineEdit*>(editor)->text(), QStringLiteral("1x"));
+        QCOMPARE(g.stored(1, "id").toInt(), 1);
+        fl::setMessageSink({});
+    }
+
+    // After a sideways scroll, a column resized or moved by the mouse, each filter cell stands
+    // under its own column.
+    void filterRowFollowsItsColumns() {
+        Gestures g;
+        g.grid.resize(380, 260);
+        g.grid.setFilterRowVisible(true);
+        QTest::qWait(10);
+        QHeaderView* hh = g.view()->horizontalHeader();
+        QCOMPARE(misplacedFilterCells(g.grid), QStringList());
+        QScrollBar* bar = g.view()->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QCOMPARE(misplacedFilterCells(g.grid), QStringList());
+        bar->setValue(bar->maximum() / 2);
+        QCOMPARE(misplacedFilterCells(g.grid), QStringList());
+        // drag the right edge of a section shown in the middle
+        int s = hh->logicalIndexAt(hh->viewport()->width() / 2);
+        QVERIFY(s >= 0);
+        const int edge = hh->sectionViewportPosition(s) + hh->sectionSize(s) - 1;
+        const int before = hh->sectionSize(s);
+        const int y = 4;
+        QTest::mousePress(hh->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(hh->viewport(), QPoint(edge + 30, y));
+        QTest::mouseRelease(hh->viewport(), Qt::LeftButton, {}, QPoint(edge + 30, y));
+        QCOMPARE(hh->sectionSize(s), before + 30);
+        QCOMPARE(misplacedFilterCells(g.grid), QStringList());
+        // drag a section's caption onto its right-hand neighbour
+        bar->setValue(0);
+        s = 1;
+        const QString moved = g.grid.model()->visibleColumn(s)->field();
+        const int from = hh->sectionViewportPosition(s) + 10;
+        const int to = hh->sectionViewportPosition(s + 1) + hh->sectionSize(s + 1) - 5;
+        QTest::mousePress(hh->viewport(), Qt::LeftButton, {}, QPoint(from, y));
+        for (int x = from; x <= to; x += 10) QTest::mouseMove(hh->viewport(), QPoint(x, y));
+        QTest::mouseMove(hh->viewport(), QPoint(to, y));
+        QTest::mouseRelease(hh->viewport(), Qt::LeftButton, {}, QPoint(to, y));
+        QCOMPARE(g.grid.model()->visibleColumn(s + 1)->field(), moved);
+        QCOMPARE(misplacedFilterCells(g.grid), QStringList());
+        bar->setValue(bar->maximum());
+        QCOMPARE(misplacedFilterCells(g.grid), QStringList());
+        g.grid.filterRow()->editorFor("obs4")->setText("d");
+        QCOMPARE(column(*g.grid.model(), "id"), QStringList{"1"});
+        g.grid.grab().save("/tmp/grid_filter_row_scrolled.png");
+    }
+
+    // A column set hidden after it was added is not shown, the last one included, whether the
+    // rows were read before or after.
+    void hiddenColumnStaysHidden_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("afterOpen");
+        QTest::newRow("last, before the rows") << "obs4" << false;
+        QTest::newRow("last, after the rows") << "obs4" << true;
+        QTest::newRow("in the middle") << "nume" << true;
+    }
+    void hiddenColumnStaysHidden() {
+        QFETCH(QString, field);
+        QFETCH(bool, afterOpen);
+        fl::Dataset d(&fl::dmQuv->pgConn, QStringLiteral("dsHidden"));
+        d.setSql({"select * from t_gest order by id"});
+        fl::DataGrid g;
+        g.setDataset(&d);
+        for (const char* f : {"id", "nume", "judet", "obs4"}) g.addColumn(f);
+        if (afterOpen) d.open();
+        g.column(field)->visible = false;
+        if (!afterOpen) d.open();
+        g.setFilterRowVisible(true);
+        g.show();
+        QTest::qWait(10);
+        QCOMPARE(g.model()->columnCount(), 3);
+        QCOMPARE(g.model()->sectionOf(g.column(field)), -1);
+        QCOMPARE(g.view()->horizontalHeader()->count(), 3);
+        for (int s = 0; s < 3; ++s) QVERIFY(g.model()->visibleColumn(s)->field() != field);
+        QVERIFY(!g.filterRow()->editorFor(field) || g.filterRow()->editorFor(field)->isHidden());
+        g.column(field)->visible = true;   // and back
+        QCOMPARE(g.model()->columnCount(), 4);
+        QVERIFY(g.model()->sectionOf(g.column(field)) >= 0);
+    }
+
+    // A date cell emptied and typed again takes the date, with its dots or as eight digits.
+    void clearedDateTypedAgain_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("with dots") << "13.12.2026";
+        QTest::newRow("eight digits") << "13122026";
+    }
+    void clearedDateTypedAgain() {
+        QFETCH(QString, typed);
+        Gestures g;
+        g.goTo(0, "data");
+        QTest::keyClick(g.view(), Qt::Key_F2);
+        auto* date = qobject_cast<QDateEdit*>(g.grid.openEditor());
+        QVERIFY(date);
+        QWidget* line = QApplication::focusWidget();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!g.grid.openEditor());  // Enter closes the editor after the key
+        QVERIFY(g.ds.value("data").isNull());
+        g.goTo(0, "data");
+        QTest::keyClick(g.view(), Qt::Key_F2);
+        QVERIFY(g.grid.openEditor());
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!g.grid.openEditor());
+        QCOMPARE(g.ds.value("data").toDate(), QDate(2026, 12, 13));
+        QTest::mouseClick(g.grid.navigator()->button(fl::GridNavigator::Post), Qt::LeftButton);
+        QCOMPARE(g.stored(1, "data").toDate(), QDate(2026, 12, 13));
+        fltest::TestDatabase::instance().exec("update t_gest set data = '2026-12-01' where id = 1");
+    }
+
+    // A form's plain date editor, emptied, takes the date typed again in either shape.
+    void clearedDateTypedAgainInAFormEditor() {
+        for (const QString& typed : {QStringLiteral("13.12.2026"), QStringLiteral("13122026")}) {
+            Gestures g;
+            QWidget form;
+            auto* edit = new fl::DbEdit(&g.ds, QStringLiteral("data"), &form);
+            auto* other = new QLineEdit(&form);
+            other->move(0, 40);
+            form.show();
+            QApplication::setActiveWindow(&form);
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            other->setFocus();
+            QVERIFY(g.ds.value("data").isNull());
+            edit->setFocus();
+            QTest::keyClicks(edit, typed);
+            other->setFocus();
+            QCOMPARE(g.ds.value("data").toDate(), QDate(2026, 12, 13));
+            QCOMPARE(edit->text(), QStringLiteral("13.12.2026"));
+            g.ds.cancel();
+        }
+    }
+
+    // A grid with a lookup column and the filter row, scrolled sideways, as the operator sees it.
+    void rendersLookupAndScrolledFilterRow() {
+        Gestures g;
+        g.grid.resize(420, 220);
+        g.grid.setFilterRowVisible(true);
+        g.goTo(1, "nume");
+        g.view()->horizontalScrollBar()->setValue(60);
+        QTest::qWait(10);
+        QCOMPARE(misplacedFilterCells(g.grid), QStringList());
+        g.grid.grab().save("/tmp/grid_lookup_scrolled.png");
     }
 
     void rendersWithTheStandardLook() {
