@@ -1,6 +1,7 @@
 #include "ScreenPlacement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -16,6 +17,29 @@ QMargins seenFrame(const QWidget* w) {
 }
 
 bool framed(const QMargins& m) { return m.top() > 0; }
+
+// Checks a window once more when the window manager has framed it: some take the first position
+// asked for as the contents', and the title bar ends up above the screen.
+class FrameWatch : public QObject {
+public:
+    explicit FrameWatch(QWidget* window) : QObject(window) {
+        setObjectName(QStringLiteral("flFrameWatch"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* w = static_cast<QWidget*>(o);
+        if (e->type() == QEvent::Hide) {
+            deleteLater();
+        } else if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && framed(seenFrame(w))) {
+            deleteLater();
+            w->removeEventFilter(this);
+            if (w->screen() && !w->screen()->availableGeometry().contains(w->frameGeometry())) placeFrameOnScreen(w);
+        }
+        return false;
+    }
+};
 } // namespace
 
 QMargins windowFrameMargins(const QWidget* window) {
@@ -37,6 +61,8 @@ void placeFrameOnScreen(QWidget* window, std::optional<QPoint> frameTopLeft) {
     p.setX(std::clamp(p.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())));
     p.setY(std::clamp(p.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
     handle->setFramePosition(p);
+    if (!framed(seenFrame(window)) && !window->findChild<QObject*>(QStringLiteral("flFrameWatch"), Qt::FindDirectChildrenOnly))
+        new FrameWatch(window);
 }
 
 } // namespace fl
