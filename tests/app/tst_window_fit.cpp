@@ -167,10 +167,13 @@ private slots:
         QTest::qWait(10);
         render(f);
         const QRect free = f->screen()->availableGeometry();
-        const QRect frame = f->frameGeometry();
-        QVERIFY2(free.contains(frame), qPrintable(QStringLiteral("%1x%2 at %3,%4 on a %5x%6 screen")
-                                                      .arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())
-                                                      .arg(free.width()).arg(free.height())));
+        // under a window manager the frame comes a moment after the window
+        QTRY_VERIFY2_WITH_TIMEOUT(free.contains(f->frameGeometry()),
+                                  qPrintable(QStringLiteral("%1x%2 at %3,%4 on a %5x%6 screen")
+                                                 .arg(f->frameGeometry().width()).arg(f->frameGeometry().height())
+                                                 .arg(f->frameGeometry().x()).arg(f->frameGeometry().y())
+                                                 .arg(free.width()).arg(free.height())),
+                                  3000);
         if (free.width() >= 1600) {
             if (const auto* area = f->findChild<QScrollArea*>(QStringLiteral("flScrollArea")))
                 QVERIFY2(area->horizontalScrollBar()->maximum() == 0,
@@ -200,6 +203,8 @@ private slots:
         fl::Form* f = openWindow(name);
         QVERIFY(f && f->isVisible());
         const QRect free = f->screen()->availableGeometry();
+        // under a window manager the frame comes a moment after the window
+        static_cast<void>(QTest::qWaitFor([f, free] { return f->frameGeometry() != f->geometry() && free.contains(f->frameGeometry()); }, 2000));
         const QSize room = free.size() - (f->frameGeometry().size() - f->size());
         const QSize kept = designed.boundedTo(room);
         QVERIFY2(f->width() >= kept.width() && f->height() >= kept.height(),

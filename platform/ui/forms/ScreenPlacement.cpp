@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -18,27 +19,39 @@ QMargins seenFrame(const QWidget* w) {
 
 bool framed(const QMargins& m) { return m.top() > 0; }
 
-// Checks a window once more when the window manager has framed it: some take the first position
-// asked for as the contents', and the title bar ends up above the screen.
+// Watches a window while the window manager frames it and places it: some take the first
+// position asked for as the contents', and the title bar ends up above the screen. It is put back
+// as often as it lands outside during its first two seconds on screen.
 class FrameWatch : public QObject {
 public:
-    explicit FrameWatch(QWidget* window) : QObject(window) {
+    explicit FrameWatch(QWidget* window) : QObject(window), m_window(window) {
         setObjectName(QStringLiteral("flFrameWatch"));
         window->installEventFilter(this);
+        // the frame's size may be learnt without the window moving: looked at now and then too
+        auto* tick = new QTimer(this);
+        connect(tick, &QTimer::timeout, this, [this] { check(); });
+        tick->start(200);
+        QTimer::singleShot(2000, this, [this] { end(); });
     }
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        auto* w = static_cast<QWidget*>(o);
-        if (e->type() == QEvent::Hide) {
-            deleteLater();
-        } else if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && framed(seenFrame(w))) {
-            deleteLater();
-            w->removeEventFilter(this);
-            if (w->screen() && !w->screen()->availableGeometry().contains(w->frameGeometry())) placeFrameOnScreen(w);
-        }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide) end();
+        else if (e->type() == QEvent::Move || e->type() == QEvent::Resize) check();
         return false;
     }
+
+private:
+    void check() {
+        if (framed(seenFrame(m_window)) && m_window->isVisible() && m_window->screen() &&
+            !m_window->screen()->availableGeometry().contains(m_window->frameGeometry()))
+            placeFrameOnScreen(m_window);
+    }
+    void end() {
+        m_window->removeEventFilter(this);
+        deleteLater();
+    }
+    QWidget* m_window;
 };
 } // namespace
 
@@ -61,8 +74,7 @@ void placeFrameOnScreen(QWidget* window, std::optional<QPoint> frameTopLeft) {
     p.setX(std::clamp(p.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())));
     p.setY(std::clamp(p.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
     handle->setFramePosition(p);
-    if (!framed(seenFrame(window)) && !window->findChild<QObject*>(QStringLiteral("flFrameWatch"), Qt::FindDirectChildrenOnly))
-        new FrameWatch(window);
+    if (!window->findChild<QObject*>(QStringLiteral("flFrameWatch"), Qt::FindDirectChildrenOnly)) new FrameWatch(window);
 }
 
 } // namespace fl
