@@ -160,8 +160,9 @@ void TfrmMenuFundarelista::showEvent(QShowEvent* e) {
     }
     m_shownPending = true;
     if (!m_placed) {
+        // once Qt has given the window its place: a placement made before is taken back
         m_placed = true;
-        placeOnScreen();
+        QMetaObject::invokeMethod(this, [this] { placeOnScreen(); }, Qt::QueuedConnection);
     }
 }
 
