@@ -114,12 +114,14 @@ QStringList crowdedTabStrips(const QWidget* window) {
     return out;
 }
 
-// The editors whose short value (a code, a group, a number: up to 12 characters) shows cut.
-QStringList cutShortValues(const QWidget* window) {
+// The editors whose value shows cut: every short one (a code, a group, a number: up to 12
+// characters), or those of the fields named.
+QStringList cutValues(const QWidget* window, const QStringList& fields = {}) {
     QStringList out;
     for (const fl::DbEdit* e : window->findChildren<fl::DbEdit*>()) {
         const QString text = e->text();
-        if (!e->isVisibleTo(window) || text.isEmpty() || text.size() > 12) continue;
+        if (!e->isVisibleTo(window) || text.isEmpty()) continue;
+        if (fields.isEmpty() ? text.size() > 12 : !fields.contains(e->fieldName())) continue;
         // the line edit's text room: its frame and the two-pixel margin on each side inside it
         const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
         const QMargins m = e->textMargins();
@@ -180,7 +182,7 @@ private slots:
                          qPrintable(QStringLiteral("%1 px of contents in %2 px").arg(area->widget()->minimumSizeHint().width()).arg(area->viewport()->width())));
             const QStringList crowded = crowdedTabStrips(f);
             QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join(QLatin1String(" | "))));
-            const QStringList cut = cutShortValues(f);
+            const QStringList cut = cutValues(f);
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
         }
         f->close();
@@ -209,6 +211,26 @@ private slots:
         const QSize kept = designed.boundedTo(room);
         QVERIFY2(f->width() >= kept.width() && f->height() >= kept.height(),
                  qPrintable(QStringLiteral("%1x%2").arg(f->width()).arg(f->height())));
+        f->close();
+    }
+
+    // Longer codes read whole where the window has the room: the company's payroll codes.
+    void longCodesReadWhole_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("company form") << "frmEu"
+                                      << QStringList{"reges_cod_forma_organizare", "reges_cod_tip_societate",
+                                                     "reges_cod_forma_proprietate", "formula_calcul_co",
+                                                     "formula_calcul_avans_q", "casa_asig_sanatate"};
+    }
+    void longCodesReadWhole() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, fields);
+        ModalCloser closer;
+        fl::Form* f = openWindow(name);
+        QVERIFY(f && f->isVisible());
+        const QStringList cut = cutValues(f, fields);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(" | "))));
         f->close();
     }
 
