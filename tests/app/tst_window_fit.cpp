@@ -5,18 +5,14 @@
 // and a form taller than the screen scrolls its contents under a navigator that stays in sight.
 // With FL_RENDER_DIR set, each window is saved as a PNG.
 #include "app/FormRegistrations.h"
-#include "app/MenuDispatch.h"
 #include "app/TfrmMenuFundarelista.h"
-#include "articles/TfrmArticol.h"
-#include "articles/TfrmArticolForma.h"
 #include "common/TTraducere.h"
-#include "partners/TfrmPartener.h"
-#include "partners/TfrmPartenerForma.h"
 #include "platform/data/db/Dataset.h"
 #include "platform/ui/forms/DbControls.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "session/TdmQuv.h"
+#include "tests/support/OperatorWindows.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -33,67 +29,11 @@
 
 namespace {
 
-const QString kArticle = QStringLiteral("Unt President 82% 200g");
-const QString kPartner = QStringLiteral("AGROMEC DOBROGEA SA");
-
-// The windows the article form opens for its article, and those the partner form opens for its
-// partner: they are shown as those forms show them.
-const QStringList kArticleDetails{
-    "frmArticol_chelt_pr", "frmArticol_Tip_Dealer", "frmArticol_lang", "frmArticolGrupaLaPartener", "frmArticol_component",
-    "frmArticol_baxare", "frmArticolDetaliiAnimale", "frmArticolCodEAN", "frmArticolAlteInformatii", "frmArtAutoriCarte",
-    "frmArticolComInt", "frmArticolPretLaFurn"};
-const QStringList kPartnerDetails{
-    "frmPartener_Banca", "frmPartener_Eu_Banca", "frmPartener_Punct_Lucru_Partener", "frmPartenerContact",
-    "frmPartener_delegat_Partener", "frmPartenerFtpUser", "frmClienti_Nesolvabili", "frmPartenerConta",
-    "frmPartenerCifraAfaceri"};
-
-QString menuCodeOf(const QString& name) {
-    for (const fl::MenuEntry& e : fl::MenuDispatch::entries())
-        if (name == e.formName) return e.code;
-    return {};
-}
-
-// Shows a window with a row in it: from the menu where the menu opens it, else as its caller does.
-fl::Form* openWindow(const QString& name) {
-    if (name == QLatin1String("frmArticolForma") || kArticleDetails.contains(name))
-        fl::FormRegistry::instance<fl::articles::TfrmArticolForma>(QStringLiteral("frmArticolForma"))->data().openArticle(kArticle, false);
-    if (kArticleDetails.contains(name)) {
-        fl::Form* detail = fl::FormRegistry::instance(name);
-        fl::OpenContext forArticle;
-        for (const QString& key : detail->contextKeys()) forArticle.insert(key, kArticle);
-        detail->takeContext(forArticle);
-    }
-    if (kPartnerDetails.contains(name)) fl::FormRegistry::instance(name)->takeContext({{QStringLiteral("partener"), kPartner}});
-    if (name == QLatin1String("frmPartenerForma") || name.startsWith(QLatin1String("frmPartener_LimitaCreditare")) ||
-        name == QLatin1String("frmpartener_AlteInformatii") || name == QLatin1String("frmPartenerRaportare"))
-        fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"))->data().openPartner(kPartner);
-    const QString code = menuCodeOf(name);
-    if (!code.isEmpty()) fl::MenuDispatch::open(code, nullptr);
-    else fl::FormRegistry::show(name);
-    QTest::qWait(10);
-    fl::Form* f = fl::FormRegistry::existing(name);
-    if (auto* a = qobject_cast<fl::articles::TfrmArticol*>(f)) a->search();
-    if (auto* p = qobject_cast<fl::partners::TfrmPartener*>(f)) p->query();
-    return f;
-}
-
-// A window that asks something modally as it opens would wait for ever: its dialog is closed.
-struct ModalCloser {
-    QTimer timer;
-    ModalCloser() {
-        QObject::connect(&timer, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
-        timer.start(2000);
-    }
-};
-
-void addEveryRegisteredWindow() {
-    QTest::addColumn<QString>("name");
-    QStringList names = fl::FormRegistry::registeredNames();
-    names.sort();
-    for (const QString& n : names) QTest::newRow(qPrintable(n)) << n;
-}
+using fltest::addEveryRegisteredWindow;
+using fltest::kArticle;
+using fltest::kPartner;
+using fltest::ModalCloser;
+using fltest::openWindow;
 
 QString describe(const QWidget* w) {
     return QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
