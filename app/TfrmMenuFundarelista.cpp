@@ -7,6 +7,7 @@
 #include "platform/ui/forms/CaptionPrefix.h"
 #include "platform/ui/forms/Form.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/ScreenPlacement.h"
 #include "platform/ui/forms/UnsavedGuards.h"
 
 #include <QApplication>
@@ -159,8 +160,7 @@ void TfrmMenuFundarelista::showEvent(QShowEvent* e) {
     }
     m_shownPending = true;
     if (!m_placed) {
-        // at the free area's top left, once the window manager has framed it: placed before the
-        // first show, the title bar ends up above the screen
+        // once Qt has given the window its place: a placement made before is taken back
         m_placed = true;
         QMetaObject::invokeMethod(this, [this] { placeOnScreen(); }, Qt::QueuedConnection);
     }
@@ -169,10 +169,11 @@ void TfrmMenuFundarelista::showEvent(QShowEvent* e) {
 void TfrmMenuFundarelista::placeOnScreen() {
     const QScreen* s = screen();
     if (!s) return;
+    // at the free area's top left, its title bar included
     const QRect avail = s->availableGeometry();
-    const int frameHeight = frameGeometry().height() - height();
-    if (frameGeometry().height() > avail.height()) resize(width(), avail.height() - frameHeight);
-    move(avail.topLeft());
+    const QMargins frame = fl::windowFrameMargins(this);
+    if (const int room = avail.height() - frame.top() - frame.bottom(); height() > room) resize(width(), room);
+    fl::placeFrameOnScreen(this, avail.topLeft());
 }
 
 void TfrmMenuFundarelista::FormShow() {

@@ -341,7 +341,8 @@ void TfrmArticolForma::buildUi() {
         g->addWidget(lbl, row, col);
         if (f.wide) g->addWidget(ed, row, col + 1, 1, per * 4 - 1);
         else g->addWidget(ed, row, col + 1);
-        ed->setMinimumWidth(f.width > 0 && f.width <= 7 ? 50 : f.width >= 20 ? 120 : 80);
+        // narrow enough for the three columns to share a 1600 px screen, wide enough for a code
+        ed->setMinimumWidth(f.width > 0 && f.width <= 7 ? 50 : f.width >= 20 ? 100 : 72);
         if (lookupOf.contains(label)) {
             const int li = lookupOf.value(label);
             auto* b = new QPushButton(QStringLiteral("..."), groups.value(f.group));

@@ -80,26 +80,39 @@ TfrmCategorieCriteriu::TfrmCategorieCriteriu(QWidget* parent)
         m_grids.insert(&ds, g);
         return w;
     };
+    // a master above its detail, so that a row of grids fits a 1600 px screen
+    const auto stacked = [](QWidget* above, QWidget* below) {
+        auto* pair = new QSplitter(Qt::Vertical);
+        pair->setChildrenCollapsible(false);
+        pair->addWidget(above);
+        pair->addWidget(below);
+        return pair;
+    };
     auto* rows = new QSplitter(Qt::Vertical, this);
     auto* top = new QWidget(rows);
     auto* topLay = new QHBoxLayout(top);
     topLay->setContentsMargins(0, 0, 0, 0);
     topLay->addWidget(buildTreeArea(), 3);
-    topLay->addWidget(panel(QStringLiteral("Categorii"), dsCategorie, {"categorie", "categorie_sup"}), 3);
-    topLay->addWidget(panel(QStringLiteral("Categorii (frunze)"), dsCategorieFrunze, {"categorie"}), 2);
+    topLay->addWidget(stacked(panel(QStringLiteral("Categorii"), dsCategorie, {"categorie", "categorie_sup"}),
+                              panel(QStringLiteral("Categorii (frunze)"), dsCategorieFrunze, {"categorie"})),
+                      4);
     topLay->addWidget(arrowPair(QStringLiteral("Frunze"), &TfrmCategorieCriteriu::assignCategory, &TfrmCategorieCriteriu::clearCategory));
-    topLay->addWidget(panel(QStringLiteral("Articole"), dsArticol, {"articol", "categorie", "discontinued"}), 4);
+    topLay->addWidget(stacked(panel(QStringLiteral("Articole"), dsArticol, {"articol", "categorie", "discontinued"}),
+                              panel(QStringLiteral("Articol, criterii, valoare criteriu"), dsArticolCategCrit,
+                                    {"categorie", "criteriu", "valoare"})),
+                      4);
     auto* bottom = new QWidget(rows);
     auto* bottomLay = new QHBoxLayout(bottom);
     bottomLay->setContentsMargins(0, 0, 0, 0);
-    bottomLay->addWidget(panel(QStringLiteral("Criterii"), dsCriteriu, {"criteriu"}), 2);
-    bottomLay->addWidget(panel(QStringLiteral("Valori ale criteriilor"), dsCriteriuValoare, {"valoare"}), 2);
+    bottomLay->addWidget(stacked(panel(QStringLiteral("Criterii"), dsCriteriu, {"criteriu"}),
+                                 panel(QStringLiteral("Valori ale criteriilor"), dsCriteriuValoare, {"valoare"})),
+                         3);
     bottomLay->addWidget(arrowPair(QStringLiteral("Valori"), &TfrmCategorieCriteriu::offerValue, &TfrmCategorieCriteriu::withdrawValue));
-    bottomLay->addWidget(panel(QStringLiteral("Categorie, criterii, valori criteriu"), dsCategCritVal, {"valoare"}), 2);
+    bottomLay->addWidget(panel(QStringLiteral("Categorie, criterii, valori criteriu"), dsCategCritVal, {"valoare"}), 3);
+    // to the focused article's values, above
     bottomLay->addWidget(arrowPair(QStringLiteral("Articol"), &TfrmCategorieCriteriu::giveValueToArticle,
                                    &TfrmCategorieCriteriu::takeValueFromArticle));
-    bottomLay->addWidget(panel(QStringLiteral("Articol, criterii, valoare criteriu"), dsArticolCategCrit,
-                               {"categorie", "criteriu", "valoare"}), 4);
+    bottomLay->addStretch(2);
     rows->addWidget(top);
     rows->addWidget(bottom);
     lay->addWidget(rows, 1);
@@ -199,6 +212,7 @@ void TfrmCategorieCriteriu::refreshTree() {
     m_tree->addTopLevelItems(roots);
     m_tree->expandAll();
     if (keep) m_tree->setCurrentItem(keep);
+    else m_selected->setText(kSelected);  // the selected category is gone (deleted, renamed)
 }
 
 void TfrmCategorieCriteriu::nodeSelected(QTreeWidgetItem* item) {

@@ -158,6 +158,8 @@ void TfrmPart::buildUi() {
 
     m_tabs = new QTabWidget(this);
     m_tabs->setTabPosition(QTabWidget::West);
+    // every tab within reach on the strip: the window keeps the strip's height rather than arrows
+    m_tabs->setUsesScrollButtons(false);
     const auto addTab = [this](fl::DataGrid* g, const QString& caption) {
         m_details.insert(caption, g);
         m_tabs->addTab(g, caption);

@@ -106,6 +106,8 @@ fl::DbEdit* TfrmPartenerForma::addEdit(QGridLayout* grid, int row, int col, cons
     auto* label = new QLabel(caption);
     grid->setColumnStretch(col + 1, 1);
     auto* edit = new fl::DbEdit(&m_data.dsPartener, field);
+    // a code, a postal code or a group shows whole however narrow its column gets
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0").repeated(9)) + 12);
     label->setBuddy(edit);
     grid->addWidget(label, row, col);
     if (pickKey.isEmpty()) {

@@ -234,10 +234,14 @@ void TfrmEu::buildUi() {
             continue;
         }
         auto* ed = new fl::DbEdit(&m_ds, column);
+        // a date, a code or a number reads whole however narrow its column gets
+        ed->setMinimumWidth(ed->fontMetrics().horizontalAdvance(QStringLiteral("0").repeated(10)) + 12);
         if (f.hint) ed->setToolTip(QString::fromLatin1(f.hint));
         m_editors.insert(column, ed);
         QWidget* cellWidget = ed;
         if (const Lookup* l = pickOf.value(column)) {
+            // a payroll code (REGES, a formula, the health fund) reads whole, some thirty letters
+            if (f.box == Box::Payroll) ed->setMinimumWidth(ed->fontMetrics().horizontalAdvance(QString(34, QLatin1Char('n'))) + 12);
             cellWidget = new QWidget;
             auto* h = new QHBoxLayout(cellWidget);
             h->setContentsMargins(0, 0, 0, 0);

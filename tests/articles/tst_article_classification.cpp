@@ -170,20 +170,26 @@ private slots:
         m_cat->dsCategorie.cancel();
     }
 
-    // "sterge" asks nothing; the children stay in the table, out of the tree. A category in use
-    // is refused.
+    // "sterge" asks nothing; the children stay in the table, out of the tree, and the label names
+    // no category any more. A category in use is refused and stays selected.
     void deleteCategory() {
         fl::FormRegistry::show(QStringLiteral("frmCategorieCriteriu"));
+        QPushButton* sterge = nullptr;
+        for (QPushButton* p : m_cat->findChildren<QPushButton*>())
+            if (p->text() == QLatin1String("sterge")) sterge = p;
+        QVERIFY(sterge);
         QVERIFY(m_cat->selectNode(QStringLiteral("Bovine")));
-        fl::runAction(nullptr, [this] { m_cat->deleteCategory(); });
+        QTest::mouseClick(sterge, Qt::LeftButton);
         QCOMPARE(m_messages, QStringList());
+        QCOMPARE(m_cat->selectedLabel()->text(), QStringLiteral("categoria selectata: "));
         QCOMPARE(parentOf("Bovine"), QStringLiteral("<none>"));
         QCOMPARE(parentOf("Vaci de lapte"), QStringLiteral("Bovine"));
         for (const QString& p : treePaths(m_cat->tree())) QVERIFY2(!p.contains("Bovine") && !p.contains("Vaci"), qPrintable(p));
 
         QVERIFY(m_cat->selectNode(QStringLiteral("Lapte la raft")));
-        fl::runAction(nullptr, [this] { m_cat->deleteCategory(); });
+        QTest::mouseClick(sterge, Qt::LeftButton);
         QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_cat->selectedLabel()->text(), QStringLiteral("categoria selectata: Lapte la raft"));
         QCOMPARE(parentOf("Lapte la raft"), QStringLiteral("Lactate la raft"));
         QVERIFY(treePaths(m_cat->tree()).contains("Produse/Lactate la raft/Lapte la raft"));
     }

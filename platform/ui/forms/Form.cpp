@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "UnsavedGuards.h"
 #include "DbControls.h"
+#include "ScreenPlacement.h"
 #include "platform/data/db/Dataset.h"
 
 #include <QApplication>
@@ -10,10 +11,13 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace fl {
@@ -150,11 +154,14 @@ QList<Dataset*> Form::ownedDatasets() const {
 
 void Form::setVisible(bool visible) {
     if (visible && !isVisible() && !m_gatePassed && !mayShow()) return;
-    if (visible && !isVisible() && isWindow()) {
+    const bool appearing = visible && !isVisible() && isWindow();
+    if (appearing) {
         adoptModalOwner();
         fitToScreen();
     }
     QDialog::setVisible(visible);
+    // Qt centred it over its caller, by the contents where the frame is not known yet
+    if (appearing && isVisible()) placeFrameOnScreen(this);
 }
 
 void Form::adoptModalOwner() {
@@ -170,38 +177,55 @@ void Form::fitToScreen() {
     const QScreen* s = screen();
     if (!s) return;
     const QRect avail = s->availableGeometry();
-    // the window manager's frame is known only once shown; before that, a title bar and borders
-    const QMargins seen = frameGeometry().isValid() && isVisible()
-                              ? QMargins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                                         frameGeometry().right() - geometry().right(),
-                                         frameGeometry().bottom() - geometry().bottom())
-                              : QMargins();
-    const QMargins frame(std::max(seen.left(), 4), std::max(seen.top(), 30), std::max(seen.right(), 4),
-                         std::max(seen.bottom(), 4));
-    const QSize room(avail.width() - frame.left() - frame.right(), avail.height() - frame.top() - frame.bottom());
+    const QMargins frame = windowFrameMargins(this);
+    const QSize room = avail.size().shrunkBy(frame);
     if (!m_scrolled) {
         QSize need = minimumSize();
         if (layout()) need = need.expandedTo(layout()->totalMinimumSize());
         if (need.width() > room.width() || need.height() > room.height()) wrapInScrollArea();
     }
     const QSize designed = size().isValid() && testAttribute(Qt::WA_Resized) ? size() : sizeHint();
-    if (designed.width() > room.width() || designed.height() > room.height()) {
+    if (designed.width() > room.width() || designed.height() > room.height())
         resize(designed.boundedTo(room).expandedTo(minimumSize()));
-        if (testAttribute(Qt::WA_Moved)) {
-            // a window placed earlier goes back inside the free area
-            QPoint p = pos();
-            p.setX(std::clamp(p.x(), avail.left(), std::max(avail.left(), avail.right() - width() - frame.left() - frame.right())));
-            p.setY(std::clamp(p.y(), avail.top(), std::max(avail.top(), avail.bottom() - height() - frame.top() - frame.bottom())));
-            move(p);
-        }
-    }
 }
+
+namespace {
+// A push button, a tool button or a navigator: what a row along a window's bottom holds.
+bool isButton(const QWidget* w) {
+    return qobject_cast<const DbNavigator*>(w) || qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
+}
+
+// A row of the window's buttons: buttons and blanks only, one button at least.
+bool isButtonRow(QLayoutItem* item) {
+    int buttons = 0;
+    const std::function<bool(QLayoutItem*)> only = [&](QLayoutItem* it) {
+        if (it->spacerItem()) return true;
+        if (QWidget* w = it->widget()) {
+            if (!isButton(w)) return false;
+            ++buttons;
+            return true;
+        }
+        if (QLayout* l = it->layout()) {
+            for (int i = 0; i < l->count(); ++i)
+                if (!only(l->itemAt(i))) return false;
+            return true;
+        }
+        return false;
+    };
+    return only(item) && buttons > 0;
+}
+} // namespace
 
 void Form::wrapInScrollArea() {
     QLayout* own = layout();
     if (!own) return;
     // the size it would have had: its layout never lets it be smaller than its contents
     const QSize designed = (testAttribute(Qt::WA_Resized) ? size() : sizeHint()).expandedTo(own->totalMinimumSize());
+    // the navigator and the rows of buttons along the bottom stay in sight under the scrolled
+    // contents: a Save the operator must scroll to is a Save he does not find
+    QList<QLayoutItem*> footer;
+    if (auto* box = qobject_cast<QBoxLayout*>(own); box && box->direction() == QBoxLayout::TopToBottom)
+        while (box->count() > 1 && isButtonRow(box->itemAt(box->count() - 1))) footer.prepend(box->takeAt(box->count() - 1));
     auto* contents = new QWidget;
     contents->setObjectName(QStringLiteral("flScrolledContents"));
     contents->setLayout(own);  // takes the layout and the widgets it holds
@@ -211,8 +235,27 @@ void Form::wrapInScrollArea() {
     area->setWidgetResizable(true);
     area->setWidget(contents);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(area);
+    const QMargins m = own->contentsMargins();
+    outer->setContentsMargins(0, 0, 0, footer.isEmpty() ? 0 : m.bottom());
+    outer->setSpacing(own->spacing());
+    outer->addWidget(area, 1);
+    for (QLayoutItem* item : footer) {
+        if (QLayout* l = item->layout()) {
+            l->setContentsMargins(m.left(), 0, m.right(), 0);
+            outer->addLayout(l);
+            continue;
+        }
+        if (QWidget* w = item->widget()) {
+            auto* row = new QHBoxLayout;
+            row->setContentsMargins(m.left(), 0, m.right(), 0);
+            row->addWidget(w, 0, item->alignment());
+            outer->addLayout(row);
+        } else {
+            outer->addItem(item);
+            continue;
+        }
+        delete item;
+    }
     // the contents keep their own minimum; the window may now be as small as the screen needs
     setMinimumSize(0, 0);
     resize(designed);

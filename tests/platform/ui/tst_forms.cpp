@@ -507,6 +507,41 @@ private slots:
         f.close();
     }
 
+    // A form taller than the screen scrolls its fields; the rows of buttons along its bottom stay
+    // under them in sight and answer a click. A row holding anything else scrolls with the fields.
+    void theButtonRowsOfATallFormStayInSight() {
+        fl::Form f;
+        auto* layout = new QVBoxLayout(&f);
+        auto* body = new QWidget;
+        body->setMinimumSize(600, 3000);
+        layout->addWidget(body);
+        auto* mixed = new QHBoxLayout;
+        auto* note = new QLineEdit;
+        mixed->addWidget(note);
+        mixed->addWidget(new QPushButton(QStringLiteral("Cauta")));
+        layout->addLayout(mixed);
+        auto* buttons = new QHBoxLayout;
+        auto* save = new QPushButton(QStringLiteral("Salvare"));
+        buttons->addStretch();
+        buttons->addWidget(save);
+        buttons->addWidget(new QPushButton(QStringLiteral("Renunta")));
+        layout->addLayout(buttons);
+        int saved = 0;
+        connect(save, &QPushButton::clicked, [&saved] { ++saved; });
+        f.show();
+        QTest::qWait(10);
+        QVERIFY(f.screen()->availableGeometry().contains(f.frameGeometry()));
+        auto* area = f.findChild<QScrollArea*>();
+        QVERIFY(area);
+        QVERIFY(area->widget()->isAncestorOf(note));
+        QVERIFY(!area->isAncestorOf(save));
+        const QRect r(save->mapTo(&f, QPoint(0, 0)), save->size());
+        QVERIFY2(f.rect().contains(r), qPrintable(QStringLiteral("%1,%2 in %3x%4").arg(r.x()).arg(r.y()).arg(f.width()).arg(f.height())));
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(saved, 1);
+        f.close();
+    }
+
     // The wait of a call to an outside service: whom it waits for, a moving bar, and "Anuleaza",
     // which stops the call; the other windows take no input meanwhile.
     void theWaitOfACallShowsAndCancels() {
