@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <libpq-fe.h>
 
 namespace fl {
 
@@ -97,11 +98,35 @@ QSqlDatabase Connection::database() {
         emit connected();
     }
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    if (db.isOpen()) closeIfEnded(db);
     if (!db.isOpen()) {
-        if (!db.open()) throw failure(db.lastError());
+        if (!db.open())
+            throw m_lost ? DbError(lostConnectionText(m_params.host, QString::number(m_params.port), serverErrorText(db.lastError())),
+                                   QString::fromLatin1(kConnectionLostState))
+                         : failure(db.lastError());
+        m_lost = false;
         emit connected();
     }
     return db;
+}
+
+// A session the server ended while it sat idle (a restart, an administrator's command) shows only
+// when read; the next statement then opens a new one instead of failing on the old. Not in the
+// middle of a transaction: its work went with the session, and its caller must hear so.
+void Connection::closeIfEnded(QSqlDatabase& db) {
+    PGconn* conn = libpqConnection(db.driver());
+    if (!conn) return;
+    const PGTransactionStatusType was = PQtransactionStatus(conn);
+    // reads only what has arrived: the first read may bring the server's farewell, the next then
+    // meets the closed socket
+    for (int read = 0; read < 2 && PQstatus(conn) == CONNECTION_OK; ++read) PQconsumeInput(conn);
+    if (PQstatus(conn) != CONNECTION_BAD) return;
+    m_lost = true;
+    if (was == PQTRANS_INTRANS || was == PQTRANS_INERROR)
+        throw DbError(lostConnectionText(m_params.host, QString::number(m_params.port),
+                                         QString::fromUtf8(PQerrorMessage(conn)).simplified()),
+                      QString::fromLatin1(kConnectionLostState));
+    db.close();
 }
 
 bool Connection::isOpen() const {
