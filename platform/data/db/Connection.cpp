@@ -98,7 +98,7 @@ QSqlDatabase Connection::database() {
         emit connected();
     }
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
-    if (db.isOpen()) closeIfEnded(db);
+    closeIfEnded(db);
     if (!db.isOpen()) {
         if (!db.open())
             throw m_lost ? DbError(lostConnectionText(m_params.host, QString::number(m_params.port), serverErrorText(db.lastError())),
@@ -110,8 +110,8 @@ QSqlDatabase Connection::database() {
     return db;
 }
 
-// A session the server ended while it sat idle (a restart, an administrator's command) shows only
-// when read; the next statement then opens a new one instead of failing on the old. Not in the
+// A session the server ended (a restart, an administrator's command) is replaced at the next
+// statement instead of failing it again; one ended while idle shows only when read. Not in the
 // middle of a transaction: its work went with the session, and its caller must hear so.
 void Connection::closeIfEnded(QSqlDatabase& db) {
     PGconn* conn = libpqConnection(db.driver());
@@ -145,7 +145,7 @@ void Connection::close() {
 }
 
 Transaction::Transaction(Connection& c) : m_db(c.database()), m_timeoutSeconds(c.params().commandTimeoutSeconds) {
-    if (!m_db.transaction()) throw statementError(m_db.lastError(), m_timeoutSeconds);
+    if (!m_db.transaction()) throw statementError(m_db, m_timeoutSeconds);
 }
 
 Transaction::~Transaction() {
@@ -153,7 +153,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    if (!m_db.commit()) throw statementError(m_db.lastError(), m_timeoutSeconds);
+    if (!m_db.commit()) throw statementError(m_db, m_timeoutSeconds);
     m_done = true;
 }
 

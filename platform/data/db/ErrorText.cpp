@@ -1,6 +1,7 @@
 #include "ErrorText.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -199,6 +200,12 @@ const PGresult* resultOf(const QSqlQuery& q) {
     return *static_cast<const PGresult* const*>(handle.constData());
 }
 
+// The driver's error without the server's answer behind it, on the connection it came from.
+DbError driverError(const PGconn* conn, const QSqlError& e, int timeoutSeconds) {
+    if (conn && PQstatus(conn) == CONNECTION_BAD) return lostError(conn, connectionText(conn));
+    if (conn && endsTheSession(e.nativeErrorCode())) return lostError(conn, serverErrorText(e));
+    return statementError(e, timeoutSeconds);
+}
 } // namespace
 
 PGconn* libpqConnection(const QSqlDriver* driver) {
@@ -239,8 +246,11 @@ DbError statementError(const QSqlQuery& q, int timeoutSeconds) {
     PGconn* conn = libpqConnection(q.driver());
     const PGresult* result = resultOf(q);
     if (conn && result && PQresultStatus(result) == PGRES_FATAL_ERROR) return statementError(conn, result, timeoutSeconds);
-    if (conn && PQstatus(conn) == CONNECTION_BAD) return lostError(conn, connectionText(conn));
-    return statementError(q.lastError(), timeoutSeconds);
+    return driverError(conn, q.lastError(), timeoutSeconds);
+}
+
+DbError statementError(const QSqlDatabase& db, int timeoutSeconds) {
+    return driverError(libpqConnection(db.driver()), db.lastError(), timeoutSeconds);
 }
 
 DbError statementError(PGconn* conn, const PGresult* result, int timeoutSeconds) {

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class QSqlDatabase;
 class QSqlDriver;
 class QSqlError;
 class QSqlQuery;
@@ -29,6 +30,7 @@ QString serverErrorText(const QSqlError& e);
 // query's driver keeps) the fields name the table and columns; from a bare QSqlError, its text.
 DbError statementError(const QSqlError& e, int timeoutSeconds);
 DbError statementError(const QSqlQuery& q, int timeoutSeconds);
+DbError statementError(const QSqlDatabase& db, int timeoutSeconds);  // its last error (begin, commit)
 DbError statementError(pg_conn* conn, const pg_result* result, int timeoutSeconds);
 
 // What the operator reads when the server ended the program's session (restarted, stopped, an

@@ -273,7 +273,34 @@ private slots:
             QCOMPARE(e.sqlState(), QStringLiteral("08006"));
         }
         QVERIFY(pid(conn) != after[0]);
+        // ended just before the commit
+        try {
+            fl::Transaction t(conn);
+            fl::runSql(conn, QStringLiteral("insert into r_cadere values (4, 'Pop', null)"), {});
+            terminate(pid(conn));
+            t.commit();
+            QFAIL("a commit in an ended session succeeded");
+        } catch (const fl::DbError& e) {
+            QVERIFY2(e.message().startsWith(lost), qPrintable(e.message()));
+        }
         QCOMPARE(TestDatabase::instance().scalar("select count(*) from r_cadere").toInt(), 1);
+
+        // the server still away at the next statement: the same sentence with its reason; back, it
+        // connects
+        const QString grants = QStringLiteral("connect on database \"%1\" %3 public, \"%2\"")
+                                   .arg(TestDatabase::instance().name(), TestDatabase::instance().user());
+        const int idle = pid(conn);
+        TestDatabase::instance().exec(QStringLiteral("revoke ") + grants.arg(QStringLiteral("from")));
+        terminate(idle);
+        try {
+            pid(conn);
+            QFAIL("a session opened on a server that takes none");
+        } catch (const fl::DbError& e) {
+            QVERIFY2(e.message().startsWith(lost) && e.message().contains(QLatin1String("Detaliu tehnic: ")),
+                     qPrintable(e.message()));
+        }
+        TestDatabase::instance().exec(QStringLiteral("grant ") + grants.arg(QStringLiteral("to")));
+        QVERIFY(pid(conn) != 0);
     }
 
     // A null flag or number set to its type's default (false, 0) is a change, and so is the way back.
