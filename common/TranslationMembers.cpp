@@ -27,6 +27,25 @@ void refuseFoldedDuplicate(NomenclatureForm&, fl::Dataset& ds) {
         throw fl::InputError(QStringLiteral("Termenul exista deja in dictionar pentru aceasta limba!"));
 }
 
+// The menu shows one text per item and language: a second one would be refused by the server in
+// its own words.
+void refuseDuplicateMenuText(NomenclatureForm&, fl::Dataset& ds) {
+    const QStringList key{QStringLiteral("aplicatie"), QStringLiteral("menuquv"), QStringLiteral("lang")};
+    QVariantHash params;
+    bool keyChanged = ds.state() == fl::Dataset::State::Insert;
+    for (const QString& k : key) {
+        params.insert(k, ds.value(k));
+        keyChanged = keyChanged || ds.value(k) != ds.originalValue(k);
+    }
+    if (!keyChanged) return;
+    if (fl::runSql(dmQuv->pgConn,
+                   QStringLiteral("select 1 from menuquv_lang where aplicatie = :aplicatie and menuquv = :menuquv and lang = :lang"),
+                   params).next())
+        throw fl::InputError(QStringLiteral("Meniul %1 al aplicatiei %2 are deja traducere in limba %3!")
+                                 .arg(ds.text(QStringLiteral("menuquv")), ds.text(QStringLiteral("aplicatie")),
+                                      ds.text(QStringLiteral("lang"))));
+}
+
 // Every field of an account name is required, blanks counting as empty.
 void requireEveryField(NomenclatureForm& f, fl::Dataset& ds) {
     for (const Column& c : f.descriptor().columns)
@@ -61,6 +80,7 @@ const Descriptor TfrmTraducereTermeniMeniu{
     .creation = Creation::None, .showing = Showing::R, .closing = Closing::K, .activation = Activation::N,
     .enterMovesToNextCell = true, .newRowInFirstCell = true,
     .lookups = {{.field = "lang", .picker = "frmLang"}, menuItem("aplicatie"), menuItem("menuquv")},
+    .hooks = {.beforePost = refuseDuplicateMenuText},
 };
 
 const Descriptor TfrmMenuquv{

@@ -131,28 +131,35 @@ void Tfrm_Export_Grid::cxButton1Click() {
     if (chosen.isEmpty()) return;  // cancelled: the dialog stays, nothing said
     sFileName = chosen;
     const QString target = fl::exportTargetPath(chosen, fmt);
+    // the operator reads what kind of failure it was, in words, and then its message
+    QString kind, error;
     try {
         if (!ExpGrid) throw fl::ExportError(QStringLiteral("Nu este aleasa nicio grila."));
         ExpGrid->commitEditor();
         fl::GridExportSnapshot snap = fl::GridExportSnapshot::take(*ExpGrid->model(), expand);
         snap.title = ExpGrid->window()->windowTitle();
         // the work runs in a thread of its own; this thread keeps painting the bar
-        QString error;
         std::atomic<bool> cancel{false};
         fl::runWhilePainting([&] {
             try {
                 fl::exportGrid(snap, fmt, target, &cancel);
             } catch (const fl::ExportError& e) {
+                kind = QStringLiteral("(fisier)");
                 error = e.message();
             } catch (const std::bad_alloc&) {
+                kind = QStringLiteral("(memorie)");
                 error = QStringLiteral("Memoria nu ajunge pentru aceasta grila.");
             } catch (const std::exception& e) {
+                kind = QStringLiteral("(eroare neasteptata)");
                 error = QStringLiteral("Exportul s-a oprit neasteptat. Detaliu tehnic: ") + QString::fromLocal8Bit(e.what());
             }
         });
-        if (!error.isEmpty()) throw fl::ExportError(error);
     } catch (const fl::ExportError& e) {
-        fl::showError(this, QString::fromLatin1(formatCaption(fmt)) + QStringLiteral("- ") + e.message());
+        kind = QStringLiteral("(grila)");
+        error = e.message();
+    }
+    if (!error.isEmpty()) {
+        fl::showError(this, QString::fromLatin1(formatCaption(fmt)) + kind + QStringLiteral(" cu mesajul:  ") + error);
         throw fl::Abort{};
     }
     sFileName = target;

@@ -162,6 +162,47 @@ private slots:
         f->close();
     }
 
+    // A second text for a menu item in a language is refused before the server is asked, in the
+    // window's words, and the typed row stays to mend; the same item in another language, or a
+    // row whose text alone changed, posts.
+    void menuTranslationDuplicateRefusedFirst() {
+        NomenclatureForm* f = open(QStringLiteral("frmTraducereTermeniMeniu"));
+        fl::Dataset& ds = f->dataset();
+        const QStringList refused{QStringLiteral("Meniul Firma al aplicatiei Fundarelista are deja traducere in limba EN!")};
+        const auto typeNew = [&](const QString& lang, const QString& text) {
+            m_messages.clear();
+            f->grid()->insertRow();
+            fltest::typeInCell(f, QStringLiteral("lang"), lang);
+            fltest::typeInCell(f, QStringLiteral("aplicatie"), QStringLiteral("Fundarelista"));
+            fltest::typeInCell(f, QStringLiteral("menuquv"), QStringLiteral("Firma"));
+            fltest::typeInCell(f, QStringLiteral("menuquv_lang"), text);
+            f->grid()->postRow();
+        };
+        // "Firma" has its English text already
+        typeNew(QStringLiteral("EN"), QStringLiteral("Firm"));
+        QCOMPARE(m_messages, refused);
+        QCOMPARE(ds.state(), fl::Dataset::State::Insert);
+        QCOMPARE(ds.text(QStringLiteral("menuquv_lang")), QStringLiteral("Firm"));
+        ds.cancel();
+        typeNew(QStringLiteral("FR"), QStringLiteral("Societe"));
+        QCOMPARE(m_messages, QStringList());
+        QCOMPARE(ds.state(), fl::Dataset::State::Browse);
+        // the text alone changed: the row keeps its own key
+        QVERIFY(fltest::goTo(f, QStringLiteral("menuquv_lang"), QStringLiteral("Societe")));
+        fltest::typeInCell(f, QStringLiteral("menuquv_lang"), QStringLiteral("Entreprise"));
+        f->grid()->postRow();
+        QCOMPARE(m_messages, QStringList());
+        // moved onto the English row's key
+        fltest::typeInCell(f, QStringLiteral("lang"), QStringLiteral("EN"));
+        f->grid()->postRow();
+        QCOMPARE(m_messages, refused);
+        QCOMPARE(ds.state(), fl::Dataset::State::Edit);
+        ds.cancel();
+        QCOMPARE(count("menuquv_lang where menuquv = 'Firma' and lang = 'EN' and menuquv_lang = 'Company'"), 1);
+        QCOMPARE(count("menuquv_lang where menuquv = 'Firma' and lang = 'FR' and menuquv_lang = 'Entreprise'"), 1);
+        f->close();
+    }
+
     // Every account-name field is required; blanks count as empty.
     void accountNamesNeedEveryField() {
         NomenclatureForm* f = open(QStringLiteral("frmContaLang"));

@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <libpq-fe.h>
 
 namespace fl {
 
@@ -97,11 +98,35 @@ QSqlDatabase Connection::database() {
         emit connected();
     }
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
+    closeIfEnded(db);
     if (!db.isOpen()) {
-        if (!db.open()) throw failure(db.lastError());
+        if (!db.open())
+            throw m_lost ? DbError(lostConnectionText(m_params.host, QString::number(m_params.port), serverErrorText(db.lastError())),
+                                   QString::fromLatin1(kConnectionLostState))
+                         : failure(db.lastError());
+        m_lost = false;
         emit connected();
     }
     return db;
+}
+
+// A session the server ended (a restart, an administrator's command) is replaced at the next
+// statement instead of failing it again; one ended while idle shows only when read. Not in the
+// middle of a transaction: its work went with the session, and its caller must hear so.
+void Connection::closeIfEnded(QSqlDatabase& db) {
+    PGconn* conn = libpqConnection(db.driver());
+    if (!conn) return;
+    const PGTransactionStatusType was = PQtransactionStatus(conn);
+    // reads only what has arrived: the first read may bring the server's farewell, the next then
+    // meets the closed socket
+    for (int read = 0; read < 2 && PQstatus(conn) == CONNECTION_OK; ++read) PQconsumeInput(conn);
+    if (PQstatus(conn) != CONNECTION_BAD) return;
+    m_lost = true;
+    if (was == PQTRANS_INTRANS || was == PQTRANS_INERROR)
+        throw DbError(lostConnectionText(m_params.host, QString::number(m_params.port),
+                                         QString::fromUtf8(PQerrorMessage(conn)).simplified()),
+                      QString::fromLatin1(kConnectionLostState));
+    db.close();
 }
 
 bool Connection::isOpen() const {
@@ -120,7 +145,7 @@ void Connection::close() {
 }
 
 Transaction::Transaction(Connection& c) : m_db(c.database()), m_timeoutSeconds(c.params().commandTimeoutSeconds) {
-    if (!m_db.transaction()) throw statementError(m_db.lastError(), m_timeoutSeconds);
+    if (!m_db.transaction()) throw statementError(m_db, m_timeoutSeconds);
 }
 
 Transaction::~Transaction() {
@@ -128,7 +153,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    if (!m_db.commit()) throw statementError(m_db.lastError(), m_timeoutSeconds);
+    if (!m_db.commit()) throw statementError(m_db, m_timeoutSeconds);
     m_done = true;
 }
 

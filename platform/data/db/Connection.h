@@ -48,10 +48,12 @@ private:
     // Waits for a background open; its error when it failed (and only once).
     std::unique_ptr<Opening> takeOpening() const;
     DbError failure(const class QSqlError& e) const;
+    void closeIfEnded(QSqlDatabase& db);
 
     QString m_qtName;
     ConnectionParams m_params;
     mutable std::unique_ptr<Opening> m_opening;
+    bool m_lost = false;  // the server ended the session; no new one opened yet
 };
 
 // Rolls back unless committed.

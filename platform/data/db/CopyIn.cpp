@@ -16,7 +16,7 @@ QString quoted(const QString& name) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-[[noreturn]] void throwResult(PGconn* conn, PGresult* r) { throwLibpqError(conn, r, "Unable to copy", 0); }
+[[noreturn]] void throwResult(PGconn* conn, PGresult* r) { throwLibpqError(conn, r, 0); }
 } // namespace
 
 CopyIn::CopyIn(Connection& connection, const QString& table, const QStringList& columns)

@@ -57,12 +57,12 @@ QSqlQuery runPositional(Connection& connection, const QString& text, const QVari
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const int limit = connection.params().commandTimeoutSeconds;
     if (values.isEmpty()) {
-        if (!q.exec(text)) throw statementError(q.lastError(), limit);
+        if (!q.exec(text)) throw statementError(q, limit);
         return q;
     }
     if (!q.prepare(text)) throw statementError(q.lastError(), limit);
     for (const QVariant& v : values) q.addBindValue(forBinding(v));
-    if (!q.exec()) throw statementError(q.lastError(), limit);
+    if (!q.exec()) throw statementError(q, limit);
     return q;
 }
 
@@ -178,13 +178,13 @@ void openTogether(const QList<Dataset*>& datasets) {
     auto batchOf = [&](Connection* c) -> Batch& { return *find(c); };
     std::exception_ptr failure;
     auto fail = [&](Batch& b, const PGresult* r) {
-        if (!failure) failure = std::make_exception_ptr(libpqError(b.conn, r, "Unable to create query", b.timeoutSeconds));
+        if (!failure) failure = std::make_exception_ptr(statementError(b.conn, r, b.timeoutSeconds));
     };
     for (std::size_t i = 0; i < batches.size(); ++i) {
         Batch& b = batches[i];
         while (PGresult* r = PQgetResult(b.conn)) PQclear(r);  // what a forward-only query left unread
         if (!PQenterPipelineMode(b.conn)) {
-            const DbError e = libpqError(b.conn, nullptr, "Unable to create query", b.timeoutSeconds);
+            const DbError e = statementError(b.conn, nullptr, b.timeoutSeconds);
             for (std::size_t j = 0; j < i; ++j) PQexitPipelineMode(batches[j].conn);
             throw e;
         }

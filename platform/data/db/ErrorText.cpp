@@ -1,35 +1,222 @@
 #include "ErrorText.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QStringList>
+#include <libpq-fe.h>
 
 namespace fl {
 
 namespace {
+
+// What the server said about a refused statement, field by field. Never the CONTEXT field.
+struct Refusal {
+    QString state, primary, detail, hint, table, column, constraint;
+};
+
 // not_null_violation, check_violation, with_check_option_violation: their detail is the whole row
-bool listsTheRow(const QString& sqlState) {
-    return sqlState == QLatin1String("23502") || sqlState == QLatin1String("23514") ||
-           sqlState == QLatin1String("44000");
+bool listsTheRow(const QString& state) {
+    return state == QLatin1String("23502") || state == QLatin1String("23514") || state == QLatin1String("44000");
+}
+
+// connection_exception's class, and the server shutting the session down
+bool endsTheSession(const QString& state) {
+    return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+           state == QLatin1String("57P02") || state == QLatin1String("57P03");
+}
+
+// libpq's text: "ERROR:  primary\nDETAIL:  ...\nHINT:  ...\nCONTEXT:  ...", the driver adding
+// "(SQLSTATE)" at the end. Labels are libpq's English ones; a translated label stays in the
+// field before it, which loses nothing.
+Refusal parseText(const QString& databaseText, const QString& state) {
+    Refusal r;
+    r.state = state;
+    QString t = databaseText.trimmed();
+    static const QRegularExpression suffix(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)$"));
+    t.remove(suffix);
+    static const QRegularExpression prefix(QStringLiteral("^(ERROR|FATAL|PANIC|EROARE|FATALĂ|FATALA):\\s+"));
+    t.remove(prefix);
+    if (listsTheRow(state)) {
+        // the message is one line; what follows it is the row, whose values may hold line breaks
+        // that look like further fields
+        r.primary = t.section(QLatin1Char('\n'), 0, 0).trimmed();
+        return r;
+    }
+    // a server that did not say its SQLSTATE: drop the listing by its text, and all after it
+    static const QRegularExpression row(QStringLiteral("\\n[^\\n]*Failing row contains.*$"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    t.remove(row);
+    static const QRegularExpression label(QStringLiteral("\\n(DETAIL|HINT|CONTEXT|QUERY|LOCATION|LINE \\d+):\\s"));
+    QString* into = &r.primary;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = label.globalMatch(t); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (into) *into = t.mid(from, m.capturedStart() - from).trimmed();
+        const QString name = m.captured(1);
+        into = name == QLatin1String("DETAIL") ? &r.detail : name == QLatin1String("HINT") ? &r.hint : nullptr;
+        from = m.capturedEnd();
+    }
+    if (into) *into = t.mid(from).trimmed();
+    return r;
+}
+
+QString field(const PGresult* result, int code) {
+    return QString::fromUtf8(PQresultErrorField(result, code)).trimmed();
+}
+
+Refusal fromResult(const PGresult* result) {
+    Refusal r;
+    r.state = field(result, PG_DIAG_SQLSTATE);
+    r.primary = field(result, PG_DIAG_MESSAGE_PRIMARY);
+    if (!listsTheRow(r.state)) r.detail = field(result, PG_DIAG_MESSAGE_DETAIL);
+    r.hint = field(result, PG_DIAG_MESSAGE_HINT);
+    r.table = field(result, PG_DIAG_TABLE_NAME);
+    r.column = field(result, PG_DIAG_COLUMN_NAME);
+    r.constraint = field(result, PG_DIAG_CONSTRAINT_NAME);
+    return r;
+}
+
+// The names the server's English message quotes: a text without the error's fields still names
+// its table and column.
+QStringList quotedNames(const QString& text) {
+    static const QRegularExpression quoted(QStringLiteral("[\"«„“]([^\"»”“]+)[\"»”“]"));
+    QStringList names;
+    for (QRegularExpressionMatchIterator it = quoted.globalMatch(text); it.hasNext();) names << it.next().captured(1);
+    return names;
+}
+
+void nameFromText(Refusal& r) {
+    if (!r.table.isEmpty()) return;
+    const QStringList q = quotedNames(r.primary);
+    if (r.state == QLatin1String("23502") && q.size() >= 2) {
+        r.column = q[0];  // null value in column "c" of relation "t"
+        r.table = q[1];
+    } else if (r.state == QLatin1String("23514") && q.size() >= 2) {
+        r.table = q[0];  // new row for relation "t" violates check constraint "k"
+        r.constraint = q[1];
+    } else if (r.state == QLatin1String("23503") && q.size() >= 2) {
+        r.table = q.last() == q[1] ? q[0] : q.last();  // the referencing table, as the field says
+        r.constraint = q[1];
+    } else if (r.state == QLatin1String("23505") && !q.isEmpty()) {
+        r.constraint = q[0];
+    }
+}
+
+// "Key (a, b)=(1, x) already exists." as "a = 1, b = x"; the values together when their commas
+// cannot be told from the separators.
+QString keyText(const QString& detail) {
+    static const QRegularExpression key(QStringLiteral("\\((.+?)\\)=\\((.*)\\)"));
+    const QRegularExpressionMatch m = key.match(detail);
+    if (!m.hasMatch()) return {};
+    const QStringList columns = m.captured(1).split(QStringLiteral(", "));
+    const QStringList values = m.captured(2).split(QStringLiteral(", "));
+    if (columns.size() != values.size()) return QStringLiteral("(%1) = (%2)").arg(m.captured(1), m.captured(2));
+    QStringList pairs;
+    for (qsizetype i = 0; i < columns.size(); ++i) pairs << columns[i] + QStringLiteral(" = ") + values[i];
+    return pairs.join(QStringLiteral(", "));
+}
+
+QString technical(const Refusal& r) {
+    return r.detail.isEmpty() ? r.primary : r.primary + QStringLiteral(". ") + r.detail;
+}
+
+// The server's text as it stands, in libpq's layout, without CONTEXT.
+QString plainText(const Refusal& r) {
+    QString t = r.primary;
+    if (!r.detail.isEmpty()) t += QStringLiteral("\nDETAIL:  ") + r.detail;
+    if (!r.hint.isEmpty()) t += QStringLiteral("\nHINT:  ") + r.hint;
+    return t;
+}
+
+QString inTable(const QString& table) { return table.isEmpty() ? QString() : QStringLiteral(" din tabela ") + table; }
+
+// The program's sentence for a common refusal; empty for any other.
+QString sentence(Refusal r) {
+    nameFromText(r);
+    const QString& s = r.state;
+    const QString key = keyText(r.detail);
+    if (s == QLatin1String("23505")) {
+        const QString same = r.constraint.isEmpty() ? QStringLiteral("aceeasi cheie")
+                                                    : QStringLiteral("aceeasi cheie (%1)").arg(r.constraint);
+        return QStringLiteral("Exista deja un rand cu %1%2.").arg(key.isEmpty() ? same : key, inTable(r.table));
+    }
+    if (s == QLatin1String("23503")) {
+        // the detail names the other table: the referenced one when a row points nowhere, the
+        // referencing one (the table field) when a row still pointed at goes
+        const QStringList named = quotedNames(r.detail);
+        const QString other = named.isEmpty() ? QString() : named.last();
+        const bool stillUsed = r.primary.startsWith(QLatin1String("update or delete")) ||
+                               (!r.primary.startsWith(QLatin1String("insert or update")) && !other.isEmpty() && other == r.table);
+        if (stillUsed)
+            return QStringLiteral("Randul%1 nu se poate sterge sau modifica: este folosit in tabela %2.")
+                .arg(key.isEmpty() ? QString() : QStringLiteral(" cu ") + key, r.table.isEmpty() ? other : r.table);
+        return QStringLiteral("Nu exista%1 randul%2 cerut de tabela %3.")
+            .arg(other.isEmpty() ? QString() : QStringLiteral(" in tabela ") + other,
+                 key.isEmpty() ? QString() : QStringLiteral(" cu ") + key, r.table);
+    }
+    if (s == QLatin1String("23502"))
+        return r.column.isEmpty() ? QStringLiteral("Un camp obligatoriu nu este completat.")
+                                  : QStringLiteral("Campul %1%2 trebuie completat.").arg(r.column, inTable(r.table));
+    if (s == QLatin1String("23514"))
+        return QStringLiteral("Valorile randului nu respecta conditia%1%2.")
+            .arg(r.constraint.isEmpty() ? QString() : QStringLiteral(" ") + r.constraint, inTable(r.table));
+    if (s == QLatin1String("55P03"))
+        return QStringLiteral("Randul este blocat de alt operator, care il modifica acum. Incercati din nou peste putin timp.");
+    if (s == QLatin1String("40001"))
+        return QStringLiteral("Alt operator a modificat aceleasi date in acelasi timp, iar serverul a oprit operatia ca sa nu "
+                              "le amestece. Reluati operatia.");
+    return {};
+}
+
+DbError refusalError(const Refusal& r, int timeoutSeconds) {
+    // query_canceled is also what an administrator's cancel gives; that one keeps its own words
+    if (r.state == QLatin1String("57014") && timeoutSeconds > 0 && !r.primary.contains(QLatin1String("user request")))
+        return DbError(QStringLiteral("Comanda a depasit timpul maxim de executie (%1 s) si a fost oprita.").arg(timeoutSeconds),
+                       r.state);
+    const QString said = sentence(r);
+    if (said.isEmpty()) return DbError(plainText(r), r.state);
+    return DbError(said + QStringLiteral(" Detaliu tehnic: ") + technical(r), r.state);
+}
+
+DbError lostError(const PGconn* conn, const QString& technicalText) {
+    return DbError(lostConnectionText(QString::fromUtf8(PQhost(conn)), QString::fromUtf8(PQport(conn)), technicalText),
+                   QString::fromLatin1(kConnectionLostState));
+}
+
+// libpq's own text for a failure that has no answer of the server behind it
+QString connectionText(const PGconn* conn) {
+    return QString::fromUtf8(PQerrorMessage(conn)).simplified();
+}
+
+const PGresult* resultOf(const QSqlQuery& q) {
+    const QSqlResult* result = q.result();
+    if (!result) return nullptr;
+    const QVariant handle = result->handle();
+    if (qstrcmp(handle.typeName(), "PGresult*") != 0 && qstrcmp(handle.typeName(), "pg_result*") != 0) return nullptr;
+    return *static_cast<const PGresult* const*>(handle.constData());
+}
+
+// The driver's error without the server's answer behind it, on the connection it came from.
+DbError driverError(const PGconn* conn, const QSqlError& e, int timeoutSeconds) {
+    if (conn && PQstatus(conn) == CONNECTION_BAD) return lostError(conn, connectionText(conn));
+    if (conn && endsTheSession(e.nativeErrorCode())) return lostError(conn, serverErrorText(e));
+    return statementError(e, timeoutSeconds);
 }
 } // namespace
 
+PGconn* libpqConnection(const QSqlDriver* driver) {
+    if (!driver) return nullptr;
+    const QVariant handle = driver->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0) return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
 QString serverErrorText(const QString& databaseText, const QString& sqlState) {
-    QString t = databaseText.trimmed();
-    static const QRegularExpression state(QStringLiteral("\\s*\\([0-9A-Z]{5}\\)$"));
-    t.remove(state);
-    if (listsTheRow(sqlState)) {
-        // the message is one line; what follows it is the row, whose values may hold line breaks
-        // that look like further fields
-        t = t.section(QLatin1Char('\n'), 0, 0);
-    } else {
-        // a server that did not say its SQLSTATE: drop the listing by its text, and all after it
-        static const QRegularExpression row(QStringLiteral("\\n[^\\n]*Failing row contains.*$"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-        t.remove(row);
-    }
-    static const QRegularExpression prefix(QStringLiteral("^(ERROR|FATAL|PANIC|EROARE|FATALĂ|FATALA):\\s+"));
-    t.remove(prefix);
-    return t.trimmed();
+    return plainText(parseText(databaseText, sqlState));
 }
 
 QString serverErrorText(const QSqlError& e) {
@@ -37,15 +224,46 @@ QString serverErrorText(const QSqlError& e) {
     return serverErrorText(text, e.nativeErrorCode());
 }
 
+QString lostConnectionText(const QString& host, const QString& port, const QString& technicalText) {
+    const QString server = host.isEmpty() ? QString() : port.isEmpty() ? QStringLiteral(" ") + host
+                                                                       : QStringLiteral(" %1, portul %2,").arg(host, port);
+    QString t = QStringLiteral("Legatura cu serverul de baze de date%1 s-a intrerupt (serverul a fost oprit sau repornit, "
+                               "ori reteaua a cazut). Ce nu ati salvat ramane in fereastra: dupa ce serverul porneste din "
+                               "nou, salvati sau reluati operatia, iar programul se reconecteaza singur.")
+                    .arg(server);
+    if (!technicalText.isEmpty()) t += QStringLiteral(" Detaliu tehnic: ") + technicalText;
+    return t;
+}
+
 DbError statementError(const QSqlError& e, int timeoutSeconds) {
-    const QString text = serverErrorText(e);
-    // query_canceled is also what an administrator's cancel gives; that one keeps its own words
-    if (e.nativeErrorCode() == QLatin1String("57014") && timeoutSeconds > 0 &&
-        !text.contains(QLatin1String("user request")))
-        return DbError(QStringLiteral("Comanda a depasit timpul maxim de executie (%1 s) si a fost oprita.")
-                           .arg(timeoutSeconds),
-                       e.nativeErrorCode());
-    return DbError(text, e.nativeErrorCode());
+    const QString text = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText();
+    const Refusal r = parseText(text, e.nativeErrorCode());
+    if (endsTheSession(r.state)) return DbError(lostConnectionText({}, {}, plainText(r)), QString::fromLatin1(kConnectionLostState));
+    return refusalError(r, timeoutSeconds);
+}
+
+DbError statementError(const QSqlQuery& q, int timeoutSeconds) {
+    PGconn* conn = libpqConnection(q.driver());
+    const PGresult* result = resultOf(q);
+    if (conn && result && PQresultStatus(result) == PGRES_FATAL_ERROR) return statementError(conn, result, timeoutSeconds);
+    return driverError(conn, q.lastError(), timeoutSeconds);
+}
+
+DbError statementError(const QSqlDatabase& db, int timeoutSeconds) {
+    return driverError(libpqConnection(db.driver()), db.lastError(), timeoutSeconds);
+}
+
+DbError statementError(PGconn* conn, const PGresult* result, int timeoutSeconds) {
+    const bool answered = result && PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const Refusal r = answered ? fromResult(result) : Refusal{};
+    if ((conn && PQstatus(conn) == CONNECTION_BAD) || endsTheSession(r.state))
+        return lostError(conn, answered ? plainText(r) : conn ? connectionText(conn) : QString());
+    if (!answered) {
+        // libpq's own failure (a broken pipe, memory): its text is all there is
+        const QString text = result ? QString::fromUtf8(PQresultErrorMessage(result)) : conn ? connectionText(conn) : QString();
+        return DbError(text.trimmed().isEmpty() ? QStringLiteral("Serverul de baze de date nu a raspuns.") : text.trimmed());
+    }
+    return refusalError(r, timeoutSeconds);
 }
 
 } // namespace fl

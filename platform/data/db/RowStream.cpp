@@ -15,16 +15,14 @@
 namespace fl {
 
 PGconn* libpqHandle(Connection& connection) {
-    const QVariant handle = connection.database().driver()->handle();
-    const bool libpq = qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0;
-    if (!libpq || !*static_cast<PGconn* const*>(handle.constData()))
-        throw DbError(QCoreApplication::translate("fl::Dataset", "Conexiunea nu este la un server PostgreSQL."));
-    return *static_cast<PGconn* const*>(handle.constData());
+    PGconn* conn = libpqConnection(connection.database().driver());
+    if (!conn) throw DbError(QCoreApplication::translate("fl::Dataset", "Conexiunea nu este la un server PostgreSQL."));
+    return conn;
 }
 
 void finishPipeline(PGconn* conn, int syncs, std::exception_ptr& failure, int timeoutSeconds) {
     auto keep = [&](const PGresult* r) {
-        if (!failure) failure = std::make_exception_ptr(libpqError(conn, r, "Unable to create query", timeoutSeconds));
+        if (!failure) failure = std::make_exception_ptr(statementError(conn, r, timeoutSeconds));
     };
     // a statement's answer ends with a null; two in a row: the connection has nothing more to give
     for (int nulls = 0; syncs > 0 && nulls < 2;) {
@@ -40,17 +38,8 @@ void finishPipeline(PGconn* conn, int syncs, std::exception_ptr& failure, int ti
     if (!PQexitPipelineMode(conn)) keep(nullptr);
 }
 
-DbError libpqError(PGconn* conn, const PGresult* r, const char* action, int timeoutSeconds) {
-    const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
-    if (code) text += QStringLiteral("(%1)").arg(QLatin1String(code));
-    const QSqlError e(QStringLiteral("QPSQL: ") + QLatin1String(action), text, QSqlError::StatementError,
-                      QString::fromLatin1(code));
-    return statementError(e, timeoutSeconds);
-}
-
-void throwLibpqError(PGconn* conn, PGresult* r, const char* action, int timeoutSeconds) {
-    const DbError e = libpqError(conn, r, action, timeoutSeconds);
+void throwLibpqError(PGconn* conn, PGresult* r, int timeoutSeconds) {
+    const DbError e = statementError(conn, r, timeoutSeconds);
     if (r) PQclear(r);
     while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
     throw e;
@@ -153,7 +142,7 @@ void RowStream::drain() {
 void RowStream::fail(PGresult* r) {
     if (r == m_res) m_res = nullptr;
     m_ended = true;
-    throwLibpqError(m_conn, r, "Unable to create query", m_timeoutSeconds);
+    throwLibpqError(m_conn, r, m_timeoutSeconds);
 }
 
 void RowStream::confirmEnd() {

@@ -20,9 +20,7 @@ class Connection;
 pg_conn* libpqHandle(Connection& connection);
 // Throws the error the driver would make of a failed statement (its message, SQLSTATE and the
 // time-limit text); clears `result` and reads what the connection still has to give.
-[[noreturn]] void throwLibpqError(pg_conn* conn, pg_result* result, const char* action, int timeoutSeconds);
-// That error, made without clearing `result` or reading the connection further.
-DbError libpqError(pg_conn* conn, const pg_result* result, const char* action, int timeoutSeconds);
+[[noreturn]] void throwLibpqError(pg_conn* conn, pg_result* result, int timeoutSeconds);
 // Reads what a pipeline still has to answer, up to its `syncs`-th sync, and leaves pipeline mode;
 // the first failure met is kept in `failure` unless one is there already.
 void finishPipeline(pg_conn* conn, int syncs, std::exception_ptr& failure, int timeoutSeconds);

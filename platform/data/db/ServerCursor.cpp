@@ -40,7 +40,7 @@ void ServerCursor::fail(void* result) {
         PQclear(PQexec(conn, "rollback"));  // the failed result keeps its own message
         m_open = false;
     }
-    throwLibpqError(conn, r, "Unable to fetch", m_timeoutSeconds);
+    throwLibpqError(conn, r, m_timeoutSeconds);
 }
 
 bool ServerCursor::fetch() {

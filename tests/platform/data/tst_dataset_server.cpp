@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <ctime>
+#include <functional>
 #include <unistd.h>
 
 using fl::Dataset;
@@ -53,7 +54,253 @@ private slots:
             "insert into t_lent values (1, 'unu'), (2, 'doi'), (3, 'trei');"
             "create function t_lent_incet() returns trigger language plpgsql as $$"
             " begin if new.nume = 'lent' then perform pg_sleep(3); end if; return new; end $$;"
-            "create trigger t_lent_incet before update on t_lent for each row execute function t_lent_incet();");
+            "create trigger t_lent_incet before update on t_lent for each row execute function t_lent_incet();"
+            "create table r_judet (judet text primary key, parola text);"
+            "create table r_localitate (id int primary key, judet text not null references r_judet, nume text not null,"
+            " parola text, populatie int check (populatie >= 0), unique (judet, nume));"
+            "insert into r_judet values ('Alba', 's3cret-judet'), ('Cluj', 's3cret-judet');"
+            "insert into r_localitate values (1, 'Alba', 'Blaj', 's3cret-blaj', 100);"
+            "create function r_verifica(cod text) returns void language plpgsql as $$"
+            " begin raise exception 'Codul fiscal % nu este valid.', cod; end $$;"
+            "create function r_salveaza(cod text) returns void language plpgsql as $$"
+            " begin perform r_verifica(cod); end $$;"
+            "create function r_sfat() returns void language plpgsql as $$"
+            " begin raise exception 'Banca lipseste.' using hint = 'Alegeti banca din lista.'; end $$;"
+            // a session the administrator ends while it writes: once only, the sequence outliving
+            // the rolled-back write
+            "create sequence r_cadere_seq;"
+            "create table r_cadere (id int primary key, nume text, parola text);"
+            "create function r_cadere() returns trigger language plpgsql as $$"
+            " begin if nextval('r_cadere_seq') = 1 then perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(5);"
+            " end if; return new; end $$;"
+            "create trigger r_cadere before insert on r_cadere for each row execute function r_cadere();");
+    }
+
+    // The common refusals read as the program's sentences naming the table, the key's columns and
+    // values, with the server's text after "Detaliu tehnic:"; never the row's other contents (the
+    // password typed beside them); the refused row stays as typed.
+    void commonRefusalsReadInRomanian() {
+        fl::Connection other(QStringLiteral("pgConnGrid"));
+        other.setParams(TestDatabase::instance().params());
+        Dataset loc(m_conn, QStringLiteral("dsLocalitate"));
+        loc.setSql({QStringLiteral("select * from r_localitate order by id")});
+        loc.setUpdateTable(QStringLiteral("r_localitate"), {QStringLiteral("id")});
+        loc.open();
+        Dataset judet(m_conn, QStringLiteral("dsJudet"));
+        judet.setSql({QStringLiteral("select * from r_judet order by judet")});
+        judet.setUpdateTable(QStringLiteral("r_judet"), {QStringLiteral("judet")});
+        judet.open();
+        const auto typeNew = [&](int id, const QVariant& jud, const QVariant& nume, int populatie) {
+            loc.append();
+            loc.setValue(QStringLiteral("id"), id);
+            loc.setValue(QStringLiteral("judet"), jud);
+            loc.setValue(QStringLiteral("nume"), nume);
+            loc.setValue(QStringLiteral("parola"), QStringLiteral("s3cret-nou"));
+            loc.setValue(QStringLiteral("populatie"), populatie);
+            loc.post();
+        };
+        const auto editBlaj = [&] {
+            QVERIFY(loc.locate(QStringLiteral("id"), 1));
+            loc.edit();
+            loc.setValue(QStringLiteral("parola"), QStringLiteral("s3cret-nou"));
+            loc.setValue(QStringLiteral("populatie"), 7);
+            loc.post();
+        };
+        const struct {
+            const char* name;
+            std::function<void()> before, action, after;
+            const char* state;
+            QString said;        // the sentence, before " Detaliu tehnic: "
+            QString technical;   // the server's text after it
+            Dataset* left;       // the dataset whose row stays as typed
+        } cases[] = {
+            {"unique key of two columns", {}, [&] { typeNew(2, "Alba", "Blaj", 5); }, {}, "23505",
+             "Exista deja un rand cu judet = Alba, nume = Blaj din tabela r_localitate.",
+             "duplicate key value violates unique constraint \"r_localitate_judet_nume_key\". Key (judet, nume)=(Alba, Blaj) "
+             "already exists.",
+             &loc},
+            {"primary key", {}, [&] { typeNew(1, "Cluj", "Dej", 5); }, {}, "23505",
+             "Exista deja un rand cu id = 1 din tabela r_localitate.",
+             "duplicate key value violates unique constraint \"r_localitate_pkey\". Key (id)=(1) already exists.", &loc},
+            {"foreign key on insert", {}, [&] { typeNew(3, "Iasi", "Pascani", 5); }, {}, "23503",
+             "Nu exista in tabela r_judet randul cu judet = Iasi cerut de tabela r_localitate.",
+             "insert or update on table \"r_localitate\" violates foreign key constraint \"r_localitate_judet_fkey\". Key "
+             "(judet)=(Iasi) is not present in table \"r_judet\".",
+             &loc},
+            {"foreign key on delete", {}, [&] {
+                 QVERIFY(judet.locate(QStringLiteral("judet"), QStringLiteral("Alba")));
+                 judet.remove();
+             }, {}, "23503",
+             "Randul cu judet = Alba nu se poate sterge sau modifica: este folosit in tabela r_localitate.",
+             "update or delete on table \"r_judet\" violates foreign key constraint \"r_localitate_judet_fkey\" on table "
+             "\"r_localitate\". Key (judet)=(Alba) is still referenced from table \"r_localitate\".",
+             nullptr},
+            {"not null", {}, [&] { typeNew(4, "Cluj", QVariant(), 5); }, {}, "23502",
+             "Campul nume din tabela r_localitate trebuie completat.",
+             "null value in column \"nume\" of relation \"r_localitate\" violates not-null constraint", &loc},
+            {"check", {}, [&] { typeNew(5, "Cluj", "Turda", -1); }, {}, "23514",
+             "Valorile randului nu respecta conditia r_localitate_populatie_check din tabela r_localitate.",
+             "new row for relation \"r_localitate\" violates check constraint \"r_localitate_populatie_check\"", &loc},
+            {"lock time-out",
+             [&] {
+                 fl::runSql(other, QStringLiteral("begin"), {});
+                 fl::runSql(other, QStringLiteral("select 1 from r_localitate where id = 1 for update"), {});
+                 fl::runSql(*m_conn, QStringLiteral("set lock_timeout = 200"), {});
+             },
+             editBlaj,
+             [&] {
+                 fl::runSql(*m_conn, QStringLiteral("reset lock_timeout"), {});
+                 fl::runSql(other, QStringLiteral("rollback"), {});
+             },
+             "55P03", "Randul este blocat de alt operator, care il modifica acum. Incercati din nou peste putin timp.",
+             "canceling statement due to lock timeout", &loc},
+            {"serialization failure",
+             [&] {
+                 fl::runSql(*m_conn, QStringLiteral("begin isolation level repeatable read"), {});
+                 fl::runSql(*m_conn, QStringLiteral("select count(*) from r_localitate"), {});
+                 fl::runSql(other, QStringLiteral("update r_localitate set populatie = 101 where id = 1"), {});
+             },
+             editBlaj, [&] { fl::runSql(*m_conn, QStringLiteral("rollback"), {}); }, "40001",
+             "Alt operator a modificat aceleasi date in acelasi timp, iar serverul a oprit operatia ca sa nu le amestece. "
+             "Reluati operatia.",
+             "could not serialize access due to concurrent update", &loc},
+        };
+        for (const auto& c : cases) {
+            const QByteArray name(c.name);
+            if (c.before) c.before();
+            QString message, state;
+            try {
+                c.action();
+            } catch (const fl::DbError& e) {
+                message = e.message();
+                state = e.sqlState();
+            }
+            if (c.after) c.after();
+            QVERIFY2(!message.isEmpty(), name);
+            QCOMPARE(state, QString::fromLatin1(c.state));
+            QCOMPARE(message, c.said + QStringLiteral(" Detaliu tehnic: ") + c.technical);
+            QVERIFY2(!message.contains(QLatin1String("s3cret")), name);
+            if (c.left) {
+                QVERIFY2(c.left->isEditing(), name);
+                QCOMPARE(c.left->text(QStringLiteral("parola")), QStringLiteral("s3cret-nou"));
+                c.left->cancel();
+            }
+        }
+        QCOMPARE(TestDatabase::instance().scalar("select count(*) from r_localitate").toInt(), 1);
+        QCOMPARE(TestDatabase::instance().scalar("select populatie from r_localitate").toInt(), 101);
+        QCOMPARE(TestDatabase::instance().scalar("select count(*) from r_judet").toInt(), 2);
+    }
+
+    // A function's own refusal is shown as it stands: without the server's call stack, with the
+    // hint it gave.
+    void raisedMessageStandsAlone() {
+        const struct {
+            const char* sql;
+            QString shown;
+        } cases[] = {{"select r_salveaza('RO1')", "Codul fiscal RO1 nu este valid."},
+                     {"select r_sfat()", "Banca lipseste.\nHINT:  Alegeti banca din lista."}};
+        for (const auto& c : cases) {
+            QStringList shown;
+            fl::setMessageSink([&](const QString&, const QString& text) { shown << text; });
+            fl::runAction(nullptr, [&] { fl::runSql(*m_conn, QLatin1String(c.sql), {}); });
+            fl::setMessageSink({});
+            QCOMPARE(shown, QStringList{c.shown});
+        }
+    }
+
+    // A session the server ended (a restart, an administrator's command) reads as a lost
+    // connection, in Romanian, with the row kept; the next statement opens a new session by
+    // itself, on every connection, except inside a transaction whose work went with the old one.
+    void lostConnectionReconnectsOnce() {
+        const fl::ConnectionParams params = TestDatabase::instance().params();
+        fl::Connection conn(QStringLiteral("pgConn")), grid(QStringLiteral("pgConnGrid"));
+        conn.setParams(params);
+        grid.setParams(params);
+        const auto pid = [](fl::Connection& c) {
+            QSqlQuery q = fl::runSql(c, QStringLiteral("select pg_backend_pid()"), {});
+            return q.next() ? q.value(0).toInt() : 0;
+        };
+        const auto terminate = [](int backend) {
+            // waits for the session's end, as a restart would leave it
+            TestDatabase::instance().exec(QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(backend));
+        };
+        const QString lost = QStringLiteral("Legatura cu serverul de baze de date %1, portul %2, s-a intrerupt")
+                                 .arg(params.host).arg(params.port);
+
+        // ended while a row is written
+        Dataset ds(&conn, QStringLiteral("dsCadere"));
+        ds.setSql({QStringLiteral("select * from r_cadere")});
+        ds.setUpdateTable(QStringLiteral("r_cadere"), {QStringLiteral("id")});
+        ds.open();
+        ds.append();
+        ds.setValue(QStringLiteral("id"), 1);
+        ds.setValue(QStringLiteral("nume"), QStringLiteral("Ionescu"));
+        ds.setValue(QStringLiteral("parola"), QStringLiteral("s3cret"));
+        QStringList shown;
+        fl::setMessageSink([&](const QString&, const QString& text) { shown << text; });
+        QVERIFY(!fl::runAction(nullptr, [&] { ds.post(); }));
+        fl::setMessageSink({});
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(lost), qPrintable(shown[0]));
+        QVERIFY2(shown[0].contains(QLatin1String("Detaliu tehnic: terminating connection due to administrator command")),
+                 qPrintable(shown[0]));
+        QVERIFY(!shown[0].contains(QLatin1String("s3cret")));
+        QCOMPARE(ds.state(), Dataset::State::Insert);
+        QCOMPARE(ds.text(QStringLiteral("nume")), QStringLiteral("Ionescu"));
+        ds.post();  // a new session
+        QCOMPARE(TestDatabase::instance().scalar("select nume from r_cadere where id = 1").toString(), QStringLiteral("Ionescu"));
+
+        // ended while idle, on every connection: the next statement does not fail
+        const int before[] = {pid(conn), pid(grid)};
+        terminate(before[0]);
+        terminate(before[1]);
+        const int after[] = {pid(conn), pid(grid)};
+        QVERIFY(after[0] != 0 && after[0] != before[0]);
+        QVERIFY(after[1] != 0 && after[1] != before[1]);
+        ds.requery();
+        QCOMPARE(ds.rowCount(), 1);
+
+        // ended inside a transaction: its statements fail, the next one after it runs anew
+        try {
+            fl::Transaction t(conn);
+            fl::runSql(conn, QStringLiteral("insert into r_cadere values (2, 'Pop', null)"), {});
+            terminate(after[0]);
+            fl::runSql(conn, QStringLiteral("insert into r_cadere values (3, 'Pop', null)"), {});
+            t.commit();
+            QFAIL("a transaction went on in a new session");
+        } catch (const fl::DbError& e) {
+            QVERIFY2(e.message().startsWith(lost), qPrintable(e.message()));
+            QCOMPARE(e.sqlState(), QStringLiteral("08006"));
+        }
+        QVERIFY(pid(conn) != after[0]);
+        // ended just before the commit
+        try {
+            fl::Transaction t(conn);
+            fl::runSql(conn, QStringLiteral("insert into r_cadere values (4, 'Pop', null)"), {});
+            terminate(pid(conn));
+            t.commit();
+            QFAIL("a commit in an ended session succeeded");
+        } catch (const fl::DbError& e) {
+            QVERIFY2(e.message().startsWith(lost), qPrintable(e.message()));
+        }
+        QCOMPARE(TestDatabase::instance().scalar("select count(*) from r_cadere").toInt(), 1);
+
+        // the server still away at the next statement: the same sentence with its reason; back, it
+        // connects
+        const QString grants = QStringLiteral("connect on database \"%1\" %3 public, \"%2\"")
+                                   .arg(TestDatabase::instance().name(), TestDatabase::instance().user());
+        const int idle = pid(conn);
+        TestDatabase::instance().exec(QStringLiteral("revoke ") + grants.arg(QStringLiteral("from")));
+        terminate(idle);
+        try {
+            pid(conn);
+            QFAIL("a session opened on a server that takes none");
+        } catch (const fl::DbError& e) {
+            QVERIFY2(e.message().startsWith(lost) && e.message().contains(QLatin1String("Detaliu tehnic: ")),
+                     qPrintable(e.message()));
+        }
+        TestDatabase::instance().exec(QStringLiteral("grant ") + grants.arg(QStringLiteral("to")));
+        QVERIFY(pid(conn) != 0);
     }
 
     // A null flag or number set to its type's default (false, 0) is a change, and so is the way back.
@@ -220,6 +467,11 @@ private slots:
             << "ERROR:  duplicate key value violates unique constraint \"t_pkey\"\nDETAIL:  Key (k)=(Alba) already "
                "exists.\n(23505)"
             << "23505" << "duplicate key value violates unique constraint \"t_pkey\"\nDETAIL:  Key (k)=(Alba) already exists.";
+        QTest::newRow("a function's call stack goes")
+            << "ERROR:  Codul fiscal RO1 nu este valid.\nHINT:  Verificati codul.\nCONTEXT:  PL/pgSQL function r_verifica(text) "
+               "line 1 at RAISE\nSQL statement \"SELECT r_verifica('s3cret')\"\nPL/pgSQL function r_salveaza(text) line 1 at "
+               "PERFORM\n(P0001)"
+            << "P0001" << "Codul fiscal RO1 nu este valid.\nHINT:  Verificati codul.";
     }
     void serverTextsKeepTheMessageAndKeyDetails() {
         QFETCH(QString, databaseText);
