@@ -44,7 +44,7 @@ QString ask(const AnafListSettings& s, const QStringList& codes, const QDate& da
     request.headers = {{"Content-Type", "application/json"}};
     request.body = anaf::listBody(codes, date);
     request.timeouts = {limitMs, limitMs};
-    RequestPacer::of(anaf::kPacerName).waitTurn(s.paceMs);
+    RequestPacer::of(anaf::kPacerName).waitTurn(s.paceMs, request.url.host());
     return anaf::checkedAnswer(httpSend(request), anaf::ContentTypeRule::ParametersAllowed);
 }
 

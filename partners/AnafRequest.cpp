@@ -30,7 +30,7 @@ void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, 
     request.body = fl::anaf::singleBody(digits, today);
     request.headers = {{"Content-Type", "application/json"}};
     request.timeouts = {limitMs, limitMs};
-    fl::RequestPacer::of(fl::anaf::kPacerName).waitTurn(fl::anaf::kPaceMs);
+    fl::RequestPacer::of(fl::anaf::kPacerName).waitTurn(fl::anaf::kPaceMs, request.url.host());
     const fl::HttpResponse response = fl::httpSend(request);
     pRaspuns = fl::anaf::checkedAnswer(response, fl::anaf::ContentTypeRule::Exact);
 }

@@ -3,6 +3,7 @@
 #include "platform/data/db/Connection.h"
 
 #include <QDateTime>
+#include <QUrl>
 #include <QSqlQuery>
 #include <QRegularExpression>
 
@@ -45,8 +46,7 @@ std::optional<int> CifCheckList::batchSize(const QString& text) {
     return n;
 }
 
-CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Settings& s,
-                                                   const std::function<void()>& afterRow) {
+CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Settings& s, const Progress& progress) {
     BatchResult r;
     fl::Dataset& ds = dsverif_partener;
     if (!ds.isOpen()) open();
@@ -62,8 +62,18 @@ CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Set
     while (row < ds.rowCount() && r.done < n) {
         ds.setCurrentRow(row);
         const QString code = ds.text(QStringLiteral("cod_cci"));
+        const auto stop = [&] {
+            if (!progress.stopAsked || !progress.stopAsked()) return false;
+            m_pastEnd = false;
+            r.message = stoppedText(r.done);
+            return true;
+        };
+        if (stop()) return r;
+        if (progress.row) progress.row(r.done, code);
         const bool sent = CompanyData::codeIsSendable(code);
-        if (sent) m_pacer.waitTurn(s.intervalMs);
+        if (sent) m_pacer.waitTurn(s.intervalMs, s.baseUrl.isEmpty() ? QString() : QUrl(s.baseUrl).host());
+        // the pause is the longest part of a row: a stop asked during it sends nothing more
+        if (stop()) return r;
         const CompanyData::Answer a = CompanyData::fetch(s, code);
         if (sent) m_pacer.answered();
         if (a.kind == CompanyData::Answer::Failed) {
@@ -92,7 +102,6 @@ CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Set
         ds.post();
         ++r.done;
         ++row;
-        if (afterRow) afterRow();
     }
     m_pastEnd = row >= ds.rowCount();
     if (row < ds.rowCount()) ds.setCurrentRow(row);

@@ -28,9 +28,20 @@ public:
         bool stopped = false;  // the service failed; the row it failed on is current
         QString message;       // for the operator
     };
+    // What the window makes of a batch while it runs.
+    struct Progress {
+        // the row about to be checked: how many are done, its code
+        std::function<void(int done, const QString& code)> row;
+        // the operator asked to stop: read before each row is sent, so the row checked last is
+        // written and the next one is current
+        std::function<bool()> stopAsked;
+    };
     // "verificare openAPI": checks up to n rows from the current one, each written as its answer
-    // arrives; afterRow runs after each (the window repaints there).
-    BatchResult verificare(int n, const CompanyData::Settings& s, const std::function<void()>& afterRow = {});
+    // arrives.
+    BatchResult verificare(int n, const CompanyData::Settings& s, const Progress& progress = {});
+    static QString stoppedText(int done) {
+        return QStringLiteral("Verificare oprita de operator, nr.Actualizari=%1").arg(done);
+    }
 
     // "actualizare parteneri": the changed statuses into `partener`, with the code's "RO" and the
     // fiscal attribute, in one transaction. The number of partners changed.

@@ -4,6 +4,7 @@
 #include "session/TdmQuv.h"
 #include "common/export/GridExportPair.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/NetCallDialog.h"
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QApplication>
@@ -81,8 +82,12 @@ void TfrmVerificareListaCIF::formShow() {
 }
 
 bool TfrmVerificareListaCIF::formClose() {
-    // a batch in progress ends at its current row; what it checked is already written
-    return !m_running;
+    // a batch in progress stops at its current row (what it checked is already written) and the
+    // window closes after it
+    if (!m_running) return true;
+    m_closeAfterBatch = true;
+    if (m_wait) m_wait->askStop();
+    return false;
 }
 
 void TfrmVerificareListaCIF::setRunning(bool on) {
@@ -100,15 +105,33 @@ void TfrmVerificareListaCIF::verificare() {
         fl::showMessage(this, CifCheckList::batchSizeText());
         return;
     }
-    setRunning(true);
-    struct Done {
-        TfrmVerificareListaCIF* f;
-        ~Done() { f->setRunning(false); }
-    } done{this};
-    const CifCheckList::BatchResult r = m_list->verificare(*n, TfrmCuiOpenApi::settings(), [] {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    CifCheckList::BatchResult r;
+    {
+        setRunning(true);
+        const fl::Dataset& ds = m_list->dsverif_partener;
+        const int left = ds.isOpen() ? ds.rowCount() - qMax(0, ds.currentRow()) : 0;
+        const int total = left > 0 ? qMin(*n, left) : *n;
+        fl::WorkWait wait(this, QStringLiteral("Verificare openAPI..."), QStringLiteral("Se opreste dupa randul curent..."));
+        struct Done {
+            TfrmVerificareListaCIF* f;
+            ~Done() {
+                f->m_wait = nullptr;
+                f->setRunning(false);
+            }
+        } done{this};
+        m_wait = &wait;
+        CifCheckList::Progress progress;
+        progress.row = [&](int checked, const QString& code) {
+            wait.setText(QStringLiteral("Verificare openAPI: randul %1 din %2, CUI %3...").arg(checked + 1).arg(total).arg(code));
+        };
+        progress.stopAsked = [&] { return wait.stopAsked(); };
+        r = m_list->verificare(*n, TfrmCuiOpenApi::settings(), progress);
+    }
     fl::showMessage(this, r.message);
+    if (m_closeAfterBatch) {
+        m_closeAfterBatch = false;
+        close();
+    }
 }
 
 void TfrmVerificareListaCIF::actualizare() {

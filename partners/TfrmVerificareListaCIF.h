@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace fl {
 class DataGrid;
+class WorkWait;
 class GridExportPair;
 }
 
@@ -49,6 +50,8 @@ private:
     QLineEdit* m_size = nullptr;
     QList<QPushButton*> m_buttons;
     bool m_running = false;
+    fl::WorkWait* m_wait = nullptr;   // the running batch's window
+    bool m_closeAfterBatch = false;   // closing was asked while a batch ran
 };
 
 } // namespace fl::partners

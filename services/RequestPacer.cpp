@@ -1,26 +1,54 @@
 #include "RequestPacer.h"
 
+#include "platform/data/net/Http.h"
+
 #include <QEventLoop>
 #include <QHash>
 #include <QTimer>
 
 namespace fl {
 
-void RequestPacer::waitTurn(int intervalMs) {
+void RequestPacer::waitTurn(int intervalMs, const QString& host) {
     if (m_last.isValid() && intervalMs > 0) {
         // from a start, a little over the interval, so that the peer never sees two starts closer
         // than it; from an answer the interval itself is enough
         const qint64 due = intervalMs + (m_fromAnswer ? 0 : qMax<qint64>(1, intervalMs / 50));
+        NetCallIndicator* indicator = netCallIndicator();
+        const bool covered = indicator && indicator->covered();
+        QElapsedTimer waited;
+        waited.start();
+        bool cancelled = false;
+        QEventLoop loop;
+        QTimer t;
+        t.setTimerType(Qt::PreciseTimer);
+        t.setSingleShot(true);
+        QObject::connect(&t, &QTimer::timeout, &loop, &QEventLoop::quit);
+        struct Window {
+            NetCallIndicator* shown = nullptr;
+            ~Window() {
+                if (shown) shown->end();
+            }
+        } window;
         // a timer may wake a little early: wait again for what is left
-        for (qint64 left = due - m_last.elapsed(); left > 0; left = due - m_last.elapsed()) {
-            QEventLoop loop;
-            QTimer t;
-            t.setTimerType(Qt::PreciseTimer);
-            t.setSingleShot(true);
-            QObject::connect(&t, &QTimer::timeout, &loop, &QEventLoop::quit);
-            t.start(int(left));
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        for (qint64 left = due - m_last.elapsed(); left > 0 && !cancelled; left = due - m_last.elapsed()) {
+            // a glance without input, as a call's, so that a second click starts nothing; past it
+            // the wait window, whose "Anuleaza" ends the wait
+            const bool glancing = indicator && !covered && !window.shown;
+            if (glancing && waited.elapsed() >= kNetIndicatorDelayMs) {
+                window.shown = indicator;
+                indicator->beginWait(host.isEmpty()
+                                         ? QStringLiteral("Se asteapta intervalul dintre doua cereri catre serviciul extern...")
+                                         : QStringLiteral("Se asteapta intervalul dintre doua cereri catre %1...").arg(host),
+                                     [&] {
+                                         cancelled = true;
+                                         loop.quit();
+                                     });
+                continue;
+            }
+            t.start(int(glancing ? qMin<qint64>(left, kNetIndicatorDelayMs - waited.elapsed()) : left));
+            loop.exec(indicator && !glancing ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         }
+        if (cancelled) throw NetCancelled{};
     }
     m_last.start();
     m_fromAnswer = false;

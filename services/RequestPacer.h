@@ -8,9 +8,12 @@ namespace fl {
 
 class RequestPacer {
 public:
-    // Waits (the windows keep painting, they take no input) until a request may start, and marks
-    // its start. An interval of 0 waits for nothing but still marks the start.
-    void waitTurn(int intervalMs);
+    // Waits until a request to `host` may start, and marks its start. The windows keep painting;
+    // past a glance the wait shows in the outside calls' wait window, whose "Anuleaza" ends it
+    // with NetCancelled before anything is sent (under a longer work's window the other windows
+    // take input and no window of its own opens). An interval of 0 waits for nothing but still
+    // marks the start.
+    void waitTurn(int intervalMs, const QString& host = {});
     // Marks the answer to the request that last started: the next one waits the interval from
     // here. The peer then sees requests at least an interval apart however long each took to
     // reach it, since it held the last one before it answered.

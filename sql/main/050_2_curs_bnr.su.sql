@@ -16,6 +16,7 @@ as $$
 import datetime
 import re
 import ssl
+import threading
 import urllib.error
 import urllib.parse
 import urllib.request
@@ -61,9 +62,27 @@ def descarca(url):
         FaraSchimbareProtocol())
     cerere = urllib.request.Request(url, headers={"User-Agent": "Fundarelista",
                                                   "Accept": "application/xml, text/xml"})
+    # The download runs in a thread of its own: a blocked read does not see the statement's cancel
+    # request, which this thread takes between short waits (the query it runs stops there). The
+    # thread calls nothing of the server's and ends at its own time-out at the latest.
+    rezultat = {}
+
+    def citeste_raspunsul():
+        try:
+            with deschizator.open(cerere, timeout=timeout) as raspuns:
+                rezultat["corp"] = raspuns.read(MAX_OCTETI + 1)
+        except Exception as e:
+            rezultat["eroare"] = e
+
+    fir = threading.Thread(target=citeste_raspunsul, daemon=True)
+    fir.start()
+    while fir.is_alive():
+        fir.join(0.2)
+        plpy.execute("select 1")
     try:
-        with deschizator.open(cerere, timeout=timeout) as raspuns:
-            corp = raspuns.read(MAX_OCTETI + 1)
+        if "eroare" in rezultat:
+            raise rezultat["eroare"]
+        corp = rezultat["corp"]
     except urllib.error.HTTPError as e:
         plpy.error("Cursul BNR nu poate fi citit de la %s: HTTP %s %s" % (url, e.code, e.reason))
     except (urllib.error.URLError, OSError, ValueError) as e:

@@ -4,6 +4,7 @@
 #include "session/TdmQuv.h"
 #include "nomenclatures/currencies/CentralBankRates.h"
 #include "platform/data/OperatorError.h"
+#include "platform/data/net/Http.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QProcess>
@@ -263,12 +264,76 @@ private slots:
         QCOMPARE(cursRows("data_curs = date '2026-12-11' and moneda = 'RON'"), 0);
     }
 
-    void fetchFailureIsSilentAndAddsNothing() {
+    // A download the server cannot make is told in Romanian with the server's reason; nothing is added.
+    void fetchFailureSaysWhyAndAddsNothing_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("unreachable");
+        QTest::addColumn<QString>("reason");
+        const QString url = feed.url(QStringLiteral("/nbrfxrates.xml"));
+        QTest::newRow("maintenance page") << 200 << QByteArray("<!DOCTYPE html><html><body>Mentenanta</body></html>") << false
+                                          << QStringLiteral("Raspunsul de la %1 nu este documentul cursurilor BNR: contine DOCTYPE").arg(url);
+        QTest::newRow("refused by the feed") << 503 << QByteArray("<html><body>Busy</body></html>") << false
+                                             << QStringLiteral("Cursul BNR nu poate fi citit de la %1: HTTP 503").arg(url);
+        QTest::newRow("no network") << 200 << QByteArray() << true
+                                    << QStringLiteral("Cursul BNR nu poate fi citit de la http://127.0.0.1:9/nbrfxrates.xml: ");
+    }
+    void fetchFailureSaysWhyAndAddsNothing() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, unreachable);
+        QFETCH(QString, reason);
         serveBank();
-        feed.serve("/nbrfxrates.xml", {200, "text/html", "<!DOCTYPE html><html><body>Mentenanta</body></html>"});
+        feed.serve("/nbrfxrates.xml", {status, "text/html", body});
+        // the discard port: nothing listens on it
+        if (unreachable) db.exec(QStringLiteral("update config_curs_bnr set url_curs_bnr = 'http://127.0.0.1:9/nbrfxrates.xml'"));
         const int before = cursRows("true");
-        QVERIFY(!fl::nom::fetchCentralBankRates(fl::dmQuv->pgConn, QDate(2026, 12, 10), "10.12.2026").has_value());
+        QString message;
+        try {
+            fl::nom::fetchCentralBankRates(fl::dmQuv->pgConn, QDate(2026, 12, 10), "10.12.2026");
+        } catch (const fl::DbError& e) {
+            message = e.message();
+        }
+        db.exec(QStringLiteral("update config_curs_bnr set url_curs_bnr = '%1'").arg(feed.url("/nbrfxrates.xml")));
+        QVERIFY2(message.startsWith(QStringLiteral("Cursurile BNR pentru data 10.12.2026 nu au putut fi preluate: ") + reason),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Traceback")) && !message.contains(QStringLiteral("plpy")), qPrintable(message));
         QCOMPARE(cursRows("true"), before);
+    }
+
+    // The feed keeps silent and the operator stops the wait: the server stops the statement at
+    // once, adds nothing, and the next fetch on the same connection works.
+    void aCancelledFetchAddsNothing() {
+        serveBank();
+        QByteArray latest = feedFile("nbrfxrates.xml");
+        feed.serve("/nbrfxrates.xml", {200, "text/xml", latest, 60000});
+        db.exec(QStringLiteral("update config_curs_bnr set timeout_secunde = 30"));
+        db.exec(QStringLiteral("delete from curs where data_curs = date '2026-12-10'"));
+        const int before = cursRows("true");
+        struct CancelAtOnce : fl::NetCallIndicator {
+            QStringList shown;
+            void begin(const QString& host, const std::function<void()>& cancel) override { beginWait(host, cancel); }
+            void beginWait(const QString& text, const std::function<void()>& cancel) override {
+                shown << text;
+                QTimer::singleShot(200, cancel);
+            }
+            void end() override {}
+        } indicator;
+        fl::setNetCallIndicator(&indicator);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY_THROWS_EXCEPTION(fl::NetCancelled,
+                                 fl::nom::fetchCentralBankRates(fl::dmQuv->pgConn, QDate(2026, 12, 10), "10.12.2026"));
+        fl::setNetCallIndicator(nullptr);
+        QVERIFY2(t.elapsed() < 10000, "the server did not stop the statement");
+        QCOMPARE(indicator.shown, QStringList{QStringLiteral(
+            "Se preiau cursurile BNR pentru data 10.12.2026: serverul de baze de date le descarca de la BNR...")});
+        QCOMPARE(cursRows("true"), before);
+        serveBank();
+        db.exec(QStringLiteral("update config_curs_bnr set timeout_secunde = 5"));
+        QCOMPARE(fl::nom::fetchCentralBankRates(fl::dmQuv->pgConn, QDate(2026, 12, 10), "10.12.2026").value_or("none"),
+                 QStringLiteral("S-au actualizat cursurile valutare pentru data 10.12.2026"));
+        QCOMPARE(cursRows("data_curs = date '2026-12-10'"), 9);  // the demo's eight and KRW, added above
     }
 
     void fetchWithoutDateIsRefused() {

@@ -6,8 +6,10 @@
 #include "nomenclatures/currencies/CurrencyMembers.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/NetCallDialog.h"
 #include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WindowPictures.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -119,6 +121,51 @@ private slots:
         fetch->click();
         QCOMPARE(messages, QStringList{"ERROR: Data curs trebuie completata."});
         QVERIFY(QApplication::overrideCursor() == nullptr);
+        m->close();
+    }
+
+    // While the server downloads the rates the wait window stands over the list; "Anuleaza" stops
+    // the server's statement, adds nothing and says nothing. A feed that fails is told with its reason.
+    void fetchWaitsUnderTheWaitWindow() {
+        feed.clear();
+        feed.serve("/nbrfxrates.xml", {200, "text/xml", "<DataSet/>", 60000});
+        db.exec(QStringLiteral("update config_curs_bnr set timeout_secunde = 30"));
+        fl::NetCallDialog::install();
+        NomenclatureForm* m = nomenclatureForm("frmMoneda");
+        fl::FormRegistry::show("frmMoneda");
+        auto* day = m->findChild<QDateEdit*>("cxDataCurs");
+        auto* fetch = m->findChild<QPushButton*>("cxButton4");
+        day->setDate(QDate(2026, 12, 9));
+        const QString before = db.scalar("select count(*) || md5(string_agg(c::text, ',' order by data_curs, moneda)) from curs c").toString();
+        QString shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (fl::NetCallDialog* d = fl::NetCallDialog::current(); d && d->isVisible()) {
+                poll.stop();
+                shown = d->text();
+                fltest::renderWithDialog(m, d, QStringLiteral("frmMoneda_PreluareCursBNR"));
+                QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+            }
+        });
+        poll.start(20);
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(fetch, Qt::LeftButton);
+        poll.stop();
+        QVERIFY2(t.elapsed() < 10000, "the server did not stop the download");
+        QCOMPARE(shown, QStringLiteral("Se preiau cursurile BNR pentru data 09.12.2026: serverul de baze de date le descarca de la BNR..."));
+        QVERIFY(!fl::NetCallDialog::current());
+        QCOMPARE(messages, QStringList{});
+        QCOMPARE(db.scalar("select count(*) || md5(string_agg(c::text, ',' order by data_curs, moneda)) from curs c").toString(), before);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+
+        feed.serve("/nbrfxrates.xml", {404, "text/html", "<html><body>Not Found</body></html>"});
+        QTest::mouseClick(fetch, Qt::LeftButton);
+        fl::setNetCallIndicator(nullptr);
+        QCOMPARE(messages, QStringList{QStringLiteral("ERROR: Cursurile BNR pentru data 09.12.2026 nu au putut fi preluate: "
+                                                      "Cursul BNR nu poate fi citit de la %1: HTTP 404 Not Found")
+                                           .arg(feed.url(QStringLiteral("/nbrfxrates.xml")))});
+        db.exec(QStringLiteral("update config_curs_bnr set timeout_secunde = 5"));
         m->close();
     }
 

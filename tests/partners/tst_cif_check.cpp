@@ -8,9 +8,12 @@
 #include "partners/TfrmVerificareListaCIF.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "platform/ui/forms/NetCallDialog.h"
 #include "platform/ui/grid/DataGrid.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WindowPictures.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -18,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface.h>
 
 using fl::partners::CifCheckList;
 using fl::partners::CompanyData;
@@ -401,6 +406,76 @@ private slots:
         // the grid is for reading
         QVERIFY(f->grid()->column(QStringLiteral("partener"))->readOnly);
         QVERIFY(!f->grid()->appendingAllowed());
+        f->hide();
+    }
+
+    // A batch runs under the wait window, which shows the row it is on: a key typed into another
+    // window meanwhile reaches it during the batch, and "Anuleaza" stops the batch after the row
+    // it is on, keeping what was checked; the next click goes on from there.
+    void theBatchLeavesTheProgramFreeAndStopsOnAnuleaza() {
+        numberedPartners(8);
+        answerAll();
+        QSettings(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat).setValue(QStringLiteral("companyData/baseUrl"), fake.url());
+        QSettings(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat).setValue(QStringLiteral("companyData/intervalMs"), 400);
+        fl::NetCallDialog::install();
+        auto* f = qobject_cast<fl::partners::TfrmVerificareListaCIF*>(fl::FormRegistry::show(QStringLiteral("frmVerificareListaCIF")));
+        QVERIFY(f);
+        f->button(QStringLiteral("preluare din Parteneri"))->click();
+        f->batchSizeBox()->setText(QStringLiteral("100"));
+        QLineEdit other;  // a window of another part of the program
+        other.setObjectName(QStringLiteral("alta_fereastra"));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        messages.clear();
+
+        bool typed = false, arrivedDuringBatch = false, formBlocked = false;
+        int sentAtStop = -1;
+        QString rowShown;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&] {
+            fl::NetCallDialog* d = fl::NetCallDialog::current();
+            if (!f->isRunning() || !d || !d->isVisible() || sentAtStop >= 0) return;
+            if (!typed && fake.count() >= 2) {
+                // through the window system's queue, as the operator's keyboard: an event loop that
+                // shuts out input leaves it there
+                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(other.windowHandle(), QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(other.windowHandle(), QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+                typed = true;
+            } else if (typed && other.text() == QLatin1String("x")) {
+                arrivedDuringBatch = true;
+                rowShown = d->text();
+                formBlocked = f->window()->windowHandle() &&
+                              QGuiApplicationPrivate::instance()->isWindowBlocked(f->window()->windowHandle()) &&
+                              !QGuiApplicationPrivate::instance()->isWindowBlocked(other.windowHandle());
+                fltest::renderWithDialog(f, d, QStringLiteral("frmVerificareListaCIF_batch"));
+                sentAtStop = fake.count();
+                QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+            }
+        });
+        probe.start(20);
+        QTest::mouseClick(f->button(QStringLiteral("verificare openAPI")), Qt::LeftButton);
+        probe.stop();
+        fl::setNetCallIndicator(nullptr);
+
+        QVERIFY(typed);
+        QVERIFY2(arrivedDuringBatch, "the typed key waited for the batch to end");
+        QVERIFY2(formBlocked, "the batch's window must keep its own window from a second click, not the others");
+        QVERIFY2(rowShown.startsWith(QStringLiteral("Verificare openAPI: randul %1 din 8, CUI %2").arg(sentAtStop).arg(code(sentAtStop - 1))) ||
+                     rowShown.startsWith(QStringLiteral("Verificare openAPI: randul %1 din 8, CUI %2").arg(sentAtStop + 1).arg(code(sentAtStop))),
+                 qPrintable(rowShown));
+        QVERIFY(!fl::NetCallDialog::current());
+        QVERIFY(!f->isRunning());
+        // nothing sent after the stop; every row sent was written, the next one is current
+        QCOMPARE(fake.count(), sentAtStop);
+        QCOMPARE(messages, QStringList{CifCheckList::stoppedText(sentAtStop)});
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from verif_partener where emitent = 'QUV' and cand is not null")).toInt(), sentAtStop);
+        QCOMPARE(f->dsverif_partener().text(QStringLiteral("partener_original")), name(sentAtStop));
+
+        messages.clear();
+        f->batchSizeBox()->setText(QStringLiteral("1"));
+        QTest::mouseClick(f->button(QStringLiteral("verificare openAPI")), Qt::LeftButton);
+        QCOMPARE(messages, QStringList{QStringLiteral("OK, nr.Actualizari=1")});
+        QCOMPARE(QString::fromStdString(fake.requests().back().target), QStringLiteral("/api/companies/%1.xml").arg(code(sentAtStop)));
         f->hide();
     }
 };

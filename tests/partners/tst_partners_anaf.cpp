@@ -177,6 +177,35 @@ private slots:
 
     // The service keeps silent and the operator presses "Anuleaza" on the wait the program shows:
     // the request stops at once, nothing is said, and no partner is written or changed.
+    // Two checks close together: the second waits the service's pace under the wait window, and
+    // "Anuleaza" on that wait ends it silently with nothing sent.
+    void thePaceIsWaitedUnderTheWaitWindow() {
+        fl::NetCallDialog::install();
+        fake.answer({200, "application/json", foundFor("18938573", "PRIMA SRL").toStdString(), 0});
+        QString err, ans;
+        fl::partners::proc_VerifANAF(anafUrl, QStringLiteral("18938573"), err, ans, timeoutSeconds);
+        QCOMPARE(fake.count(), 1);
+        QString shown;
+        bool modal = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (fl::NetCallDialog* d = fl::NetCallDialog::current(); d && d->isVisible()) {
+                poll.stop();
+                shown = d->text();
+                modal = QApplication::activeModalWidget() == d;
+                QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+            }
+        });
+        poll.start(20);
+        QVERIFY_THROWS_EXCEPTION(fl::NetCancelled,
+                                 fl::partners::proc_VerifANAF(anafUrl, QStringLiteral("18938573"), err, ans, timeoutSeconds));
+        fl::setNetCallIndicator(nullptr);
+        QCOMPARE(shown, QStringLiteral("Se asteapta intervalul dintre doua cereri catre 127.0.0.1..."));
+        QVERIFY(modal);
+        QVERIFY(!fl::NetCallDialog::current());
+        QCOMPARE(fake.count(), 1);
+    }
+
     void aCancelledRequestWritesNothing_data() {
         QTest::addColumn<bool>("newRow");
         QTest::newRow("a new row") << true;
@@ -202,7 +231,8 @@ private slots:
         bool wasModal = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (fl::NetCallDialog* d = fl::NetCallDialog::current(); d && d->isVisible()) {
+            // the request's own wait, not the pause before it
+            if (fl::NetCallDialog* d = fl::NetCallDialog::current(); d && d->isVisible() && fake.count() == 1) {
                 wasModal = QApplication::activeModalWidget() == d;
                 d->cancelButton()->click();
                 poll.stop();

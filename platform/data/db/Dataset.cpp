@@ -1,5 +1,6 @@
 #include "Dataset.h"
 
+#include "CancellableStatement.h"
 #include "ColumnLimits.h"
 #include "DbError.h"
 #include "ErrorText.h"
@@ -96,6 +97,17 @@ QVariantList boundValues(const QStringList& names, const QVariantHash& params) {
     QVariantList values;
     for (const QString& n : names) values << lowered.value(n.toLower());
     return values;
+}
+
+// The values as libpq's parameters: their text, a null QByteArray for NULL.
+QList<QByteArray> parameterTexts(const QStringList& names, const QVariantHash& params) {
+    QList<QByteArray> binds;
+    for (const QVariant& v : boundValues(names, params)) {
+        QByteArray t;
+        if (!parameterText(v, t)) binds << QByteArray();
+        else binds << (t.isNull() ? QByteArray("", 0) : t);  // '' is no NULL
+    }
+    return binds;
 }
 
 // The columns of a row stream as QPSQL's record() gives them: names, types, lengths, precisions.
@@ -254,6 +266,11 @@ int SqlCommand::exec() {
     return q.numRowsAffected();
 }
 
+int SqlCommand::execCancellable(const QString& waitText) {
+    const PositionalSql p = toPositional(sqlText(), true);
+    return runCancellable(*m_connection, p.text, parameterTexts(p.names, m_params), waitText);
+}
+
 Dataset::Dataset(Connection* connection, const QString& name, QObject* parent)
     : QObject(parent), m_connection(connection) {
     setObjectName(name);
@@ -308,12 +325,7 @@ void Dataset::openWith(RowStream* ahead) {
 void Dataset::statement(QString& text, QList<QByteArray>& binds) const {
     const PositionalSql p = toPositional(sqlText(), true);
     text = p.text;
-    binds.clear();
-    for (const QVariant& v : boundValues(p.names, m_params)) {
-        QByteArray t;
-        if (!parameterText(v, t)) binds << QByteArray();
-        else binds << (t.isNull() ? QByteArray("", 0) : t);  // '' is no NULL
-    }
+    binds = parameterTexts(p.names, m_params);
 }
 
 void Dataset::fill(RowStream* ahead) {

@@ -40,6 +40,9 @@ public:
     SqlCommand(Connection* connection, const QStringList& lines) : m_connection(connection), m_lines(lines) {}
     void setParam(const QString& name, const QVariant& value) { m_params.insert(name.toLower(), value); }
     int exec();  // rows affected
+    // The same for a statement whose server function calls an outside service: run under the wait
+    // window with `waitText`, cancelled on the server by its "Anuleaza" (runCancellable).
+    int execCancellable(const QString& waitText);
     QString sqlText() const;
 
 private:

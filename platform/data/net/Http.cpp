@@ -175,9 +175,12 @@ HttpResponse sendOnce(const HttpRequest& request) {
     QTimer glance;
     glance.setSingleShot(true);
     QObject::connect(&glance, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // Under the window of a longer work the other windows take input at once and no window of
+    // the call's own is opened: the work's "Anuleaza" waits for the call to end.
     NetCallIndicator* indicator = s_indicator;
-    if (indicator) glance.start(kNetIndicatorDelayMs);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const bool covered = indicator && indicator->covered();
+    if (indicator && !covered) glance.start(kNetIndicatorDelayMs);
+    if (!reply->isFinished()) loop.exec(covered ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     if (!reply->isFinished()) {
         struct Shown {
             NetCallIndicator* i;

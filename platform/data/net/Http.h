@@ -76,6 +76,12 @@ public:
     virtual void begin(const QString& host, const std::function<void()>& cancel) = 0;
     // The call ended, however.
     virtual void end() = 0;
+    // The same window for a wait that is no exchange with one host (a pause between requests, a
+    // server statement that calls a service itself): `text` says what the program waits for.
+    virtual void beginWait(const QString& text, const std::function<void()>& cancel) { begin(text, cancel); }
+    // Longer work of several calls (a batch) shows a window of its own with its own "Anuleaza":
+    // the waits inside it open none and leave the program's other windows taking input.
+    virtual bool covered() const { return false; }
 };
 constexpr int kNetIndicatorDelayMs = 300;
 void setNetCallIndicator(NetCallIndicator* indicator);

@@ -10,26 +10,46 @@
 namespace fl {
 
 namespace {
+
 QPointer<NetCallDialog> s_current;
+QList<QPointer<NetCallDialog>> s_stack;  // a wait started from inside another one's
+QPointer<NetCallDialog> s_work;          // the window of the work that runs now, if any
+
+void push(NetCallDialog* d) {
+    // the caller's hourglass would say that "Anuleaza" takes no click
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    s_stack.append(s_current);
+    s_current = d;
+    d->show();
+    d->raise();
+    d->activateWindow();
+}
+
+void pop(NetCallDialog* d) {
+    delete d;
+    QApplication::restoreOverrideCursor();
+    s_current = s_stack.isEmpty() ? nullptr : s_stack.takeLast();
+}
+
+// A wait's window stands over the wait it came from, else over the window the operator was in.
+QWidget* parentForWait() {
+    return s_current ? static_cast<QWidget*>(s_current.data()) : QApplication::activeWindow();
+}
+
 } // namespace
 
 class NetCallDialogIndicator : public NetCallIndicator {
 public:
     void begin(const QString& host, const std::function<void()>& cancel) override {
-        m_stack.append(s_current);
-        auto* d = new NetCallDialog(host, cancel);
-        s_current = d;
-        d->show();
-        d->raise();
-        d->activateWindow();
+        beginWait(QStringLiteral("Se asteapta raspunsul serverului %1...").arg(host), cancel);
     }
-    void end() override {
-        delete s_current.data();
-        s_current = m_stack.isEmpty() ? nullptr : m_stack.takeLast();
+    void beginWait(const QString& text, const std::function<void()>& cancel) override {
+        auto* d = new NetCallDialog(parentForWait(), text, cancel, QStringLiteral("Se anuleaza..."));
+        d->setWindowModality(Qt::ApplicationModal);
+        push(d);
     }
-
-private:
-    QList<QPointer<NetCallDialog>> m_stack;  // a call started from inside another one's wait
+    void end() override { pop(s_current.data()); }
+    bool covered() const override { return s_work && s_current == s_work; }
 };
 
 void NetCallDialog::install() {
@@ -39,13 +59,13 @@ void NetCallDialog::install() {
 
 NetCallDialog* NetCallDialog::current() { return s_current.data(); }
 
-NetCallDialog::NetCallDialog(const QString& host, std::function<void()> cancel)
-    : QDialog(QApplication::activeWindow()), m_cancelCall(std::move(cancel)) {
+NetCallDialog::NetCallDialog(QWidget* parent, const QString& text, std::function<void()> cancel,
+                             const QString& cancellingText)
+    : QDialog(parent), m_cancelCall(std::move(cancel)), m_cancellingText(cancellingText) {
     setObjectName(QStringLiteral("NetCallDialog"));
     setWindowTitle(QApplication::applicationName());
-    setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
-    m_text = new QLabel(QStringLiteral("Se asteapta raspunsul serverului %1...").arg(host), this);
+    m_text = new QLabel(text, this);
     m_text->setTextFormat(Qt::PlainText);
     layout->addWidget(m_text);
     auto* bar = new QProgressBar(this);
@@ -62,10 +82,35 @@ NetCallDialog::NetCallDialog(const QString& host, std::function<void()> cancel)
     setMinimumWidth(360);
 }
 
+QString NetCallDialog::text() const { return m_text->text(); }
+
 void NetCallDialog::reject() {
-    m_text->setText(QStringLiteral("Se anuleaza..."));
+    if (!m_cancel->isEnabled()) return;
+    m_text->setText(m_cancellingText);
     m_cancel->setEnabled(false);
     if (m_cancelCall) m_cancelCall();
+}
+
+WorkWait::WorkWait(QWidget* over, const QString& text, const QString& stoppingText) {
+    auto* d = new NetCallDialog(over, text, [this] { m_stop = true; }, stoppingText);
+    d->setWindowModality(Qt::WindowModal);
+    m_dialog = d;
+    s_work = d;
+    push(d);
+}
+
+WorkWait::~WorkWait() {
+    s_work = nullptr;
+    pop(m_dialog.data());
+}
+
+void WorkWait::setText(const QString& text) {
+    if (m_dialog && !m_stop) m_dialog->m_text->setText(text);
+}
+
+void WorkWait::askStop() {
+    if (m_dialog) m_dialog->reject();
+    m_stop = true;
 }
 
 } // namespace fl

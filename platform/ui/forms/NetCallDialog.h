@@ -17,19 +17,44 @@ class NetCallDialog : public QDialog {
     Q_OBJECT
 public:
     static void install();
-    // The dialog of the call that runs now, or nullptr.
+    // The dialog of the call (or work) that runs now, or nullptr.
     static NetCallDialog* current();
 
     QPushButton* cancelButton() const { return m_cancel; }
+    QString text() const;
 
 private:
-    NetCallDialog(const QString& host, std::function<void()> cancel);
+    NetCallDialog(QWidget* parent, const QString& text, std::function<void()> cancel, const QString& cancellingText);
     void reject() override;  // Escape or the title bar's close button cancel too
 
     std::function<void()> m_cancelCall;
+    QString m_cancellingText;
     QLabel* m_text;
     QPushButton* m_cancel;
     friend class NetCallDialogIndicator;
+    friend class WorkWait;
+};
+
+// Work of many outside calls (a batch) under the wait window, shown at once over `over` and modal
+// to that window alone: the program's other windows take input meanwhile, and the calls and pauses
+// inside the work open no window of their own. "Anuleaza" asks the work to stop at its next step;
+// the work reads stopAsked() between steps.
+class WorkWait {
+public:
+    WorkWait(QWidget* over, const QString& text, const QString& stoppingText);
+    ~WorkWait();
+    WorkWait(const WorkWait&) = delete;
+    WorkWait& operator=(const WorkWait&) = delete;
+
+    // What the work is at now; kept off once a stop was asked, whose text stays.
+    void setText(const QString& text);
+    bool stopAsked() const { return m_stop; }
+    // The same as "Anuleaza".
+    void askStop();
+
+private:
+    QPointer<NetCallDialog> m_dialog;
+    bool m_stop = false;
 };
 
 } // namespace fl

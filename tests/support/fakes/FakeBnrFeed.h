@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,7 @@ public:
         int status = 200;
         QByteArray contentType = "text/xml";
         QByteArray body;
+        int holdMs = 0;  // silent this long before answering (cut short when the feed ends)
     };
 
     explicit FakeBnrFeed(const QString& certFile = {}, const QString& keyFile = {}) {
@@ -32,7 +34,7 @@ public:
                                                             keyFile.toLocal8Bit().constData());
         m_https = !certFile.isEmpty();
         m_server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
             m_requests << QString::fromStdString(req.path);
             const auto it = m_answers.find(req.path);
             if (it == m_answers.end()) {
@@ -40,14 +42,21 @@ public:
                 res.set_content("<html><body>Not Found</body></html>", "text/html");
                 return;
             }
-            res.status = it->second.status;
-            res.set_content(it->second.body.toStdString(), it->second.contentType.toStdString());
+            const Answer a = it->second;
+            if (a.holdMs > 0) m_ending.wait_for(lock, std::chrono::milliseconds(a.holdMs), [this] { return m_stopping; });
+            res.status = a.status;
+            res.set_content(a.body.toStdString(), a.contentType.toStdString());
         });
         m_port = m_server->bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server->listen_after_bind(); });
         while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~FakeBnrFeed() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_ending.notify_all();
         m_server->stop();
         m_thread.join();
     }
@@ -84,6 +93,8 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     std::mutex m_mutex;
+    std::condition_variable m_ending;
+    bool m_stopping = false;
     std::map<std::string, Answer> m_answers;
     QStringList m_requests;
     int m_port = 0;
