@@ -397,14 +397,15 @@ private slots:
             // "_" is a LIKE wildcard, letter case does not count, blanks around the text go
             f->filterEdit()->setText(QStringLiteral("  alfa_"));
             QCOMPARE(sorted(fltest::shownValues(f, QStringLiteral("partener"))), sorted({"Alfa_Beta", "AlfaXBeta"}));
-            // Romanian capitals fold to their small letters (comma and cedilla forms stay apart)
+            // Romanian capitals fold to their small letters, and the comma and cedilla forms find
+            // each other
             f->filterEdit()->setText(QStringLiteral("ȘTEFAN"));
-            QCOMPARE(fltest::shownValues(f, QStringLiteral("partener")), QStringList{QStringLiteral("Ștefan Țară")});
+            QCOMPARE(sorted(fltest::shownValues(f, QStringLiteral("partener"))), sorted({"Ștefan Țară", "ŞTEFAN VECHI"}));
             fltest::renderWindow(f);
             for (QPushButton* b : f->findChildren<QPushButton*>())
                 if (b->text() == QStringLiteral("Selectie multipla")) b->click();
-            QCOMPARE(column(f->dataset(), QStringLiteral("partener")), QStringList{QStringLiteral("Ștefan Țară")});
-            // a tick still in edit counts when "Accepta" is pressed: here it is taken back
+            QCOMPARE(sorted(column(f->dataset(), QStringLiteral("partener"))), sorted({"Ștefan Țară", "ŞTEFAN VECHI"}));
+            // a tick still in edit counts when "Accepta" is pressed: here one is taken back
             f->filterEdit()->clear();
             QVERIFY(fltest::goTo(f, QStringLiteral("partener"), QStringLiteral("Ștefan Țară")));
             f->dataset().edit();
@@ -413,7 +414,7 @@ private slots:
         });
         QCOMPARE(f->showModal(), int(fl::ModalResult::Ok));
         QVERIFY(ran);
-        QCOMPARE(w.ticked(partnerList()), QStringList());
+        QCOMPARE(w.ticked(partnerList()), QStringList{QStringLiteral("ŞTEFAN VECHI")});
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('|'))));
     }
 
