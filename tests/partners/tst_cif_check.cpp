@@ -478,6 +478,36 @@ private slots:
         QCOMPARE(QString::fromStdString(fake.requests().back().target), QStringLiteral("/api/companies/%1.xml").arg(code(sentAtStop)));
         f->hide();
     }
+
+    // Closing the window while a batch runs (the program ending) stops the batch after its row and
+    // closes the window once the batch has said what it checked.
+    void closingDuringABatchStopsItAndClosesAfter() {
+        numberedPartners(6);
+        answerAll();
+        QSettings(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat).setValue(QStringLiteral("companyData/baseUrl"), fake.url());
+        QSettings(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat).setValue(QStringLiteral("companyData/intervalMs"), 300);
+        fl::NetCallDialog::install();
+        auto* f = qobject_cast<fl::partners::TfrmVerificareListaCIF*>(fl::FormRegistry::show(QStringLiteral("frmVerificareListaCIF")));
+        QVERIFY(f);
+        f->button(QStringLiteral("preluare din Parteneri"))->click();
+        f->batchSizeBox()->setText(QStringLiteral("100"));
+        messages.clear();
+        bool refusedWhileRunning = false;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (!f->isRunning() || fake.count() < 2 || refusedWhileRunning) return;
+            refusedWhileRunning = !f->close() && f->isVisible();
+        });
+        probe.start(20);
+        QTest::mouseClick(f->button(QStringLiteral("verificare openAPI")), Qt::LeftButton);
+        probe.stop();
+        fl::setNetCallIndicator(nullptr);
+        QVERIFY(refusedWhileRunning);
+        QVERIFY(fake.count() < 6);
+        QCOMPARE(messages, QStringList{CifCheckList::stoppedText(fake.count())});
+        QVERIFY(!f->isVisible());
+        QVERIFY(!fl::NetCallDialog::current());
+    }
 };
 
 QTEST_MAIN(TestCifCheck)
