@@ -1,6 +1,7 @@
 #include "CancellableStatement.h"
 
 #include "Connection.h"
+#include "ErrorText.h"
 #include "RowStream.h"
 #include "platform/data/net/Http.h"
 
@@ -35,7 +36,7 @@ int runCancellable(Connection& connection, const QString& sql, const QList<QByte
     for (qsizetype i = 0; i < params.size(); ++i)
         if (!params[i].isNull()) values[std::size_t(i)] = params[i].constData();
     if (!PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, values.data(), nullptr, nullptr, 0))
-        throwLibpqError(conn, nullptr, "Unable to create query", timeoutSeconds);
+        throwLibpqError(conn, nullptr, timeoutSeconds);
 
     QEventLoop loop;
     QSocketNotifier readable(PQsocket(conn), QSocketNotifier::Read);
@@ -76,7 +77,7 @@ int runCancellable(Connection& connection, const QString& sql, const QList<QByte
     while (PGresult* r = PQgetResult(conn)) {
         const ExecStatusType st = PQresultStatus(r);
         if (st == PGRES_FATAL_ERROR || st == PGRES_BAD_RESPONSE) {
-            if (!failure) failure = libpqError(conn, r, "Unable to create query", timeoutSeconds);
+            if (!failure) failure = statementError(conn, r, timeoutSeconds);
         } else {
             changed = QByteArray(PQcmdTuples(r)).toInt();
         }
