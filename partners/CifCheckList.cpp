@@ -62,10 +62,8 @@ CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Set
     while (row < ds.rowCount() && r.done < n) {
         ds.setCurrentRow(row);
         const QString code = ds.text(QStringLiteral("cod_cci"));
-        const bool sent = CompanyData::codeIsSendable(code);
-        if (sent) m_pacer.waitTurn(s.intervalMs);
-        const CompanyData::Answer a = CompanyData::fetch(s, code);
-        if (sent) m_pacer.answered();
+        const auto fetch = [&] { return CompanyData::fetch(s, code); };
+        const CompanyData::Answer a = CompanyData::codeIsSendable(code) ? m_pacer.paced(s.intervalMs, fetch) : fetch();
         if (a.kind == CompanyData::Answer::Failed) {
             m_pastEnd = false;
             r.stopped = true;
