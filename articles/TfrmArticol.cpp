@@ -65,6 +65,9 @@ void TfrmArticol::buildUi() {
     m_text->setMinimumWidth(260);
     auto* cauta = new QPushButton(QStringLiteral("Cauta"), box);
     cauta->setObjectName(QStringLiteral("cxButton_Cauta"));
+    // Enter anywhere in the window presses it, the search text's included: the one way a search
+    // starts, so that it runs once
+    cauta->setDefault(true);
     cauta->setDefault(true);
     bl->addWidget(m_criteriu);
     bl->addWidget(m_cauta);
@@ -148,7 +151,6 @@ void TfrmArticol::buildUi() {
             focusFilterRow();
         });
     });
-    connect(m_text, &QLineEdit::returnPressed, this, [this] { fl::runAction(this, [this] { search(); }); });
     resize(1100, 640);
 }
 

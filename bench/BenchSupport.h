@@ -68,6 +68,73 @@ inline Timing timeQuery(fl::Connection& c, const QStringList& sql, const QVarian
     return out;
 }
 
+// A bare libpq connection, the references' tool: statements sent as they stand, each result read
+// whole with every value touched, as a program that shows them would.
+class BareConnection {
+public:
+    explicit BareConnection(const fl::ConnectionParams& p) {
+        const QByteArray conninfo = QString("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                                        .arg(p.host).arg(p.port).arg(p.database, p.user, p.password).toUtf8();
+        m_conn = PQconnectdb(conninfo.constData());
+        if (PQstatus(m_conn) != CONNECTION_OK) throw fl::DbError(QString::fromUtf8(PQerrorMessage(m_conn)));
+    }
+    ~BareConnection() { PQfinish(m_conn); }
+    BareConnection(const BareConnection&) = delete;
+    BareConnection& operator=(const BareConnection&) = delete;
+
+    // Runs one statement with text parameters; returns the rows read.
+    int exec(const QString& sql, const QList<QByteArray>& params = {}) {
+        std::vector<const char*> values;
+        for (const QByteArray& v : params) values.push_back(v.isNull() ? nullptr : v.constData());
+        PGresult* r = PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(), nullptr,
+                                   nullptr, 0);
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+            const QString why = QString::fromUtf8(PQresultErrorMessage(r));
+            PQclear(r);
+            throw fl::DbError(why);
+        }
+        const int rows = PQntuples(r);
+        touch(r);
+        PQclear(r);
+        return rows;
+    }
+    PGconn* handle() { return m_conn; }
+
+    // The rows of one query read one at a time (libpq's single-row mode), as the program's datasets
+    // read them, every value touched; returns the rows read.
+    static int streamRows(PGconn* c, const QByteArray& sql) {
+        if (!PQsendQuery(c, sql.constData()) || !PQsetSingleRowMode(c)) throw fl::DbError(QString::fromUtf8(PQerrorMessage(c)));
+        int rows = 0;
+        QString failure;
+        while (PGresult* r = PQgetResult(c)) {
+            const ExecStatusType st = PQresultStatus(r);
+            if (st == PGRES_SINGLE_TUPLE) {
+                touch(r);
+                ++rows;
+            } else if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+                failure = QString::fromUtf8(PQresultErrorMessage(r));
+            }
+            PQclear(r);
+        }
+        if (!failure.isEmpty()) throw fl::DbError(failure);
+        return rows;
+    }
+    int stream(const QString& sql) { return streamRows(m_conn, sql.toUtf8()); }
+
+    // Every value's bytes read once, so that the reference pays for what it was sent.
+    static void touch(const PGresult* r) {
+        unsigned sum = 0;
+        for (int i = 0, n = PQntuples(r), f = PQnfields(r); i < n; ++i)
+            for (int j = 0; j < f; ++j) sum += unsigned(PQgetlength(r, i, j)) + unsigned(*PQgetvalue(r, i, j));
+        s_sink = s_sink + sum;
+    }
+
+private:
+    PGconn* m_conn = nullptr;
+    static inline volatile unsigned s_sink = 0;
+};
+
 // PostgreSQL's own COPY ... TO STDOUT written to a file by a bare libpq program: the reference of
 // the exports. Returns the milliseconds from the statement to the file closed.
 inline double copyToFile(const fl::ConnectionParams& p, const QString& copySql, const QString& path) {

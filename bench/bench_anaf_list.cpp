@@ -1,15 +1,17 @@
 // The tax authority's list query for 10,000 codes, all found, against a loopback service that
 // refuses a request sooner than 50 ms after the one before, the client pacing 50 ms too: the whole
-// query against its pacing floor (100 requests x 50 ms), and the memory it adds against the
-// merged answer's size. The service runs in a process of its own (this program with --serve),
-// so that only the client's memory is counted.
+// query against its pacing floor (100 requests x (50 ms + a bare round trip)), and the memory it
+// adds against the merged answer's size. The service runs in a process of its own (this program
+// with --serve), so that only the client's memory is counted.
 // Usage: bench_anaf_list [HOST DATABASE OPERATOR PASSWORD PORT] (the database is not used)
 #include "BenchSupport.h"
 #include "couriers/AnafListQuery.h"
+#include "services/AnafVatService.h"
 #include "tests/support/fakes/FakeAnaf.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -91,13 +93,28 @@ int main(int argc, char** argv) {
         const double ms = bench::msSince(t);
         const long peak = bench::statusKb("VmHWM:");
         const QList<QByteArray> stats = ask(service, "stats").split(' ');
-        const double floorMs = double(kCodes / 100) * kPaceMs;
+        // each request waits the pace from the answer before it: the floor is the pace plus one
+        // round trip of a hundred codes per request, the round trip measured with a bare client
+        ask(service, "reset");
+        std::vector<double> trips;
+        {
+            httplib::Client bare(s.url.toString(QUrl::RemovePath).toStdString());
+            const std::string body = fl::anaf::listBody(list.mid(0, 100), QDate(2025, 3, 14)).toStdString();
+            for (int i = 0; i < 7; ++i) {
+                QThread::msleep(2 * kPaceMs);
+                trips.push_back(bench::timeIt([&] { bare.Post(s.url.path().toStdString(), body, "application/json"); }));
+            }
+        }
+        const double trip = bench::median(trips);
+        const double floorMs = double(kCodes / 100) * (kPaceMs + trip);
         const double answerMb = answer.toUtf8().size() / 1048576.0;
         const double addedMb = (peak - before) / 1024.0;
         std::printf("bench_anaf_list: %d codes, %s requests, %s refused, merged answer %.1f MB of text (%.1f MB held as "
                     "UTF-16)\n",
                     kCodes, stats.value(0).constData(), stats.value(1).constData(), answerMb, answerMb * 2);
-        std::printf("  query: %.0f ms, pacing floor %.0f ms, ratio %.2f (target <= 1.10)\n", ms, floorMs, ms / floorMs);
+        std::printf("  query: %.0f ms, pacing floor %.0f ms (pace and a bare round trip of %.1f ms per request), ratio %.2f "
+                    "(target <= 1.10)\n",
+                    ms, floorMs, trip, ms / floorMs);
         std::printf("  memory added: %.1f MB, %.2f x the merged answer's text (target <= 3)\n", addedMb, addedMb / answerMb);
         std::printf("  closest two starts at the service: %s ms (pace %d ms)\n", stats.value(2).constData(), kPaceMs);
         if (stats.value(1) != "0" || answer.count(QStringLiteral("\"date_generale\"")) != kCodes) {

@@ -1,5 +1,6 @@
 // Posting a debtor row, which reads the whole debtor list again with its partners' fiscal codes,
-// on 1,000,000 partners and 20,000 debtors, against the bare debtor query held by a dataset; the
+// on 1,000,000 partners and 20,000 debtors, against the same UPDATE and list statement sent by bare
+// libpq; the
 // join's plan, which must probe the partner key; the process's peak memory.
 // Usage: bench_debtor_post HOST DATABASE OPERATOR PASSWORD PORT [partners] [debtors]
 // Works in a copy of DATABASE ("<database>_bench_deb"), dropped at the end.
@@ -54,9 +55,27 @@ int main(int argc, char** argv) {
             std::printf("    %s\n", qPrintable(line));
         }
         std::printf("  partners read by key: %s\n", scansPartners ? "no, the table is scanned (FAIL)" : "yes");
-        const bench::Timing ref = bench::timeQuery(fl::dmQuv->pgConn, {"select * from deb_cred order by partener"}, {}, 5);
-        std::printf("  reference: \"select * from deb_cred order by partener\" held by a dataset: %.0f ms, %d rows\n", ref.medianMs,
-                    ref.rows);
+        // the same work with bare libpq: the row's UPDATE by its key, then the list's own statement
+        // with its join, every value read
+        bench::BareConnection bare(db.params());
+        QSqlQuery some = fl::runSql(c, QStringLiteral("select deb_cred_id from deb_cred order by partener offset :h limit 1"),
+                                    {{QStringLiteral("h"), debtors / 2}});
+        some.next();
+        const QByteArray someId = some.value(0).toString().toLatin1();
+        const QString listSql = fl::nom::TfrmDeb_Cred.sqlLines().join(QLatin1Char('\n'));
+        std::vector<double> refs;
+        int refRows = 0;
+        for (int run = 0; run < 7; ++run) {
+            QElapsedTimer t;
+            t.start();
+            bare.exec(QStringLiteral("update deb_cred set jurnal = $1 where deb_cred_id = $2 returning *"),
+                      {run % 2 ? QByteArray("JD") : QByteArray("JB"), someId});
+            refRows = bare.exec(listSql);
+            refs.push_back(bench::msSince(t));
+        }
+        const double ref = bench::median(refs);
+        std::printf("  reference: bare libpq UPDATE by key and the list's statement with its join: %.0f ms, %d rows\n", ref,
+                    refRows);
         bench::resetPeak();
         auto* f = new fl::nom::NomenclatureForm(fl::nom::TfrmDeb_Cred);
         f->ensureCreated();
@@ -84,7 +103,7 @@ int main(int argc, char** argv) {
         std::sort(painted.begin(), painted.end());
         const double post = posts[posts.size() / 2];
         std::printf("  post, re-read and repaint: %.0f ms\n", painted[painted.size() / 2]);
-        std::printf("  post and re-read: %.0f ms; ratio %.2f (target <= 2)\n", post, post / ref.medianMs);
+        std::printf("  post and re-read: %.0f ms; ratio %.2f (target <= 1.5)\n", post, post / ref);
         std::printf("  process memory: peak %.0f MB (target < 200 MB)\n", bench::statusKb("VmHWM:") / 1024.0);
         delete f;
     } catch (const fl::DbError& e) {

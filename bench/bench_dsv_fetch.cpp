@@ -1,8 +1,9 @@
 // The logistics partner's outbox fetched from the harness's sshd on 127.0.0.1: 1,000 despatch
 // advices of 20 lines (about 4 KB each) for 1,000 sent documents among 500,000 articles, from the
 // connection to the last advice applied; against a bare libssh loop in the same run (connect,
-// login, list, open/read/close each file), and the same loop with each file renamed into the
-// archive; and the memory the fetch adds.
+// login, list, open/read/close each file), the same loop with each file renamed into the archive,
+// and, the reference, that loop with the same stores and applies sent by bare libpq; and the
+// memory the fetch adds.
 #include "BenchSupport.h"
 #include "couriers/dsv/DsvExchange.h"
 #include "tests/support/fakes/FakeSshd.h"
@@ -39,8 +40,10 @@ QByteArray advice(int doc) {
 }
 
 // Connect, log in, list the outbox, open/read/close each file; with `archive`, each file is then
-// renamed into it. -1 on failure.
-double bareLoop(const FakeSshd& sshd, bool archive, int* files) {
+// renamed into it. With `db`, each file is also stored as the fetch stores it and every stored
+// advice applied by the same server function, all in one transaction rolled back at the end, so
+// that the fetch meets the database as it was. -1 on failure.
+double bareLoop(const FakeSshd& sshd, bool archive, int* files, bench::BareConnection* db = nullptr) {
     QElapsedTimer t;
     t.start();
     ssh_session s = ssh_new();
@@ -68,14 +71,28 @@ double bareLoop(const FakeSshd& sshd, bool archive, int* files) {
     sftp_closedir(dir);
     char buffer[65536];
     *files = 0;
+    if (db) db->exec(QStringLiteral("begin"));
     for (const QByteArray& n : names) {
         sftp_file file = sftp_open(f, (outbox + "/" + n).constData(), O_RDONLY, 0);
         if (!file) continue;
         QByteArray content;
         for (ssize_t r; (r = sftp_read(file, buffer, sizeof buffer)) > 0;) content.append(buffer, r);
         sftp_close(file);
+        if (db)
+            db->exec(QStringLiteral("insert into mesaje_externe (de_la_cine, nume_fisier, continut_fisier) values ('DSV', $1, $2) "
+                                    "on conflict (de_la_cine, nume_fisier, md5(continut_fisier)) do nothing"),
+                     {n, content});
         if (archive) sftp_rename(f, (outbox + "/" + n).constData(), (archived + "/" + n).constData());
         if (!content.isEmpty()) ++*files;
+    }
+    if (db) {
+        PGresult* pending = PQexec(db->handle(), "select data_preluare_fisier from mesaje_externe where de_la_cine = 'DSV' "
+                                                 "and data_preluare_in_quv is null and nume_fisier ilike '%DESADV%' "
+                                                 "order by data_preluare_fisier");
+        for (int i = 0; i < PQntuples(pending); ++i)
+            db->exec(QStringLiteral("select o_dsv_preluare_xml_conf_livrare($1)"), {QByteArray(PQgetvalue(pending, i, 0))});
+        PQclear(pending);
+        db->exec(QStringLiteral("rollback"));
     }
     sftp_free(f);
     ssh_disconnect(s);
@@ -126,12 +143,18 @@ int main(int argc, char** argv) {
         sshd.writeFile(QStringLiteral("outbox/DSV_DESADV_%1.xml").arg(d, 5, 10, QLatin1Char('0')), x, t0 + d);
     }
 
-    int bareFiles = 0, renamedFiles = 0;
+    int bareFiles = 0, renamedFiles = 0, fullFiles = 0;
+    const auto backToOutbox = [&] {
+        for (const QString& n : sshd.entries(QStringLiteral("outbox_archive")))
+            QDir().rename(sshd.path(QStringLiteral("outbox_archive/") + n), sshd.path(QStringLiteral("outbox/") + n));
+    };
     const double bare = bareLoop(sshd, false, &bareFiles);
     const double bareRenames = bareLoop(sshd, true, &renamedFiles);
-    // the files back into the outbox for the fetch
-    for (const QString& n : sshd.entries(QStringLiteral("outbox_archive")))
-        QDir().rename(sshd.path(QStringLiteral("outbox_archive/") + n), sshd.path(QStringLiteral("outbox/") + n));
+    backToOutbox();
+    // the reference: the same loop with the same stores, renames and applies
+    bench::BareConnection bareDb(copy.params());
+    const double reference = bareLoop(sshd, true, &fullFiles, &bareDb);
+    backToOutbox();
 
     fl::couriers::DsvSettings settings;
     settings.port = sshd.port();
@@ -152,13 +175,15 @@ int main(int argc, char** argv) {
     }
     const double ours = bench::msSince(t);
     const long addedKb = bench::statusKb("VmHWM:") - before;
-    const bool complete = r.stored == kDocs && r.applied == kDocs && r.failed.isEmpty() && bareFiles == kDocs && renamedFiles == kDocs;
+    const bool complete = r.stored == kDocs && r.applied == kDocs && r.failed.isEmpty() && bareFiles == kDocs && renamedFiles == kDocs &&
+                          fullFiles == kDocs;
     std::printf("DSV outbox of %d advices (%d lines, %.1f MB): fetch %.0f ms (connect %lld, list %lld, store and archive %lld, apply %lld); "
-                "bare libssh loop %.0f ms, with renames %.0f ms; ratio %.2f (target <= 3); memory added %.1f MB (target < 50)%s\n",
-                kDocs, kLines, bytes / 1048576.0, ours, r.connectMs, r.listMs, r.takeMs, r.applyMs, bare, bareRenames, ours / bare,
-                addedKb / 1024.0, complete ? "" : " INCOMPLETE");
+                "bare libssh loop %.0f ms, with renames %.0f ms, with renames, stores and applies %.0f ms; ratio %.2f (target <= 1.5); "
+                "memory added %.1f MB (target < 50)%s\n",
+                kDocs, kLines, bytes / 1048576.0, ours, r.connectMs, r.listMs, r.takeMs, r.applyMs, bare, bareRenames, reference,
+                ours / reference, addedKb / 1024.0, complete ? "" : " INCOMPLETE");
     if (!complete)
         std::fprintf(stderr, "stored %d, applied %d, failed %lld, bare %d, renamed %d\n%s\n", r.stored, r.applied, qlonglong(r.failed.size()),
                      bareFiles, renamedFiles, qPrintable(r.text()));
-    return complete && bare > 0 && ours / bare <= 3 && addedKb / 1024.0 < 50 ? 0 : 1;
+    return complete && reference > 0 && ours / reference <= 1.5 && addedKb / 1024.0 < 50 ? 0 : 1;
 }

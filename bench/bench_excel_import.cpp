@@ -1,7 +1,8 @@
 // Excel imports of the article register, 20,000 rows of each of the three shapes (list prices,
 // 6 columns; producer codes, 5; medicines list, 16): each import from the chosen file to its commit
-// against PostgreSQL's COPY of the same rows (the text the import loaded, read back with COPY TO)
-// into a fresh table, with the floor (unzip and parse, doing nothing) beside it; the memory the
+// against the same work with bare tools: the workbook read (unzip and parse, doing nothing) plus
+// PostgreSQL's COPY of the same rows (the text the import loaded, read back with COPY TO) into the
+// table the import fills, after the same emptying; the memory the
 // import adds with the sheet held for the window; o_articol_update_pret against a bare
 // UPDATE ... FROM of the same rows; the medicines repricing on 500,000 articles against the same
 // three statements run bare.
@@ -257,23 +258,20 @@ int main(int argc, char** argv) {
                     import(f.path, {});
                     return bench::msSince(timer);
                 });
+                // the same work with bare tools: the workbook read, and COPY of its rows into the
+                // table the import fills (the work tables made anew as the import makes them; the
+                // keyed medicines list itself, after the same emptying)
                 const QByteArray loaded = copyOut(c, s.table);
-                const double copy = best(3, [&] { return copyIn(c, s.table, loaded); });
+                const double copy = best(3, [&] {
+                    if (shape != 2) return copyIn(c, s.table, loaded);
+                    resetShape(shape);
+                    return copyInto(c, s.table, loaded);
+                });
                 const double floor = floorOf(f.path);
-                const double ratio = ours / copy;
-                ok = ok && ratio <= 3;
-                std::printf("  %s, %s: %.0f ms; PostgreSQL COPY %.0f ms; ratio %.2f (target <= 3); floor (read only) %.0f ms\n",
-                            s.name, f.kind, ours, copy, ratio, floor);
-                // what the server alone spends loading the list itself, keyed, after its emptying:
-                // part of every import, not of the fresh table above
-                if (shape == 2) {
-                    const double keyed = best(3, [&] {
-                        resetShape(shape);
-                        return copyInto(c, s.table, loaded);
-                    });
-                    std::printf("    COPY into %s itself after its emptying %.0f ms (%.2f of the fresh table's)\n",
-                                qPrintable(s.table), keyed, keyed / copy);
-                }
+                const double ratio = ours / (floor + copy);
+                ok = ok && ratio <= 1.5;
+                std::printf("  %s, %s: %.0f ms; workbook read %.0f ms + PostgreSQL COPY %.0f ms; ratio %.2f (target <= 1.5)\n",
+                            s.name, f.kind, ours, floor, copy, ratio);
             }
         }
 

@@ -42,7 +42,8 @@ QString columnsList() {
     return c.join(',');
 }
 
-// The floor: libxlsxwriter in constant-memory mode writing the same cells from memory.
+// The floor: libxlsxwriter in constant-memory mode writing the same cells, converted from the
+// dataset's values.
 double bareXlsx(const fl::Dataset& ds, const QString& path) {
     struct Cell {
         int kind;  // 0 string, 1 number, 2 date
@@ -50,6 +51,9 @@ double bareXlsx(const fl::Dataset& ds, const QString& path) {
         double d = 0;
         lxw_datetime dt{};
     };
+    // the cells' conversion is part of the work: inside the clock
+    QElapsedTimer t;
+    t.start();
     std::vector<std::vector<Cell>> rows(ds.rowCount());
     for (int r = 0; r < ds.rowCount(); ++r) {
         rows[r].resize(ds.fieldCount());
@@ -69,8 +73,6 @@ double bareXlsx(const fl::Dataset& ds, const QString& path) {
             }
         }
     }
-    QElapsedTimer t;
-    t.start();
     lxw_workbook_options o{};
     o.constant_memory = LXW_TRUE;
     lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &o);
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
         t.restart();
         fl::exportGrid(fl::GridExportSnapshot::take(model, true), fl::ExportFormat::Csv, dir.filePath("grid.csv"));
         const double csv = bench::msSince(t);
-        std::printf("  csv: %.0f ms; PostgreSQL COPY TO %.0f ms; ratio %.2f (target <= 2)\n", csv, copy, csv / copy);
+        std::printf("  csv: %.0f ms; PostgreSQL COPY TO %.0f ms; ratio %.2f (target <= 1.5)\n", csv, copy, csv / copy);
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_grid_export: %s\n", qPrintable(e.message()));
         return 1;

@@ -1,16 +1,18 @@
 // The internal orders of a travel agency's ten years (300,000 orders, 3,000 destinations, 5,000
 // partners): narrow searches and the search of everything, from "Cauta" to the rows drawn, against
-// a bare forward-only fetch of the same statement and against the same search without the
-// project's indexes; and the destination correction of every destination against a bare update
-// of the same rows. Medians of 5 runs.
+// the same statement read bare through libpq and painted by a bare table view, and against the
+// same search without the project's indexes; and the destination correction of every destination
+// against a bare update of the same rows. Medians of 5 runs.
 // Usage: bench_internal_orders HOST DATABASE OPERATOR PASSWORD PORT [orders]
 // Works in a copy of DATABASE ("<database>_bench_com_int"), dropped at the end.
+#include "BareView.h"
 #include "BenchSupport.h"
 #include "session/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "nomenclatures/NomenclatureForms.h"
 #include "nomenclatures/orders/InternalOrderMembers.h"
 #include "nomenclatures/orders/OrderSearch.h"
+#include "platform/data/db/SqlText.h"
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QApplication>
@@ -50,24 +52,20 @@ select 'R-' || (2015 + i % 10) || '-' || lpad(i::text, 6, '0'),
 
 QStringList kIndexes{"com_int_com_int_trgm", "com_int_den_comanda_trgm", "com_int_data_sf"};
 
-// The bare reference: the statement read forward-only, every value of every row taken.
-double bareFetch(fl::Connection& c, const fl::nom::OrderSearchQuery& q, int* rows) {
-    std::vector<double> times;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery s = fl::runSql(c, q.sql.join(QLatin1Char('\n')), q.params);
-        int n = 0;
-        const int cols = s.record().count();
-        while (s.next()) {
-            for (int i = 0; i < cols; ++i) (void)s.value(i);
-            ++n;
-        }
-        times.push_back(bench::msSince(t));
-        *rows = n;
+// The bare reference: the statement read one row at a time through libpq, as the dataset reads
+// it, and its rows painted by a bare table view of the window's size.
+double bareFetch(bench::BareView& view, PGconn* c, const fl::nom::OrderSearchQuery& q, int* rows) {
+    const fl::PositionalSql p = fl::toPositional(q.sql.join(QLatin1Char('\n')), true);
+    QList<QByteArray> values;
+    for (const QString& name : p.names) {
+        QVariant v;
+        for (auto it = q.params.begin(); it != q.params.end(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) v = it.value();
+        values << (v.isNull() ? QByteArray() : v.toString().toUtf8());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) times.push_back(view.show(c, p.text.toUtf8(), values, false, rows));
+    return bench::median(times);
 }
 
 // "Cauta" as the operator clicks it, until the rows are drawn.
@@ -127,6 +125,8 @@ int main(int argc, char** argv) {
             f->ensureCreated();
             f->show();
         }
+        bench::BareConnection bare(db.params());
+        bench::BareView bareView(orders->size());
         const Case cases[] = {
             {"\"Inceput\" on a code prefix", "orders", "com_int", "Inceput", "R-2019-0012"},
             {"\"Sfarsit\" on a code", "orders", "com_int", "Sfarsit", "123457"},
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
                                                 fl::nom::OrderPeriod::All, {});
             int rows = 0, bareRows = 0;
             const double w = windowSearch(f, QLatin1String(c.column), QLatin1String(c.position), QLatin1String(c.text), &rows);
-            const double b = bareFetch(fl::dmQuv->pgConn, q, &bareRows);
+            const double b = bareFetch(bareView, bare.handle(), q, &bareRows);
             results.push_back({w, b, 0, rows});
         }
         // the same searches without the project's indexes
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
             const auto q = fl::nom::orderSearch(codeColumns, QStringLiteral("com_int"), QStringLiteral("Inceput"), QString(),
                                                 fl::nom::OrderPeriod::All, {});
             int bareRows = 0, rows = 0;
-            const double b = bareFetch(fl::dmQuv->pgConn, q, &bareRows);
+            const double b = bareFetch(bareView, bare.handle(), q, &bareRows);
             orders->dataset().close();
             QApplication::processEvents();
             const long before = bench::statusKb("VmRSS:");

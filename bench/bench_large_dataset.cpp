@@ -1,7 +1,7 @@
 // A register-sized list held by a dataset: 300,000 rows by 47 columns shaped like internal orders
 // (texts with diacritics, numbers, dates, date-times, flags). Opening it is timed against a bare
-// libpq fetch that reads every value of the same query, and the memory the open dataset adds to
-// the process is set against the size of the rows' text.
+// libpq fetch that reads the same query's rows one at a time, every value touched, and the memory
+// the open dataset adds to the process is set against the size of the rows' text.
 // Usage: bench_large_dataset HOST DATABASE OPERATOR PASSWORD PORT [rows]
 // Works in a copy of DATABASE ("<database>_bench_large"), dropped at the end.
 #include "BenchSupport.h"
@@ -46,19 +46,12 @@ select i as id_comanda, 'CI' || lpad(i::text, 8, '0') as nr_comanda,
 
 long rssKb() { return bench::statusKb("VmRSS:"); }
 
-// The floor: libpq's own fetch of the whole result, every value touched once.
+// The floor: libpq reading the rows one at a time, as the dataset does, every value touched once.
 double bareFetch(PGconn* c, const QByteArray& sql, long long& touched) {
     QElapsedTimer t;
     t.start();
-    PGresult* r = PQexec(c, sql.constData());
-    const int rows = PQntuples(r), cols = PQnfields(r);
-    long long sum = 0;
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) sum += PQgetisnull(r, i, j) ? 0 : PQgetlength(r, i, j) + PQgetvalue(r, i, j)[0];
-    const double ms = bench::msSince(t);
-    PQclear(r);
-    touched = sum;
-    return ms;
+    touched = bench::BareConnection::streamRows(c, sql);
+    return bench::msSince(t);
 }
 
 using bench::median;
@@ -120,7 +113,7 @@ int main(int argc, char** argv) {
         }
         PQfinish(bare);
         const double ref = median(bareMs), ours = median(dsMs);
-        std::printf("  reference: bare libpq fetch reading every value: %.0f ms\n", ref);
+        std::printf("  reference: bare libpq reading the rows one at a time, every value: %.0f ms\n", ref);
         std::printf("  dataset open: %.0f ms (%.2fx the reference, target <= 1.5x)\n", ours, ours / ref);
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_large_dataset: %s\n", qPrintable(e.message()));

@@ -4,7 +4,8 @@
 // Then the cost of checking every listed code with o_gen_is_valid_cui, against the same query
 // without that column.
 // Usage: bench_partner_search HOST DATABASE OPERATOR PASSWORD PORT [partners]
-// Works in a copy of DATABASE ("<database>_bench_partener"), dropped at the end.
+// Works in a copy of DATABASE ("<database>_bench_partener"), dropped at the end. The generated
+// partners join the demo's few, which keep their bank accounts and so cannot be deleted.
 #include "BenchSupport.h"
 #include "PartnerGenerator.h"
 #include "partners/PartnerSearch.h"
@@ -49,7 +50,6 @@ int main(int argc, char** argv) {
         fl::Connection& c = copy.connection();
         QElapsedTimer t;
         t.start();
-        exec(c, QStringLiteral("delete from partener"));
         for (const QString& name : kIndexNames) exec(c, QStringLiteral("drop index %1").arg(name));
         exec(c, QString::fromUtf8(bench::kPartnerGenerator), {{QStringLiteral("n"), partners}});
         exec(c, QStringLiteral("vacuum analyze partener"));

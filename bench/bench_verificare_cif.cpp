@@ -1,8 +1,9 @@
 // The batch fiscal-code check on 1,000,000 legal-person partners, each step beside its bare
-// reference in the same run: "preluare" against a bare CREATE TABLE ... AS SELECT, opening the
-// operator's list against the bare query, a paced batch against a loopback company-data service
-// against its pacing floor (requests x interval), "actualizare" against a bare UPDATE ... FROM,
-// and the alternative partner editor's list open and post.
+// reference in the same run: "preluare" against a bare CREATE TABLE ... AS SELECT with the list's
+// key and its statement, opening the operator's list against its statement sent bare, a paced
+// batch against a loopback company-data service against its pacing floor (requests x (interval +
+// a bare round trip)), "actualizare" against the same UPDATE sent bare and rolled back, and the
+// alternative partner editor's list open and post.
 // Usage: bench_verificare_cif HOST DATABASE OPERATOR PASSWORD PORT [partners] [batch rows]
 // Works in a copy of DATABASE ("<database>_bench_verif"), dropped at the end.
 #include "BenchSupport.h"
@@ -67,30 +68,40 @@ int main(int argc, char** argv) {
 
         std::printf("\"preluare din Parteneri\" and the list:\n");
         fl::partners::CifCheckList list(&pg, a.value(2));
+        // the same work with bare libpq: the rows made with CREATE TABLE AS, keyed as the list is,
+        // then the list's own statement on them, every value read
+        bench::BareConnection bareConn(copy.params());
+        const QByteArray op = a.value(2).toUtf8();
+        QString listSql = list.dsverif_partener.sqlText();
+        listSql.replace(QStringLiteral(":emitent"), QStringLiteral("$1")).replace(QStringLiteral("verif_partener"),
+                                                                             QStringLiteral("t_bench_verif"));
         // each side twice, the second counted: both start warm
         double bare = 0, ours = 0;
         for (int run = 0; run < 2; ++run) {
             bare = timed([&] {
-                exec(pg, QStringLiteral("drop table if exists t_bench_verif"));
-                exec(pg, QStringLiteral("create table t_bench_verif as (select cod_cci as cod_cci_original, "
-                                        "da_nu_platitor_tva as da_nu_platitor_tva_original, partener as partener_original, "
-                                        "cast(substring(cod_cci from '[0-9]{1,}') as character varying(20)) as cod_cci, "
-                                        "cast(null as character varying(200)) as partener, cast(null as boolean) as "
-                                        "da_nu_platitor_tva, cast(null as timestamp) as cand, current_date as data_creare, "
-                                        "cast('parteneri' as character varying(20)) as tip_creare from partener "
-                                        "where not discontinued and da_nu_persoana_juridica order by partener)"));
+                bareConn.exec(QStringLiteral("drop table if exists t_bench_verif"));
+                bareConn.exec(QStringLiteral("create table t_bench_verif as (select cast('%1' as varchar(100)) as emitent, "
+                                             "cast(cod_cci as text) as cod_cci_original, "
+                                             "da_nu_platitor_tva as da_nu_platitor_tva_original, partener as partener_original, "
+                                             "cast(substring(cod_cci from '[0-9]{1,}') as character varying(20)) as cod_cci, "
+                                             "cast(null as character varying(200)) as partener, cast(null as boolean) as "
+                                             "da_nu_platitor_tva, cast(null as timestamp) as cand, current_date as data_creare, "
+                                             "cast('parteneri' as character varying(20)) as tip_creare from partener "
+                                             "where not discontinued and da_nu_persoana_juridica)")
+                                  .arg(a.value(2)));
+                bareConn.exec(QStringLiteral("alter table t_bench_verif add primary key (emitent, partener_original)"));
+                bareConn.exec(listSql, {op});
             });
-            ours = timed([&] {
-                list.preluare();
-                list.dsverif_partener.close();
-            });
+            ours = timed([&] { list.preluare(); });
         }
-        ratio("preluare (the operator's rows rebuilt, the list reopened) vs create table as", ours, bare, 2.0);
-        const bench::Timing q = bench::timeQuery(pg, {QStringLiteral("select * from t_bench_verif order by partener_original")}, {}, 3);
+        ratio("preluare (the operator's rows rebuilt, the list reopened) vs create table as, key and the list's statement", ours,
+              bare, 1.3);
+        std::vector<double> refOpen;
+        for (int run = 0; run < 3; ++run) refOpen.push_back(timed([&] { bareConn.exec(listSql, {op}); }));
         double open = 0;
         for (int run = 0; run < 3; ++run) open = timed([&] { list.open(); });
-        ratio(qPrintable(QStringLiteral("open, %1 rows, vs the bare query").arg(list.dsverif_partener.rowCount())), open,
-              q.medianMs, 1.5);
+        ratio(qPrintable(QStringLiteral("open, %1 rows, vs the list's statement bare").arg(list.dsverif_partener.rowCount())), open,
+              bench::median(refOpen), 1.5);
 
         std::printf("batch against the company-data fake:\n");
         FakeCompanyData fake;
@@ -104,8 +115,18 @@ int main(int argc, char** argv) {
         qint64 least = 1 << 30;
         for (size_t i = 1; i < reqs.size(); ++i)
             least = std::min<qint64>(least, std::chrono::duration_cast<std::chrono::microseconds>(reqs[i].at - reqs[i - 1].at).count());
-        const double floor = double(reqs.size()) * interval;
-        ratio(qPrintable(QStringLiteral("%1 rows at %2 ms").arg(reqs.size()).arg(interval)), batch, floor, 1.10);
+        // the floor: each request waits the interval from the answer before it, so the batch
+        // costs the intervals plus one round trip each, measured here with a bare client
+        std::vector<double> trips;
+        {
+            httplib::Client bareClient(fake.url().toStdString());
+            const std::string path = FakeCompanyData::path("1000017");
+            for (int i = 0; i < 50; ++i) trips.push_back(timed([&] { bareClient.Get(path); }));
+        }
+        const double trip = bench::median(trips);
+        const double floor = double(reqs.size()) * (interval + trip);
+        ratio(qPrintable(QStringLiteral("%1 rows at %2 ms, round trip %3 ms").arg(reqs.size()).arg(interval).arg(trip, 0, 'f', 2)),
+              batch, floor, 1.3);
         std::printf("  least gap between arrivals: %.1f ms (target >= %d), memory added: %.1f MB (target <= 50)\n",
                     least / 1000.0, interval, added / 1024.0);
         fake.reset();
@@ -122,19 +143,27 @@ int main(int argc, char** argv) {
                                 "where partener_original in (select partener_original from verif_partener order by "
                                 "partener_original limit 100000)"));
         exec(pg, QStringLiteral("vacuum analyze verif_partener"));
-        exec(pg, QStringLiteral("create table t_bench_part as select * from partener"));
-        exec(pg, QStringLiteral("alter table t_bench_part add primary key (partener)"));
-        exec(pg, QStringLiteral("vacuum analyze t_bench_part"));
+        // the same UPDATE on `partener` itself, sent bare and rolled back, so that "actualizare"
+        // meets the table as it was
         const double bareUpdate = timed([&] {
-            fl::Transaction tx(pg);
-            exec(pg, QStringLiteral("update t_bench_part set da_nu_platitor_tva = v.da_nu_platitor_tva from verif_partener v "
-                                    "where t_bench_part.partener = v.partener_original "
-                                    "and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva"));
-            tx.commit();
+            bareConn.exec(QStringLiteral("begin"));
+            bareConn.exec(QStringLiteral("update partener\n"
+                                         "set da_nu_platitor_tva = v.da_nu_platitor_tva,\n"
+                                         "    atribut_fiscal = case when v.da_nu_platitor_tva then 'RO' else '' end,\n"
+                                         "    cod_cci = case when v.da_nu_platitor_tva then 'RO' else '' end\n"
+                                         "              || (o_cui_atribut_fiscal(partener.cod_cci)).pcui\n"
+                                         "from verif_partener v\n"
+                                         "where v.emitent = $1\n"
+                                         "  and partener.partener = v.partener_original\n"
+                                         "  and v.da_nu_platitor_tva is not null\n"
+                                         "  and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva"),
+                          {op});
+            bareConn.exec(QStringLiteral("rollback"));
         });
         int changed = 0;
         const double update = timed([&] { changed = list.actualizare(); });
-        ratio(qPrintable(QStringLiteral("actualizare (%1 partners) vs bare update ... from").arg(changed)), update, bareUpdate, 1.5);
+        ratio(qPrintable(QStringLiteral("actualizare (%1 partners) vs the same update bare, rolled back").arg(changed)), update,
+              bareUpdate, 1.3);
 
         std::printf("the alternative partner editor's list:\n");
         const bench::Timing pq = bench::timeQuery(

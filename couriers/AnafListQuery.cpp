@@ -17,6 +17,11 @@ namespace {
 
 using ordered_json = nlohmann::ordered_json;
 
+// How often one part of the list is asked again after the service refused it for the moment, and
+// the longest pause asked for that is waited out.
+constexpr int kRefusalsWaited = 3;
+constexpr qint64 kLongestPauseMs = 60 * 1000;
+
 const QString kDefaultListUrl = QStringLiteral("https://webservicesp.anaf.ro/api/PlatitorTvaRest/v9/tva");
 
 bool isCode(const QString& code) {
@@ -44,8 +49,21 @@ QString ask(const AnafListSettings& s, const QStringList& codes, const QDate& da
     request.headers = {{"Content-Type", "application/json"}};
     request.body = anaf::listBody(codes, date);
     request.timeouts = {limitMs, limitMs};
-    RequestPacer::of(anaf::kPacerName).waitTurn(s.paceMs, request.url.host());
-    return anaf::checkedAnswer(httpSend(request), anaf::ContentTypeRule::ParametersAllowed);
+    RequestPacer& pacer = RequestPacer::of(anaf::kPacerName);
+    for (int refusals = 0;; ++refusals) {
+        const HttpResponse response = pacer.paced(s.paceMs, request.url.host(), [&] { return httpSend(request); });
+        // "too many requests" or "busy": the same codes are asked again after a pause, its own
+        // when the service names one, else doubled each time; a pause longer than an operator
+        // would wait ends the query
+        if ((response.status == 429 || response.status == 503) && refusals < kRefusalsWaited) {
+            const qint64 pauseMs = RequestPacer::pauseAskedBy(response).value_or(qint64(qMax(s.paceMs, 1)) << refusals);
+            if (pauseMs <= kLongestPauseMs) {
+                pacer.holdOff(pauseMs);
+                continue;
+            }
+        }
+        return anaf::checkedAnswer(response, anaf::ContentTypeRule::ParametersAllowed);
+    }
 }
 
 // One answer's elements of `member`, each written out whole, appended to `out` after a comma when

@@ -21,7 +21,9 @@ struct AnafListSettings {
 // The service's answer as text: up to 100 codes the body of its one answer as it came; more, one
 // {"cod":200,"message":"SUCCESS","found":[...],"notFound":[...]} holding every answer's elements
 // in list order. A code must be 1 to 10 digits (leading zeros are dropped); a refused list
-// (fl::InputError) sends nothing. Any request that fails fails the whole list (fl::NetError).
+// (fl::InputError) sends nothing. The next request waits the pace from the answer before it; a
+// refusal for the moment (429, 503) is waited out (its Retry-After when given) and the same part
+// asked again a few times. Any request that still fails fails the whole list (fl::NetError).
 QString queryAnafList(const AnafListSettings& settings, const QStringList& cifList, const QDate& date);
 
 } // namespace fl::couriers

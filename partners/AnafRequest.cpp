@@ -30,8 +30,8 @@ void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, 
     request.body = fl::anaf::singleBody(digits, today);
     request.headers = {{"Content-Type", "application/json"}};
     request.timeouts = {limitMs, limitMs};
-    fl::RequestPacer::of(fl::anaf::kPacerName).waitTurn(fl::anaf::kPaceMs, request.url.host());
-    const fl::HttpResponse response = fl::httpSend(request);
+    const fl::HttpResponse response =
+        fl::RequestPacer::of(fl::anaf::kPacerName).paced(fl::anaf::kPaceMs, request.url.host(), [&] { return fl::httpSend(request); });
     pRaspuns = fl::anaf::checkedAnswer(response, fl::anaf::ContentTypeRule::Exact);
 }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QXmlStreamWriter>
 
 namespace fl {
@@ -76,6 +77,11 @@ public:
     void add(const QString& s) { m_buf += s.toUtf8(); maybeFlush(); }
     void add(const char* s) { m_buf += s; maybeFlush(); }
     void add(const QByteArray& b) { m_buf += b; maybeFlush(); }
+    // For writers that put their bytes in place; maybeFlush() after each line.
+    QByteArray& buffer() { return m_buf; }
+    void maybeFlush() {
+        if (m_buf.size() > (1 << 20)) flush();
+    }
     void finish() {
         flush();
         if (!m_file.flush()) fail();
@@ -83,9 +89,6 @@ public:
     }
 
 private:
-    void maybeFlush() {
-        if (m_buf.size() > (1 << 20)) flush();
-    }
     void flush() {
         if (!m_buf.isEmpty() && m_file.write(m_buf) != m_buf.size()) fail();
         m_buf.clear();
@@ -99,28 +102,47 @@ private:
 
 const char* kBom = "\xEF\xBB\xBF";
 
-QString csvQuoted(const QString& v) {
-    QString q = v;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+// One field between double quotes, its own quotes doubled, encoded straight into `out`.
+void appendCsvField(QByteArray& out, QStringView v, QStringEncoder& utf8) {
+    out += '"';
+    const qsizetype from = out.size();
+    out.resize(from + utf8.requiredSpace(v.size()));
+    out.truncate(utf8.appendToBuffer(out.data() + from, v) - out.constData());
+    if (v.contains(u'"')) {
+        const QByteArray doubled = out.sliced(from).replace('"', "\"\"");
+        out.truncate(from);
+        out += doubled;
+    }
+    out += '"';
 }
 
 void writeCsv(const GridExportSnapshot& s, const QString& path, const std::atomic<bool>* cancel) {
     Output out(path);
     out.add(kBom);
-    QStringList line;
-    for (const auto& c : s.columns) line << csvQuoted(c.caption);
-    out.add(line.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
+    // stateless: a broken surrogate pair is replaced within its own field, as toUtf8() does
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray& b = out.buffer();
+    const auto endLine = [&] {
+        b += "\r\n";
+        out.maybeFlush();
+    };
+    for (const auto& c : s.columns) {
+        if (&c != &s.columns.front()) b += '\t';
+        appendCsvField(b, c.caption, utf8);
+    }
+    endLine();
     int n = 0;
     for (int e : s.entries) {
         if ((++n & 1023) == 0) checkCancel(cancel);
-        line.clear();
         if (e < 0) {
-            line << csvQuoted(s.groupTexts[-e - 1]);
+            appendCsvField(b, s.groupTexts[-e - 1], utf8);
         } else {
-            for (const auto& c : s.columns) line << csvQuoted(cell(s, e, c));
+            for (const auto& c : s.columns) {
+                if (&c != &s.columns.front()) b += '\t';
+                appendCsvField(b, cell(s, e, c), utf8);
+            }
         }
-        out.add(line.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
+        endLine();
     }
     out.finish();
 }

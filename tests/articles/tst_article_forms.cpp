@@ -14,6 +14,7 @@
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/grid/DataGrid.h"
 #include "platform/ui/grid/GridLayout.h"
+#include "tests/support/StatementLog.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/Typing.h"
 
@@ -405,6 +406,34 @@ private slots:
         QCOMPARE(found, expected);
         f->close();
         db.exec(QStringLiteral("delete from articol where articol like 'T41 %'"));
+    }
+
+    // Enter in the search text and a click on "Cauta" each send the search's statement once, as
+    // the server's log shows.
+    void browserSearchIsOneStatement() {
+        auto* f = qobject_cast<fl::articles::TfrmArticol*>(fl::FormRegistry::instance(QStringLiteral("frmArticol")));
+        f->showNonModal();
+        fltest::StatementLog log(fl::dmQuv->pgConn);
+        const auto searches = [&] {
+            QStringList out;
+            for (const QString& s : log.sinceMark())
+                if (s.contains(QLatin1String(" from articol "))) out << s;
+            return out;
+        };
+        f->positionCombo()->setCurrentText(QStringLiteral("Mijloc"));
+        f->searchText()->setText(QStringLiteral("sgr"));
+        f->searchText()->setFocus();
+        log.mark();
+        QTest::keyClick(f->searchText(), Qt::Key_Return);
+        QCOMPARE(searches().size(), 1);
+        QCOMPARE(f->dsArticol.rowCount(), 3);
+
+        f->searchText()->setText(QStringLiteral("garantie"));
+        log.mark();
+        QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("cxButton_Cauta")), Qt::LeftButton);
+        QCOMPARE(searches().size(), 1);
+        QCOMPARE(f->dsArticol.rowCount(), 3);
+        f->close();
     }
 
     void browserWithRightsAndTranslation() {

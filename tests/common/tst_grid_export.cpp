@@ -233,6 +233,43 @@ private slots:
         QVERIFY(fileText(html).contains("&lt;b&gt;&quot;ghilimele&quot;&lt;/b&gt;"));
     }
 
+    // The csv byte for byte: BOM, every field quoted with its quotes doubled, tab between, CRLF;
+    // and a file past the writer's buffer the same as the rows joined one by one.
+    void csvBytes() {
+        const QString small = dir.filePath("bytes.csv");
+        fl::exportGrid(fl::GridExportSnapshot::take(*grid->model(), true), fl::ExportFormat::Csv, small);
+        QFile f(small);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF"
+                                         "\"Cod\"\t\"Denumire\"\t\"Pre\xC8\x9B\"\t\"Data\"\t\"Activ\"\t\"Nr. inventar\"\r\n"
+                                         "\"1\"\t\"Bra\xC8\x99ov & \xC8\x9A" "ara B\xC3\xA2rsei\"\t\"1234.5000\"\t\"29.02.2024\"\t\"True\"\t"
+                                         "\"1234567890123456789\"\r\n"
+                                         "\"2\"\t\"<b>\"\"ghilimele\"\"</b>\"\t\"-0.0100\"\t\"\"\t\"False\"\t\"7\"\r\n"
+                                         "\"3\"\t\"\"\t\"\"\t\"31.12.1999\"\t\"\"\t\"\"\r\n"
+                                         "\"4\"\t\"tab\there\"\t\"0.0000\"\t\"01.01.2024\"\t\"True\"\t\"0\"\r\n"));
+
+        fl::Dataset many(&fl::dmQuv->pgConn, "dsMany");
+        many.setSql({"select i, repeat('Ș\"ă', i % 40) as t, date '0900-01-01' + i * 97 as d,"
+                     " timestamp '2024-02-29 23:59:58' + i * interval '1 s' as ts from generate_series(1, 30000) i"});
+        many.open();
+        fl::DataGrid g;
+        g.setDataset(&many);
+        for (const char* c : {"i", "t", "d", "ts"}) g.addColumn(c, c);
+        const QString big = dir.filePath("big.csv");
+        fl::exportGrid(fl::GridExportSnapshot::take(*g.model(), true), fl::ExportFormat::Csv, big);
+        QByteArray expectedBytes = "\xEF\xBB\xBF\"i\"\t\"t\"\t\"d\"\t\"ts\"\r\n";
+        const auto quoted = [](QString v) { return "\"" + v.replace("\"", "\"\"").toUtf8() + "\""; };
+        for (int r = 0; r < many.rowCount(); ++r)
+            expectedBytes += quoted(many.valueAt(r, 0).toString()) + "\t" + quoted(many.valueAt(r, 1).toString()) + "\t" +
+                             quoted(many.valueAt(r, 2).toDate().toString("dd.MM.yyyy")) + "\t" +
+                             quoted(many.valueAt(r, 3).toDateTime().toString("dd.MM.yyyy hh:mm:ss")) + "\r\n";
+        QFile b(big);
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        const QByteArray written = b.readAll();
+        QVERIFY(written.size() > 2 * (1 << 20));
+        QCOMPARE(written, expectedBytes);
+    }
+
     // Characters XML cannot hold, U+FFFF among them, go out as U+FFFD instead of failing the export.
     void xmlTakesCharactersItCannotHold() {
         fl::Dataset odd(&fl::dmQuv->pgConn, "dsOdd");

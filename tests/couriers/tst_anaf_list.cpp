@@ -6,12 +6,15 @@
 #include "couriers/TfrmProc.h"
 #include "partners/AnafRequest.h"
 #include "platform/data/net/Http.h"
+#include "services/RequestPacer.h"
 #include "session/TdmQuv.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -160,16 +163,129 @@ private slots:
         QCOMPARE(merged.value(QStringLiteral("notFound")).toArray().first().toInt(), 1000);
     }
 
-    // The service refuses the second request (it wants a longer pace): the whole list fails.
+    // The second request fails for good (a server fault): the whole list fails at once.
     void oneFailedRequestFailsAll() {
         fake.answerList({"1000"}, anafFoundElement());
-        fake.pace(5000);
-        const Outcome o = query(codes(150), date);
+        fake.answerRequest(2, {500, "text/html", "<html><body>Internal Server Error</body></html>", 0, {}});
+        const Outcome o = query(codes(250), date);
         QCOMPARE(fake.count(), 2);
         QVERIFY(!o.ok);
-        QVERIFY2(o.raised.startsWith(QStringLiteral("EROARE - Raspuns ANAF = <html>")), qPrintable(o.raised));
+        QCOMPARE(o.raised, QStringLiteral("EROARE - Raspuns ANAF = <html><body>Internal Server Error</body></html>"));
         QCOMPARE(o.errMsg, o.raised);
         QCOMPARE(o.answer, QString());
+    }
+
+    // A long list on a machine kept busy: the service refuses two requests closer than its pace,
+    // and once refuses one anyway, asking for two seconds. Each request waits the pace from the
+    // answer before it, the refused part is asked again after the pause, and every code is answered.
+    void longListPacedFromAnswersOnABusyMachine() {
+        QList<QProcess*> busy;
+        for (int i = 0; i < 2; ++i) {
+            auto* p = new QProcess(this);
+            p->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            QVERIFY(p->waitForStarted());
+            busy << p;
+        }
+        const auto stopBusy = qScopeGuard([&] {
+            for (QProcess* p : busy) {
+                p->kill();
+                p->waitForFinished();
+                delete p;
+            }
+        });
+        const QStringList list = codes(450);
+        fake.answerList({"1000", "1250", "1449"}, anafFoundElement());
+        fake.pace(1000);
+        fake.answerRequest(3, {429, "application/json", "{\"message\":\"Too Many Requests\"}", 0, "2"});
+        const Outcome o = query(list, date);
+        QCOMPARE(o.raised, QString());
+        QVERIFY(o.ok);
+
+        const std::vector<FakeAnaf::Request> rs = fake.requests();
+        QCOMPARE(rs.size(), size_t(6));  // five parts, the third asked twice
+        QCOMPARE(fake.refused(), 0);
+        for (size_t i = 1; i < rs.size(); ++i)
+            QVERIFY2(msBetween(rs[i - 1], rs[i]) >= (i == 3 ? 2000 : 1000),
+                     qPrintable(QStringLiteral("request %1 came %2 ms after the one before").arg(i + 1).arg(msBetween(rs[i - 1], rs[i]))));
+        QCOMPARE(QByteArray::fromStdString(rs[3].body), listBody(list.mid(200, 100), date));
+        QCOMPARE(rs[3].body, rs[2].body);
+
+        const QJsonObject merged = QJsonDocument::fromJson(o.answer.toUtf8()).object();
+        QStringList answered;
+        for (const QJsonValue& f : merged.value(QStringLiteral("found")).toArray())
+            answered << QString::number(f.toObject().value(QStringLiteral("date_generale")).toObject().value(QStringLiteral("cui")).toInteger());
+        QCOMPARE(answered, (QStringList{"1000", "1250", "1449"}));
+        for (const QJsonValue& n : merged.value(QStringLiteral("notFound")).toArray()) answered << QString::number(n.toInteger());
+        answered.sort();
+        QCOMPARE(answered, list);
+    }
+
+    // A refusal for the moment is waited out a few times, by the pause the service names or else
+    // by a doubling one; past that, or when the pause asked for is too long, the list fails.
+    // What a refusing service asks for: seconds or a date; anything else is no pause at all.
+    void pauseAskedFor_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<qint64>("ms");  // -1: none
+        QTest::newRow("absent") << QByteArray() << qint64(-1);
+        QTest::newRow("seconds") << QByteArray("2") << qint64(2000);
+        QTest::newRow("zero, blanks around") << QByteArray("  0 ") << qint64(0);
+        QTest::newRow("an hour") << QByteArray("3600") << qint64(3600000);
+        QTest::newRow("date, 90 s on") << QByteArray("Mon, 14 Dec 2026 10:01:30 GMT") << qint64(90000);
+        QTest::newRow("date past") << QByteArray("Mon, 14 Dec 2026 09:00:00 GMT") << qint64(0);
+        QTest::newRow("negative") << QByteArray("-5") << qint64(-1);
+        QTest::newRow("fraction") << QByteArray("1.5") << qint64(-1);
+        QTest::newRow("digits beyond any pause") << QByteArray("99999999999999999999") << qint64(-1);
+        QTest::newRow("words") << QByteArray("later") << qint64(-1);
+    }
+    void pauseAskedFor() {
+        QFETCH(QByteArray, header);
+        QFETCH(qint64, ms);
+        fl::HttpResponse r;
+        r.status = 429;
+        if (!header.isNull()) r.headers = {{"retry-after", header}};
+        const std::optional<qint64> got = fl::RequestPacer::pauseAskedBy(r, QDateTime(QDate(2026, 12, 14), QTime(10, 0), Qt::UTC));
+        QCOMPARE(got.value_or(-1), ms);
+    }
+
+    void refusalsAreWaitedOutAFewTimes_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<QList<int>>("pausesMs");  // between the requests sent
+        QTest::addColumn<QString>("raisedPrefix");
+        const QByteArray tooMany = "{\"message\":\"Too Many Requests\"}";
+        const QByteArray html = anafFixture(QStringLiteral("anaf_maintenance.html"));
+        QTest::newRow("429 asking for a second") << 429 << "application/json" << tooMany << QByteArray("1")
+                                                 << QList<int>{1000, 1000, 1000} << "EROARE - Raspuns ANAF (HTTP 429) = ";
+        QTest::newRow("429 naming no pause") << 429 << "application/json" << tooMany << QByteArray()
+                                             << QList<int>{1000, 2000, 4000} << "EROARE - Raspuns ANAF (HTTP 429) = ";
+        QTest::newRow("503 maintenance page") << 503 << "text/html" << html << QByteArray("1") << QList<int>{1000, 1000, 1000}
+                                              << "EROARE - Raspuns ANAF = ";
+        QTest::newRow("429 asking for an hour") << 429 << "application/json" << tooMany << QByteArray("3600") << QList<int>{}
+                                                << "EROARE - Raspuns ANAF (HTTP 429) = ";
+        QTest::newRow("500 is no pause") << 500 << "application/json" << QByteArray("{\"cod\":500}") << QByteArray("1")
+                                         << QList<int>{} << "EROARE - Raspuns ANAF (HTTP 500) = ";
+    }
+    void refusalsAreWaitedOutAFewTimes() {
+        QFETCH(int, status);
+        QFETCH(QString, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(QList<int>, pausesMs);
+        QFETCH(QString, raisedPrefix);
+        fake.answer({status, contentType.toStdString(), body.toStdString(), 0, retryAfter.toStdString()});
+        const Outcome o = query({QStringLiteral("18938573")}, date);
+        QVERIFY(!o.ok);
+        QCOMPARE(o.raised, raisedPrefix + QString::fromUtf8(body));
+        QCOMPARE(o.answer, QString());
+        const std::vector<FakeAnaf::Request> rs = fake.requests();
+        QCOMPARE(rs.size(), size_t(pausesMs.size() + 1));
+        for (int i = 0; i < pausesMs.size(); ++i) {
+            QVERIFY2(msBetween(rs[size_t(i)], rs[size_t(i) + 1]) >= pausesMs[i],
+                     qPrintable(QStringLiteral("pause %1: %2 ms").arg(i + 1).arg(msBetween(rs[size_t(i)], rs[size_t(i) + 1]))));
+            QCOMPARE(rs[size_t(i) + 1].body, rs[0].body);
+        }
     }
 
     void refusedBeforeAnyRequest_data() {
@@ -216,8 +332,6 @@ private slots:
                                                      << anafFixture(QStringLiteral("anaf_notfound_404.json")) << "";
         QTest::newRow("404 page at the retired path") << 404 << "text/html" << page404 << "EROARE - Raspuns ANAF = ";
         QTest::newRow("maintenance page with 200") << 200 << "text/html; charset=utf-8" << html << "EROARE - Raspuns ANAF = ";
-        QTest::newRow("429 too many requests") << 429 << "application/json" << QByteArray("{\"message\":\"Too Many Requests\"}")
-                                               << "EROARE - Raspuns ANAF (HTTP 429) = ";
         QTest::newRow("500 with JSON") << 500 << "application/json" << QByteArray("{\"cod\":500}")
                                        << "EROARE - Raspuns ANAF (HTTP 500) = ";
     }
@@ -226,7 +340,7 @@ private slots:
         QFETCH(QString, contentType);
         QFETCH(QByteArray, body);
         QFETCH(QString, raisedPrefix);
-        fake.answer({status, contentType.toStdString(), body.toStdString(), 0});
+        fake.answer({status, contentType.toStdString(), body.toStdString(), 0, {}});
         const Outcome o = query({QStringLiteral("18938573")}, date);
         if (raisedPrefix.isEmpty()) {
             QCOMPARE(o.raised, QString());
@@ -243,7 +357,7 @@ private slots:
 
     void silenceAndNoServiceAreRaised() {
         setting(QStringLiteral("anaf/timeoutSeconds"), 1);
-        fake.answer({200, "application/json", "{}", 4000});
+        fake.answer({200, "application/json", "{}", 4000, {}});
         QElapsedTimer t;
         t.start();
         Outcome o = query({QStringLiteral("18938573")}, date);

@@ -124,7 +124,7 @@ private slots:
         QFETCH(QString, contentType);
         QFETCH(QByteArray, body);
         QFETCH(bool, accepted);
-        fake.answer({status, contentType.toStdString(), body.toStdString(), 0});
+        fake.answer({status, contentType.toStdString(), body.toStdString(), 0, {}});
         QString answer;
         const QString result = callError(QStringLiteral("18938573"), &answer);
         if (accepted) {
@@ -138,7 +138,7 @@ private slots:
 
     void timeOutIsAnErrorAndBounded() {
         timeoutSeconds = 1;
-        fake.answer({200, "application/json", "{}", 4000});
+        fake.answer({200, "application/json", "{}", 4000, {}});
         QTest::qWait(1100);  // the service's pace is not part of the limit
         QElapsedTimer t;
         t.start();
@@ -214,7 +214,7 @@ private slots:
     void aCancelledRequestWritesNothing() {
         QFETCH(bool, newRow);
         fl::NetCallDialog::install();
-        fake.answer({200, "application/json", foundFor("31782209", "AGROMEC DOBROGEA SA").toStdString(), 20000});
+        fake.answer({200, "application/json", foundFor("31782209", "AGROMEC DOBROGEA SA").toStdString(), 20000, {}});
         const auto partners = [] {
             return fltest::TestDatabase::instance()
                 .scalar(QStringLiteral("select count(*) || ' ' || md5(string_agg(p::text, ',' order by p.partener)) from partener p"))

@@ -207,7 +207,7 @@ private slots:
     }
 
     void anafErrorIsShownAndTheRowStays() {
-        fake.answer({503, "text/html", anafFixture(QStringLiteral("anaf_maintenance.html")).toStdString(), 0});
+        fake.answer({503, "text/html", anafFixture(QStringLiteral("anaf_maintenance.html")).toStdString(), 0, {}});
         forma->data().openPartner(QStringLiteral("QUADRA SOFTWARE SRL"));
         forma->button(QStringLiteral("ANAF"))->click();
         QVERIFY2(messages.value(0).startsWith(QStringLiteral("EROARE - Raspuns ANAF = <!DOCTYPE html>")), qPrintable(messages.value(0)));

@@ -113,12 +113,51 @@ QString DisplayFormat::format(const std::optional<Decimal>& value, const QLocale
     return render(*s, rounded, minus, locale);
 }
 
+namespace {
+
+// Digits written into place: QDate's own format string is read anew for every value, which an
+// export of a few hundred thousand dates pays for.
+QChar* putDigits(QChar* at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) at[i] = QChar(u'0' + value % 10);
+    return at + width;
+}
+
+// "dd.MM.yyyy" and "dd.MM.yyyy hh:mm:ss", as the grid shows them
+QString dateText(const QDate& d) {
+    if (!d.isValid() || d.year() < 1000 || d.year() > 9999) return d.toString(QStringLiteral("dd.MM.yyyy"));
+    QString out(10, Qt::Uninitialized);
+    QChar* p = putDigits(out.data(), d.day(), 2);
+    *p++ = u'.';
+    p = putDigits(p, d.month(), 2);
+    *p++ = u'.';
+    putDigits(p, d.year(), 4);
+    return out;
+}
+
+QString dateTimeText(const QDateTime& dt) {
+    const QDate d = dt.date();
+    if (!dt.isValid() || d.year() < 1000 || d.year() > 9999) return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    const QTime t = dt.time();
+    QString out = dateText(d);
+    out.resize(19);
+    QChar* p = out.data() + 10;
+    *p++ = u' ';
+    p = putDigits(p, t.hour(), 2);
+    *p++ = u':';
+    p = putDigits(p, t.minute(), 2);
+    *p++ = u':';
+    putDigits(p, t.second(), 2);
+    return out;
+}
+
+} // namespace
+
 QString displayText(const QVariant& v, const FieldInfo& f, const DisplayFormat* format) {
     if (!v.isValid() || v.isNull()) return {};
     if (f.isBoolean()) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     const int t = v.typeId();
-    if (t == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    if (t == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    if (t == QMetaType::QDate) return dateText(v.toDate());
+    if (t == QMetaType::QDateTime) return dateTimeText(v.toDateTime());
     const bool decimal = v.metaType() == QMetaType::fromType<Decimal>();
     if (format && !format->isEmpty() &&
         (decimal || f.isNumeric() || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||

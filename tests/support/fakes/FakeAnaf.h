@@ -10,6 +10,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -24,6 +25,7 @@ public:
         std::string contentType = "application/json";
         std::string body;
         int delayMs = 0;   // a delay longer than the client's limit is a time-out
+        std::string retryAfter;  // the Retry-After header, none when empty
     };
     using Clock = std::chrono::steady_clock;
     struct Request {
@@ -45,7 +47,9 @@ public:
                 a = m_answer;
                 if (m_paceMs > 0 && m_count > 1 && now - m_previousStart < std::chrono::milliseconds(m_paceMs)) {
                     ++m_refused;
-                    a = {429, "text/html", "<html><body>Too Many Requests</body></html>", 0};
+                    a = {429, "text/html", "<html><body>Too Many Requests</body></html>", 0, {}};
+                } else if (const auto it = m_scripted.find(m_count); it != m_scripted.end()) {
+                    a = it->second;
                 } else if (m_listMode) {
                     a = listAnswer(req.body);
                 }
@@ -54,6 +58,7 @@ public:
             for (int waited = 0; waited < a.delayMs && !m_stopping; waited += 20)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             res.status = a.status;
+            if (!a.retryAfter.empty()) res.set_header("Retry-After", a.retryAfter);
             res.set_content(a.body, a.contentType.c_str());
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -71,7 +76,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_answer = a;
     }
-    void answerJson(const QByteArray& body, int status = 200) { answer({status, "application/json", body.toStdString(), 0}); }
+    void answerJson(const QByteArray& body, int status = 200) { answer({status, "application/json", body.toStdString(), 0, {}}); }
     Request last() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_last;
@@ -98,6 +103,7 @@ public:
         m_refused = 0;
         m_listMode = false;
         m_paceMs = 0;
+        m_scripted.clear();
     }
 
     // List mode: each request answered from its body's codes, in their order. A code in `known` is
@@ -113,6 +119,12 @@ public:
         std::regex_search(foundElement, m, elementCui);
         m_foundBefore = foundElement.substr(0, size_t(m.position(0))) + "\"cui\":";
         m_foundAfter = foundElement.substr(size_t(m.position(0) + m.length(0)));
+    }
+    // The answer to the n-th request (from 1), whatever else was chosen; a request sooner than the
+    // pace still gets the pace's 429.
+    void answerRequest(int n, const Answer& a) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_scripted[n] = a;
     }
     // Least time between two request starts; a request sooner than that gets 429.
     void pace(int ms) {
@@ -135,9 +147,9 @@ private:
             }
         }
         if (found.empty())
-            return {404, "application/json", "{\"cod\":404,\"message\":\"NOT_FOUND\",\"found\":[],\"notFound\":[" + notFound + "]}", 0};
+            return {404, "application/json", "{\"cod\":404,\"message\":\"NOT_FOUND\",\"found\":[],\"notFound\":[" + notFound + "]}", 0, {}};
         return {200, "application/json", "{\"cod\":200,\"message\":\"SUCCESS\",\"found\":[" + found + "],\"notFound\":[" + notFound + "]}",
-                0};
+                0, {}};
     }
 
     httplib::Server m_server;
@@ -151,6 +163,7 @@ private:
     bool m_listMode = false;
     int m_paceMs = 0;
     Clock::time_point m_previousStart;
+    std::map<int, Answer> m_scripted;
     std::set<std::string> m_known;
     std::string m_foundBefore, m_foundAfter;
     int m_port = 0;
