@@ -622,7 +622,10 @@ QString isoText(const QString& raw, const NumberFormat& format, bool date1904) {
     case Shows::Time:
     case Shows::TimeSeconds:
     case Shows::Elapsed:
-        if (days >= 0) return WorkbookCells::formattedNumber(double(days) + time.msecsSinceStartOfDay() / 86400000.0, format, date1904);
+        if (days >= 0) {
+            const double serial = double(days) + time.msecsSinceStartOfDay() / 86400000.0;
+            return WorkbookCells::formattedNumber(serial, format, date1904);
+        }
         if (format.shows == Shows::Date) return dateShown;
         if (format.shows == Shows::Time) return time.toString(QStringLiteral("hh:mm"));
         if (format.shows == Shows::TimeSeconds) return time.toString(QStringLiteral("hh:mm:ss"));
@@ -812,9 +815,9 @@ struct Workbook::Impl {
                 if (si.type() != pugi::node_element || !isLocal(si, "si")) continue;
                 text.clear();
                 collectText(si, false, true, false, 0, text);
-                sharedStrings.push_back(storedText(text));
+                const QString& kept = sharedStrings.emplace_back(storedText(text));
                 // the string, its header and the allocator's share
-                held += sizeof(QString) + (sharedStrings.back().isEmpty() ? 0 : 32 + 2 * std::size_t(sharedStrings.back().size()));
+                held += sizeof(QString) + (kept.isEmpty() ? 0 : 32 + 2 * std::size_t(kept.size()));
                 if (held > kMaxSharedStringsMemory) unreadable();
             }
             return true;
@@ -1090,7 +1093,9 @@ void Workbook::Impl::readXlsx(int index, const RowCallback& row) const {
     SheetRows rows;
     rows.book = this;
     rows.row = &row;
-    if (!parseRuns(part, std::numeric_limits<zip_uint64_t>::max(), "sheetData", "row", [&](const pugi::xml_node& run) { return rows.rows(run); })) unreadable();
+    // no limit of its own: a sheet's rows are handed on, not held
+    const auto handle = [&](const pugi::xml_node& run) { return rows.rows(run); };
+    if (!parseRuns(part, std::numeric_limits<zip_uint64_t>::max(), "sheetData", "row", handle)) unreadable();
 }
 
 void Workbook::Impl::readXls(int index, const RowCallback& row) const {
