@@ -18,6 +18,7 @@
 #include "tests/support/WorkbookFiles.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,6 +193,39 @@ private slots:
             QVERIFY2(m_messages[0].contains(error), qPrintable(m_messages[0]));
             QCOMPARE(snapshot(), before);
         }
+    }
+
+    // Prices under a currency's or a locale's format reach the articles as the sheet shows them,
+    // not as times of day.
+    void listPricesUnderCurrencyFormats() {
+        m_nextFile = path("currency.xlsx");
+        lxw_workbook* wb = workbook_new(m_nextFile.toUtf8().constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Foaie1");
+        const auto formatted = [&](const char* code) {
+            lxw_format* f = workbook_add_format(wb);
+            format_set_num_format(f, code);
+            return f;
+        };
+        const char* header[] = {"articol", "cod_bare", "pret fara tva", "pret cu tva", "pret valuta", "moneda"};
+        for (lxw_col_t c = 0; c < 6; ++c) worksheet_write_string(ws, 0, c, header[c], nullptr);
+        worksheet_write_string(ws, 1, 0, kUnt.toUtf8().constData(), nullptr);
+        worksheet_write_number(ws, 1, 2, 12.5, formatted("#,##0.00 [$CHF]"));
+        worksheet_write_number(ws, 1, 3, 14.88, formatted("[$HUF] #,##0.00"));
+        worksheet_write_number(ws, 1, 4, 2.5, formatted("[$USD] #,##0.00"));
+        worksheet_write_string(ws, 1, 5, "USD", nullptr);
+        QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+
+        auto* f = window<imp::TfrmActualizareArticolePretLista>("frmActualizareArticolePretLista");
+        f->show();
+        QTest::mouseClick(button(f, "btnImport"), Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{"MESSAGE: Fisierul Excel a fost importat!"});
+        QCOMPARE(f->sheet()->row(1), (QStringList{kUnt, QString(), "12.5", "14.88", "2.5", "USD"}));
+        if (const QString dir = qEnvironmentVariable("FL_RENDER_DIR"); !dir.isEmpty())
+            f->grab().save(QDir(dir).filePath(QStringLiteral("ListPricesCurrencyFormats.png")));
+        m_messages.clear();
+        QTest::mouseClick(button(f, "btnActualizare"), Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{"MESSAGE: Articole, pret lista au fost modificate!"});
+        QCOMPARE(articleRow(kUnt, "pret_vanz_lei::text, pret_amanunt::text, pret_vanz_mon::text, moneda"), "12.5|14.88|2.5|USD");
     }
 
     // A sheet with only its header loads no row; applying it changes nothing.

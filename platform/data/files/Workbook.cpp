@@ -20,6 +20,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <expat.h>
 #include <mutex>
 #include <pugixml.hpp>
@@ -109,6 +110,110 @@ QString dateText(double serial, bool date1904, bool withTime, bool onlyTime) {
         dateText = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days).toString(QStringLiteral("dd.MM.yyyy"));
     }
     return withTime ? dateText + QLatin1Char(' ') + timeText : dateText;
+}
+
+namespace {
+
+// The first section of a format code: up to the first ';' outside quotes, brackets and escapes.
+QStringView firstSection(QStringView code) {
+    bool quoted = false, bracket = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) quoted = c != QLatin1Char('"');
+        else if (bracket) bracket = c != QLatin1Char(']');
+        else if (c == QLatin1Char('"')) quoted = true;
+        else if (c == QLatin1Char('[')) bracket = true;
+        else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) ++i;
+        else if (c == QLatin1Char(';')) return code.left(i);
+    }
+    return code;
+}
+
+// "h", "hh", "M", "sss"...: the one letter repeated, or 0.
+char repeatedLetter(QStringView s) {
+    if (s.isEmpty()) return 0;
+    const QChar first = s[0].toLower();
+    if (first != QLatin1Char('h') && first != QLatin1Char('m') && first != QLatin1Char('s')) return 0;
+    return std::all_of(s.begin(), s.end(), [&](QChar c) { return c.toLower() == first; }) ? char(first.unicode()) : 0;
+}
+
+} // namespace
+
+NumberFormat numberFormat(int id, const QString& code) {
+    using S = NumberFormat::Shows;
+    if (id >= 14 && id <= 17) return {S::Date};
+    if (id == 22) return {S::DateTime};
+    if (id == 18 || id == 20) return {S::Time};
+    if (id == 46) return {S::Elapsed, 1, 'h', true, true};  // [h]:mm:ss
+    if (id == 19 || id == 21 || id == 45 || id == 47) return {S::TimeSeconds};
+    if (code.isEmpty()) return {};
+    const QStringView first = firstSection(code);
+    if (first.size() >= 2 && std::all_of(first.begin(), first.end(), [](QChar c) { return c == QLatin1Char('0'); }))
+        return {S::ZeroPad, int(first.size())};
+    // what is left once texts, escapes and brackets are out; of the brackets only [h], [mm], [ss]
+    // count (elapsed time): the others are colours, conditions, currencies and locales
+    QString bare;
+    NumberFormat elapsed;
+    bool quoted = false;
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        const QChar c = first[i];
+        if (quoted) {
+            quoted = c != QLatin1Char('"');
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('[')) {
+            qsizetype close = first.indexOf(QLatin1Char(']'), i + 1);
+            if (close < 0) close = first.size();
+            const QStringView inside = first.mid(i + 1, close - i - 1);
+            if (const char unit = repeatedLetter(inside); unit && !elapsed.unit) {
+                elapsed.unit = unit;
+                elapsed.width = int(inside.size());
+            }
+            i = close;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else {
+            bare += c.toLower();
+        }
+    }
+    if (elapsed.unit) {
+        elapsed.shows = S::Elapsed;
+        elapsed.minutes = elapsed.unit == 'h' && bare.contains(QLatin1Char('m'));
+        elapsed.seconds = elapsed.unit != 's' && bare.contains(QLatin1Char('s'));
+        return elapsed;
+    }
+    if (bare == QLatin1String("general")) return {};
+    const bool date = bare.contains(QLatin1Char('y')) || bare.contains(QLatin1Char('d'));
+    const bool time = bare.contains(QLatin1Char('h')) || bare.contains(QLatin1Char('s'));
+    if (date && time) return {S::DateTime};
+    if (date) return {S::Date};
+    if (time) return {bare.contains(QLatin1Char('s')) ? S::TimeSeconds : S::Time};
+    if (bare.contains(QLatin1Char('m')) && !bare.contains(QLatin1Char('0')) && !bare.contains(QLatin1Char('#')))
+        return {S::Date};
+    return {};
+}
+
+QString formattedNumber(double value, const NumberFormat& format, bool date1904) {
+    switch (format.shows) {
+    case NumberFormat::Shows::Date: return dateText(value, date1904, false);
+    case NumberFormat::Shows::DateTime: return dateText(value, date1904, true);
+    case NumberFormat::Shows::Time: return dateText(value, date1904, false, true).left(5);
+    case NumberFormat::Shows::TimeSeconds: return dateText(value, date1904, false, true);
+    case NumberFormat::Shows::ZeroPad: return numberText(value, format.width);
+    case NumberFormat::Shows::Elapsed: {
+        // whole seconds, then the smaller units shown cut off, as for a time of day
+        if (!std::isfinite(value) || value < 0 || value > 2958466) return numberText(value);
+        const qint64 seconds = std::llround(value * 86400.0);
+        const qint64 per = format.unit == 'h' ? 3600 : format.unit == 'm' ? 60 : 1;
+        QString out = QStringLiteral("%1").arg(seconds / per, format.width, 10, QLatin1Char('0'));
+        const auto two = [&](qint64 n) { out += QStringLiteral(":%1").arg(n, 2, 10, QLatin1Char('0')); };
+        if (format.minutes) two(seconds / 60 % 60);
+        if (format.seconds) two(seconds % 60);
+        return out;
+    }
+    case NumberFormat::Shows::Number: break;
+    }
+    return numberText(value);
 }
 
 namespace {
@@ -224,73 +329,43 @@ const char* attribute(const XML_Char** atts, const char* name, bool prefixed = f
     return nullptr;
 }
 
-enum class CellFormat : unsigned char { General, Date, DateTime, Time, TimeSeconds, ZeroPad };
-
-struct Style {
-    CellFormat format = CellFormat::General;
-    int width = 0;
-};
-
-Style classifyFormat(int id, const QString& code) {
-    if ((id >= 14 && id <= 17)) return {CellFormat::Date};
-    if (id == 22) return {CellFormat::DateTime};
-    if (id == 18 || id == 20) return {CellFormat::Time};
-    if (id == 19 || id == 21 || (id >= 45 && id <= 47)) return {CellFormat::TimeSeconds};
-    if (code.isEmpty()) return {};
-    const QString first = code.section(QLatin1Char(';'), 0, 0);
-    if (first.size() >= 2 && std::all_of(first.begin(), first.end(), [](QChar c) { return c == QLatin1Char('0'); }))
-        return {CellFormat::ZeroPad, int(first.size())};
-    // what is left of the first section once texts, colours, locales and escapes are out
-    QString bare;
-    bool quoted = false, bracket = false;
-    for (qsizetype i = 0; i < first.size(); ++i) {
-        const QChar c = first[i];
-        if (quoted) {
-            quoted = c != QLatin1Char('"');
-        } else if (bracket) {
-            if (c == QLatin1Char(']')) bracket = false;
-            else if (QStringLiteral("hHmMsS").contains(c)) bare += c.toLower();  // [h]:mm elapsed time
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char('[')) {
-            bracket = true;
-        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
-            ++i;
-        } else {
-            bare += c.toLower();
-        }
-    }
-    if (bare == QLatin1String("general")) return {};
-    const bool date = bare.contains(QLatin1Char('y')) || bare.contains(QLatin1Char('d'));
-    const bool time = bare.contains(QLatin1Char('h')) || bare.contains(QLatin1Char('s'));
-    if (date && time) return {CellFormat::DateTime};
-    if (date) return {CellFormat::Date};
-    if (time) return {bare.contains(QLatin1Char('s')) ? CellFormat::TimeSeconds : CellFormat::Time};
-    if (bare.contains(QLatin1Char('m')) && !bare.contains(QLatin1Char('0')) && !bare.contains(QLatin1Char('#')))
-        return {CellFormat::Date};
-    return {};
-}
-
-// A number as a cell of that style shows it, in both kinds of workbook.
-QString styledNumber(double d, const Style& st, bool date1904) {
-    switch (st.format) {
-    case CellFormat::Date: return WorkbookCells::dateText(d, date1904, false);
-    case CellFormat::DateTime: return WorkbookCells::dateText(d, date1904, true);
-    case CellFormat::Time: return WorkbookCells::dateText(d, date1904, false, true).left(5);
-    case CellFormat::TimeSeconds: return WorkbookCells::dateText(d, date1904, false, true);
-    case CellFormat::ZeroPad: return WorkbookCells::numberText(d, st.width);
-    case CellFormat::General: break;
-    }
-    return WorkbookCells::numberText(d);
-}
+using NumberFormat = WorkbookCells::NumberFormat;
+using Shows = NumberFormat::Shows;
 
 // ---- the zip side of .xlsx ----
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr std::size_t kMaxItemBytes = std::size_t(16) << 20;  // a row, a shared string, the text around the rows
+constexpr zip_uint64_t kMaxSharedStringsBytes = zip_uint64_t(128) << 20;
+constexpr std::size_t kMaxSharedStringsMemory = std::size_t(256) << 20;  // the strings as held
+constexpr zip_uint64_t kMaxWholePartBytes = zip_uint64_t(32) << 20;  // parts read whole: rels, workbook, styles
+// A part inflating to more than this many times its stored size is a bomb, not a sheet: Excel's
+// own parts stay under 50 (a million formatted empty rows inflate 28 times).
+constexpr zip_uint64_t kMaxInflateRatio = 200;
+constexpr zip_uint64_t kRatioFloor = zip_uint64_t(32) << 20;
+
+// How far one part of the archive may inflate.
+struct InflateLimit {
+    zip_uint64_t most = 0;
+    zip_uint64_t compressed = 0;  // the part's own bytes in the archive
+
+    InflateLimit(zip_t* z, zip_uint64_t index, zip_uint64_t most) : most(most) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, index, 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE)) compressed = st.comp_size;
+    }
+    bool allows(zip_uint64_t inflated) const {
+        return inflated <= most && (inflated <= kRatioFloor || inflated / kMaxInflateRatio <= compressed);
+    }
+};
 
 // A part of the archive inflated (and its checksum checked) on a worker thread a few blocks ahead
 // of the parser, so that the two run side by side.
 class InflateAhead {
 public:
-    InflateAhead(zip_file_t* file, std::size_t blockSize) : m_worker([this, file, blockSize] { run(file, blockSize); }) {}
+    InflateAhead(zip_file_t* file, std::size_t blockSize, InflateLimit limit)
+        : m_limit(limit), m_worker([this, file, blockSize] { run(file, blockSize); }) {}
     ~InflateAhead() {
         {
             const std::lock_guard lock(m_mutex);
@@ -320,12 +395,24 @@ private:
     static constexpr std::size_t kAhead = 4;
 
     void run(zip_file_t* file, std::size_t blockSize) {
+        try {
+            inflate(file, blockSize);
+        } catch (const std::bad_alloc&) {
+            const std::lock_guard lock(m_mutex);
+            m_failed = m_done = true;
+            m_changed.notify_all();
+        }
+    }
+
+    void inflate(zip_file_t* file, std::size_t blockSize) {
+        zip_uint64_t total = 0;
         for (;;) {
             std::vector<char> block(blockSize);
             const zip_int64_t n = zip_fread(file, block.data(), blockSize);
+            if (n > 0) total += zip_uint64_t(n);
             std::unique_lock lock(m_mutex);
-            if (n <= 0) {
-                m_failed = n < 0;
+            if (n <= 0 || !m_limit.allows(total)) {
+                m_failed = n != 0;
                 m_done = true;
                 m_changed.notify_all();
                 return;
@@ -342,6 +429,7 @@ private:
     std::condition_variable m_changed;
     std::deque<std::vector<char>> m_blocks;
     bool m_done = false, m_failed = false, m_stop = false;
+    const InflateLimit m_limit;
     std::thread m_worker;  // last: starts once the rest is there
 };
 
@@ -395,13 +483,31 @@ std::string_view localName(const char* p, const char* e, const char*& nameEnd) {
 struct Tag {
     const char* open = nullptr;   // its '<'; where to look again when more text is needed
     const char* close = nullptr;  // past its '>'
+    bool end = false;             // "</x>"
     bool empty = false;           // "<x/>"
 };
 enum class Scan { Found, Missing, NeedMore };
+// Start tags, end tags, or what closes an element: its end tag or its start tag self-closed.
+enum class TagKind { Start, End, Closing };
 
-// The first start tag (or end tag) of that local name in [p, e), passing over comments,
-// processing instructions and CDATA, whose contents are no markup.
-Scan findTag(const char* p, const char* e, std::string_view name, bool endTag, Tag& tag) {
+// Past the '>' of the tag whose name ends at p (attribute values may hold '>'), or nullptr.
+const char* pastTag(const char* p, const char* e) {
+    char quote = 0;
+    for (; p < e; ++p) {
+        if (quote) {
+            if (*p == quote) quote = 0;
+        } else if (*p == '"' || *p == '\'') {
+            quote = *p;
+        } else if (*p == '>') {
+            return p + 1;
+        }
+    }
+    return nullptr;
+}
+
+// The first tag of that local name and kind in [p, e), passing over comments, processing
+// instructions and CDATA, whose contents are no markup.
+Scan findTag(const char* p, const char* e, std::string_view name, TagKind kind, Tag& tag) {
     for (;;) {
         p = static_cast<const char*>(std::memchr(p, '<', std::size_t(e - p)));
         if (!p) return Scan::Missing;
@@ -423,38 +529,40 @@ Scan findTag(const char* p, const char* e, std::string_view name, bool endTag, T
         const char* nameEnd = nullptr;
         const std::string_view local = localName(p + 1 + int(isEnd), e, nameEnd);
         if (nameEnd == e) return Scan::NeedMore;
-        if (isEnd != endTag || local != name) {
+        const bool kindFits = kind == TagKind::Closing || isEnd == (kind == TagKind::End);
+        if (!kindFits || local != name) {
             p = nameEnd;
             continue;
         }
-        // attribute values may hold '>'
-        char quote = 0;
-        const char* q = nameEnd;
-        for (; q < e; ++q) {
-            if (quote) {
-                if (*q == quote) quote = 0;
-            } else if (*q == '"' || *q == '\'') {
-                quote = *q;
-            } else if (*q == '>') {
-                break;
-            }
+        const char* const close = pastTag(nameEnd, e);
+        if (!close) return Scan::NeedMore;
+        tag.close = close;
+        tag.end = isEnd;
+        tag.empty = close[-2] == '/';
+        if (kind == TagKind::Closing && !isEnd && !tag.empty) {
+            p = close;
+            continue;
         }
-        if (q == e) return Scan::NeedMore;
-        tag.close = q + 1;
-        tag.empty = q[-1] == '/';
         return Scan::Found;
     }
 }
 
-// Past the last complete end tag of that local name in [b, e), or nullptr. Text and attribute
-// values hold no '<', so any "</row>" found is markup (Excel writes no comments or CDATA there).
-const char* pastLastEndTag(const char* b, const char* e, std::string_view name) {
+// Past the last complete element of that local name in [b, e): its end tag, or its start tag
+// self-closed (rows Excel writes for their format alone); nullptr when there is none. Text and
+// attribute values hold no '<', so any "</row>" found is markup (Excel writes no comments or
+// CDATA there).
+const char* pastLastItem(const char* b, const char* e, std::string_view name) {
     for (const char* p = e; (p = static_cast<const char*>(memrchr(b, '<', std::size_t(p - b))));) {
-        if (e - p < 3 || p[1] != '/') continue;
+        if (e - p < 3 || p[1] == '!' || p[1] == '?') continue;
+        const bool isEnd = p[1] == '/';
         const char* q = nullptr;
-        if (localName(p + 2, e, q) != name) continue;
-        while (q < e && (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n')) ++q;
-        if (q < e && *q == '>') return q + 1;
+        if (localName(p + 1 + int(isEnd), e, q) != name) continue;
+        if (isEnd) {
+            while (q < e && (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n')) ++q;
+            if (q < e && *q == '>') return q + 1;
+        } else if (const char* close = q < e ? pastTag(q, e) : nullptr; close && close[-2] == '/') {
+            return close;
+        }
     }
     return nullptr;
 }
@@ -487,6 +595,47 @@ bool showsAsStored(const char* p, const char* e) {
     if (significant == 0)
         while (*first == '0') ++first;
     return significant + (e - first) <= 15;
+}
+
+// A date, a date and time, or a time alone stored as ISO text ("2023-03-15T12:30:00",
+// "12:30:00"), shown as its format shows the same moment stored as a number.
+QString isoText(const QString& raw, const NumberFormat& format, bool date1904) {
+    QDate date;
+    QTime time(0, 0);
+    if (const QDateTime dt = QDateTime::fromString(raw, Qt::ISODateWithMs); dt.isValid()) {
+        date = dt.date();
+        time = dt.time();
+    } else {
+        time = QTime::fromString(raw.startsWith(QLatin1Char('T')) ? raw.mid(1) : raw, Qt::ISODateWithMs);
+        if (!time.isValid()) return raw;
+    }
+    // the serial the same moment has in the workbook's system, when it has one
+    qint64 days = 0;
+    if (date.isValid()) {
+        days = date1904 ? QDate(1904, 1, 1).daysTo(date) : QDate(1899, 12, 30).daysTo(date);
+        if (!date1904 && days < 61) --days;  // before the 29.02.1900 Excel counts
+    }
+    const QString dateShown = date.toString(QStringLiteral("dd.MM.yyyy"));
+    switch (format.shows) {
+    case Shows::Date:
+    case Shows::DateTime:
+    case Shows::Time:
+    case Shows::TimeSeconds:
+    case Shows::Elapsed:
+        if (days >= 0) {
+            const double serial = double(days) + time.msecsSinceStartOfDay() / 86400000.0;
+            return WorkbookCells::formattedNumber(serial, format, date1904);
+        }
+        if (format.shows == Shows::Date) return dateShown;
+        if (format.shows == Shows::Time) return time.toString(QStringLiteral("hh:mm"));
+        if (format.shows == Shows::TimeSeconds) return time.toString(QStringLiteral("hh:mm:ss"));
+        return dateShown + time.toString(QStringLiteral(" hh:mm:ss"));
+    case Shows::Number:
+    case Shows::ZeroPad: break;
+    }
+    // a number format over a date: the date, and its time when there is one
+    if (!date.isValid()) return time.toString(QStringLiteral("hh:mm:ss"));
+    return time == QTime(0, 0) ? dateShown : dateShown + time.toString(QStringLiteral(" hh:mm:ss"));
 }
 
 // Whether "<" followed by c occurs in [p, e): comments, CDATA, instructions; '!' and '?' are rare
@@ -530,8 +679,8 @@ struct Workbook::Impl {
     // .xlsx
     ZipArchive zip;
     QStringList sheetParts;
-    std::vector<QString> sharedStrings;
-    std::vector<Style> styles;
+    std::deque<QString> sharedStrings;  // grows without copying what it holds
+    std::vector<NumberFormat> styles;
     bool date1904 = false;
 
     // .csv, read whole
@@ -545,16 +694,20 @@ struct Workbook::Impl {
         const QByteArray name = part.toUtf8();
         zip_int64_t index = zip_name_locate(zip.z, name.constData(), ZIP_FL_NOCASE);
         if (index < 0) return false;
+        const InflateLimit limit(zip.z, zip_uint64_t(index), kMaxWholePartBytes);
+        zip_uint64_t total = 0;
         zip_file_t* f = zip_fopen_index(zip.z, zip_uint64_t(index), 0);
         if (!f) unreadable();
         XML_SetUserData(pp.parser, user);
         XML_SetElementHandler(pp.parser, start, end);
         if (text) XML_SetCharacterDataHandler(pp.parser, text);
-        std::vector<char> buf(1 << 16);
+        // large reads: expat scans a token cut off at a read's end again with the next one
+        std::vector<char> buf(std::size_t(4) << 20);
         bool ok = true;
         for (;;) {
             const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
-            if (n < 0) {
+            if (n > 0) total += zip_uint64_t(n);
+            if (n < 0 || !limit.allows(total)) {
                 ok = false;
                 break;
             }
@@ -640,20 +793,25 @@ struct Workbook::Impl {
 
     // Reads a part in blocks and hands `handle` each run of complete `item` elements of the
     // `container` element, parsed in place by pugixml, so that memory holds a block and the longest
-    // item whatever the part's size. What lies around the container is checked when the part
-    // ends. `handle` returns false to stop. False when the archive has no such part.
-    bool parseRuns(const QString& part, std::string_view container, std::string_view item,
+    // item (at most kMaxItemBytes) whatever the part's size, up to `most` inflated bytes. What lies
+    // around the container is checked when the part ends. `handle` returns false to stop. False
+    // when the archive has no such part.
+    bool parseRuns(const QString& part, zip_uint64_t most, std::string_view container, std::string_view item,
                    const std::function<bool(const pugi::xml_node& run)>& handle) const;
 
     void readSharedStrings(const QString& part) {
         if (part.isEmpty()) return;
         std::string text;
-        parseRuns(part, "sst", "si", [&](const pugi::xml_node& run) {
+        std::size_t held = 0;
+        parseRuns(part, kMaxSharedStringsBytes, "sst", "si", [&](const pugi::xml_node& run) {
             for (pugi::xml_node si = run.first_child(); si; si = si.next_sibling()) {
                 if (si.type() != pugi::node_element || !isLocal(si, "si")) continue;
                 text.clear();
                 collectText(si, false, true, false, 0, text);
-                sharedStrings.push_back(storedText(text));
+                const QString& kept = sharedStrings.emplace_back(storedText(text));
+                // the string, its header and the allocator's share
+                held += sizeof(QString) + (kept.isEmpty() ? 0 : 32 + 2 * std::size_t(kept.size()));
+                if (held > kMaxSharedStringsMemory) unreadable();
             }
             return true;
         });
@@ -687,7 +845,7 @@ struct Workbook::Impl {
                 if (is(name, "cellXfs")) static_cast<Ctx*>(u)->inCellXfs = false;
             },
             nullptr, &ctx, pp);
-        for (int id : ctx.xfFormats) styles.push_back(classifyFormat(id, ctx.codes.value(id)));
+        for (int id : ctx.xfFormats) styles.push_back(WorkbookCells::numberFormat(id, ctx.codes.value(id)));
     }
 
     void readXlsx(int index, const RowCallback& row) const;
@@ -728,25 +886,16 @@ struct SheetRows {
             if (type == 'e') return raw;
             if (type != 'd') return WorkbookCells::unescapeText(raw);  // a type no writer uses
         }
-        const Style st = style >= 0 && std::size_t(style) < book->styles.size() ? book->styles[std::size_t(style)] : Style{};
-        if (type == 'd') {
-            const QString raw = QString::fromUtf8(value);
-            const QDateTime dt = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
-            if (!dt.isValid()) return raw;
-            const bool time = st.format == CellFormat::DateTime || dt.time() != QTime(0, 0);
-            if (st.format == CellFormat::Time) return dt.time().toString(QStringLiteral("hh:mm"));
-            if (st.format == CellFormat::TimeSeconds) return dt.time().toString(QStringLiteral("hh:mm:ss"));
-            return dt.toString(time ? QStringLiteral("dd.MM.yyyy hh:mm:ss") : QStringLiteral("dd.MM.yyyy"));
-        }
-        if (st.format == CellFormat::General && showsAsStored(first, last)) return QString::fromLatin1(first, last - first);
+        const NumberFormat format =
+            style >= 0 && std::size_t(style) < book->styles.size() ? book->styles[std::size_t(style)] : NumberFormat{};
+        if (type == 'd') return isoText(QString::fromUtf8(value).trimmed(), format, book->date1904);
+        if (format.shows == Shows::Number && showsAsStored(first, last)) return QString::fromLatin1(first, last - first);
         double d = 0;
         const auto r = std::from_chars(first, last, d);
         if (r.ec != std::errc()) return QString::fromUtf8(value);
-        return styledNumber(d, st, book->date1904);
+        return WorkbookCells::formattedNumber(d, format, book->date1904);
     }
 };
-
-constexpr int kMaxColumns = 16384;
 
 int columnOf(const char* ref) {
     int col = 0;
@@ -764,8 +913,13 @@ int columnOf(const char* ref) {
 bool SheetRows::rows(const pugi::xml_node& run) {
     for (pugi::xml_node r = run.first_child(); r; r = r.next_sibling()) {
         if (r.type() != pugi::node_element || !isLocal(r, "row")) continue;
-        const pugi::xml_attribute number = r.attribute("r");
-        rowNumber = number ? std::atoi(number.value()) : rowNumber + 1;
+        if (const pugi::xml_attribute number = r.attribute("r")) {
+            const char* v = number.value();
+            if (std::from_chars(v, v + std::strlen(v), rowNumber).ec != std::errc()) book->unreadable();
+        } else {
+            ++rowNumber;
+        }
+        if (rowNumber < 1 || rowNumber > kMaxRows) book->unreadable();  // past row 1048576: no sheet Excel wrote
         int column = -1;
         cells.clear();
         bool anyValue = false;
@@ -812,7 +966,7 @@ bool SheetRows::rows(const pugi::xml_node& run) {
 
 }  // namespace
 
-bool Workbook::Impl::parseRuns(const QString& part, std::string_view container, std::string_view item,
+bool Workbook::Impl::parseRuns(const QString& part, zip_uint64_t most, std::string_view container, std::string_view item,
                                const std::function<bool(const pugi::xml_node& run)>& handle) const {
     const QByteArray name = part.toUtf8();
     const zip_int64_t index = zip_name_locate(zip.z, name.constData(), ZIP_FL_NOCASE);
@@ -820,7 +974,7 @@ bool Workbook::Impl::parseRuns(const QString& part, std::string_view container, 
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(zip.z, zip_uint64_t(index), 0), zip_fclose);
     if (!file) unreadable();
     constexpr std::size_t kBlock = 1 << 18;
-    InflateAhead inflated(file.get(), kBlock);
+    InflateAhead inflated(file.get(), kBlock, InflateLimit(zip.z, zip_uint64_t(index), most));
     std::vector<char> buf, block;
     std::size_t size = 0;
     bool end = false;
@@ -849,28 +1003,33 @@ bool Workbook::Impl::parseRuns(const QString& part, std::string_view container, 
     bool inside = false;
     for (;;) {
         fill();
-        const Scan found = findTag(buf.data() + from, buf.data() + size, container, false, tag);
+        const Scan found = findTag(buf.data() + from, buf.data() + size, container, TagKind::Start, tag);
         if (found == Scan::Found) {
             inside = !tag.empty;
             break;
         }
         if (end) break;
         from = found == Scan::NeedMore ? std::size_t(tag.open - buf.data()) : size;
+        if (size > kMaxItemBytes) unreadable();
     }
     if (!inside) {  // no items: the part is read and checked whole
-        while (!end) fill();
+        while (!end) {
+            if (size > kMaxItemBytes) unreadable();
+            fill();
+        }
         check(buf.data(), size, pugi::parse_default);
         return true;
     }
     outside.assign(buf.data(), std::size_t(tag.close - buf.data()));
     drop(std::size_t(tag.close - buf.data()));
+    std::size_t scanned = 0;  // how much of buf is known to hold no whole item
 
     for (;;) {
         char* const b = buf.data();
         if (end) {
             // the last items, then the container's end and what follows it: with the text before
             // the container, a whole document without items
-            if (findTag(b, b + size, container, true, tag) != Scan::Found) unreadable();
+            if (findTag(b, b + size, container, TagKind::End, tag) != Scan::Found) unreadable();
             outside.append(tag.open, std::size_t(b + size - tag.open));
             check(outside.data(), outside.size(), pugi::parse_default);
             const std::size_t n = std::size_t(tag.open - b);
@@ -880,11 +1039,15 @@ bool Workbook::Impl::parseRuns(const QString& part, std::string_view container, 
             }
             return true;
         }
-        const char* cut = pastLastEndTag(b, b + size, item);
+        // what was looked at before held no whole item: only the tag cut off at its end and the
+        // new text are looked at again
+        const char* lookFrom = scanned ? static_cast<const char*>(memrchr(b, '<', scanned)) : nullptr;
+        const char* cut = pastLastItem(lookFrom ? lookFrom : b + scanned, b + size, item);
         // a comment or CDATA may hold "</row>": then the cut is looked for markup by markup
         if (cut && (holdsAfterLt(b, cut, '!') || holdsAfterLt(b, cut, '?'))) {
             cut = nullptr;
-            for (const char* p = b; findTag(p, b + size, item, true, tag) == Scan::Found; p = tag.close) cut = tag.close;
+            for (const char* p = b; findTag(p, b + size, item, TagKind::Closing, tag) == Scan::Found; p = tag.close)
+                cut = tag.close;
         }
         if (cut) {
             const std::size_t n = std::size_t(cut - b);
@@ -892,6 +1055,8 @@ bool Workbook::Impl::parseRuns(const QString& part, std::string_view container, 
             if (!handle(doc)) return true;
             drop(n);
         }
+        scanned = size;
+        if (size > kMaxItemBytes) unreadable();  // one row (or what follows the rows) too long
         fill();
     }
 }
@@ -902,10 +1067,13 @@ void Workbook::Impl::readXlsx(int index, const RowCallback& row) const {
     SheetRows rows;
     rows.book = this;
     rows.row = &row;
-    if (!parseRuns(part, "sheetData", "row", [&](const pugi::xml_node& run) { return rows.rows(run); })) unreadable();
+    // no limit of its own: a sheet's rows are handed on, not held
+    const auto handle = [&](const pugi::xml_node& run) { return rows.rows(run); };
+    if (!parseRuns(part, std::numeric_limits<zip_uint64_t>::max(), "sheetData", "row", handle)) unreadable();
 }
 
-Workbook::Workbook(const QString& path, const QString& textCodePage) : d(std::make_unique<Impl>()) {
+// Running out of memory on a file is that file being unreadable, not the program's fault.
+Workbook::Workbook(const QString& path, const QString& textCodePage) try : d(std::make_unique<Impl>()) {
     d->path = path;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) d->unreadable();
@@ -948,6 +1116,10 @@ Workbook::Workbook(const QString& path, const QString& textCodePage) : d(std::ma
     }
 }
 
+catch (const std::bad_alloc&) {
+    throw WorkbookError(unreadableMessage(path));
+}
+
 Workbook::~Workbook() = default;
 
 Workbook::Kind Workbook::kind() const { return d->kind; }
@@ -956,7 +1128,7 @@ QStringList Workbook::sheetNames() const { return d->names; }
 int Workbook::activeSheet() const { return d->active; }
 int Workbook::sheetIndex(const QString& name) const { return int(d->names.indexOf(name)); }
 
-void Workbook::readSheet(int index, const RowCallback& row) const {
+void Workbook::readSheet(int index, const RowCallback& row) const try {
     if (index < 0 || index >= d->names.size()) d->unreadable();
     if (d->kind == Kind::Xlsx) {
         d->readXlsx(index, row);
@@ -971,6 +1143,9 @@ void Workbook::readSheet(int index, const RowCallback& row) const {
         }
     }
 }
+catch (const std::bad_alloc&) {
+    d->unreadable();
+}
 
 QString Workbook::unreadableMessage(const QString& path) {
     return QCoreApplication::translate("fl::Workbook",
@@ -984,7 +1159,7 @@ QString Workbook::encryptedMessage(const QString& path) {
 }
 
 QString WorkbookCells::formattedNumber(double value, int formatId, const QString& formatCode, bool date1904) {
-    return styledNumber(value, classifyFormat(formatId, formatCode), date1904);
+    return formattedNumber(value, numberFormat(formatId, formatCode), date1904);
 }
 
 } // namespace fl

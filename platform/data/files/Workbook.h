@@ -20,14 +20,24 @@ public:
 //   - text as stored (leading zeros and blanks kept); an empty text is an empty cell;
 //   - a number with 15 significant digits in plain notation with "." (no exponent, no trailing
 //     zeros, no ".0"); a format made only of zeros ("0000000000000") pads the whole number to
-//     its width; any other number format leaves the text alone;
+//     its width; any other number format leaves the text alone (a currency or locale in
+//     brackets, "[$USD] #,##0.00", is such a format);
 //   - a date as dd.mm.yyyy, followed by hh:mm:ss when its format shows a time; a time alone as
-//     hh:mm, or hh:mm:ss when its format shows seconds;
+//     hh:mm, or hh:mm:ss when its format shows seconds; an elapsed time ("[h]:mm") keeps its
+//     whole days in the bracketed unit (1.5 shows "36:00"); a date or time stored as ISO text
+//     follows its format the same way;
 //   - TRUE / FALSE, and an error cell's own text (#N/A).
 // An empty cell is a null QString.
 //
 // A .xls file is read from its own records by a child process of the program's own, bounded in
 // time and memory, so that no damaged file can end the program (XlsReaderProcess.h).
+//
+// A hostile .xlsx ends in bounded time and memory with the unreadable message: rows past
+// 1,048,576 or columns past 16,384; one row, one shared string, or the text before or after a
+// sheet's rows longer than 16 MiB; shared strings past 128 MiB, or past 256 MiB once held; the
+// other parts read whole (relationships, workbook, styles) past 32 MiB; a part inflating past
+// 32 MiB at more than 200 times its compressed size. Running out of memory reads as the same
+// message.
 //
 // A .csv file (neither zip nor compound file) is one sheet named after the file: the cells as
 // written, split at the comma, semicolon or tab, whichever splits the header line into most
@@ -71,6 +81,19 @@ private:
 
 // The cell rules on their own (tests, and whoever formats a value the same way).
 namespace WorkbookCells {
+// What a cell's number format shows, told from its id (the built-in ones) and its code.
+struct NumberFormat {
+    enum class Shows : unsigned char { Number, Date, DateTime, Time, TimeSeconds, Elapsed, ZeroPad };
+    Shows shows = Shows::Number;
+    int width = 0;  // ZeroPad: the digits; Elapsed: the least digits of the bracketed unit
+    // Elapsed: the unit in brackets ('h', 'm' or 's') and the smaller units shown after it
+    char unit = 0;
+    bool minutes = false, seconds = false;
+};
+NumberFormat numberFormat(int id, const QString& code);
+// A number as its format shows it (the rules above).
+QString formattedNumber(double value, const NumberFormat& format, bool date1904);
+
 QString numberText(double value);
 // zeroPadWidth > 0: the number rounded to a whole one and padded with zeros to that width.
 QString numberText(double value, int zeroPadWidth);

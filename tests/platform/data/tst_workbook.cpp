@@ -4,12 +4,20 @@
 #include "tests/support/WorkbookFiles.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <csignal>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using fl::Workbook;
 using fltest::HandMadeXlsx;
@@ -173,6 +181,100 @@ const Mutation kMutations[] = {
          return true;
      }, true},
 };
+
+// Number formats as python3-xlsxwriter writes them, and what the cell then reads.
+const struct {
+    const char* code;
+    double value;
+    const char* expected;
+} kFormats[] = {
+    // currencies and locales in brackets are no time
+    {"[$USD] #,##0.00", 12.5, "12.5"},
+    {"#,##0.00 [$CHF]", 1234.5, "1234.5"},
+    {"[$HUF] #,##0", 1500, "1500"},
+    {"[$\u20ac-2] #,##0.00", 9.99, "9.99"},
+    {"[$RON-418]#,##0.00", 0.5, "0.5"},
+    {"[$-x-sysdate]dddd, mmmm dd, yyyy", 45000, "15.03.2023"},
+    {"[$-x-systime]h:mm:ss AM/PM", 0.5, "12:00:00"},
+    {"[$-418]dd.mm.yyyy hh:mm", 45000.75, "15.03.2023 18:00:00"},
+    // elapsed time keeps its whole days; a time of day does not
+    {"[h]:mm", 1.5, "36:00"},
+    {"[h]:mm:ss", 1.5 + 1.0 / 86400, "36:00:01"},
+    {"[hh]:mm", 0.25, "06:00"},
+    {"[h]:mm", 0.25, "6:00"},
+    {"[mm]:ss", 0.5, "720:00"},
+    {"[ss]", 1.0 / 24, "3600"},
+    {"[h]:mm", -1.5, "-1.5"},
+    {"h:mm", 1.5, "12:00"},
+    // colours, conditions, quoted and escaped literals
+    {"[Red]0.00", 12.5, "12.5"},
+    {"[Magenta]#,##0;[Red]-#,##0", -5, "-5"},
+    {"[<100][Blue]0.00;[>=100][Red]0.00", 12.5, "12.5"},
+    {"#,##0.00 \"ms\"", 12.5, "12.5"},
+    {"0.00\\ \\h", 12.5, "12.5"},
+    {"0.0_);\\(0.0\\)", 12.5, "12.5"},
+    {"\"zi;\"dd.mm.yyyy", 45000, "15.03.2023"},
+    {"[Red]dd.mm.yyyy", 45000, "15.03.2023"},
+};
+
+// The reader run on a file in a child process whose address space may grow only by `budget`
+// bytes past what it holds when it starts reading, as a program short of memory; ended in at
+// most two minutes or killed. The outcome is "read" or "error: " and the message, then the
+// number of rows read and the first of them.
+QStringList readInChild(const QString& path, qint64 budget) {
+    int fds[2];
+    if (pipe(fds) != 0) return {"pipe"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(budget);
+        const rlimit r{limit, limit};
+        setrlimit(RLIMIT_AS, &r);
+        QStringList out{"?", "0"};
+        try {
+            Workbook wb(path);
+            int rows = 0;
+            wb.readSheet(wb.activeSheet(), [&](int n, const QStringList& cells) {
+                if (++rows <= 3) out << QStringLiteral("%1: %2").arg(n).arg(cells.join(QLatin1Char('|')));
+                out[1] = QString::number(rows);
+                return true;
+            });
+            out[0] = "read";
+        } catch (const fl::WorkbookError& e) {
+            out[0] = "error: " + e.message();
+        } catch (const std::exception& e) {
+            out[0] = QStringLiteral("exception: ") + e.what();
+        }
+        const QByteArray bytes = out.join(QLatin1Char('\n')).toUtf8();
+        if (write(fds[1], bytes.constData(), std::size_t(bytes.size())) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    QByteArray got;
+    QElapsedTimer clock;
+    clock.start();
+    bool ended = false;
+    while (!ended && clock.elapsed() < 120000) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 1000) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n > 0) got.append(buf, n);
+        else ended = true;
+    }
+    close(fds[0]);
+    if (!ended) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!ended) return {"still reading after two minutes"};
+    if (WIFSIGNALED(status)) return {QStringLiteral("killed by signal %1").arg(WTERMSIG(status))};
+    return QString::fromUtf8(got).split(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -367,6 +469,17 @@ private slots:
             << "" << ""
             << QStringList{"1: 12|1.5|0|12|0.0000001|1234567890123460|123456789012345|-0.000125|7|0.123456789012346|"
                            "0.000123456789012345|+5|5"};
+        QTest::newRow("dates and times stored as ISO text follow their format")
+            << "" << tr << ""
+            << "<row r=\"1\"><c r=\"A1\" t=\"d\" s=\"1\"><v>12:30:00</v></c><c t=\"d\" s=\"2\"><v>1900-01-01T12:00:00</v></c>"
+               "<c t=\"d\" s=\"3\"><v>2023-03-15T08:45:00</v></c><c t=\"d\" s=\"4\"><v>T07:05:09</v></c>"
+               "<c t=\"d\"><v>12:30:00</v></c><c t=\"d\"><v>2023-03-15T08:45:00Z</v></c><c t=\"d\" s=\"4\"><v>1850-06-01T10:00:00</v></c>"
+               "<c t=\"d\" s=\"3\"><v>1900-02-28</v></c><c t=\"d\" s=\"3\"><v>nu e data</v></c></row>"
+            << ""
+            << "<numFmts count=\"4\"><numFmt numFmtId=\"164\" formatCode=\"hh:mm\"/><numFmt numFmtId=\"165\" formatCode=\"[h]:mm\"/>"
+               "<numFmt numFmtId=\"166\" formatCode=\"dd.mm.yyyy\"/><numFmt numFmtId=\"167\" formatCode=\"hh:mm:ss\"/></numFmts>"
+               "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/><xf numFmtId=\"167\"/></cellXfs>"
+            << QStringList{"1: 12:30|36:00|15.03.2023|07:05:09|12:30:00|15.03.2023 08:45:00|10:00:00|28.02.1900|nu e data"};
         QTest::newRow("prefixed transitional") << "x:" << tr << "" << "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>ş</x:t></x:is></x:c></x:row>"
                                                << "" << "" << QStringList{"1: ş"};
     }
@@ -613,6 +726,9 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
         QTest::newRow("not closed after the rows") << "<row><c><v>1</v></c></row></sheetData><oops>";
         QTest::newRow("cell past the last column") << "<row><c r=\"XFE1\"><v>1</v></c></row>";
         QTest::newRow("cell reference overflowing") << "<row><c r=\"ZZZZZZZZZZZZZ1\"><v>1</v></c></row>";
+        QTest::newRow("row past the last one") << "<row><c><v>1</v></c></row><row r=\"1048577\"><c><v>1048577</v></c></row>";
+        QTest::newRow("row number overflowing") << "<row r=\"99999999999999999999\"><c><v>1</v></c></row>";
+        QTest::newRow("row number 0") << "<row r=\"0\"><c><v>0</v></c></row>";
     }
     void damagedSheet() {
         QFETCH(QString, sheetData);
@@ -687,6 +803,115 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
             return n < 15000;
         });
         QCOMPARE(count, 15000);
+    }
+
+    // Number formats another writer wrote, a currency's or a locale's among them, read as the
+    // sheet shows them.
+    void otherWriterFormats_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("expected");
+        for (int i = 0; i < int(std::size(kFormats)); ++i)
+            QTest::addRow("%s", kFormats[i].code) << i + 1 << QString::fromUtf8(kFormats[i].expected);
+    }
+    void otherWriterFormats() {
+        QFETCH(int, row);
+        QFETCH(QString, expected);
+        const QString file = path("formats.xlsx");
+        if (!QFile::exists(file)) {
+            QJsonArray cases;
+            for (const auto& f : kFormats) cases.append(QJsonArray{QString::fromUtf8(f.code), f.value});
+            const QString python = QStandardPaths::findExecutable("python3", {"/usr/bin"});  // Debian's, with its python3-xlsxwriter
+            QVERIFY(!python.isEmpty());
+            QProcess p;
+            p.start(python, {"-c",
+                             "import json, sys, xlsxwriter\n"
+                             "book = xlsxwriter.Workbook(sys.argv[1])\n"
+                             "sheet = book.add_worksheet('Foaie1')\n"
+                             "for i, (code, value) in enumerate(json.loads(sys.argv[2])):\n"
+                             "    sheet.write_string(i, 0, code)\n"
+                             "    sheet.write_number(i, 1, value, book.add_format({'num_format': code}))\n"
+                             "book.close()\n",
+                             file, QString::fromUtf8(QJsonDocument(cases).toJson(QJsonDocument::Compact))});
+            QVERIFY(p.waitForFinished(60000));
+            QVERIFY2(p.exitCode() == 0 && QFile::exists(file), p.readAllStandardError().constData());
+        }
+        Workbook wb(file);
+        QString got = QStringLiteral("<missing>");
+        wb.readSheet(0, [&](int n, const QStringList& cells) {
+            if (n == row) got = cells.value(1);
+            return n < row;
+        });
+        QCOMPARE(got, expected);
+    }
+
+    // Small files that inflate to gigabytes end with the reader's message within the memory a
+    // program has to spare, each refused by its own limit or by its inflate ratio. `body` is the
+    // content of the part's root, the repeated text standing at "@@".
+    void hostileWorkbooks_data() {
+        QTest::addColumn<QString>("partName");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QByteArray>("middle");
+        QTest::addColumn<qint64>("times");
+        const QString sheet = "xl/worksheets/sheet1.xml";
+        const QByteArray kb(1024, 'a');
+        QTest::newRow("rows past row 1048576, without r")
+            << sheet << "worksheet" << "<sheetData>@@</sheetData>" << QByteArray("<row><c><v>1</v></c></row>") << qint64(2000000);
+        QTest::newRow("self-closed rows past row 1048576")
+            << sheet << "worksheet" << "<sheetData>@@</sheetData>" << QByteArray("<row/>") << qint64(400000000);
+        QTest::newRow("one huge row") << sheet << "worksheet" << "<sheetData><row r=\"1\">@@</row></sheetData>"
+                                      << QByteArray("<c r=\"A1\"><v>1</v></c>") << qint64(150000000);
+        QTest::newRow("one huge cell") << sheet << "worksheet"
+                                       << "<sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>@@</t></is></c></row></sheetData>"
+                                       << kb << qint64(3000000);
+        QTest::newRow("data after the rows")
+            << sheet << "worksheet" << "<sheetData><row r=\"1\"><c><v>1</v></c></row></sheetData><mergeCells>@@</mergeCells>"
+            << QByteArray("<mergeCell ref=\"A1:B2\"/>") << qint64(40000000);
+        QTest::newRow("data before the rows") << sheet << "worksheet" << "<cols>@@</cols><sheetData><row r=\"1\"><c><v>1</v></c></row></sheetData>"
+                                              << QByteArray("<col min=\"1\" max=\"1\" width=\"9\"/>") << qint64(100000000);
+        QTest::newRow("a huge shared-strings part")
+            << "xl/sharedStrings.xml" << "sst" << "@@" << QByteArray("<si><t>a</t></si>") << qint64(200000000);
+        QTest::newRow("one huge shared string") << "xl/sharedStrings.xml" << "sst" << "<si><t>@@</t></si>" << kb << qint64(3000000);
+        QTest::newRow("a huge styles part") << "xl/styles.xml" << "styleSheet" << "<cellXfs>@@</cellXfs>"
+                                            << QByteArray("<xf numFmtId=\"0\"/>") << qint64(50000000);
+        QTest::newRow("one huge format code") << "xl/styles.xml" << "styleSheet"
+                                              << "<numFmts><numFmt numFmtId=\"164\" formatCode=\"@@\"/></numFmts>" << kb << qint64(3000000);
+    }
+    void hostileWorkbooks() {
+        QFETCH(QString, partName);
+        QFETCH(QString, root);
+        QFETCH(QString, body);
+        QFETCH(QByteArray, middle);
+        QFETCH(qint64, times);
+        HandMadeXlsx x;
+        x.sheetData = {"<row r=\"1\"><c t=\"s\"><v>0</v></c></row>"};
+        x.sharedStrings = "<si><t>pret</t></si>";
+        QList<fltest::RepeatedPart> parts;
+        for (const auto& [name, bytes] : x.parts())
+            if (name != partName) parts << fltest::RepeatedPart{name, bytes, {}, {}, 0};
+        const QByteArray whole = x.part(root, body);
+        const qsizetype at = whole.indexOf("@@");
+        parts << fltest::RepeatedPart{partName, whole.left(at), middle, whole.mid(at + 2), times};
+        const QString f = path("bomb.xlsx");
+        fltest::writeRepeatedZip(f, parts);
+        QVERIFY(QFileInfo(f).size() < 8 << 20);
+        const QStringList outcome = readInChild(f, qint64(512) << 20);
+        QCOMPARE(outcome.value(0), "error: " + Workbook::unreadableMessage(f));
+    }
+
+    // A sheet as Excel writes it for one filled row under a million formatted empty rows reads
+    // that one row in little memory.
+    void formattedEmptyRows() {
+        QByteArray rows = "<row r=\"1\" spans=\"1:2\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>12.5</v></c></row>";
+        for (int i = 2; i <= 1048576; ++i)
+            rows += "<row r=\"" + QByteArray::number(i) + "\" spans=\"1:5\" s=\"1\" customFormat=\"1\" x14ac:dyDescent=\"0.25\"/>";
+        HandMadeXlsx x;
+        x.sheetData = {QString::fromLatin1(rows)};
+        x.sharedStrings = "<si><t>Pret</t></si>";
+        x.styles = "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"[$USD] #,##0.00\"/></numFmts>"
+                   "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs>";
+        x.write(path("formatted.xlsx"));
+        QCOMPARE(readInChild(path("formatted.xlsx"), qint64(256) << 20), (QStringList{"read", "1", "1: Pret|12.5"}));
     }
 
     void numberText_data() {
