@@ -25,6 +25,7 @@
 #include "platform/ui/grid/DataGrid.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/NomenclatureTestHelpers.h"
+#include "tests/support/OperatorWindows.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -39,71 +40,13 @@
 
 using fl::nom::Closing;
 using fl::nom::NomenclatureForm;
+using fltest::addEveryRegisteredWindow;
+using fltest::ModalCloser;
+using fltest::openWindow;
 
 namespace {
 
 const QString kGuardA = QStringLiteral("Apasati Commit sau RollBack..");
-
-// The menu code that opens a window, or empty when no menu entry does.
-QString menuCodeOf(const QString& name) {
-    for (const fl::MenuEntry& e : fl::MenuDispatch::entries())
-        if (name == e.formName) return e.code;
-    return {};
-}
-
-// The article's detail windows: the article form opens them for its article.
-const QStringList kArticleDetails{
-    "frmArticol_chelt_pr", "frmArticol_Tip_Dealer", "frmArticol_lang", "frmArticolGrupaLaPartener", "frmArticol_component",
-    "frmArticol_baxare", "frmArticolDetaliiAnimale", "frmArticolCodEAN", "frmArticolAlteInformatii", "frmArtAutoriCarte",
-    "frmArticolComInt", "frmArticolPretLaFurn"};
-
-// A partner's detail windows: the partner edit form opens them for its partner.
-const QStringList kPartnerDetails{
-    "frmPartener_Banca", "frmPartener_Eu_Banca", "frmPartener_Punct_Lucru_Partener", "frmPartenerContact",
-    "frmPartener_delegat_Partener", "frmPartenerFtpUser", "frmClienti_Nesolvabili", "frmPartenerConta",
-    "frmPartenerCifraAfaceri"};
-
-// Shows a window as the operator reaches it: from the menu when it is on the menu, else as its
-// caller shows it (the edit forms on a row, the lists after a search, an article's details for
-// the article).
-fl::Form* openWindow(const QString& name) {
-    const QString unt = QStringLiteral("Unt President 82% 200g");
-    if (name == QLatin1String("frmArticolForma") || kArticleDetails.contains(name))
-        fl::FormRegistry::instance<fl::articles::TfrmArticolForma>(QStringLiteral("frmArticolForma"))->data().openArticle(unt, false);
-    if (kArticleDetails.contains(name)) {
-        fl::Form* detail = fl::FormRegistry::instance(name);
-        fl::OpenContext forArticle;
-        for (const QString& key : detail->contextKeys()) forArticle.insert(key, unt);
-        detail->takeContext(forArticle);
-    }
-    if (kPartnerDetails.contains(name))
-        fl::FormRegistry::instance(name)->takeContext({{QStringLiteral("partener"), QStringLiteral("CARMANGERIA MOLDOVEI SRL")}});
-    if (name == QLatin1String("frmPartenerForma") || name.startsWith(QLatin1String("frmPartener_LimitaCreditare")) ||
-        name == QLatin1String("frmpartener_AlteInformatii") || name == QLatin1String("frmPartenerRaportare"))
-        fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"))
-            ->data()
-            .openPartner(QStringLiteral("AGROMEC DOBROGEA SA"));
-    if (name == QLatin1String("frmCorectieDestinatie")) {
-        // the orders window builds its work table, then shows it
-        fl::MenuDispatch::open(QStringLiteral("Comenzi Interne"), nullptr);
-        for (QPushButton* b : fl::FormRegistry::existing(QStringLiteral("frmCom_int"))->findChildren<QPushButton*>())
-            if (b->text() == QLatin1String("Corectii Destinatii")) b->click();
-        fl::FormRegistry::existing(QStringLiteral("frmCom_int"))->close();
-        QTest::qWait(10);
-        return fl::FormRegistry::existing(name);
-    }
-    const QString code = menuCodeOf(name);
-    if (!code.isEmpty()) fl::MenuDispatch::open(code, nullptr);
-    else fl::FormRegistry::show(name);
-    QTest::qWait(10);
-    fl::Form* f = fl::FormRegistry::existing(name);
-    // the order lists open empty: everything is searched for
-    if (name == QLatin1String("frmCom_int") || name == QLatin1String("frmCom_int_sup"))
-        if (auto* cauta = f->findChild<QPushButton*>(QStringLiteral("cxButton2"))) cauta->click();
-    if (auto* a = qobject_cast<fl::articles::TfrmArticol*>(f)) a->search();
-    if (auto* p = qobject_cast<fl::partners::TfrmPartener*>(f)) p->query();
-    return f;
-}
 
 // The change an operator typed: where, and what the row holds since.
 struct TypedChange {
@@ -214,21 +157,6 @@ QStringList strays(const QStringList& leaves) {
 
 class Probe : public fl::Form {};
 
-// A window that asks something modally as it opens would wait for ever: its dialog is closed.
-struct ModalCloser {
-    QTimer timer;
-    QStringList closed;   // the titles of the dialogs it closed
-    explicit ModalCloser(int ms = 2000) {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                closed << w->windowTitle();
-                w->close();
-            }
-        });
-        timer.start(ms);
-    }
-};
-
 // The first lookup column shown in a window's grids, with its grid.
 std::pair<fl::DataGrid*, fl::GridColumn*> firstLookup(const QWidget* window) {
     for (fl::DataGrid* g : window->findChildren<fl::DataGrid*>()) {
@@ -240,12 +168,6 @@ std::pair<fl::DataGrid*, fl::GridColumn*> firstLookup(const QWidget* window) {
     return {nullptr, nullptr};
 }
 
-void addEveryRegisteredWindow() {
-    QTest::addColumn<QString>("name");
-    QStringList names = fl::FormRegistry::registeredNames();
-    names.sort();
-    for (const QString& n : names) QTest::newRow(qPrintable(n)) << n;
-}
 
 // A control the operator reaches by scrolling: it sits in the viewport of a scroll area (the one
 // a too-large window puts its contents in, a grid's, a list's) of the same window.

@@ -181,7 +181,7 @@ private slots:
     // "Anuleaza" on that wait ends it silently with nothing sent.
     void thePaceIsWaitedUnderTheWaitWindow() {
         fl::NetCallDialog::install();
-        fake.answer({200, "application/json", foundFor("18938573", "PRIMA SRL").toStdString(), 0});
+        fake.answer({200, "application/json", foundFor("18938573", "PRIMA SRL").toStdString(), 0, {}});
         QString err, ans;
         fl::partners::proc_VerifANAF(anafUrl, QStringLiteral("18938573"), err, ans, timeoutSeconds);
         QCOMPARE(fake.count(), 1);

@@ -10,6 +10,7 @@
 #include "platform/ui/forms/FormRegistry.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -18,42 +19,62 @@ namespace fltest {
 inline const QString kArticle = QStringLiteral("Unt President 82% 200g");
 inline const QString kPartner = QStringLiteral("AGROMEC DOBROGEA SA");
 
-// The windows the article form opens for its article, and those the partner form opens for its
-// partner: they are shown as those forms show them.
-inline const QStringList kArticleDetails{
-    "frmArticol_chelt_pr", "frmArticol_Tip_Dealer", "frmArticol_lang", "frmArticolGrupaLaPartener", "frmArticol_component",
-    "frmArticol_baxare", "frmArticolDetaliiAnimale", "frmArticolCodEAN", "frmArticolAlteInformatii", "frmArtAutoriCarte",
-    "frmArticolComInt", "frmArticolPretLaFurn"};
-inline const QStringList kPartnerDetails{
-    "frmPartener_Banca", "frmPartener_Eu_Banca", "frmPartener_Punct_Lucru_Partener", "frmPartenerContact",
-    "frmPartener_delegat_Partener", "frmPartenerFtpUser", "frmClienti_Nesolvabili", "frmPartenerConta",
-    "frmPartenerCifraAfaceri"};
-
+// The menu code that opens a window, or empty when no menu entry does.
 inline QString menuCodeOf(const QString& name) {
     for (const fl::MenuEntry& e : fl::MenuDispatch::entries())
         if (name == e.formName) return e.code;
     return {};
 }
 
-// Shows a window with a row in it.
+// The article's detail windows: the article form opens them for its article.
+inline const QStringList kArticleDetails{
+    "frmArticol_chelt_pr", "frmArticol_Tip_Dealer", "frmArticol_lang", "frmArticolGrupaLaPartener", "frmArticol_component",
+    "frmArticol_baxare", "frmArticolDetaliiAnimale", "frmArticolCodEAN", "frmArticolAlteInformatii", "frmArtAutoriCarte",
+    "frmArticolComInt", "frmArticolPretLaFurn"};
+
+// A partner's detail windows: the partner edit form opens them for its partner.
+inline const QStringList kPartnerDetails{
+    "frmPartener_Banca", "frmPartener_Eu_Banca", "frmPartener_Punct_Lucru_Partener", "frmPartenerContact",
+    "frmPartener_delegat_Partener", "frmPartenerFtpUser", "frmClienti_Nesolvabili", "frmPartenerConta",
+    "frmPartenerCifraAfaceri"};
+
+// Shows a window as the operator reaches it: from the menu when it is on the menu, else as its
+// caller shows it (the edit forms on a row, the lists after a search, an article's details for
+// the article).
 inline fl::Form* openWindow(const QString& name) {
+    const QString& unt = kArticle;
     if (name == QLatin1String("frmArticolForma") || kArticleDetails.contains(name))
-        fl::FormRegistry::instance<fl::articles::TfrmArticolForma>(QStringLiteral("frmArticolForma"))->data().openArticle(kArticle, false);
+        fl::FormRegistry::instance<fl::articles::TfrmArticolForma>(QStringLiteral("frmArticolForma"))->data().openArticle(unt, false);
     if (kArticleDetails.contains(name)) {
         fl::Form* detail = fl::FormRegistry::instance(name);
         fl::OpenContext forArticle;
-        for (const QString& key : detail->contextKeys()) forArticle.insert(key, kArticle);
+        for (const QString& key : detail->contextKeys()) forArticle.insert(key, unt);
         detail->takeContext(forArticle);
     }
-    if (kPartnerDetails.contains(name)) fl::FormRegistry::instance(name)->takeContext({{QStringLiteral("partener"), kPartner}});
+    if (kPartnerDetails.contains(name))
+        fl::FormRegistry::instance(name)->takeContext({{QStringLiteral("partener"), QStringLiteral("CARMANGERIA MOLDOVEI SRL")}});
     if (name == QLatin1String("frmPartenerForma") || name.startsWith(QLatin1String("frmPartener_LimitaCreditare")) ||
         name == QLatin1String("frmpartener_AlteInformatii") || name == QLatin1String("frmPartenerRaportare"))
-        fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"))->data().openPartner(kPartner);
+        fl::FormRegistry::instance<fl::partners::TfrmPartenerForma>(QStringLiteral("frmPartenerForma"))
+            ->data()
+            .openPartner(kPartner);
+    if (name == QLatin1String("frmCorectieDestinatie")) {
+        // the orders window builds its work table, then shows it
+        fl::MenuDispatch::open(QStringLiteral("Comenzi Interne"), nullptr);
+        for (QPushButton* b : fl::FormRegistry::existing(QStringLiteral("frmCom_int"))->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String("Corectii Destinatii")) b->click();
+        fl::FormRegistry::existing(QStringLiteral("frmCom_int"))->close();
+        QTest::qWait(10);
+        return fl::FormRegistry::existing(name);
+    }
     const QString code = menuCodeOf(name);
     if (!code.isEmpty()) fl::MenuDispatch::open(code, nullptr);
     else fl::FormRegistry::show(name);
     QTest::qWait(10);
     fl::Form* f = fl::FormRegistry::existing(name);
+    // the order lists open empty: everything is searched for
+    if (name == QLatin1String("frmCom_int") || name == QLatin1String("frmCom_int_sup"))
+        if (auto* cauta = f->findChild<QPushButton*>(QStringLiteral("cxButton2"))) cauta->click();
     if (auto* a = qobject_cast<fl::articles::TfrmArticol*>(f)) a->search();
     if (auto* p = qobject_cast<fl::partners::TfrmPartener*>(f)) p->query();
     return f;
@@ -62,11 +83,15 @@ inline fl::Form* openWindow(const QString& name) {
 // A window that asks something modally as it opens would wait for ever: its dialog is closed.
 struct ModalCloser {
     QTimer timer;
-    ModalCloser() {
-        QObject::connect(&timer, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    QStringList closed;   // the titles of the dialogs it closed
+    explicit ModalCloser(int ms = 2000) {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                closed << w->windowTitle();
+                w->close();
+            }
         });
-        timer.start(2000);
+        timer.start(ms);
     }
 };
 
