@@ -22,4 +22,7 @@ public:
     using OperatorError::OperatorError;
 };
 
+// A silent abort: the action stops and nothing is shown (the message, if any, came before).
+struct Abort {};
+
 } // namespace fl

@@ -3,7 +3,7 @@
 #include "Connection.h"
 #include "ErrorText.h"
 #include "RowStream.h"
-#include "platform/data/net/Http.h"
+#include "platform/data/WaitIndicator.h"
 
 #include <QEventLoop>
 #include <QSocketNotifier>

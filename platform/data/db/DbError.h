@@ -13,7 +13,4 @@ private:
     QString m_sqlState;
 };
 
-// A silent abort: the action stops and nothing is shown (the message, if any, came before).
-struct Abort {};
-
 } // namespace fl

@@ -16,8 +16,6 @@ QByteArray HttpResponse::header(const QByteArray& name) const {
 
 namespace {
 
-NetCallIndicator* s_indicator = nullptr;
-
 int defaultPort(const QUrl& url) { return url.scheme() == QLatin1String("https") ? 443 : 80; }
 
 QString hostOf(const QUrl& url) {
@@ -100,8 +98,6 @@ QString transportErrorMessage(int networkError, const QString& host, const QStri
     return withDetail(transportSentence(QNetworkReply::NetworkError(networkError), host), detail);
 }
 
-void setNetCallIndicator(NetCallIndicator* indicator) { s_indicator = indicator; }
-NetCallIndicator* netCallIndicator() { return s_indicator; }
 
 QString httpStatusMessage(const QUrl& url, int status) {
     return QStringLiteral("Serverul %1 a raspuns cu eroarea HTTP %2 (%3).").arg(hostOf(url)).arg(status).arg(reasonOf(status));
@@ -177,7 +173,7 @@ HttpResponse sendOnce(const HttpRequest& request) {
     QObject::connect(&glance, &QTimer::timeout, &loop, &QEventLoop::quit);
     // Under the window of a longer work the other windows take input at once and no window of
     // the call's own is opened: the work's "Anuleaza" waits for the call to end.
-    NetCallIndicator* indicator = s_indicator;
+    NetCallIndicator* indicator = netCallIndicator();
     const bool covered = indicator && indicator->covered();
     if (indicator && !covered) glance.start(kNetIndicatorDelayMs);
     if (!reply->isFinished()) loop.exec(covered ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
