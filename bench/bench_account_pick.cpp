@@ -1,8 +1,10 @@
 // The account list as a pick dialog over 100,000 analytic accounts: showing it (re-read, filter,
-// focus, painted) and the filter row narrowing to "401", each against the bare query held by a
-// dataset, with the process's peak memory.
+// focus, painted) and the filter row narrowing to "401", each against the same statement's rows
+// read through libpq and painted by a bare QTableView of the dialog's size, with the process's
+// peak memory.
 // Usage: bench_account_pick HOST DATABASE OPERATOR PASSWORD PORT [accounts]
 // Works in a copy of DATABASE ("<database>_bench_conta"), dropped at the end.
+#include "BareView.h"
 #include "BenchSupport.h"
 #include "session/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
@@ -49,11 +51,22 @@ int main(int argc, char** argv) {
         fl::dmQuv->pgConn.setParams(db.params());
         fl::dmQuv->pgConn.database();  // connected before the clock starts, as a running program is
         std::printf("account pick, %d analytic accounts\n", n);
-        const bench::Timing ref = bench::timeQuery(fl::dmQuv->pgConn, fl::nom::TfrmConta.sqlLines(), {}, 5);
-        std::printf("  reference: \"select * from conta order by conts, conta\" held by a dataset: %.0f ms\n", ref.medianMs);
-        bench::resetPeak();
         auto* f = new fl::nom::NomenclatureForm(fl::nom::TfrmConta);
         f->ensureCreated();
+        bench::Timing ref;
+        {
+            bench::BareConnection bare(db.params());
+            bench::BareView view(f->size());
+            const QByteArray sql = fl::nom::TfrmConta.sqlLines().join(QLatin1Char('\n')).toUtf8();
+            std::vector<double> times;
+            for (int run = 0; run < 5; ++run) times.push_back(view.show(bare.handle(), sql, {}, true, &ref.rows));
+            std::sort(times.begin(), times.end());
+            ref.medianMs = times[times.size() / 2];
+        }
+        std::printf("  reference: \"select * from conta order by conts, conta\" read through libpq and painted by a bare "
+                    "view: %.0f ms, %d rows\n",
+                    ref.medianMs, ref.rows);
+        bench::resetPeak();
         std::vector<double> shows, filters;
         int shown = 0, narrowed = 0;
         for (int run = 0; run < 5; ++run) {
