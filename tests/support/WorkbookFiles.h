@@ -79,18 +79,18 @@ inline void writeXls(const QString& path, const QList<SheetSpec>& sheets, int ac
         for (const QVariantList& r : s.rows) rows.append(QJsonArray::fromVariantList(r));
         jsonSheets.append(QJsonObject{{"name", s.name}, {"rows", rows}});
     }
-    QTemporaryFile spec;
-    if (!spec.open()) throw std::runtime_error("spec file");
-    spec.write(QJsonDocument(QJsonObject{{"active", activeSheet}, {"sheets", jsonSheets}}).toJson());
-    spec.flush();
+    QTemporaryFile cells;
+    if (!cells.open()) throw std::runtime_error("cells file");
+    cells.write(QJsonDocument(QJsonObject{{"active", activeSheet}, {"sheets", jsonSheets}}).toJson());
+    cells.flush();
     static const char script[] = R"(
 import json, sys, xlwt
-spec = json.load(open(sys.argv[1], encoding="utf-8"))
+book_cells = json.load(open(sys.argv[1], encoding="utf-8"))
 book = xlwt.Workbook(encoding="utf-8")
 styles = {}
-for i, s in enumerate(spec["sheets"]):
+for i, s in enumerate(book_cells["sheets"]):
     sheet = book.add_sheet(s["name"])
-    sheet.selected = i == spec["active"]
+    sheet.selected = i == book_cells["active"]
     for r, row in enumerate(s["rows"]):
         for c, v in enumerate(row):
             if isinstance(v, dict):
@@ -98,11 +98,11 @@ for i, s in enumerate(spec["sheets"]):
                 sheet.write(r, c, v["v"], style)
             elif v is not None:
                 sheet.write(r, c, v)
-book.active_sheet = spec["active"]
+book.active_sheet = book_cells["active"]
 book.save(sys.argv[2])
 )";
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), spec.fileName(), path});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), cells.fileName(), path});
     if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         throw std::runtime_error("python3-xlwt: " + python.readAllStandardError().toStdString());
 }

@@ -1158,8 +1158,4 @@ QString Workbook::encryptedMessage(const QString& path) {
            QCoreApplication::translate("fl::Workbook", "Salvati-l fara parola si importati-l din nou.");
 }
 
-QString WorkbookCells::formattedNumber(double value, int formatId, const QString& formatCode, bool date1904) {
-    return formattedNumber(value, numberFormat(formatId, formatCode), date1904);
-}
-
 } // namespace fl

@@ -100,9 +100,6 @@ QString numberText(double value, int zeroPadWidth);
 // An Excel date serial (1900 or 1904 system) as dd.mm.yyyy, with hh:mm:ss when withTime, or only
 // hh:mm:ss when onlyTime.
 QString dateText(double serial, bool date1904, bool withTime, bool onlyTime = false);
-// A number as its cell shows it under that number format (its id and, for the ids a workbook
-// defines, its code).
-QString formattedNumber(double value, int formatId, const QString& formatCode, bool date1904);
 // "_x000D_" and the like in stored text become their characters.
 QString unescapeText(const QString& text);
 // The cells of a CSV text: records split at `separator` (0: the one of comma, semicolon and tab

@@ -1,7 +1,6 @@
 #include "XlsReader.h"
 
-#include "Workbook.h"
-
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -327,6 +326,8 @@ void XlsReader::readGlobals() {
     bool window = false;
     int activeTab = 0;
     std::vector<bool> worksheets;  // every sheet's BOUNDSHEET: whether it is a worksheet
+    QHash<int, QString> formats;   // the FORMAT records' codes, by their id
+    std::vector<int> xfFormats;    // each XF record's format id
     for (;;) {
         if (!records.next(r)) damaged("no EOF");
         const char* d = r.first().data();
@@ -336,6 +337,7 @@ void XlsReader::readGlobals() {
             // itabCur counts every sheet; the list holds worksheets only
             if (std::size_t(activeTab) < worksheets.size() && worksheets[std::size_t(activeTab)])
                 m_active = int(std::count(worksheets.begin(), worksheets.begin() + activeTab, true));
+            for (int id : xfFormats) m_xfFormats.push_back(WorkbookCells::numberFormat(id, formats.value(id)));
             return;
         }
         case 0x002F:  // FILEPASS
@@ -365,13 +367,13 @@ void XlsReader::readGlobals() {
         }
         case 0x041E: {  // FORMAT
             r.need(m_biff8 ? 4 : 3);
-            m_formats.insert(u16(d), m_biff8 ? recordText(r, 4, u16(d + 2), true, m_codePage)
+            formats.insert(u16(d), m_biff8 ? recordText(r, 4, u16(d + 2), true, m_codePage)
                                              : recordText(r, 3, uchar(d[2]), false, m_codePage));
             break;
         }
         case 0x00E0:  // XF
             r.need(4);
-            m_xfFormats.push_back(u16(d + 2));
+            xfFormats.push_back(u16(d + 2));
             break;
         case 0x00FC: {  // SST, its strings running on into CONTINUE records
             r.need(8);
@@ -402,8 +404,10 @@ QStringList XlsReader::sheetNames() const {
 }
 
 QString XlsReader::numberCell(double value, int xf) const {
-    const int format = xf >= 0 && std::size_t(xf) < m_xfFormats.size() ? m_xfFormats[std::size_t(xf)] : 0;
-    return WorkbookCells::formattedNumber(value, format, m_formats.value(format), m_date1904);
+    static const WorkbookCells::NumberFormat general;
+    const WorkbookCells::NumberFormat& format =
+        xf >= 0 && std::size_t(xf) < m_xfFormats.size() ? m_xfFormats[std::size_t(xf)] : general;
+    return WorkbookCells::formattedNumber(value, format, m_date1904);
 }
 
 void XlsReader::readSheet(int index, const RowCallback& row) const {

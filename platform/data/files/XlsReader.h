@@ -6,8 +6,9 @@
 // Every length and offset is checked against the bytes it points into, and a file that breaks a
 // rule throws XlsDamaged. Even so it runs only in the reader's own child process
 // (XlsReaderProcess.h): a file never read before cannot end the program.
+#include "Workbook.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -49,8 +50,8 @@ private:
     int m_active = 0;
     int m_codePage = 1252;
     std::vector<Sheet> m_sheets;
-    std::vector<int> m_xfFormats;  // the number format of each XF record, by its index
-    QHash<int, QString> m_formats;  // the FORMAT records' codes, by their id
+    // the number format of each XF record, by its index, told once from its id and FORMAT code
+    std::vector<WorkbookCells::NumberFormat> m_xfFormats;
     std::vector<QString> m_strings; // the shared strings
 
     void readGlobals();
