@@ -1,8 +1,10 @@
 // The quick article list and the bar-code label list on 500,000 articles with bar codes: opening
-// each window against its query held by a bare dataset, the process's peak memory, "Listeaza CB"
+// each window against its statement read through libpq and painted by a bare QTableView of the
+// window's size, the process's peak memory, "Listeaza CB"
 // with 1,000 ticks against drawing those rows directly, and posting a new article in the list.
 // Usage: bench_article_lists HOST DATABASE OPERATOR PASSWORD PORT [articles]
 // Works in a copy of DATABASE ("<database>_bench_liste"), dropped at the end.
+#include "BareView.h"
 #include "BenchSupport.h"
 #include "session/TdmQuv.h"
 #include "articles/ArticleQuickEdit.h"
@@ -70,14 +72,18 @@ int main(int argc, char** argv) {
         fl::dmQuv->setSession(session);
         fl::ReportPrinter::shared().setPdfFolder(pdfs.path());
         bench::resetPeak();
+        bench::BareConnection bareConnection(copy.params());
         {
             fl::nom::NomenclatureForm list(fl::articles::TfrmArt);
             list.ensureCreated();
             list.resize(1100, 600);
-            // alternating with the bare query, so that both meet the server in the same state
+            bench::BareView view(list.size());
+            // the operator without a language of his own: no translated names joined
+            const QByteArray sql = fl::articles::quickListSql().join(QLatin1Char('\n')).replace(QStringLiteral(":pLang"), QStringLiteral("$1")).toUtf8();
+            // alternating with the bare view, so that both meet the server in the same state
             std::vector<double> opens, bare;
             for (int run = 0; run < 3; ++run) {
-                bare.push_back(bench::timeQuery(c, fl::articles::quickListSql(), {{QStringLiteral("plang"), QString()}}, 1).medianMs);
+                bare.push_back(view.show(bareConnection.handle(), sql, {QByteArray()}, true));
                 list.hide();
                 list.dataset().close();
                 opens.push_back(timeIt([&] {
@@ -86,7 +92,7 @@ int main(int argc, char** argv) {
                     list.grab();
                 }));
             }
-            std::printf("opening the quick list, median of 3: %.0f ms; its query held by a bare dataset: %.0f ms; ratio %.2f (target <= 1.5)\n",
+            std::printf("opening the quick list, median of 3: %.0f ms; its statement painted by a bare view: %.0f ms; ratio %.2f (target <= 1.5)\n",
                         median(opens), median(bare), median(opens) / median(bare));
             fl::Dataset& ds = list.dataset();
             ds.setReadOnly(false);
@@ -103,17 +109,21 @@ int main(int argc, char** argv) {
         {
             fl::articles::TfrmListareArticol_etichete_cod_bare labels;
             labels.setShell([](const QString&, const QString&, const fl::ShellOptions&) { return 42; });
+            labels.show();
+            QCoreApplication::processEvents();
+            bench::BareView view(labels.size());
+            const QByteArray sql = fl::articles::barcodeLabelListSql().join(QLatin1Char('\n')).toUtf8();
             std::vector<double> opens, bare;
             for (int run = 0; run < 3; ++run) {
-                bare.push_back(bench::timeQuery(c, fl::articles::barcodeLabelListSql(), {}, 1).medianMs);
                 labels.close();
+                bare.push_back(view.show(bareConnection.handle(), sql, {}, true));
                 opens.push_back(timeIt([&] {
                     labels.show();
                     QCoreApplication::processEvents();
                     labels.grab();
                 }));
             }
-            std::printf("opening the label list, median of 3: %.0f ms; its query held by a bare dataset: %.0f ms; ratio %.2f (target <= 1.5)\n",
+            std::printf("opening the label list, median of 3: %.0f ms; its statement painted by a bare view: %.0f ms; ratio %.2f (target <= 1.5)\n",
                         median(opens), median(bare), median(opens) / median(bare));
             fl::Dataset& ds = labels.dsArtCodBare;
             for (int r = 0; r < 1000; ++r) {

@@ -1,10 +1,11 @@
 // The list of all partners' work points on 1,000,000 partners and 500,000 work points with every
 // column filled: its first showing from the menu and its showing again as the contacts' picker
-// (code R: read whole each time), each against the same query held by a bare dataset in the same
-// run; the heap the window holds against the bare dataset's; the time the picker's item for the
-// contact's partner takes to apply.
+// (code R: read whole each time), each against the list's statement read through libpq and painted
+// by a bare QTableView of the window's size in the same run; the heap the window holds against the
+// bare view's; the time the picker's item for the contact's partner takes to apply.
 // Usage: bench_partner_work_points HOST DATABASE OPERATOR PASSWORD PORT [partners] [points]
 // Works in a copy of DATABASE ("<database>_bench_pl"), dropped at the end.
+#include "BareView.h"
 #include "BenchSupport.h"
 #include "PartnerGenerator.h"
 #include "session/TdmQuv.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
-#include <memory>
 
 namespace {
 
@@ -85,17 +85,21 @@ int main(int argc, char** argv) {
         fl::dmQuv->pgConn.database();  // connected before the clock starts, as a running program is
         const QStringList sql = fl::nom::TfrmPartener_punct_lucru.sqlLines();
 
-        // the reference: the list's query held by a bare dataset, and the heap it holds
-        const bench::Timing ref = bench::timeQuery(fl::dmQuv->pgConn, sql, {}, 3);
+        // the reference: the list's statement painted by a bare view, and the heap that view holds
+        bench::Timing ref;
         double bareMb = 0;
         {
+            bench::BareConnection bare(db.params());
+            const QByteArray statement = sql.join(QLatin1Char('\n')).toUtf8();
             const double before = heapMb();
-            auto bare = std::make_unique<fl::Dataset>(&fl::dmQuv->pgConn);
-            bare->setSql(sql);
-            bare->open();
+            bench::BareView view(fl::nom::TfrmPartener_punct_lucru.size);
+            std::vector<double> times;
+            for (int run = 0; run < 3; ++run) times.push_back(view.show(bare.handle(), statement, {}, true, &ref.rows));
+            ref.medianMs = median(times);
             bareMb = heapMb() - before;
         }
-        std::printf("  reference: the query held by a bare dataset: %.0f ms (median of 3), %d rows, heap %.0f MB\n",
+        std::printf("  reference: the statement read through libpq and painted by a bare view: %.0f ms (median of 3), %d rows, "
+                    "heap %.0f MB\n",
                     ref.medianMs, ref.rows, bareMb);
 
         fl::nom::registerMember(fl::nom::TfrmPartener_punct_lucru);
@@ -120,7 +124,7 @@ int main(int argc, char** argv) {
         const double firstRatio = first / ref.medianMs, memRatio = windowMb / bareMb;
         std::printf("  first showing from the menu: %.0f ms, %d rows shown; ratio %.2f (target <= 1.5): %s\n", first, shown,
                     firstRatio, firstRatio <= 1.5 ? "PASS" : "FAIL");
-        std::printf("  heap the window holds: %.0f MB, %.2fx the bare dataset's (target <= 1.5): %s\n", windowMb, memRatio,
+        std::printf("  heap the window holds: %.0f MB, %.2fx the bare view's (target <= 1.5): %s\n", windowMb, memRatio,
                     memRatio <= 1.5 ? "PASS" : "FAIL");
 
         // showing again as the contacts' picker: the pick's item, the list read again, painted

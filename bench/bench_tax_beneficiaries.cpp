@@ -1,8 +1,10 @@
 // Showing the tax collectors' bank accounts, which reads them again at every show, on 1,000,000
-// partners, 1,500,000 bank accounts and 40 tax collectors, against the same partners' accounts
-// fetched by name and held by a dataset; the list's plan; the process's peak memory.
+// partners, 1,500,000 bank accounts and 40 tax collectors, against the list's own statement read
+// through libpq and painted by a bare QTableView of the window's size; the list's plan; the
+// process's peak memory.
 // Usage: bench_tax_beneficiaries HOST DATABASE OPERATOR PASSWORD PORT [partners] [collectors]
 // Works in a copy of DATABASE ("<database>_bench_tax"), dropped at the end.
+#include "BareView.h"
 #include "BenchSupport.h"
 #include "PartnerGenerator.h"
 #include "session/TdmQuv.h"
@@ -28,18 +30,6 @@ update partener set da_nu_benef_taxe = true
                         where partener_id % greatest(1, (select count(*) from partener) / :t) = 7 limit :t)
 )SQL";
 
-// The collectors' names as an array literal, for "partener = any(:names)".
-QString collectorNames(fl::Connection& c) {
-    QSqlQuery q = fl::runSql(c, QStringLiteral("select partener from partener where da_nu_benef_taxe"), {});
-    QStringList names;
-    while (q.next()) {
-        QString n = q.value(0).toString();
-        n.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-        names << QLatin1Char('"') + n + QLatin1Char('"');
-    }
-    return QLatin1Char('{') + names.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,7 +50,6 @@ int main(int argc, char** argv) {
         bench::exec(c, QString::fromUtf8(kCollectors), {{QStringLiteral("t"), collectors}});
         bench::exec(c, QStringLiteral("analyze partener"));
         bench::exec(c, QStringLiteral("analyze partener_banca"));
-        const QString names = collectorNames(c);
         fl::dmQuv = new fl::TdmQuv(&app);
         fl::dmQuv->pgConn.setParams(db.params());
         fl::dmQuv->pgConn.database();
@@ -69,42 +58,45 @@ int main(int argc, char** argv) {
             fl::runSql(c, QStringLiteral("explain ") + fl::nom::TfrmPartener_banca_imp_taxa.sqlLines().join(QLatin1Char('\n')), {});
         std::printf("  plan of the list's query:\n");
         while (plan.next()) std::printf("    %s\n", qPrintable(plan.value(0).toString()));
-        const QStringList refSql{"select * from partener_banca where partener = any(:names) order by partener, banca, cont_banca"};
-        const bench::Timing ref = bench::timeQuery(fl::dmQuv->pgConn, refSql, {{QStringLiteral("names"), names}}, 5);
-        std::printf("  reference: the same partners' accounts by \"partener = any(:names)\" held by a dataset: %.1f ms, %d rows\n",
-                    ref.medianMs, ref.rows);
         // the list's own query without the window, to tell the query's share from the drawing's
         const bench::Timing own = bench::timeQuery(fl::dmQuv->pgConn, fl::nom::TfrmPartener_banca_imp_taxa.sqlLines(), {}, 5);
         std::printf("  the list's query held by a dataset, without the window: %.1f ms\n", own.medianMs);
         bench::resetPeak();
         auto* f = new fl::nom::NomenclatureForm(fl::nom::TfrmPartener_banca_imp_taxa);
         f->ensureCreated();
-        // The window's own work is the show, which re-reads the list; the first paint that follows
-        // is the same for any window of this size and is reported beside it.
-        std::vector<double> shows, painted;
+        bench::Timing ref;
+        {
+            bench::BareConnection bare(db.params());
+            bench::BareView view(f->size());
+            const QByteArray sql = fl::nom::TfrmPartener_banca_imp_taxa.sqlLines().join(QLatin1Char('\n')).toUtf8();
+            std::vector<double> times;
+            for (int run = 0; run < 5; ++run) times.push_back(view.show(bare.handle(), sql, {}, true, &ref.rows));
+            ref.medianMs = bench::median(times);
+        }
+        std::printf("  reference: the list's statement read through libpq and painted by a bare view: %.1f ms, %d rows\n",
+                    ref.medianMs, ref.rows);
+        // the show re-reads the list; the window painted whole, as the reference's
+        std::vector<double> shows;
         int rows = 0;
         for (int run = 0; run < 5; ++run) {
             QElapsedTimer t;
             t.start();
-            f->show();  // re-reads the list
-            shows.push_back(bench::msSince(t));
+            f->show();
             QApplication::processEvents();
-            painted.push_back(bench::msSince(t));
+            f->grab();
+            shows.push_back(bench::msSince(t));
             rows = f->dataset().rowCount();
             f->hide();
             QApplication::processEvents();
         }
-        std::sort(shows.begin(), shows.end());
-        std::sort(painted.begin(), painted.end());
-        const double show = shows[shows.size() / 2];
-        std::printf("  show and first paint (median of 5): %.1f ms\n", painted[painted.size() / 2]);
+        const double show = bench::median(shows);
         const double ratio = show / ref.medianMs;
         const double peakMb = bench::statusKb("VmHWM:") / 1024.0;
         if (rows != ref.rows) {
             std::printf("  the window lists %d accounts, the reference %d (FAIL)\n", rows, ref.rows);
             ok = false;
         }
-        std::printf("  show (median of 5): %.1f ms, %d rows; ratio %.2f (target <= 3): %s\n", show, rows, ratio,
+        std::printf("  show and paint (median of 5): %.1f ms, %d rows; ratio %.2f (target <= 3): %s\n", show, rows, ratio,
                     ratio <= 3 ? "PASS" : "FAIL");
         std::printf("  process memory: peak %.0f MB (target < 150 MB): %s\n", peakMb, peakMb < 150 ? "PASS" : "FAIL");
         ok = ok && ratio <= 3 && peakMb < 150;

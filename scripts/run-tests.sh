@@ -11,6 +11,10 @@ if [ -z "$port" ]; then
     port=55433
     while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 fi
-bash "$root/scripts/build.sh" -DFL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFL_TEST_PGPORT="$port"
+# line tables only (-g1): backtraces keep their names and lines, while a hundred test programs that
+# each link the whole program stay a few GB instead of nine
+dbg="-O2 -g1 -DNDEBUG"
+bash "$root/scripts/build.sh" -DFL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFL_TEST_PGPORT="$port" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$dbg" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$dbg"
 cd "$FL_BUILD_DIR"
 ctest --output-on-failure --parallel "${FL_TEST_JOBS:-2}" "$@"
