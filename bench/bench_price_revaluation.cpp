@@ -1,10 +1,11 @@
 // Revaluing foreign-currency prices on 500,000 articles (150,000 in EUR, 50,000 in USD, the rest
 // in lei; lei roundings none, 0, 2 and -1): "Actualizeaza" with two new rates against one bare
 // UPDATE of the same rows with round(), each run from the same prices, median of three
-// alternating runs; the client memory the repricing adds; showing the window against the bare
-// grouping query held by a dataset.
+// alternating runs; the client memory the repricing adds; showing the window against its grouping
+// statement read through libpq and painted by a bare QTableView of the window's size.
 // Usage: bench_price_revaluation HOST DATABASE OPERATOR PASSWORD PORT [articles]
 // Works in a copy of DATABASE ("<database>_bench_reevaluare"), dropped at the end.
+#include "BareView.h"
 #include "BenchSupport.h"
 #include "session/TdmQuv.h"
 #include "articles/ForeignPriceUpdate.h"
@@ -104,30 +105,38 @@ int main(int argc, char** argv) {
                     median(ours), median(bare), median(ours) / median(bare));
         std::printf("client memory added by the repricing: %ld kB (target < 20 MB)\n", addedKb);
 
-        // showing the window: the list made and read, against the grouping query held by a dataset
-        const bench::Timing grouping = bench::timeQuery(
-            c, {QStringLiteral("select distinct articol.moneda, max(articol.curs_de_schimb) as curs_vechi , cast(null as numeric) as curs_nou "
-                               "from articol group by articol.moneda having articol.moneda <> 'Lei' and articol.moneda is not null")},
-            {}, 5);
+        // showing the window: the list made, read and painted, against the grouping statement painted bare
+        const QByteArray groupingSql =
+            "select distinct articol.moneda, max(articol.curs_de_schimb) as curs_vechi , cast(null as numeric) as curs_nou "
+            "from articol group by articol.moneda having articol.moneda <> 'Lei' and articol.moneda is not null";
         fl::dmQuv = new fl::TdmQuv(&app);
         fl::dmQuv->pgConn.setParams(copy.params());
         fl::Session session;
         session.rights.pricePolicy = true;
         fl::dmQuv->setSession(session);
-        std::vector<double> shows;
+        std::vector<double> shows, bareShows;
         {
             fl::articles::Tfrmarticol_act_pret form;
+            form.show();
+            QCoreApplication::processEvents();
+            form.close();
+            bench::BareConnection bareConnection(copy.params());
+            bench::BareView view(form.size());
+            // alternating, so that both meet the server in the same state
             for (int i = 0; i < 5; ++i) {
+                bareShows.push_back(view.show(bareConnection.handle(), groupingSql, {}, true));
                 QElapsedTimer t;
                 t.start();
                 form.show();
                 QCoreApplication::processEvents();
+                form.grab();
                 shows.push_back(msSince(t));
                 form.close();
             }
         }
-        std::printf("showing the window, median of 5: %.1f ms; the bare grouping query: %.1f ms; ratio %.2f (target <= 1.5)\n",
-                    median(shows), grouping.medianMs, median(shows) / grouping.medianMs);
+        std::printf("showing the window, median of 5: %.1f ms; the grouping statement painted by a bare view: %.1f ms; ratio %.2f "
+                    "(target <= 1.5)\n",
+                    median(shows), median(bareShows), median(shows) / median(bareShows));
         fl::dmQuv->pgConn.close();
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_price_revaluation: %s\n", qPrintable(e.message()));

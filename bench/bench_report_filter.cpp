@@ -4,6 +4,7 @@
 // against the same report joined to an analysed table of the keys, with the plans' scans.
 // Usage: bench_report_filter HOST DATABASE OPERATOR PASSWORD PORT [partners]
 // Works in a copy of DATABASE ("<database>_bench_rf"), dropped at the end.
+#include "BareView.h"
 #include "BenchSupport.h"
 #include "PartnerGenerator.h"
 #include "common/nomenclature/NomenclatureForm.h"
@@ -79,18 +80,18 @@ int main(int argc, char** argv) {
         qa.next();
         std::printf("report filters: %d partners (%d active), %d articles, %d document lines\n", n, qa.value(0).toInt(), n / 2, 2 * n);
 
-        // 1. the partner dialog against CREATE TEMP TABLE AS and the query held in a dataset
+        // 1. the partner dialog against CREATE TEMP TABLE AS and its rows painted by a bare view
+        auto* f = qobject_cast<fl::nom::NomenclatureForm*>(fl::FormRegistry::instance(partnerList().form));
+        bench::BareConnection bareConnection(db.params());
         long rss = bench::statusKb("VmRSS:");
-        fl::Dataset bare(&work);
+        bench::BareView bareView(f->size());
         const double bareMs = bench::timeIt([&] {
-            bench::exec(work, QStringLiteral("create temp table bare_listare as select partener.partener as partener,"
-                                             " cast(false as bool) as da_nu_listare, partener.gr_partener, partener.cod_cci,"
-                                             " partener.localit from partener where not discontinued order by partener"));
-            bare.setSql({QStringLiteral("select * from pg_temp.bare_listare order by partener")});
-            bare.open();
+            bareConnection.exec(QStringLiteral("create temp table bare_listare as select partener.partener as partener,"
+                                               " cast(false as bool) as da_nu_listare, partener.gr_partener, partener.cod_cci,"
+                                               " partener.localit from partener where not discontinued order by partener"));
+            bareView.show(bareConnection.handle(), "select * from pg_temp.bare_listare order by partener", {}, true);
         });
         const long bareKb = bench::statusKb("VmRSS:") - rss;
-        auto* f = qobject_cast<fl::nom::NomenclatureForm*>(fl::FormRegistry::instance(partnerList().form));
         rss = bench::statusKb("VmRSS:");
         WorkTables w(work);
         const double ours = bench::timeIt([&] {
@@ -100,9 +101,9 @@ int main(int argc, char** argv) {
             processShown(f);
         });
         const long oursKb = bench::statusKb("VmRSS:") - rss;
-        std::printf("  partner dialog, %d rows: %.0f ms; CREATE TEMP TABLE AS + dataset %.0f ms; ratio %.2f (target <= 2)\n",
+        std::printf("  partner dialog, %d rows: %.0f ms; CREATE TEMP TABLE AS + bare view %.0f ms; ratio %.2f (target <= 2)\n",
                     f->dataset().rowCount(), ours, bareMs, ours / bareMs);
-        std::printf("  memory: dialog %.1f MB, dataset %.1f MB; ratio %.2f (target <= 1.5)\n", oursKb / 1024.0, bareKb / 1024.0,
+        std::printf("  memory: dialog %.1f MB, bare view %.1f MB; ratio %.2f (target <= 1.5)\n", oursKb / 1024.0, bareKb / 1024.0,
                     double(oursKb) / double(qMax(1L, bareKb)));
 
         // 2. "Selectie multipla" against a bare UPDATE
@@ -124,16 +125,15 @@ int main(int argc, char** argv) {
                 multiple->click();
                 processShown(f);
             });
-            bench::exec(work, QStringLiteral("update pg_temp.bare_listare set da_nu_listare = false"));
+            bareConnection.exec(QStringLiteral("update pg_temp.bare_listare set da_nu_listare = false"));
             const double upd = bench::timeIt([&] {
-                bench::exec(work, QStringLiteral("update pg_temp.bare_listare set da_nu_listare = true where partener like :p"),
-                            {{QStringLiteral("p"), prefix + QLatin1Char('%')}});
+                bareConnection.exec(QStringLiteral("update pg_temp.bare_listare set da_nu_listare = true where partener like $1"),
+                                    {(prefix + QLatin1Char('%')).toUtf8()});
             });
             std::printf("  \"Selectie multipla\" on \"%s\" (%d rows): %.0f ms; bare UPDATE %.0f ms; ratio %.2f (target <= 2)\n",
                         qPrintable(prefix), shown, mine, upd, mine / upd);
         }
         f->hide();
-        bare.close();
 
         // 3. the report narrowed to ticked partners against a join to an analysed table of them
         const QString report = QStringLiteral("select l.partener, l.articol, l.suma from t_linii l");

@@ -3,9 +3,10 @@
 // key and its statement, opening the operator's list against its statement sent bare, a paced
 // batch against a loopback company-data service against its pacing floor (requests x (interval +
 // a bare round trip)), "actualizare" against the same UPDATE sent bare and rolled back, and the
-// alternative partner editor's list open and post.
+// alternative partner editor's list open (against its statement painted by a bare view) and post.
 // Usage: bench_verificare_cif HOST DATABASE OPERATOR PASSWORD PORT [partners] [batch rows]
 // Works in a copy of DATABASE ("<database>_bench_verif"), dropped at the end.
+#include "BareView.h"
 #include "BenchSupport.h"
 #include "PartnerGenerator.h"
 #include "partners/CifCheckList.h"
@@ -166,17 +167,24 @@ int main(int argc, char** argv) {
               bareUpdate, 1.3);
 
         std::printf("the alternative partner editor's list:\n");
-        const bench::Timing pq = bench::timeQuery(
-            pg, {QStringLiteral("select *,"), QStringLiteral("o_gen_is_valid_cui(cod_cci) as cui_corect "), QStringLiteral("from partener"),
-                 QStringLiteral("order by partener"), QStringLiteral(";")},
-            {}, 3);
         fl::partners::registerPartnerForms();
         fl::Form* part = nullptr;
         const double partOpen = timed([&] {
             part = fl::FormRegistry::show(QStringLiteral("frmPart"));
             QApplication::processEvents();
+            part->grab();
         });
-        ratio("open (created, shown, hide-inactive filter)", partOpen, pq.medianMs, 1.5);
+        double partRef = 0;
+        {
+            // after the window, so that the view has its size
+            bench::BareView view(part->size());
+            std::vector<double> times;
+            for (int run = 0; run < 3; ++run)
+                times.push_back(view.show(bareConn.handle(), "select *,\no_gen_is_valid_cui(cod_cci) as cui_corect \nfrom partener\norder by partener\n;",
+                                          {}, true));
+            partRef = bench::median(times);
+        }
+        ratio("open (created, shown, hide-inactive filter) vs its statement painted by a bare view", partOpen, partRef, 1.5);
         auto* tp = qobject_cast<fl::partners::TfrmPart*>(part);
         fl::Dataset& ds = tp->dsPart;
         const int bigRows = ds.rowCount();
