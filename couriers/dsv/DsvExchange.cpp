@@ -274,15 +274,14 @@ void DsvExchange::takeEntry(SftpClient& client, const SftpEntry& entry, Fetched&
         }
     }
     {
-        // stored once: the same name and content again (archiving failed last time) adds nothing
-        Transaction tx(m_db);
+        // stored once: the same name and content again (archiving failed last time) adds nothing;
+        // the one statement is its own transaction, committed before the file is moved away
         SqlCommand store(&m_db, {QStringLiteral("insert into mesaje_externe (de_la_cine, nume_fisier, continut_fisier)"),
                                  QStringLiteral("values ('DSV', :nume_fisier, :continut_fisier)"),
                                  QStringLiteral("on conflict (de_la_cine, nume_fisier, md5(continut_fisier)) do nothing")});
         store.setParam(QStringLiteral("nume_fisier"), entry.name);
         store.setParam(QStringLiteral("continut_fisier"), text);
         const int added = store.exec();
-        tx.commit();
         if (added > 0) ++result.stored;
         else ++result.already;
     }
@@ -307,11 +306,10 @@ void DsvExchange::applyAdvices(Fetched& result) {
     while (pending.next()) rows.append({pending.value(0).toString(), pending.value(1).toString()});
     for (const auto& [key, name] : rows) {
         try {
-            Transaction tx(m_db);
+            // one statement, one transaction: an advice is applied whole or not at all
             QSqlQuery q = runSql(m_db, QStringLiteral("select o_dsv_preluare_xml_conf_livrare(:pdatapreluarefisier)"),
                                  {{QStringLiteral("pdatapreluarefisier"), key}});
             const bool ok = q.next() && q.value(0).toBool();
-            tx.commit();
             if (ok) {
                 ++result.applied;
                 continue;
