@@ -1,6 +1,7 @@
 // The internal orders of a travel agency's ten years (300,000 orders, 3,000 destinations, 5,000
 // partners): narrow searches and the search of everything, from "Cauta" to the rows drawn, against
-// the same statement read bare through libpq and painted by a bare table view, and against the
+// the same statements read bare through libpq (the orders list's search reads its transport modes
+// again) with the rows painted by a bare table view, and against the
 // same search without the project's indexes; and the destination correction of every destination
 // against a bare update of the same rows. Medians of 5 runs.
 // Usage: bench_internal_orders HOST DATABASE OPERATOR PASSWORD PORT [orders]
@@ -52,9 +53,13 @@ select 'R-' || (2015 + i % 10) || '-' || lpad(i::text, 6, '0'),
 
 QStringList kIndexes{"com_int_com_int_trgm", "com_int_den_comanda_trgm", "com_int_data_sf"};
 
+// The transport modes of the orders list's drop-down column, which its search reads again.
+const QByteArray kTransportModes = "select * from to_do_list_mod_transport where not discontinued order by to_do_list_mod_transport ;";
+
 // The bare reference: the statement read one row at a time through libpq, as the dataset reads
-// it, and its rows painted by a bare table view of the window's size.
-double bareFetch(bench::BareView& view, PGconn* c, const fl::nom::OrderSearchQuery& q, int* rows) {
+// it, and its rows painted by a bare table view of the window's size; with `modes`, the transport
+// modes read after it, as the orders list's search does.
+double bareFetch(bench::BareView& view, PGconn* c, const fl::nom::OrderSearchQuery& q, bool modes, int* rows) {
     const fl::PositionalSql p = fl::toPositional(q.sql.join(QLatin1Char('\n')), true);
     QList<QByteArray> values;
     for (const QString& name : p.names) {
@@ -64,7 +69,13 @@ double bareFetch(bench::BareView& view, PGconn* c, const fl::nom::OrderSearchQue
         values << (v.isNull() ? QByteArray() : v.toString().toUtf8());
     }
     std::vector<double> times;
-    for (int run = 0; run < 5; ++run) times.push_back(view.show(c, p.text.toUtf8(), values, false, rows));
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        view.show(c, p.text.toUtf8(), values, false, rows);
+        if (modes) bench::BareConnection::streamRows(c, kTransportModes);
+        times.push_back(bench::msSince(t));
+    }
     return bench::median(times);
 }
 
@@ -145,7 +156,7 @@ int main(int argc, char** argv) {
                                                 fl::nom::OrderPeriod::All, {});
             int rows = 0, bareRows = 0;
             const double w = windowSearch(f, QLatin1String(c.column), QLatin1String(c.position), QLatin1String(c.text), &rows);
-            const double b = bareFetch(bareView, bare.handle(), q, &bareRows);
+            const double b = bareFetch(bareView, bare.handle(), q, f == orders, &bareRows);
             results.push_back({w, b, 0, rows});
         }
         // the same searches without the project's indexes
@@ -173,7 +184,7 @@ int main(int argc, char** argv) {
             const auto q = fl::nom::orderSearch(codeColumns, QStringLiteral("com_int"), QStringLiteral("Inceput"), QString(),
                                                 fl::nom::OrderPeriod::All, {});
             int bareRows = 0, rows = 0;
-            const double b = bareFetch(bareView, bare.handle(), q, &bareRows);
+            const double b = bareFetch(bareView, bare.handle(), q, true, &bareRows);
             orders->dataset().close();
             QApplication::processEvents();
             const long before = bench::statusKb("VmRSS:");
