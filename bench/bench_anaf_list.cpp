@@ -100,9 +100,20 @@ int main(int argc, char** argv) {
         {
             httplib::Client bare(s.url.toString(QUrl::RemovePath).toStdString());
             const std::string body = fl::anaf::listBody(list.mid(0, 100), QDate(2025, 3, 14)).toStdString();
+            // the encodings Qt's client offers, so that the answer comes as the program gets it
+            // (compressed by the service) and is decoded here too
+            const httplib::Headers accept{{"Accept-Encoding", "gzip, deflate, br"}};
             for (int i = 0; i < 7; ++i) {
                 QThread::msleep(2 * kPaceMs);
-                trips.push_back(bench::timeIt([&] { bare.Post(s.url.path().toStdString(), body, "application/json"); }));
+                bool answered = false;
+                trips.push_back(bench::timeIt([&] {
+                    const auto r = bare.Post(s.url.path().toStdString(), accept, body, "application/json");
+                    answered = r && r->body.find("\"date_generale\"") != std::string::npos;
+                }));
+                if (!answered) {
+                    std::fprintf(stderr, "the bare client got no readable answer\n");
+                    status = 1;
+                }
             }
         }
         const double trip = bench::median(trips);
