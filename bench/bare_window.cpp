@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <cstdio>
+#include <ctime>
 #include <libpq-fe.h>
 
 int main(int argc, char** argv) {
@@ -40,11 +41,20 @@ int main(int argc, char** argv) {
         }
         PQclear(r);
     }
+    // as the program does: the moment of the first expose on the monotonic clock, then the end
     struct QuitWhenShown : QObject {
         bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Expose && o->isWindowType()) QCoreApplication::exit(0);
+            if (e->type() == QEvent::Expose && o->isWindowType() && !m_shown) {
+                m_shown = true;
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("shown %lld\n", qint64(now.tv_sec) * 1000000000LL + now.tv_nsec);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            }
             return false;
         }
+        bool m_shown = false;
     } quit;
     app.installEventFilter(&quit);
     QMainWindow w;
