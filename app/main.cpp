@@ -1,3 +1,4 @@
+#include "QuitWhenShown.h"
 #include "Startup.h"
 #include "TfrmMenuFundarelista.h"
 
@@ -5,8 +6,6 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstdio>
-#include <ctime>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,22 +35,7 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, onTerminate);
         std::signal(SIGINT, onTerminate);
     }
-    // For the start-up benchmark: end as soon as the main window is first on screen, telling when
-    // (the monotonic clock's nanoseconds), since what follows the paint is no longer waited for.
-    struct QuitWhenShown : QObject {
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Expose && o->isWindowType() && !m_shown) {
-                m_shown = true;
-                timespec now{};
-                clock_gettime(CLOCK_MONOTONIC, &now);
-                std::printf("shown %lld\n", qint64(now.tv_sec) * 1000000000LL + now.tv_nsec);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            }
-            return false;
-        }
-        bool m_shown = false;
-    } quitWhenShown;
+    fl::QuitWhenShown quitWhenShown;
     if (qEnvironmentVariableIsSet("FL_QUIT_WHEN_SHOWN")) app.installEventFilter(&quitWhenShown);
     return fl::runFundarelista(app, app.arguments().mid(1));
 }

@@ -90,6 +90,13 @@ public:
         return ms;
     }
 
+    // The median of `runs` shows of a statement without parameters, the window painted whole.
+    double medianShow(PGconn* c, const QByteArray& sql, int runs, int* rows = nullptr) {
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) times.push_back(show(c, sql, {}, true, rows));
+        return median(times);
+    }
+
 private:
     PlainRowsModel m_model;
     QTableView m_view;

@@ -2,10 +2,11 @@
 // exchange), reads the rows a session is made of, opens one window and ends once it is shown.
 // The connection comes from libpq's own PGHOST, PGPORT, PGDATABASE, PGUSER and PGPASSWORD; the
 // operator's code is the one argument.
+#include "app/QuitWhenShown.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <cstdio>
-#include <ctime>
 #include <libpq-fe.h>
 
 int main(int argc, char** argv) {
@@ -41,21 +42,7 @@ int main(int argc, char** argv) {
         }
         PQclear(r);
     }
-    // as the program does: the moment of the first expose on the monotonic clock, then the end
-    struct QuitWhenShown : QObject {
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Expose && o->isWindowType() && !m_shown) {
-                m_shown = true;
-                timespec now{};
-                clock_gettime(CLOCK_MONOTONIC, &now);
-                std::printf("shown %lld\n", qint64(now.tv_sec) * 1000000000LL + now.tv_nsec);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            }
-            return false;
-        }
-        bool m_shown = false;
-    } quit;
+    fl::QuitWhenShown quit;  // as the program: the moment of the first expose, then the end
     app.installEventFilter(&quit);
     QMainWindow w;
     w.resize(420, 640);

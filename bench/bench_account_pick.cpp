@@ -58,10 +58,7 @@ int main(int argc, char** argv) {
             bench::BareConnection bare(db.params());
             bench::BareView view(f->size());
             const QByteArray sql = fl::nom::TfrmConta.sqlLines().join(QLatin1Char('\n')).toUtf8();
-            std::vector<double> times;
-            for (int run = 0; run < 5; ++run) times.push_back(view.show(bare.handle(), sql, {}, true, &ref.rows));
-            std::sort(times.begin(), times.end());
-            ref.medianMs = times[times.size() / 2];
+            ref.medianMs = view.medianShow(bare.handle(), sql, 5, &ref.rows);
         }
         std::printf("  reference: \"select * from conta order by conts, conta\" read through libpq and painted by a bare "
                     "view: %.0f ms, %d rows\n",

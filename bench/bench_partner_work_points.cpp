@@ -93,9 +93,7 @@ int main(int argc, char** argv) {
             const QByteArray statement = sql.join(QLatin1Char('\n')).toUtf8();
             const double before = heapMb();
             bench::BareView view(fl::nom::TfrmPartener_punct_lucru.size);
-            std::vector<double> times;
-            for (int run = 0; run < 3; ++run) times.push_back(view.show(bare.handle(), statement, {}, true, &ref.rows));
-            ref.medianMs = median(times);
+            ref.medianMs = view.medianShow(bare.handle(), statement, 3, &ref.rows);
             bareMb = heapMb() - before;
         }
         std::printf("  reference: the statement read through libpq and painted by a bare view: %.0f ms (median of 3), %d rows, "

@@ -69,9 +69,7 @@ int main(int argc, char** argv) {
             bench::BareConnection bare(db.params());
             bench::BareView view(f->size());
             const QByteArray sql = fl::nom::TfrmPartener_banca_imp_taxa.sqlLines().join(QLatin1Char('\n')).toUtf8();
-            std::vector<double> times;
-            for (int run = 0; run < 5; ++run) times.push_back(view.show(bare.handle(), sql, {}, true, &ref.rows));
-            ref.medianMs = bench::median(times);
+            ref.medianMs = view.medianShow(bare.handle(), sql, 5, &ref.rows);
         }
         std::printf("  reference: the list's statement read through libpq and painted by a bare view: %.1f ms, %d rows\n",
                     ref.medianMs, ref.rows);

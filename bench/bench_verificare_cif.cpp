@@ -178,11 +178,7 @@ int main(int argc, char** argv) {
         {
             // after the window, so that the view has its size
             bench::BareView view(part->size());
-            std::vector<double> times;
-            for (int run = 0; run < 3; ++run)
-                times.push_back(view.show(bareConn.handle(), "select *,\no_gen_is_valid_cui(cod_cci) as cui_corect \nfrom partener\norder by partener\n;",
-                                          {}, true));
-            partRef = bench::median(times);
+            partRef = view.medianShow(bareConn.handle(), "select *,\no_gen_is_valid_cui(cod_cci) as cui_corect \nfrom partener\norder by partener\n;", 3);
         }
         ratio("open (created, shown, hide-inactive filter) vs its statement painted by a bare view", partOpen, partRef, 1.5);
         auto* tp = qobject_cast<fl::partners::TfrmPart*>(part);
