@@ -68,14 +68,17 @@ inline Timing timeQuery(fl::Connection& c, const QStringList& sql, const QVarian
     return out;
 }
 
+// libpq's connection string for the same server, database and login as `p`.
+inline QByteArray conninfo(const fl::ConnectionParams& p) {
+    return QString("host=%1 port=%2 dbname=%3 user=%4 password=%5").arg(p.host).arg(p.port).arg(p.database, p.user, p.password).toUtf8();
+}
+
 // A bare libpq connection, the references' tool: statements sent as they stand, each result read
 // whole with every value touched, as a program that shows them would.
 class BareConnection {
 public:
     explicit BareConnection(const fl::ConnectionParams& p) {
-        const QByteArray conninfo = QString("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                        .arg(p.host).arg(p.port).arg(p.database, p.user, p.password).toUtf8();
-        m_conn = PQconnectdb(conninfo.constData());
+        m_conn = PQconnectdb(conninfo(p).constData());
         if (PQstatus(m_conn) != CONNECTION_OK) throw fl::DbError(QString::fromUtf8(PQerrorMessage(m_conn)));
     }
     ~BareConnection() { PQfinish(m_conn); }
@@ -138,9 +141,7 @@ private:
 // PostgreSQL's own COPY ... TO STDOUT written to a file by a bare libpq program: the reference of
 // the exports. Returns the milliseconds from the statement to the file closed.
 inline double copyToFile(const fl::ConnectionParams& p, const QString& copySql, const QString& path) {
-    const QByteArray conninfo = QString("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                    .arg(p.host).arg(p.port).arg(p.database, p.user, p.password).toUtf8();
-    PGconn* c = PQconnectdb(conninfo.constData());
+    PGconn* c = PQconnectdb(conninfo(p).constData());
     QElapsedTimer t;
     t.start();
     PGresult* r = PQexec(c, copySql.toUtf8().constData());

@@ -95,11 +95,8 @@ int main(int argc, char** argv) {
         fl::Session session;
         session.rights.addArticle = true;
         fl::dmQuv->setSession(session);
-        const fl::ConnectionParams& p = copy.params();
-        const QByteArray conninfo = QString("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                        .arg(p.host).arg(p.port).arg(p.database, p.user, p.password).toUtf8();
-        PGconn* bare = PQconnectdb(conninfo.constData());
-        if (PQstatus(bare) != CONNECTION_OK) throw fl::DbError(QString::fromUtf8(PQerrorMessage(bare)));
+        bench::BareConnection bareConnection(copy.params());
+        PGconn* bare = bareConnection.handle();
         const int runs = 5;
 
         // ---- "Cauta" of the equivalents window
@@ -190,7 +187,6 @@ int main(int argc, char** argv) {
                         first, r, first / r, nodes, tree, peakMb);
             failed = failed || first / r > 1.5 || tree > 300 || peakMb >= 450;
         }
-        PQfinish(bare);
         fl::dmQuv->pgConn.close();
     } catch (const fl::OperatorError& e) {
         std::fprintf(stderr, "bench_article_classification: %s\n", qPrintable(e.message()));

@@ -23,6 +23,7 @@ namespace {
 
 using bench::exec;
 using bench::msSince;
+using bench::timeIt;
 
 const char* kGenerate = R"SQL(
 insert into articol (articol, cod_art, cod_bare, grupa_articol, um, proc_tva, pret_vanz_lei, pret_amanunt, producator,
@@ -35,14 +36,6 @@ select 'Articol lista ' || lpad(i::text, 7, '0'), 'L' || lpad(i::text, 7, '0'), 
 )SQL";
 
 using bench::median;
-
-template <class F>
-double timeIt(F&& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return msSince(t);
-}
 
 } // namespace
 

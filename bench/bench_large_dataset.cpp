@@ -94,11 +94,8 @@ int main(int argc, char** argv) {
                         added, added / textMb, peak, ds.rowCount());
         }
 
-        const fl::ConnectionParams& p = db.params();
-        const QByteArray conninfo = QString("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                        .arg(p.host).arg(p.port).arg(p.database, p.user, p.password).toUtf8();
-        PGconn* bare = PQconnectdb(conninfo.constData());
-        if (PQstatus(bare) != CONNECTION_OK) throw fl::DbError(QString::fromUtf8(PQerrorMessage(bare)));
+        bench::BareConnection bareConnection(db.params());
+        PGconn* bare = bareConnection.handle();
         std::vector<double> bareMs, dsMs{openMs};
         long long touched = 0;
         for (int run = 0; run < 3; ++run) {
@@ -111,7 +108,6 @@ int main(int argc, char** argv) {
             ds.open();
             dsMs.push_back(bench::msSince(t));
         }
-        PQfinish(bare);
         const double ref = median(bareMs), ours = median(dsMs);
         std::printf("  reference: bare libpq reading the rows one at a time, every value: %.0f ms\n", ref);
         std::printf("  dataset open: %.0f ms (%.2fx the reference, target <= 1.5x)\n", ours, ours / ref);

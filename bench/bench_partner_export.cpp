@@ -23,17 +23,9 @@
 
 namespace {
 
-QByteArray conninfo(const fl::ConnectionParams& p) {
-    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-        .arg(p.host)
-        .arg(p.port)
-        .arg(p.database, p.user, p.password)
-        .toUtf8();
-}
-
 // The bare program: what the export does, with nothing of the program around it.
 void bareExport(const fl::ConnectionParams& params, const QString& path) {
-    PGconn* c = PQconnectdb(conninfo(params).constData());
+    PGconn* c = PQconnectdb(bench::conninfo(params).constData());
     if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c));
     PQclear(PQexec(c, "begin"));
     const QByteArray sql = "declare b no scroll cursor for " + fl::partners::partnerExportSql().join('\n').toUtf8();
@@ -92,7 +84,7 @@ void bareExport(const fl::ConnectionParams& params, const QString& path) {
 }
 
 double copyTo(const fl::ConnectionParams& params, qint64& bytes) {
-    PGconn* c = PQconnectdb(conninfo(params).constData());
+    PGconn* c = PQconnectdb(bench::conninfo(params).constData());
     QElapsedTimer t;
     t.start();
     const QByteArray sql = "copy (" + fl::partners::partnerExportSql().join('\n').toUtf8() + "\n) to stdout";

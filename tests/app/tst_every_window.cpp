@@ -201,14 +201,7 @@ class TstEveryWindow : public QObject {
     std::unique_ptr<fl::TfrmMenuFundarelista> m_menu;
 
 private slots:
-    void initTestCase() {
-        fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
-        fl::registerAllForms();
-        fl::installCaptionTranslation();
-        fltest::startSession(QStringLiteral("QUV"));
-        m_menu = std::make_unique<fl::TfrmMenuFundarelista>(*fl::dmQuv);
-        m_menu->show();
-    }
+    void initTestCase() { m_menu = fltest::startProgram(m_messages); }
 
     // Each item of the menu opens a registered window or one still to come; the table has
     // nothing the menu does not name, no code twice, and no built window left on the list.

@@ -88,14 +88,7 @@ class TstWindowFit : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        fl::setMessageSink([this](const QString&, const QString& t) { m_messages << t; });
-        fl::registerAllForms();
-        fl::installCaptionTranslation();
-        fltest::startSession(QStringLiteral("QUV"));
-        m_menu = std::make_unique<fl::TfrmMenuFundarelista>(*fl::dmQuv);
-        m_menu->show();
-    }
+    void initTestCase() { m_menu = fltest::startProgram(m_messages); }
     void init() { m_messages.clear(); }
 
     // Each window on the screen of the run: its frame within the free area; on a desktop's

@@ -2,17 +2,24 @@
 // The program's windows as the operator meets them on the demo database, for tests that go
 // through every window: each shown with a row in it, from the menu where the menu opens it, else
 // as its caller shows it (the edit forms on a row, an article's or a partner's details for it).
+#include "app/FormRegistrations.h"
 #include "app/MenuDispatch.h"
+#include "app/TfrmMenuFundarelista.h"
 #include "articles/TfrmArticol.h"
 #include "articles/TfrmArticolForma.h"
+#include "common/TTraducere.h"
 #include "partners/TfrmPartener.h"
 #include "partners/TfrmPartenerForma.h"
 #include "platform/ui/forms/FormRegistry.h"
+#include "platform/ui/forms/MessageBox.h"
+#include "session/TdmQuv.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 namespace fltest {
 
@@ -94,6 +101,18 @@ struct ModalCloser {
         timer.start(ms);
     }
 };
+
+// The program as the operator starts it on the demo database: every window registered, captions
+// translated, QUV's session and the main window shown; the messages shown go to `messages`.
+inline std::unique_ptr<fl::TfrmMenuFundarelista> startProgram(QStringList& messages) {
+    fl::setMessageSink([&messages](const QString&, const QString& t) { messages << t; });
+    fl::registerAllForms();
+    fl::installCaptionTranslation();
+    startSession(QStringLiteral("QUV"));
+    auto menu = std::make_unique<fl::TfrmMenuFundarelista>(*fl::dmQuv);
+    menu->show();
+    return menu;
+}
 
 inline void addEveryRegisteredWindow() {
     QTest::addColumn<QString>("name");
