@@ -34,8 +34,8 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
     registerAllForms();
     installCaptionTranslation();
     fl::installQtRomanian();
-    fl::NetCallDialog::install();
     dmQuv = new TdmQuv(&app);
+    fl::NetCallDialog::install();  // in the session's waits (dmQuv->waits)
     const LaunchValues launch = launchValues(arguments);
     try {
         configureConnections(*dmQuv, launch);

@@ -6,6 +6,7 @@
 // Usage: bench_anaf_list [HOST DATABASE OPERATOR PASSWORD PORT] (the database is not used)
 #include "BenchSupport.h"
 #include "couriers/AnafListQuery.h"
+#include "platform/data/WaitState.h"
 #include "services/AnafVatService.h"
 #include "tests/support/fakes/FakeAnaf.h"
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the service did not start\n");
         return 1;
     }
+    fl::WaitState waits;  // the service's pace, as the program's session keeps it
     fl::couriers::AnafListSettings s;
     s.url = QUrl(QString::fromUtf8(service.readLine().trimmed()));
     s.paceMs = kPaceMs;

@@ -1,9 +1,9 @@
 #include "RequestPacer.h"
 
 #include "platform/data/net/Http.h"
+#include "platform/data/Wait.h"
+#include "platform/data/WaitState.h"
 
-#include <QEventLoop>
-#include <QHash>
 #include <QLocale>
 #include <QTimer>
 
@@ -15,42 +15,21 @@ void RequestPacer::waitTurn(int intervalMs, const QString& host) {
         // than it; from an answer the interval itself is enough
         const qint64 paced = intervalMs > 0 ? intervalMs + (m_fromAnswer ? 0 : qMax<qint64>(1, intervalMs / 50)) : 0;
         const qint64 due = qMax(paced, m_holdMs);
-        NetCallIndicator* indicator = netCallIndicator();
-        const bool covered = indicator && indicator->covered();
-        QElapsedTimer waited;
-        waited.start();
-        bool cancelled = false;
-        QEventLoop loop;
+        const auto left = [&] { return due - m_last.elapsed(); };
+        Wait wait({.host = {},
+                   .text = host.isEmpty() ? QStringLiteral("Se asteapta intervalul dintre doua cereri catre serviciul extern...")
+                                          : QStringLiteral("Se asteapta intervalul dintre doua cereri catre %1...").arg(host)});
         QTimer t;
         t.setTimerType(Qt::PreciseTimer);
         t.setSingleShot(true);
-        QObject::connect(&t, &QTimer::timeout, &loop, &QEventLoop::quit);
-        struct Window {
-            NetCallIndicator* shown = nullptr;
-            ~Window() {
-                if (shown) shown->end();
-            }
-        } window;
-        // a timer may wake a little early: wait again for what is left
-        for (qint64 left = due - m_last.elapsed(); left > 0 && !cancelled; left = due - m_last.elapsed()) {
-            // a glance without input, as a call's, so that a second click starts nothing; past it
-            // the wait window, whose "Anuleaza" ends the wait
-            const bool glancing = indicator && !covered && !window.shown;
-            if (glancing && waited.elapsed() >= kNetIndicatorDelayMs) {
-                window.shown = indicator;
-                indicator->beginWait(host.isEmpty()
-                                         ? QStringLiteral("Se asteapta intervalul dintre doua cereri catre serviciul extern...")
-                                         : QStringLiteral("Se asteapta intervalul dintre doua cereri catre %1...").arg(host),
-                                     [&] {
-                                         cancelled = true;
-                                         loop.quit();
-                                     });
-                continue;
-            }
-            t.start(int(glancing ? qMin<qint64>(left, kNetIndicatorDelayMs - waited.elapsed()) : left));
-            loop.exec(indicator && !glancing ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-        }
-        if (cancelled) throw NetCancelled{};
+        // a timer may wake a little early: it waits again for what is left
+        QObject::connect(&t, &QTimer::timeout, wait.context(), [&] {
+            if (left() > 0) t.start(int(left()));
+            else wait.wake();
+        });
+        t.start(int(qMax<qint64>(0, left())));
+        bool stop = false;
+        if (wait.run([&] { return stop || left() <= 0; }, [&] { stop = true; })) throw NetCancelled{};
     }
     m_last.start();
     m_fromAnswer = false;
@@ -81,10 +60,6 @@ std::optional<qint64> RequestPacer::pauseAskedBy(const HttpResponse& response, c
     return qMax<qint64>(0, now.msecsTo(at));
 }
 
-RequestPacer& RequestPacer::of(const QString& service) {
-    // main thread only, as every outside call is
-    static QHash<QString, RequestPacer> pacers;
-    return pacers[service];
-}
+RequestPacer& RequestPacer::of(const QString& service) { return WaitState::require().kept<RequestPacer>(service); }
 
 } // namespace fl

@@ -43,7 +43,8 @@ public:
     static std::optional<qint64> pauseAskedBy(const HttpResponse& response,
                                               const QDateTime& now = QDateTime::currentDateTimeUtc());
 
-    // The one pacer of a service for the whole run ("anaf": the single check and the list query).
+    // The one pacer of a service for the whole session ("anaf": the single check and the list
+    // query), kept by its WaitState.
     static RequestPacer& of(const QString& service);
 
 private:

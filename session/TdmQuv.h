@@ -1,6 +1,7 @@
 #pragma once
 #include "Session.h"
 #include "platform/data/db/Connection.h"
+#include "platform/data/WaitState.h"
 #include "platform/data/db/Dataset.h"
 
 #include <QObject>
@@ -13,6 +14,10 @@ class TdmQuv : public QObject {
     Q_OBJECT
 public:
     explicit TdmQuv(QObject* parent = nullptr);
+
+    // What the session's waits keep (the wait window, the services' pace); the current one while
+    // this data module lives.
+    fl::WaitState waits;
 
     // Main database (conQuv and pgConn are one server, one database; two names because the
     // windows bind to either), quv_mgm, and the central quv_gen.

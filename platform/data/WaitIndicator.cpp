@@ -1,12 +1,14 @@
 #include "WaitIndicator.h"
 
+#include "WaitState.h"
+
 namespace fl {
 
-namespace {
-NetCallIndicator* s_indicator = nullptr;
-}
+void setNetCallIndicator(NetCallIndicator* indicator) { WaitState::require().setIndicator(indicator); }
 
-void setNetCallIndicator(NetCallIndicator* indicator) { s_indicator = indicator; }
-NetCallIndicator* netCallIndicator() { return s_indicator; }
+NetCallIndicator* netCallIndicator() {
+    const WaitState* state = WaitState::current();
+    return state ? state->indicator() : nullptr;
+}
 
 } // namespace fl

@@ -25,11 +25,14 @@ public:
     // The same window for a wait that is no exchange with one host (a pause between requests, a
     // server statement that calls a service itself): `text` says what the program waits for.
     virtual void beginWait(const QString& text, const std::function<void()>& cancel) { begin(text, cancel); }
+    // The wait shown now says how far it got (the rows read so far).
+    virtual void setWaitText(const QString& text) { (void)text; }
     // Longer work of several calls (a batch) shows a window of its own with its own "Anuleaza":
     // the waits inside it open none and leave the program's other windows taking input.
     virtual bool covered() const { return false; }
 };
 constexpr int kNetIndicatorDelayMs = 300;
+// The indicator of the session's waits (WaitState::current()); the caller keeps it.
 void setNetCallIndicator(NetCallIndicator* indicator);
 NetCallIndicator* netCallIndicator();
 

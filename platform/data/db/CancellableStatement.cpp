@@ -3,11 +3,10 @@
 #include "Connection.h"
 #include "ErrorText.h"
 #include "RowStream.h"
+#include "platform/data/Wait.h"
 #include "platform/data/WaitIndicator.h"
 
-#include <QEventLoop>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <libpq-fe.h>
 #include <optional>
 #include <vector>
@@ -38,37 +37,11 @@ int runCancellable(Connection& connection, const QString& sql, const QList<QByte
     if (!PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, values.data(), nullptr, nullptr, 0))
         throwLibpqError(conn, nullptr, timeoutSeconds);
 
-    QEventLoop loop;
+    Wait wait({.host = {}, .text = waitText});
     QSocketNotifier readable(PQsocket(conn), QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, wait.context(), [&] { wait.wake(); });
     // a broken connection ends the wait too: its error comes with the result
-    QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
-        if (!PQconsumeInput(conn) || !PQisBusy(conn)) loop.quit();
-    });
-    const auto answered = [&] { return PQconsumeInput(conn) && !PQisBusy(conn); };
-    bool cancelled = false;
-
-    // as an outside call's: a glance without input, then the wait window; under a longer work's
-    // window the other windows take input at once
-    NetCallIndicator* indicator = netCallIndicator();
-    const bool covered = indicator && indicator->covered();
-    QTimer glance;
-    glance.setSingleShot(true);
-    QObject::connect(&glance, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (indicator && !covered) glance.start(kNetIndicatorDelayMs);
-    if (PQisBusy(conn)) loop.exec(covered ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    if (indicator && !covered && !answered()) {
-        struct Shown {
-            NetCallIndicator* i;
-            ~Shown() { i->end(); }
-        } shown{indicator};
-        indicator->beginWait(waitText, [&] {
-            if (cancelled || !PQisBusy(conn)) return;
-            cancelled = true;
-            sendCancel(conn);
-        });
-        if (PQisBusy(conn)) loop.exec();
-    }
-    glance.stop();
+    const bool cancelled = wait.run([&] { return !PQconsumeInput(conn) || !PQisBusy(conn); }, [&] { sendCancel(conn); });
     readable.setEnabled(false);
 
     // the answer is in: reading it blocks no longer

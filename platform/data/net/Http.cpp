@@ -1,6 +1,7 @@
 #include "Http.h"
 
-#include <QEventLoop>
+#include "platform/data/Wait.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -120,14 +121,13 @@ HttpResponse sendOnce(const HttpRequest& request) {
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
     QNetworkReply* reply = nam.sendCustomRequest(req, request.method, request.body);
-    QEventLoop loop;
+    Wait wait({.host = host, .text = {}});
     QTimer timer;
     timer.setSingleShot(true);
     bool sending = true;
     bool wentOut = false;  // the whole request reached the network
     bool timedOut = false;
     bool timedOutSending = false;
-    bool cancelled = false;
 
     auto arm = [&](int ms) {
         if (ms > 0) timer.start(ms);
@@ -138,13 +138,13 @@ HttpResponse sendOnce(const HttpRequest& request) {
         sending = false;
         arm(request.timeouts.receiveMs);
     };
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &loop, [&](qint64 sent, qint64 total) {
+    QObject::connect(reply, &QNetworkReply::uploadProgress, wait.context(), [&](qint64 sent, qint64 total) {
         if (!sending) return;
         if (total > 0 && sent >= total) wentOut = true;
         if (total >= 0 && sent >= total) startReceiving();
         else arm(request.timeouts.sendMs);
     });
-    QObject::connect(reply, &QNetworkReply::requestSent, &loop, [&] {
+    QObject::connect(reply, &QNetworkReply::requestSent, wait.context(), [&] {
         wentOut = true;
         startReceiving();
     });
@@ -153,43 +153,21 @@ HttpResponse sendOnce(const HttpRequest& request) {
         startReceiving();
         arm(request.timeouts.receiveMs);
     };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, dataArrived);
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, dataArrived);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, wait.context(), dataArrived);
+    QObject::connect(reply, &QNetworkReply::readyRead, wait.context(), dataArrived);
+    QObject::connect(&timer, &QTimer::timeout, wait.context(), [&] {
         timedOut = true;
         timedOutSending = sending;
         reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, wait.context(), [&] { wait.wake(); });
     // a request without a body has nothing to upload and Qt signals no end of sending for it: its
     // answer is awaited from the start
     if (request.body.isEmpty()) startReceiving();
     else arm(request.timeouts.sendMs);
 
-    // A glance without input; past it the indicator shows the call (and keeps the other windows
-    // from input itself) while this loop takes every event, its cancel button's included.
-    QTimer glance;
-    glance.setSingleShot(true);
-    QObject::connect(&glance, &QTimer::timeout, &loop, &QEventLoop::quit);
-    // Under the window of a longer work the other windows take input at once and no window of
-    // the call's own is opened: the work's "Anuleaza" waits for the call to end.
-    NetCallIndicator* indicator = netCallIndicator();
-    const bool covered = indicator && indicator->covered();
-    if (indicator && !covered) glance.start(kNetIndicatorDelayMs);
-    if (!reply->isFinished()) loop.exec(covered ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    if (!reply->isFinished()) {
-        struct Shown {
-            NetCallIndicator* i;
-            ~Shown() { i->end(); }
-        } shown{indicator};
-        indicator->begin(host, [&] {
-            if (reply->isFinished()) return;
-            cancelled = true;
-            reply->abort();
-        });
-        if (!reply->isFinished()) loop.exec();
-    }
-    glance.stop();
+    // the wait window's "Anuleaza" aborts the call
+    const bool cancelled = wait.run([&] { return reply->isFinished(); }, [&] { reply->abort(); });
     timer.stop();
 
     if (cancelled) {

@@ -1,11 +1,10 @@
 #include "Sftp.h"
 #include "KnownHosts.h"
+#include "platform/data/Wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QPointer>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
@@ -160,7 +159,7 @@ struct SftpClient::Impl {
     bool hasJob = false;
     bool done = true;
     bool quit = false;
-    QPointer<QEventLoop> loop;
+    Wait* wait = nullptr;  // the main thread's wait for the job
 
     ~Impl() {
         {
@@ -187,7 +186,7 @@ struct SftpClient::Impl {
                 {
                     std::lock_guard<std::mutex> lock(mutex);
                     done = true;
-                    if (loop) QMetaObject::invokeMethod(loop.data(), "quit", Qt::QueuedConnection);
+                    if (wait) wait->wake();
                 }
                 finished.notify_all();
             }
@@ -255,7 +254,7 @@ namespace {
 
 // Runs `job` on the client's thread and waits for it, at most `seconds`; past that the socket
 // is shut down, which ends every blocking libssh call. On the program's main thread the windows
-// paint meanwhile and, past a glance, the installed indicator shows the call and can stop it.
+// paint meanwhile and the wait shows as an outside call's (Wait).
 template <class Impl>
 void runBounded(Impl& d, const std::function<void()>& job, const QString& server, int seconds) {
     std::exception_ptr failure;
@@ -276,46 +275,28 @@ void runBounded(Impl& d, const std::function<void()>& job, const QString& server
     const int limitMs = seconds > 0 ? seconds * 1000 : 0;
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
-        QEventLoop loop;
+        Wait wait({.host = server, .text = {}});
         QTimer timer;
         timer.setSingleShot(true);
         auto isDone = [&] {
             std::lock_guard<std::mutex> lock(d.mutex);
             return d.done;
         };
-        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        QObject::connect(&timer, &QTimer::timeout, wait.context(), [&] {
             if (isDone()) return;
             timedOut = true;
             d.shutdownSocket();
         });
-        QTimer glance;
-        glance.setSingleShot(true);
-        QObject::connect(&glance, &QTimer::timeout, &loop, &QEventLoop::quit);
-        NetCallIndicator* indicator = netCallIndicator();
         {
             std::lock_guard<std::mutex> lock(d.mutex);
-            d.loop = &loop;
+            d.wait = &wait;
         }
         d.wake.notify_one();
         if (limitMs > 0) timer.start(limitMs);
-        if (indicator) glance.start(kNetIndicatorDelayMs);
-        if (!isDone()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!isDone() && indicator) {
-            struct Shown {
-                NetCallIndicator* i;
-                ~Shown() { i->end(); }
-            } shown{indicator};
-            indicator->begin(server, [&] {
-                if (isDone()) return;
-                cancelled = true;
-                d.shutdownSocket();
-            });
-            while (!isDone()) loop.exec();
-        }
-        while (!isDone()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        cancelled = wait.run(isDone, [&] { d.shutdownSocket(); });
         {
             std::lock_guard<std::mutex> lock(d.mutex);
-            d.loop = nullptr;
+            d.wait = nullptr;
         }
     } else {
         std::unique_lock<std::mutex> lock(d.mutex);

@@ -1,5 +1,7 @@
 #include "NetCallDialog.h"
 
+#include "platform/data/WaitState.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,35 +11,8 @@
 
 namespace fl {
 
-namespace {
-
-QPointer<NetCallDialog> s_current;
-QList<QPointer<NetCallDialog>> s_stack;  // a wait started from inside another one's
-QPointer<NetCallDialog> s_work;          // the window of the work that runs now, if any
-
-void push(NetCallDialog* d) {
-    // the caller's hourglass would say that "Anuleaza" takes no click
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    s_stack.append(s_current);
-    s_current = d;
-    d->show();
-    d->raise();
-    d->activateWindow();
-}
-
-void pop(NetCallDialog* d) {
-    delete d;
-    QApplication::restoreOverrideCursor();
-    s_current = s_stack.isEmpty() ? nullptr : s_stack.takeLast();
-}
-
-// A wait's window stands over the wait it came from, else over the window the operator was in.
-QWidget* parentForWait() {
-    return s_current ? static_cast<QWidget*>(s_current.data()) : QApplication::activeWindow();
-}
-
-} // namespace
-
+// The wait windows of one session, kept by its WaitState: the one shown now, those it stands
+// over, and the window of the work that runs now, if any.
 class NetCallDialogIndicator : public NetCallIndicator {
 public:
     void begin(const QString& host, const std::function<void()>& cancel) override {
@@ -48,16 +23,66 @@ public:
         d->setWindowModality(Qt::ApplicationModal);
         push(d);
     }
-    void end() override { pop(s_current.data()); }
-    bool covered() const override { return s_work && s_current == s_work; }
+    void setWaitText(const QString& text) override {
+        if (m_current && m_current->m_cancel->isEnabled()) m_current->m_text->setText(text);
+    }
+    void end() override { pop(m_current.data()); }
+    bool covered() const override { return m_work && m_current == m_work; }
+
+    NetCallDialog* current() const { return m_current.data(); }
+    void beginWork(NetCallDialog* d) {
+        m_work = d;
+        push(d);
+    }
+    void endWork(NetCallDialog* d) {
+        m_work = nullptr;
+        pop(d);
+    }
+
+private:
+    void push(NetCallDialog* d) {
+        m_stack.append(m_current);
+        m_current = d;
+        show(d);
+    }
+    void pop(NetCallDialog* d) {
+        hide(d);
+        m_current = m_stack.isEmpty() ? nullptr : m_stack.takeLast();
+    }
+    // A wait's window stands over the wait it came from, else over the window the operator was in.
+    QWidget* parentForWait() const {
+        return m_current ? static_cast<QWidget*>(m_current.data()) : QApplication::activeWindow();
+    }
+
+public:
+    static void show(NetCallDialog* d) {
+        // the caller's hourglass would say that "Anuleaza" takes no click
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        d->show();
+        d->raise();
+        d->activateWindow();
+    }
+    static void hide(NetCallDialog* d) {
+        delete d;
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    QPointer<NetCallDialog> m_current;
+    QList<QPointer<NetCallDialog>> m_stack;  // a wait started from inside another one's
+    QPointer<NetCallDialog> m_work;
 };
 
-void NetCallDialog::install() {
-    static NetCallDialogIndicator indicator;
-    setNetCallIndicator(&indicator);
-}
+namespace {
+NetCallDialogIndicator* installed() { return dynamic_cast<NetCallDialogIndicator*>(netCallIndicator()); }
+} // namespace
 
-NetCallDialog* NetCallDialog::current() { return s_current.data(); }
+void NetCallDialog::install() { WaitState::require().keepIndicator(std::make_unique<NetCallDialogIndicator>()); }
+
+NetCallDialog* NetCallDialog::current() {
+    NetCallDialogIndicator* i = installed();
+    return i ? i->current() : nullptr;
+}
 
 NetCallDialog::NetCallDialog(QWidget* parent, const QString& text, std::function<void()> cancel,
                              const QString& cancellingText)
@@ -95,13 +120,14 @@ WorkWait::WorkWait(QWidget* over, const QString& text, const QString& stoppingTe
     auto* d = new NetCallDialog(over, text, [this] { m_stop = true; }, stoppingText);
     d->setWindowModality(Qt::WindowModal);
     m_dialog = d;
-    s_work = d;
-    push(d);
+    // without the program's indicator (a test's own) the window shows all the same, covering nothing
+    if (NetCallDialogIndicator* i = installed()) i->beginWork(d);
+    else NetCallDialogIndicator::show(d);
 }
 
 WorkWait::~WorkWait() {
-    s_work = nullptr;
-    pop(m_dialog.data());
+    if (NetCallDialogIndicator* i = installed(); i && i->current() == m_dialog) i->endWork(m_dialog.data());
+    else NetCallDialogIndicator::hide(m_dialog.data());
 }
 
 void WorkWait::setText(const QString& text) {

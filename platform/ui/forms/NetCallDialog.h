@@ -12,7 +12,8 @@ namespace fl {
 // The program's NetCallIndicator: while a call to an outside service runs past a glance, a small
 // window says whom the program waits for, with a moving bar and "Anuleaza". It is modal to the
 // whole program, so the windows keep painting but a second click cannot start a second call.
-// The application installs it once (install()); tests reach the open one through current().
+// The application installs it once (install()) in the session's WaitState, which keeps it and
+// the windows it has open; tests reach the open one through current().
 class NetCallDialog : public QDialog {
     Q_OBJECT
 public:

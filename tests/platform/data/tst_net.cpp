@@ -3,7 +3,9 @@
 // is shown and can be cancelled; a database that cannot be reached names its server and port.
 // Every peer listens on 127.0.0.1.
 #include "platform/data/db/Connection.h"
+#include "platform/data/WaitState.h"
 #include "platform/data/net/Http.h"
+#include "tests/support/RecordingIndicator.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -73,22 +75,13 @@ QString outcome(const fl::HttpRequest& r) {
     }
 }
 
-// Records what the windows would show, and cancels the call as soon as it is shown when asked.
-struct RecordingIndicator : fl::NetCallIndicator {
-    bool cancelAtOnce = false;
-    QStringList shown;
-    int ended = 0;
-    void begin(const QString& host, const std::function<void()>& cancel) override {
-        shown << host;
-        if (cancelAtOnce) QTimer::singleShot(50, cancel);
-    }
-    void end() override { ++ended; }
-};
-
 } // namespace
+
+using fltest::RecordingIndicator;
 
 class TestNet : public QObject {
     Q_OBJECT
+    fl::WaitState waits;  // the session's, as the program's data module keeps it
 
 private slots:
     void cleanup() { fl::setNetCallIndicator(nullptr); }
@@ -172,7 +165,7 @@ private slots:
     void aLongCallIsShownAndCanBeCancelled() {
         LoopbackPeer silent{QByteArray()};
         RecordingIndicator indicator;
-        indicator.cancelAtOnce = true;
+        indicator.cancelAfterMs = 50;
         fl::setNetCallIndicator(&indicator);
         QElapsedTimer t;
         t.start();

@@ -1,8 +1,10 @@
 // The SFTP client against OpenSSH's sshd on 127.0.0.1: the host key is checked before the password
 // goes out, each operation does what it says and no more (no overwrite, no follow of a symlink,
 // no endless read), and a cut or a silent server ends a call in time while the event loop runs.
+#include "platform/data/WaitState.h"
 #include "platform/data/net/Sftp.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingIndicator.h"
 #include "tests/support/fakes/FakeSshd.h"
 
 #include <QCryptographicHash>
@@ -18,6 +20,7 @@
 using fl::SftpClient;
 using fl::SftpEntry;
 using fl::SftpError;
+using fltest::RecordingIndicator;
 
 namespace {
 
@@ -26,6 +29,7 @@ namespace {
 
 class TestSftp : public QObject {
     Q_OBJECT
+    fl::WaitState waits;  // the session's, as the program's data module keeps it
     std::unique_ptr<FakeSshd> sshd;
     QTemporaryDir home;
 
@@ -313,6 +317,53 @@ private slots:
         QCOMPARE(c.read(sshd->path(QStringLiteral("outbox/big.xml")), 1 << 20).size(), 300000);
         c.disconnect();
         sshd->removeAll(QStringLiteral("outbox"));
+    }
+
+    // A call to a silent server past a glance: alone, it shows its own wait window naming the
+    // server, whose "Anuleaza" ends it at once; under a longer work's window it opens none and
+    // ends at its time-out.
+    void aLongCallsWaitWindow_data() {
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("alone") << false;
+        QTest::newRow("under a work's window") << true;
+    }
+    void aLongCallsWaitWindow() {
+        QFETCH(bool, covered);
+        SftpRelay relay(sshd->port());
+        fl::SftpOptions o = options(relay.port());
+        o.timeoutSeconds = 2;
+        writeKnownHosts(sshd->knownHostsLine(false, true, relay.port()));
+        SftpClient c(o);
+        c.connect();
+        relay.arm(SftpRelay::Direction::ToClient, relay.bytes(SftpRelay::Direction::ToClient), SftpRelay::Action::Stall);
+        RecordingIndicator indicator;
+        indicator.covering = covered;
+        indicator.cancelAfterMs = 50;
+        fl::setNetCallIndicator(&indicator);
+        QElapsedTimer clock;
+        clock.start();
+        bool cancelled = false;
+        QString failure;
+        try {
+            c.list(sshd->path(QStringLiteral(".")));
+        } catch (const fl::NetCancelled&) {
+            cancelled = true;
+        } catch (const SftpError& e) {
+            failure = e.message();
+        }
+        fl::setNetCallIndicator(nullptr);
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(relay.port());
+        if (covered) {
+            QVERIFY(indicator.shown.isEmpty());
+            QCOMPARE(indicator.ended, 0);
+            QCOMPARE(failure, QStringLiteral("Serverul SFTP %1 nu a raspuns in 2 secunde.").arg(server));
+        } else {
+            QCOMPARE(indicator.shown, QStringList{server});
+            QCOMPARE(indicator.ended, 1);
+            QVERIFY2(cancelled, qPrintable(failure));
+            QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        }
+        QVERIFY(!c.isConnected());
     }
 
     // A server that stays silent from the start: connecting ends in time too.

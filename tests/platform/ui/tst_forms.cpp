@@ -1,4 +1,6 @@
 // The form base and its registry: lifecycle order, single instances, picks and close guards.
+#include "platform/data/Wait.h"
+#include "platform/data/WaitState.h"
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/DbError.h"
 #include "platform/data/files/PrivateFiles.h"
@@ -10,7 +12,9 @@
 #include "platform/ui/forms/NetCallDialog.h"
 #include "platform/ui/forms/QtTexts.h"
 #include "platform/ui/grid/GridLayout.h"
+#include "platform/data/net/Sftp.h"
 #include "platform/data/net/Soap.h"
+#include "tests/support/fakes/FakeSshd.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -25,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTcpServer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QTest>
@@ -78,6 +83,7 @@ protected:
 
 class TestForms : public QObject {
     Q_OBJECT
+    fl::WaitState waits;  // the session's, as the program's data module keeps it
     QStringList m_messages;
     int m_created = 0;
 
@@ -572,6 +578,95 @@ private slots:
         QVERIFY(modal);
         QCOMPARE(label, QStringLiteral("Se asteapta raspunsul serverului 127.0.0.1:%1...").arg(silent.serverPort()));
         QVERIFY(!fl::NetCallDialog::current());
+    }
+
+    // A wait whose work says how far it got (the rows of a workbook read so far): the window
+    // follows the text until "Anuleaza", which asks the work to stop and keeps "Se anuleaza..."
+    // until it has.
+    void aWaitsTextFollowsItsWorkUntilCancelled() {
+        fl::NetCallDialog::install();
+        fl::Wait wait({.host = {}, .text = QStringLiteral("Se citeste fisierul...")});
+        int rows = 0;
+        int ticksAfterStop = -1;
+        QTimer work;
+        QObject::connect(&work, &QTimer::timeout, wait.context(), [&] {
+            if (ticksAfterStop >= 0) ++ticksAfterStop;
+            wait.setText(QStringLiteral("S-au citit %1 randuri...").arg(rows += 100));
+            wait.wake();
+        });
+        work.start(30);
+        QStringList seen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            fl::NetCallDialog* d = fl::NetCallDialog::current();
+            if (!d || !d->isVisible()) return;
+            seen << d->text();
+            if (rows >= 1500 && ticksAfterStop < 0) d->cancelButton()->click();
+        });
+        poll.start(20);
+        const bool cancelled = wait.run([&] { return ticksAfterStop >= 3; }, [&] { ticksAfterStop = 0; });
+        poll.stop();
+        fl::setNetCallIndicator(nullptr);
+        QVERIFY(cancelled);
+        QVERIFY(!seen.isEmpty());
+        // past the glance the window showed the rows counted so far, then only the cancel's text
+        QVERIFY2(seen.first().startsWith(QStringLiteral("S-au citit ")), qPrintable(seen.first()));
+        const qsizetype stopAt = seen.indexOf(QStringLiteral("Se anuleaza..."));
+        QVERIFY2(stopAt > 1, qPrintable(seen.join(QLatin1Char('|'))));
+        for (qsizetype i = stopAt; i < seen.size(); ++i) QCOMPARE(seen[i], QStringLiteral("Se anuleaza..."));
+        QVERIFY(!fl::NetCallDialog::current());
+    }
+
+    // An SFTP call inside a longer work (a batch) shows under the work's window: it opens no
+    // second window and ends at its time-out, the work's window still the one shown.
+    void anSftpCallUnderAWorksWindowOpensNoOther() {
+        fl::NetCallDialog::install();
+        FakeSshd sshd;
+        SftpRelay relay(sshd.port());
+        QTemporaryDir home;
+        QFile known(home.filePath(QStringLiteral("known_hosts")));
+        QVERIFY(known.open(QIODevice::WriteOnly));
+        known.write(sshd.knownHostsLine(false, true, relay.port()).toUtf8() + "\n");
+        known.close();
+        fl::SftpOptions o;
+        o.host = QStringLiteral("127.0.0.1");
+        o.port = relay.port();
+        o.user = sshd.user();
+        o.password = sshd.password();
+        o.knownHostsFile = known.fileName();
+        o.globalKnownHostsFile = home.filePath(QStringLiteral("ssh_known_hosts"));
+        o.timeoutSeconds = 2;
+        fl::SftpClient client(o);
+        client.connect();
+
+        QWidget over;
+        over.show();
+        fl::WorkWait work(&over, QStringLiteral("Verificare..."), QStringLiteral("Se opreste..."));
+        fl::NetCallDialog* workWindow = fl::NetCallDialog::current();
+        QVERIFY(workWindow && workWindow->isVisible());
+        int most = 0;
+        bool workShown = true;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            int open = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<fl::NetCallDialog*>(w) && w->isVisible()) ++open;
+            most = qMax(most, open);
+            workShown = workShown && fl::NetCallDialog::current() == workWindow;
+        });
+        poll.start(20);
+        relay.arm(SftpRelay::Direction::ToClient, relay.bytes(SftpRelay::Direction::ToClient), SftpRelay::Action::Stall);
+        QString failure;
+        try {
+            client.list(sshd.path(QStringLiteral(".")));
+        } catch (const fl::SftpError& e) {
+            failure = e.message();
+        }
+        poll.stop();
+        QCOMPARE(failure, QStringLiteral("Serverul SFTP 127.0.0.1:%1 nu a raspuns in 2 secunde.").arg(relay.port()));
+        QCOMPARE(most, 1);
+        QVERIFY(workShown);
+        fl::setNetCallIndicator(nullptr);
     }
 
     // An emptied date edit takes a date typed whole again; what makes no date leaves it empty.
