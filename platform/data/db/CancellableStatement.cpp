@@ -37,6 +37,8 @@ int runCancellable(Connection& connection, const QString& sql, const QList<QByte
     if (!PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, values.data(), nullptr, nullptr, 0))
         throwLibpqError(conn, nullptr, timeoutSeconds);
 
+    // nothing else may go out on the connection until the answer is read
+    const Connection::Waiting waiting(connection);
     Wait wait({.host = {}, .text = waitText});
     QSocketNotifier readable(PQsocket(conn), QSocketNotifier::Read);
     QObject::connect(&readable, &QSocketNotifier::activated, wait.context(), [&] { wait.wake(); });

@@ -64,6 +64,7 @@ void Connection::openInBackground() {
 }
 
 void Connection::setParams(const ConnectionParams& p) {
+    if (m_waiting) throw DbError(busyMessage());
     takeOpening();
     m_params = p;
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
@@ -92,7 +93,24 @@ DbError Connection::failure(const QSqlError& e) const {
                    e.nativeErrorCode());
 }
 
+QString Connection::busyMessage() {
+    return QStringLiteral("Serverul de baze de date lucreaza inca la o operatie anterioara pe aceeasi conexiune; "
+                          "asteptati sa se termine (sau anulati-o) si incercati din nou.");
+}
+
+Connection::Waiting::Waiting(Connection& c) : m_connection(c) { c.m_waiting = true; }
+
+Connection::Waiting::~Waiting() {
+    m_connection.m_waiting = false;
+    if (m_connection.m_closeAfterWait) {
+        m_connection.m_closeAfterWait = false;
+        m_connection.close();
+    }
+}
+
 QSqlDatabase Connection::database() {
+    // libpq takes one statement at a time: a second one sent now would break the first's answer
+    if (m_waiting) throw DbError(busyMessage());
     if (const std::unique_ptr<Opening> o = takeOpening()) {
         if (!o->ok) throw failure(o->error);
         emit connected();
@@ -139,6 +157,10 @@ bool Connection::isOpen() const {
 }
 
 void Connection::close() {
+    if (m_waiting) {
+        m_closeAfterWait = true;
+        return;
+    }
     takeOpening();
     QSqlDatabase db = QSqlDatabase::database(m_qtName, false);
     if (db.isOpen()) db.close();

@@ -40,6 +40,21 @@ public:
     // the first use waits for it, and a failure surfaces there as database() raises it.
     void openInBackground();
 
+    // A statement whose answer is awaited with the program's events running (runCancellable):
+    // until it ends the connection takes no other statement (database() refuses it in words) and
+    // a close waits for its end.
+    class Waiting {
+    public:
+        explicit Waiting(Connection& c);
+        ~Waiting();
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        Connection& m_connection;
+    };
+    static QString busyMessage();
+
 signals:
     void connected();
 
@@ -54,6 +69,8 @@ private:
     ConnectionParams m_params;
     mutable std::unique_ptr<Opening> m_opening;
     bool m_lost = false;  // the server ended the session; no new one opened yet
+    bool m_waiting = false;
+    bool m_closeAfterWait = false;
 };
 
 // Rolls back unless committed.
