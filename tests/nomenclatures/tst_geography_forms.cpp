@@ -75,6 +75,30 @@ private slots:
         QVERIFY(!f->isVisible());
     }
 
+    // A text longer than its column, typed into a cell and posted, is refused in the program's
+    // words naming the column and the length the table holds, not the server's English; the
+    // typed text stays in the row to be mended. The grid's editor takes what the window read
+    // (20 characters); the administrator has since shortened the column.
+    void tooLongTextIsRefusedNamingTheColumn() {
+        NomenclatureForm* f = nomenclatureForm("frmJudet");
+        fl::FormRegistry::show("frmJudet");
+        db.exec("alter table judet alter column reges_cod_judet type varchar(10)");
+        QVERIFY(fltest::goTo(f, "judet", "Alba"));
+        fltest::typeInActiveCell(f, "reges_cod_judet", "RO-AB-0123456");
+        QCOMPARE(f->dataset().text("reges_cod_judet"), QStringLiteral("RO-AB-0123456"));
+        f->grid()->postRow();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().endsWith(": Campul reges_cod_judet primeste cel mult 10 caractere; textul dat are 13."),
+                 qPrintable(messages.first()));
+        QVERIFY(f->dataset().isEditing());
+        QCOMPARE(f->dataset().text("reges_cod_judet"), QStringLiteral("RO-AB-0123456"));
+        QCOMPARE(db.scalar("select reges_cod_judet from judet where judet = 'Alba'").toString(), QStringLiteral("RO-AB"));
+        renderWindow(f);
+        f->grid()->cancelRow();
+        db.exec("alter table judet alter column reges_cod_judet type varchar(20)");
+        f->close();
+    }
+
     void countryListLinks() {
         NomenclatureForm* f = nomenclatureForm("frmTara");
         fl::FormRegistry::show("frmTara");

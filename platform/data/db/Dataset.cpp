@@ -16,6 +16,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <exception>
 #include <libpq-fe.h>
 #include <vector>
@@ -612,14 +613,16 @@ void Dataset::cancel() {
     emit cancelled();
 }
 
-QStringList Dataset::tableColumns() {
+const QVector<FieldInfo>& Dataset::tableColumns() {
     if (m_tableColumns.isEmpty()) {
         QSqlQuery q = runSql(*m_connection,
-                             QStringLiteral("select attname::text from pg_attribute\n"
-                                            "where attrelid = :t::regclass and attnum > 0 and not attisdropped\n"
-                                            "order by attnum"),
+                             QStringLiteral("select a.attname::text, coalesce(nullif(t.typbasetype, 0), a.atttypid)::int,\n"
+                                            " case when t.typtype = 'd' then t.typtypmod else a.atttypmod end\n"
+                                            "from pg_attribute a join pg_type t on t.oid = a.atttypid\n"
+                                            "where a.attrelid = :t::regclass and a.attnum > 0 and not a.attisdropped\n"
+                                            "order by a.attnum"),
                              {{QStringLiteral("t"), m_updateTable}});
-        while (q.next()) m_tableColumns << q.value(0).toString();
+        while (q.next()) m_tableColumns << fieldInfoOf(q.value(0).toString(), q.value(1).toInt(), {}, q.value(2).toInt());
         if (m_tableColumns.isEmpty()) throw DbError(tr("Tabela %1 nu are coloane.").arg(m_updateTable));
     }
     return m_tableColumns;
@@ -672,7 +675,7 @@ void Dataset::post() {
         if (fieldIndex(k) < 0) throw DbError(tr("Cheia %1 lipseste din setul de date %2.").arg(k, objectName()));
     std::optional<Transaction> tx;
     if (m_writeTransaction) tx.emplace(*m_connection);
-    const QStringList columns = tableColumns();
+    const QVector<FieldInfo>& columns = tableColumns();
     // Only what changed is written: some columns are counters the server keeps.
     QStringList names;
     QVariantList binds;
@@ -680,10 +683,13 @@ void Dataset::post() {
         // null and a value are different even where the value equals its type's default (false, 0)
         const bool changed = m_buffer[i].isNull() != m_original[i].isNull() ||
                              (!m_buffer[i].isNull() && m_buffer[i] != m_original[i]);
-        if (!changed || !columns.contains(m_fields[i].name)) continue;
+        const auto column = std::find_if(columns.begin(), columns.end(),
+                                         [&](const FieldInfo& c) { return c.name == m_fields[i].name; });
+        if (!changed || column == columns.end()) continue;
         if (names.contains(m_fields[i].name)) continue;
-        // whatever filled the buffer, nothing the column cannot hold is sent
-        if (const QString why = valueRefusal(m_fields[i], m_buffer[i]); !why.isEmpty()) throw DbError(why);
+        // whatever filled the buffer, nothing the column cannot hold is sent: by the table's own
+        // limits, which a column the select shows as an expression does not carry
+        if (const QString why = valueRefusal(*column, m_buffer[i]); !why.isEmpty()) throw DbError(why);
         names << m_fields[i].name;
         binds << m_buffer[i];
     }

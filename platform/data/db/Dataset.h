@@ -226,7 +226,8 @@ private:
     bool storeReturned(QSqlQuery& q, Row& into);
     // The posted row takes its place among the rows; the dataset browses again.
     void keepPosted(const Row& stored);
-    QStringList tableColumns();
+    // The update table's columns with the limits the table itself declares (a domain's included).
+    const QVector<FieldInfo>& tableColumns();
     QString keyWhere(const Row& original, QVariantList& binds) const;
 
     Connection* m_connection;
@@ -237,7 +238,7 @@ private:
     QString m_writeColumn;
     std::function<QVariant()> m_writeValue;
     QVector<QPair<QString, QString>> m_required;  // field, caption
-    QStringList m_tableColumns;
+    QVector<FieldInfo> m_tableColumns;
     bool m_readOnly = false;
     bool m_writeTransaction = false;
     bool m_localEdits = false;

@@ -22,12 +22,15 @@ pg_conn* libpqConnection(const QSqlDriver* driver);
 QString serverErrorText(const QString& databaseText, const QString& sqlState);
 QString serverErrorText(const QSqlError& e);
 
-// The error to throw for a failed statement. The common refusals (unique and foreign key,
-// not-null, check, lock time-out, serialization failure) and a lost connection read as Romanian
-// sentences naming the table, the key's columns and values, with the server's own text after
-// "Detaliu tehnic:"; a statement the server stopped at the connection's time limit says so; any
-// other failure keeps the server's text. From the server's answer (`result`, or the one the
-// query's driver keeps) the fields name the table and columns; from a bare QSqlError, its text.
+// The error to throw for a failed statement. The common refusals (keys, not-null, check,
+// exclusion, a text too long, a value that is no number or date, a number out of range, a missing
+// grant, locks, concurrent changes, a deadlock) and a lost connection read as Romanian sentences,
+// naming the table, the key's columns and values where the server tells them, with the server's
+// own text after "Detaliu tehnic:" (never the refused row, nor a value a data error quotes). A
+// statement the server stopped is the connection's time limit (`timeoutSeconds`) when the program
+// set one: a cancel the program asked for is told where it asked. Any other failure keeps the
+// server's text. From the server's answer (`result`, or the one the query's driver keeps) the
+// fields name the table and columns; from a bare QSqlError, its text.
 DbError statementError(const QSqlError& e, int timeoutSeconds);
 DbError statementError(const QSqlQuery& q, int timeoutSeconds);
 DbError statementError(const QSqlDatabase& db, int timeoutSeconds);  // its last error (begin, commit)

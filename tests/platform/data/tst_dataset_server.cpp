@@ -1,25 +1,33 @@
 // What the server makes of the program's values and what the operator sees of the server's
 // refusals: date-times as the workstation's clock shows them whatever the server's TimeZone,
 // refused rows never shown or logged, statements stopped at the connection's time limit.
+#include "platform/data/WaitIndicator.h"
+#include "platform/data/db/CancellableStatement.h"
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/DbError.h"
 #include "platform/data/db/ErrorText.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "tests/support/Superuser.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <ctime>
 #include <functional>
+#include <libpq-fe.h>
+#include <thread>
 #include <unistd.h>
 
 using fl::Dataset;
 using fltest::TestDatabase;
 
 namespace {
-const QString kTimeout = QStringLiteral("Comanda a depasit timpul maxim de executie (1 s) si a fost oprita.");
+const QString kTimeout = QStringLiteral("Comanda a depasit timpul maxim de executie (1 s) si a fost oprita. "
+                                        "Detaliu tehnic: canceling statement due to statement timeout");
 
 // Runs the action as a window's handler would, with messages going to stderr (the program's log
 // in unattended runs); returns what was written there.
@@ -36,6 +44,38 @@ QString loggedWhileRunning(const std::function<void()>& action) {
     log.seek(0);
     return QString::fromLocal8Bit(log.readAll());
 }
+
+// Another session on the test database, outside QtSql: usable from a thread of its own, where it
+// waits on a lock or stops another session's statement while the test's thread is held.
+class OtherSession {
+public:
+    OtherSession() {
+        const fl::ConnectionParams p = TestDatabase::instance().params();
+        const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                                    .arg(p.host)
+                                    .arg(p.port)
+                                    .arg(p.database, p.user, p.password)
+                                    .toUtf8();
+        m_conn = PQconnectdb(info.constData());
+    }
+    ~OtherSession() {
+        if (m_later.joinable()) m_later.join();
+        PQfinish(m_conn);
+    }
+    void run(const QByteArray& sql) { PQclear(PQexec(m_conn, sql.constData())); }
+    // runs `sql` a little after the test's next statement has started waiting
+    void runSoon(const QByteArray& sql) {
+        m_later = std::thread([this, sql] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            run(sql);
+        });
+    }
+    void join() { m_later.join(); }
+
+private:
+    PGconn* m_conn = nullptr;
+    std::thread m_later;
+};
 } // namespace
 
 class TstDatasetServer : public QObject {
@@ -73,7 +113,21 @@ private slots:
             "create function r_cadere() returns trigger language plpgsql as $$"
             " begin if nextval('r_cadere_seq') = 1 then perform pg_terminate_backend(pg_backend_pid()); perform pg_sleep(5);"
             " end if; return new; end $$;"
-            "create trigger r_cadere before insert on r_cadere for each row execute function r_cadere();");
+            "create trigger r_cadere before insert on r_cadere for each row execute function r_cadere();"
+            "create table r_scurt (id int primary key, cod varchar(10), parola text);"
+            "create domain r_cod_scurt as varchar(10);"
+            "create table r_scurt_domeniu (id int primary key, cod r_cod_scurt, parola text);"
+            "create table r_rezervare (id int primary key, perioada int4range, parola text, exclude using gist (perioada with &&));"
+            "insert into r_rezervare values (1, '[1,5)', 's3cret-rez');"
+            "create table r_termen (id int primary key, termen date, parola text);"
+            "create table r_impas (id int primary key, n int);"
+            "insert into r_impas values (1, 0), (2, 0);");
+        // an operator without a grant on the program's tables
+        const QByteArray user = qgetenv("FL_TEST_PGUSER").isEmpty() ? QByteArray("quv") : qgetenv("FL_TEST_PGUSER");
+        const QString why = fltest::runAsSuperuser(
+            "do $$ begin create role r_fara_drept; exception when duplicate_object then null; end $$;"
+            "grant r_fara_drept to " + user);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
     }
 
     // The common refusals read as the program's sentences naming the table, the key's columns and
@@ -99,6 +153,27 @@ private slots:
             loc.setValue(QStringLiteral("populatie"), populatie);
             loc.post();
         };
+        // columns the select shows as an expression: the fields carry no limit, the table does (for
+        // a domain's column, through its domain)
+        const auto openOn = [](Dataset& ds, const char* sql, const char* table) {
+            ds.setSql({QLatin1String(sql)});
+            ds.setUpdateTable(QLatin1String(table), {QStringLiteral("id")});
+            ds.open();
+        };
+        Dataset scurt(m_conn, QStringLiteral("dsScurt")), scurtDomeniu(m_conn, QStringLiteral("dsScurtDomeniu"));
+        openOn(scurt, "select id, cod::text as cod, parola from r_scurt", "r_scurt");
+        openOn(scurtDomeniu, "select id, cod::text as cod, parola from r_scurt_domeniu", "r_scurt_domeniu");
+        Dataset rezervare(m_conn, QStringLiteral("dsRezervare")), termen(m_conn, QStringLiteral("dsTermen"));
+        openOn(rezervare, "select * from r_rezervare", "r_rezervare");
+        openOn(termen, "select * from r_termen", "r_termen");
+        const auto typeInto = [](Dataset& ds, const QString& field, const QVariant& v) {
+            ds.append();
+            ds.setValue(QStringLiteral("id"), 9);
+            ds.setValue(QStringLiteral("parola"), QStringLiteral("s3cret-nou"));
+            ds.setValue(field, v);
+            ds.post();
+        };
+        OtherSession deadlocking;
         const auto editBlaj = [&] {
             QVERIFY(loc.locate(QStringLiteral("id"), 1));
             loc.edit();
@@ -111,7 +186,7 @@ private slots:
             std::function<void()> before, action, after;
             const char* state;
             QString said;        // the sentence, before " Detaliu tehnic: "
-            QString technical;   // the server's text after it
+            QString technical;   // the server's text after it; none for the program's own refusal
             Dataset* left;       // the dataset whose row stays as typed
         } cases[] = {
             {"unique key of two columns", {}, [&] { typeNew(2, "Alba", "Blaj", 5); }, {}, "23505",
@@ -164,6 +239,74 @@ private slots:
              "Alt operator a modificat aceleasi date in acelasi timp, iar serverul a oprit operatia ca sa nu le amestece. "
              "Reluati operatia.",
              "could not serialize access due to concurrent update", &loc},
+            {"text too long, the select showing an expression", {},
+             [&] { typeInto(scurt, QStringLiteral("cod"), QStringLiteral("RO-0123456789")); }, {}, "",
+             "Campul cod primeste cel mult 10 caractere; textul dat are 13.", {}, &scurt},
+            {"text too long, a domain's column", {},
+             [&] { typeInto(scurtDomeniu, QStringLiteral("cod"), QStringLiteral("RO-0123456789")); }, {}, "",
+             "Campul cod primeste cel mult 10 caractere; textul dat are 13.", {}, &scurtDomeniu},
+            {"text too long, the column unknown", {}, [&] {
+                 fl::runSql(*m_conn, QStringLiteral("insert into r_scurt (id, cod) select 9, :cod"),
+                            {{QStringLiteral("cod"), QStringLiteral("s3cret-0123456789")}});
+             }, {}, "22001", "Un text este mai lung decat primeste campul in care se scrie. Scurtati textul.",
+             "value too long for type character varying(10)", nullptr},
+            {"text for a number", {}, [&] {
+                 loc.append();
+                 loc.setValue(QStringLiteral("id"), 6);
+                 loc.setValue(QStringLiteral("judet"), QStringLiteral("Cluj"));
+                 loc.setValue(QStringLiteral("nume"), QStringLiteral("Turda"));
+                 loc.setValue(QStringLiteral("parola"), QStringLiteral("s3cret-nou"));
+                 loc.setValue(QStringLiteral("populatie"), QStringLiteral("s3cret-multi"));
+                 loc.post();
+             }, {}, "22P02",
+             "O valoare data nu este scrisa ca numar, data sau alt tip cerut de camp. Verificati ce ati scris.",
+             "invalid input syntax for type integer: \"...\"", &loc},
+            {"number out of range", {}, [&] {
+                 fl::runSql(*m_conn, QStringLiteral("update r_localitate set populatie = populatie * :f where id = 1"),
+                            {{QStringLiteral("f"), 100000000}});
+             }, {}, "22003", "Un numar este prea mare sau prea mic pentru campul sau calculul in care intra.",
+             "integer out of range", nullptr},
+            {"bad date", {}, [&] { typeInto(termen, QStringLiteral("termen"), QStringLiteral("s3cret 31.02")); }, {}, "22007",
+             "O data sau o ora nu este scrisa corect.", "invalid input syntax for type date: \"...\"", &termen},
+            {"no such date", {}, [&] { typeInto(termen, QStringLiteral("termen"), QStringLiteral("2026-02-30")); }, {}, "22008",
+             "O data sau o ora nu exista in calendar sau iese din intervalul permis.",
+             "date/time field value out of range: \"...\"", &termen},
+            {"exclusion", {}, [&] { typeInto(rezervare, QStringLiteral("perioada"), QStringLiteral("[3,8)")); }, {}, "23P01",
+             "Randul se suprapune cu un rand existent din tabela r_rezervare: conditia r_rezervare_perioada_excl nu ii "
+             "permite pe amandoi.",
+             "conflicting key value violates exclusion constraint \"r_rezervare_perioada_excl\". Key (perioada)=([3,8)) "
+             "conflicts with existing key (perioada)=([1,5)).",
+             &rezervare},
+            {"no grant", [&] { fl::runSql(*m_conn, QStringLiteral("set role r_fara_drept"), {}); },
+             [&] {
+                 QVERIFY(judet.locate(QStringLiteral("judet"), QStringLiteral("Cluj")));
+                 judet.setValue(QStringLiteral("parola"), QStringLiteral("s3cret-nou"));
+                 judet.post();
+             },
+             [&] { fl::runSql(*m_conn, QStringLiteral("reset role"), {}); }, "42501",
+             "Operatorul nu are drept pentru aceasta operatie asupra datelor. Cereti administratorului bazei de date "
+             "dreptul necesar.",
+             "permission denied for table r_judet", &judet},
+            {"deadlock",
+             [&] {
+                 deadlocking.run("begin; update r_impas set n = n + 1 where id = 1");
+                 fl::runSql(*m_conn, QStringLiteral("begin"), {});
+                 fl::runSql(*m_conn, QStringLiteral("update r_impas set n = n + 1 where id = 2"), {});
+             },
+             [&] {
+                 // this session waits first, so its own deadlock check finds the circle
+                 deadlocking.runSoon("update r_impas set n = n + 1 where id = 2");
+                 fl::runSql(*m_conn, QStringLiteral("update r_impas set n = n + 1 where id = 1"), {});
+             },
+             [&] {
+                 fl::runSql(*m_conn, QStringLiteral("rollback"), {});
+                 deadlocking.join();
+                 deadlocking.run("rollback");
+             },
+             "40P01",
+             "Alt operator lucra in acelasi timp cu aceleasi date, iar serverul a oprit operatia ca sa nu se astepte unul "
+             "pe altul. Incercati din nou.",
+             "deadlock detected", nullptr},
         };
         for (const auto& c : cases) {
             const QByteArray name(c.name);
@@ -178,7 +321,7 @@ private slots:
             if (c.after) c.after();
             QVERIFY2(!message.isEmpty(), name);
             QCOMPARE(state, QString::fromLatin1(c.state));
-            QCOMPARE(message, c.said + QStringLiteral(" Detaliu tehnic: ") + c.technical);
+            QCOMPARE(message, c.technical.isEmpty() ? c.said : c.said + QStringLiteral(" Detaliu tehnic: ") + c.technical);
             QVERIFY2(!message.contains(QLatin1String("s3cret")), name);
             if (c.left) {
                 QVERIFY2(c.left->isEditing(), name);
@@ -189,6 +332,52 @@ private slots:
         QCOMPARE(TestDatabase::instance().scalar("select count(*) from r_localitate").toInt(), 1);
         QCOMPARE(TestDatabase::instance().scalar("select populatie from r_localitate").toInt(), 101);
         QCOMPARE(TestDatabase::instance().scalar("select count(*) from r_judet").toInt(), 2);
+        QCOMPARE(TestDatabase::instance().scalar("select count(*) from r_scurt").toInt(), 0);
+        QCOMPARE(TestDatabase::instance().scalar("select count(*) from r_termen").toInt(), 0);
+        QCOMPARE(TestDatabase::instance().scalar("select count(*) from r_rezervare").toInt(), 1);
+        QCOMPARE(TestDatabase::instance().scalar("select sum(n) from r_impas").toInt(), 0);
+        QCOMPARE(TestDatabase::instance().scalar("select parola from r_judet where judet = 'Cluj'").toString(),
+                 QStringLiteral("s3cret-judet"));
+    }
+
+    // A statement the program stopped (the operator's "Anuleaza") is told by the program's asking,
+    // a stop it did not ask for by the time limit it set, never by the server's words: an
+    // administrator's cancel on a connection without a limit reads as the server's stop.
+    void cancelAndTimeLimitToldByWhoAsked() {
+        fl::ConnectionParams p = TestDatabase::instance().params();
+        p.commandTimeoutSeconds = 1;
+        fl::Connection limited(QStringLiteral("pgConnGrid"));
+        limited.setParams(p);
+        struct CancelAtOnce : fl::NetCallIndicator {
+            void begin(const QString&, const std::function<void()>& cancel) override { QTimer::singleShot(100, cancel); }
+            void end() override {}
+        } indicator;
+        fl::setNetCallIndicator(&indicator);
+        QVERIFY_THROWS_EXCEPTION(fl::NetCancelled,
+                                 fl::runCancellable(limited, QStringLiteral("select pg_sleep(3)"), {}, QStringLiteral("...")));
+        fl::setNetCallIndicator(nullptr);
+
+        const auto stopped = [](const std::function<void()>& action) {
+            try {
+                action();
+            } catch (const fl::DbError& e) {
+                return e.sqlState() + QLatin1Char(' ') + e.message();
+            }
+            return QStringLiteral("not stopped");
+        };
+        QCOMPARE(stopped([&] { fl::runCancellable(limited, QStringLiteral("select pg_sleep(3)"), {}, QStringLiteral("...")); }),
+                 QStringLiteral("57014 ") + kTimeout);
+
+        p.commandTimeoutSeconds = 0;
+        fl::Connection unlimited(QStringLiteral("pgConnGrid"));
+        unlimited.setParams(p);
+        QSqlQuery pid = fl::runSql(unlimited, QStringLiteral("select pg_backend_pid()"), {});
+        QVERIFY(pid.next());
+        OtherSession administrator;
+        administrator.runSoon("select pg_cancel_backend(" + pid.value(0).toByteArray() + ")");
+        QCOMPARE(stopped([&] { fl::runSql(unlimited, QStringLiteral("select pg_sleep(5)"), {}); }),
+                 QStringLiteral("57014 Serverul a oprit comanda inainte sa se termine. Detaliu tehnic: canceling statement "
+                                "due to user request"));
     }
 
     // A function's own refusal is shown as it stands: without the server's call stack, with the
@@ -472,6 +661,10 @@ private slots:
                "line 1 at RAISE\nSQL statement \"SELECT r_verifica('s3cret')\"\nPL/pgSQL function r_salveaza(text) line 1 at "
                "PERFORM\n(P0001)"
             << "P0001" << "Codul fiscal RO1 nu este valid.\nHINT:  Verificati codul.";
+        QTest::newRow("a data error's value goes, line breaks and all")
+            << "ERROR:  invalid input syntax for type integer: \"s3cret\nDETAIL:  parola=s3cret\"\nLINE 1: EXECUTE "
+               "qpsqlpstmt_1 ('s3cret')\n(22P02)"
+            << "22P02" << "invalid input syntax for type integer: \"...\"";
     }
     void serverTextsKeepTheMessageAndKeyDetails() {
         QFETCH(QString, databaseText);
