@@ -42,8 +42,8 @@ ArticleFormData::ArticleFormData(fl::Connection* conQuv, fl::Connection* pgConn,
     const QStringList articolSql{QStringLiteral("select * from articol where articol = :pArticol order by articol")};
     dsArticol.setSql(articolSql);
     dsArticol.setUpdateTable(kArticol, {kArticol});
-    // two operators on one article meet at the post: a column changed meanwhile is an error
-    dsArticol.setUpdateCriteria(fl::Dataset::UpdateCriteria::KeyAndChanged);
+    // who saved last: written by every save, never taken for a change another operator made
+    dsArticol.setStamp(QStringLiteral("emitent"), [this] { return QVariant(m_operator); });
     dsArticol.onNewRecord = [this](fl::Dataset& ds) { newRecord(ds); };
     dsArticol.beforePost = [this](fl::Dataset& ds) { beforePost(ds); };
     connect(&dsArticol, &fl::Dataset::afterPost, this, &ArticleFormData::afterPost);
@@ -86,7 +86,6 @@ void ArticleFormData::newRecord(fl::Dataset& ds) {
 
 void ArticleFormData::beforePost(fl::Dataset& ds) {
     if (!ds.isNull(kCodBare) && ds.text(kCodBare).trimmed().isEmpty()) ds.setValue(kCodBare, QVariant());
-    ds.setValue(QStringLiteral("emitent"), m_operator);
 }
 
 void ArticleFormData::afterPost() {

@@ -48,10 +48,9 @@ void setQuickEditorDefaults(fl::Dataset& ds) {
     ds.setValue(QStringLiteral("data_ins"), QDateTime::currentDateTime());
 }
 
-void quickEditorBeforePost(fl::Dataset& ds, const QString& operatorCode) {
+void quickEditorBeforePost(fl::Dataset& ds) {
     const QString cod = QStringLiteral("cod_bare");
     if (!ds.isNull(cod) && ds.text(cod).trimmed().isEmpty()) ds.setValue(cod, QVariant());
-    ds.setValue(QStringLiteral("emitent"), operatorCode);
 }
 
 QStringList quickListSql() {

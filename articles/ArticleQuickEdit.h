@@ -23,8 +23,8 @@ const QStringList& mandatoryQuickEditorColumns();
 bool isPricePolicyColumn(const QString& field);
 // A new row's values: the eight flags ticked, not inactive, inserted now. Defaults only.
 void setQuickEditorDefaults(fl::Dataset& ds);
-// Before every post: a bar code of blanks is stored null, and the operator stamps the row.
-void quickEditorBeforePost(fl::Dataset& ds, const QString& operatorCode);
+// Before every post: a bar code of blanks is stored null (the operator's stamp is the dataset's).
+void quickEditorBeforePost(fl::Dataset& ds);
 
 // ---- the quick list: names and units, added and corrected ----
 

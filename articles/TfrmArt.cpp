@@ -54,8 +54,6 @@ const Descriptor TfrmArt{
     .size = {1100, 600},
     .hooks = {.create =
                   [](NomenclatureForm& f) {
-                      // two operators changing one name: the later post is refused, not overwritten
-                      f.dataset().setUpdateCriteria(fl::Dataset::UpdateCriteria::KeyAndChanged);
                       QObject::connect(&f.dataset(), &fl::Dataset::afterPost, &f, [&f] {
                           f.grid()->guarded([&f] { placeInNameOrder(f.dataset(), dmQuv->pgConn); });
                       });

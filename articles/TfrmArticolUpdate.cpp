@@ -27,11 +27,10 @@ TfrmArticolUpdate::TfrmArticolUpdate(QWidget* parent)
     setWindowTitle(QStringLiteral("Actualizare articol"));
     dsArticolUpdate.setSql(quickEditorSql());
     dsArticolUpdate.setUpdateTable(QStringLiteral("articol"), {QStringLiteral("articol")});
-    // no lock between reading and posting: a column another operator changed meanwhile is refused
-    dsArticolUpdate.setUpdateCriteria(fl::Dataset::UpdateCriteria::KeyAndChanged);
+    dsArticolUpdate.setStamp(QStringLiteral("emitent"), [] { return QVariant(dmQuv->session().operatorCode); });
     dsArticolUpdate.setParam(QStringLiteral("pArticol"), QString());
     dsArticolUpdate.onNewRecord = [](fl::Dataset& ds) { setQuickEditorDefaults(ds); };
-    dsArticolUpdate.beforePost = [](fl::Dataset& ds) { quickEditorBeforePost(ds, dmQuv->session().operatorCode); };
+    dsArticolUpdate.beforePost = [](fl::Dataset& ds) { quickEditorBeforePost(ds); };
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);

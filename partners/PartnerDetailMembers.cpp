@@ -101,9 +101,10 @@ void mailContact(NomenclatureForm& f) {
 
 // ---- solvency notes ----
 
-void stampSolvencyNote(NomenclatureForm&, fl::Dataset& ds) {
-    ds.setValue(QStringLiteral("emitent"), dmQuv->session().operatorCode);
-    ds.setValue(QStringLiteral("data_ins"), QDate::currentDate());
+// Every save names its writer and its day.
+void stampSolvencyNote(NomenclatureForm& f) {
+    f.dataset().setStamp(QStringLiteral("emitent"), [] { return QVariant(dmQuv->session().operatorCode); });
+    f.dataset().setStamp(QStringLiteral("data_ins"), [] { return QVariant(QDate::currentDate()); });
 }
 
 // ---- accounting accounts ----
@@ -312,7 +313,7 @@ const Descriptor TfrmClienti_Nesolvabili{
                 {.field = "data_ins", .caption = "DataInserarii"}},
     .creation = Creation::None, .showing = Showing::R, .closing = Closing::None, .activation = Activation::T,
     .size = {640, 340},
-    .hooks = {.newRecord = partnerFromParam, .beforePost = stampSolvencyNote},
+    .hooks = {.create = stampSolvencyNote, .newRecord = partnerFromParam},
 };
 
 const Descriptor TfrmPartenerConta{

@@ -168,8 +168,6 @@ TfrmEu::TfrmEu(QWidget* parent) : fl::Form(parent), m_ds(&dmQuv->pgConn, QString
     fl::applyActivation(*this, fl::Activation::T);
     m_ds.setSql({QStringLiteral("select * from eu")});
     m_ds.setUpdateTable(QStringLiteral("eu"), {QStringLiteral("eu_id")});
-    // another operator's change of a column this form also changed is refused, not overwritten
-    m_ds.setUpdateCriteria(fl::Dataset::UpdateCriteria::KeyAndChanged);
     for (const Field& f : kFields)
         if (f.required) m_ds.setRequired(QString::fromLatin1(f.column), QString::fromLatin1(f.caption));
     // the one row of an empty table starts with its switches off

@@ -10,9 +10,9 @@ namespace fl::nom {
 namespace {
 
 // Every post of a class names its last writer and the moment, new and changed rows alike.
-void stampLastChange(NomenclatureForm&, fl::Dataset& ds) {
-    ds.setValue(QStringLiteral("emitent_ultima_modif"), dmQuv->session().operatorCode);
-    ds.setValue(QStringLiteral("data_ultima_modif"), QDateTime::currentDateTime());
+void stampLastChange(NomenclatureForm& f) {
+    f.dataset().setStamp(QStringLiteral("emitent_ultima_modif"), [] { return QVariant(dmQuv->session().operatorCode); });
+    f.dataset().setStamp(QStringLiteral("data_ultima_modif"), [] { return QVariant(QDateTime::currentDateTime()); });
 }
 
 } // namespace
@@ -66,7 +66,7 @@ const Descriptor TfrmTip_obiect_urm_chelt{
     .ci = true,
     .lookups = {{.field = "moneda", .picker = "frmMoneda"}},
     .size = {860, 420},
-    .hooks = {.beforePost = stampLastChange},
+    .hooks = {.create = stampLastChange},
 };
 
 const Descriptor TfrmTip_obiect_urm_chelt_grupa{

@@ -17,11 +17,9 @@ void refuseDeletion(NomenclatureForm&, fl::Dataset&) {
     throw fl::OperatorError(QStringLiteral("Nu este permisa stergerea...!"));
 }
 
-// The suite moves the counters while the list shows them: a typed number or series over a value
-// changed since it was read is refused, never written back over it, and a post waits only so long
-// for a document in progress on the same counter. No Delete button.
+// The suite moves the counters while the list shows them: a post waits only so long for a
+// document in progress on the same counter. No Delete button.
 void setUpTypes(NomenclatureForm& f) {
-    f.dataset().setUpdateCriteria(fl::Dataset::UpdateCriteria::KeyAndChanged);
     f.dataset().setLockWait(5000, kCounterBusy);
     f.grid()->navigator()->setButtonVisible(fl::GridNavigator::Delete, false);
 }

@@ -28,10 +28,9 @@ const QString kTipDoc = QStringLiteral("tip_doc");
 const QString kNrDoc = QStringLiteral("nr_doc");
 const QString kSerieDoc = QStringLiteral("serie_doc");
 
-// The suite moves the counters while the window shows them: only changed columns are written,
-// and only over the values read; a post waits only so long for a document in progress.
+// The suite moves the counters while the window shows them; a post waits only so long for a
+// document in progress.
 void guardCounters(fl::Dataset& ds, QWidget* window) {
-    ds.setUpdateCriteria(fl::Dataset::UpdateCriteria::KeyAndChanged);
     ds.setLockWait(5000, QStringLiteral("Numaratorul este folosit acum de un document in lucru. Incercati din nou."));
     ds.beforePost = [window](fl::Dataset& d) {
         if (d.state() != fl::Dataset::State::Edit) return;

@@ -5,11 +5,14 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "RowStream.h"
+#include "SecretColumns.h"
 #include "SqlText.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -26,7 +29,10 @@ namespace fl {
 namespace {
 // PostgreSQL type oids that need care on the way in and out
 constexpr int kBool = 16, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700,
-              kFloat4 = 700, kFloat8 = 701, kMoney = 790;
+              kFloat4 = 700, kFloat8 = 701, kMoney = 790, kBytea = 17, kTime = 1083, kJson = 114, kXml = 142;
+
+// null and a value are different even where the value equals its type's default (false, 0)
+bool differs(const QVariant& a, const QVariant& b) { return a.isNull() != b.isNull() || (!a.isNull() && a != b); }
 
 // The workstation's wall-clock time with its offset from UTC: a timestamp column keeps the time
 // as the operator saw it (the server ignores the offset there) and a timestamptz column the right
@@ -182,7 +188,7 @@ void openTogether(const QList<Dataset*>& datasets) {
     };
     for (Dataset* d : datasets) {
         if (!d->m_connection) throw DbError(Dataset::tr("Setul de date %1 nu are conexiune.").arg(d->objectName()));
-        d->postPending();  // as requery() does first; nothing may be written once the statements are out
+        d->settleBeforeReading();  // as requery() does first; nothing may be written once the statements are out
         // waits for a login still running, and throws its failure, before anything is sent
         if (!find(d->m_connection))
             batches.push_back({d->m_connection, libpqHandle(*d->m_connection), d->m_connection->params().commandTimeoutSeconds});
@@ -299,6 +305,21 @@ void Dataset::setUpdateTable(const QString& table, const QStringList& keyFields)
     m_tableColumns.clear();
 }
 
+void Dataset::setStamp(const QString& column, std::function<QVariant()> value) {
+    for (auto& s : m_stamps)
+        if (s.first.compare(column, Qt::CaseInsensitive) == 0) {
+            s.second = std::move(value);
+            return;
+        }
+    m_stamps.push_back({column, std::move(value)});
+}
+
+bool Dataset::isStamp(const QString& column) const {
+    for (const auto& s : m_stamps)
+        if (s.first.compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 void Dataset::setRequired(const QString& field, const QString& caption) {
     for (auto& r : m_required)
         if (r.first.compare(field, Qt::CaseInsensitive) == 0) {
@@ -388,17 +409,25 @@ void Dataset::requery() {
     requeryWith(nullptr);
 }
 
-void Dataset::requeryWith(RowStream* ahead) {
+void Dataset::settleBeforeReading() {
+    if (m_staleEdit && m_state == State::Edit) return;
     postPending();
+}
+
+void Dataset::requeryWith(RowStream* ahead) {
+    settleBeforeReading();
+    const bool carry = m_staleEdit && m_state == State::Edit;
+    const QStringList fieldsBefore = fieldNames();
     QVariantList key;
     const int oldRow = m_current;
     if (m_current >= 0)
         for (const QString& k : m_keyFields)
-            if (hasField(k)) key << value(k);
+            if (hasField(k)) key << (carry ? m_original.value(fieldIndex(k)) : value(k));  // the row as stored
     fill(ahead);
     int target = m_rows.isEmpty() ? -1 : qBound(0, oldRow, int(m_rows.size()) - 1);
     QVector<int> keyPos;
     for (const QString& k : m_keyFields) keyPos << fieldIndex(k);
+    bool found = false;
     // a key column missing from the rows now read (dropped meanwhile) leaves the row at its place
     if (!key.isEmpty() && key.size() == m_keyFields.size() && !keyPos.contains(-1)) {
         const auto holdsKey = [&](int r) {
@@ -414,10 +443,37 @@ void Dataset::requeryWith(RowStream* ahead) {
                     break;
                 }
         }
+        found = target >= 0 && holdsKey(target);
     }
     m_current = target;
+    if (carry) {
+        if (found && fieldNames() == fieldsBefore) {
+            carryStaleEdit();
+        } else {
+            m_buffer.clear();
+            m_original.clear();
+            m_modified = false;
+            m_staleEdit = false;
+            setState(State::Browse);
+            emit rowsReset();
+            emit currentRowChanged(m_current);
+            emit cancelled();
+            throw DbError(tr("Randul a fost sters intre timp de alt operator: modificarile lui nu mai pot fi salvate."));
+        }
+    }
     emit rowsReset();
     emit currentRowChanged(m_current);
+}
+
+void Dataset::carryStaleEdit() {
+    // what was typed goes over the row as stored now; the next post compares with these values
+    const Row fresh = m_rows.row(m_current);
+    Row typed = fresh;
+    for (int i = 0; i < m_buffer.size() && i < typed.size(); ++i)
+        if (differs(m_buffer[i], m_original[i])) typed[i] = m_buffer[i];
+    m_original = fresh;
+    m_buffer = typed;
+    m_staleEdit = false;
 }
 
 void Dataset::setState(State s) {
@@ -550,6 +606,7 @@ void Dataset::edit() {
     m_buffer = m_rows.row(m_current);
     m_original = m_buffer;
     m_modified = false;
+    m_staleEdit = false;
     setState(State::Edit);
 }
 
@@ -562,6 +619,7 @@ void Dataset::append() {
     m_rows.push_back(m_buffer);
     m_current = int(m_rows.size()) - 1;
     m_modified = false;
+    m_staleEdit = false;
     setState(State::Insert);
     emit rowInserted(m_current);
     emit currentRowChanged(m_current);
@@ -600,6 +658,7 @@ void Dataset::cancel() {
     m_buffer.clear();
     m_original.clear();
     m_modified = false;
+    m_staleEdit = false;
     setState(State::Browse);
     if (inserting) {
         const int row = m_current;
@@ -646,6 +705,51 @@ QString Dataset::keyWhere(const Row& original, QVariantList& binds) const {
     return parts.join(QLatin1String(" and "));
 }
 
+bool Dataset::isSecretColumn(const QString& column) const {
+    const QString table = m_updateTable.section(QLatin1Char('.'), -1).toLower();
+    for (const auto& [t, c] : secretColumns())
+        if (t == table && c == column.toLower()) return true;
+    return false;
+}
+
+QString Dataset::unchangedCondition(int pos, QVariantList& binds) const {
+    const FieldInfo& f = m_fields[pos];
+    const QVariant& v = m_original[pos];
+    const QString col = quoteIdent(f.name);
+    if (!v.isValid() || v.isNull()) return col + QLatin1String(" is null");
+    // a date the program cannot hold ('infinity') has no value to compare with
+    if ((v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid()) ||
+        (v.typeId() == QMetaType::QDate && !v.toDate().isValid()))
+        return {};
+    if (isSecretColumn(f.name)) {
+        // the old password is not sent, only a digest of it under a salt of this statement
+        const QByteArray salt = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        binds << QString::fromLatin1(salt)
+              << QString::fromLatin1(QCryptographicHash::hash(salt + v.toString().toUtf8(), QCryptographicHash::Sha256).toHex());
+        return QLatin1String("encode(sha256(convert_to(?::text || ") + col + QLatin1String("::text, 'UTF8')), 'hex') = ?");
+    }
+    switch (f.pgType) {
+    case kBytea:
+        // a digest, not the content a second time
+        binds << QString::fromLatin1(QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Md5).toHex());
+        return QLatin1String("md5(") + col + QLatin1String(") = ?");
+    case kTimestamp:
+    case kTimestampTz:
+    case kTime:
+        // held to the millisecond, stored to the microsecond
+        binds << v;
+        return col + QLatin1String(" - ? between interval '-0.5 milliseconds' and interval '0.5 milliseconds'");
+    case kJson:
+    case kXml:
+        // no equality of their own: the text they were read as
+        binds << v;
+        return col + QLatin1String("::text = ?");
+    default:
+        binds << v;
+        return col + QLatin1String(" = ?");
+    }
+}
+
 bool Dataset::storeReturned(QSqlQuery& q, Row& into) {
     if (!q.next()) return false;
     const QSqlRecord rec = q.record();
@@ -660,6 +764,8 @@ void Dataset::post() {
     requireOpen();
     if (!isEditing()) return;
     if (beforePost) beforePost(*this);
+    for (const auto& [column, stamp] : m_stamps)
+        if (hasField(column)) setValue(column, stamp());
     for (const auto& [field, caption] : m_required) {
         const int pos = fieldIndex(field);
         if (pos < 0) continue;
@@ -678,20 +784,32 @@ void Dataset::post() {
     const QVector<FieldInfo>& columns = tableColumns();
     // Only what changed is written: some columns are counters the server keeps.
     QStringList names;
+    QVector<int> positions;
     QVariantList binds;
     for (int i = 0; i < m_fields.size(); ++i) {
-        // null and a value are different even where the value equals its type's default (false, 0)
-        const bool changed = m_buffer[i].isNull() != m_original[i].isNull() ||
-                             (!m_buffer[i].isNull() && m_buffer[i] != m_original[i]);
         const auto column = std::find_if(columns.begin(), columns.end(),
                                          [&](const FieldInfo& c) { return c.name == m_fields[i].name; });
-        if (!changed || column == columns.end()) continue;
+        if (!differs(m_buffer[i], m_original[i]) || column == columns.end()) continue;
         if (names.contains(m_fields[i].name)) continue;
         // whatever filled the buffer, nothing the column cannot hold is sent: by the table's own
         // limits, which a column the select shows as an expression does not carry
         if (const QString why = valueRefusal(*column, m_buffer[i]); !why.isEmpty()) throw DbError(why);
         names << m_fields[i].name;
+        positions << i;
         binds << m_buffer[i];
+    }
+    // a save writes its stamps even where they read as this saver's already: another may have
+    // saved since
+    bool saves = false;
+    for (int pos : positions) saves = saves || !isStamp(m_fields[pos].name);
+    for (const auto& stamp : m_stamps) {
+        const int pos = fieldIndex(stamp.first);
+        if (!saves || pos < 0 || names.contains(m_fields[pos].name)) continue;
+        if (std::none_of(columns.begin(), columns.end(), [&](const FieldInfo& c) { return c.name == m_fields[pos].name; }))
+            continue;
+        names << m_fields[pos].name;
+        positions << pos;
+        binds << m_buffer[pos];
     }
     Row stored = m_buffer;
     if (m_state == State::Insert) {
@@ -714,19 +832,18 @@ void Dataset::post() {
         QStringList sets;
         for (const QString& n : names) sets << quoteIdent(n) + QLatin1String(" = ?");
         QString where = keyWhere(m_original, binds);
-        if (m_updateCriteria == UpdateCriteria::KeyAndChanged) {
-            for (const QString& n : names) {
-                where += QLatin1String(" and ") + quoteIdent(n) + QLatin1String(" is not distinct from ?");
-                binds << m_original[fieldIndex(n)];
-            }
-        }
+        for (int pos : positions)
+            if (!isStamp(m_fields[pos].name))
+                if (const QString c = unchangedCondition(pos, binds); !c.isEmpty()) where += QLatin1String(" and ") + c;
         QString sql = QLatin1String("update ") + quoteTable(m_updateTable) + QLatin1String(" set ") +
                       sets.join(QLatin1String(", ")) + QLatin1String(" where ") + where + QLatin1String(" returning *");
         QSqlQuery q = runWrite(sql, binds);
-        if (!storeReturned(q, stored))
+        if (!storeReturned(q, stored)) {
+            m_staleEdit = true;
             throw DbError(tr("Randul nu a mai fost gasit in tabela %1: a fost modificat sau sters intre timp. "
                              "Reincarcati datele.")
                               .arg(m_updateTable));
+        }
     }
     if (afterWrite && (m_state == State::Insert || !names.isEmpty())) {
         const Row typed = m_buffer;
@@ -768,6 +885,7 @@ void Dataset::keepPosted(const Row& stored) {
     m_buffer.clear();
     m_original.clear();
     m_modified = false;
+    m_staleEdit = false;
     setState(State::Browse);
     emit rowChanged(m_current);
     emit afterPost();

@@ -85,10 +85,13 @@ public:
     void setUpdateTable(const QString& table, const QStringList& keyFields);
     QString updateTable() const { return m_updateTable; }
     QStringList keyFields() const { return m_keyFields; }
-    // Optimistic locking: with KeyAndChanged an update also requires the changed columns to hold
-    // the values read, so a row another operator changed in those columns meanwhile is an error.
-    enum class UpdateCriteria { Key, KeyAndChanged };
-    void setUpdateCriteria(UpdateCriteria c) { m_updateCriteria = c; }
+    // An update also requires each column it changes to still hold the value read (compared as
+    // the server compares that type), so a post over another operator's change of the same column
+    // is refused with the row kept in edit; changes to other columns of the row merge. After such a
+    // refusal requery() reads the rows again and keeps the edit, now over the values read.
+    // A stamp is a column the program writes on every post (who saved, when): `value` gives it,
+    // after beforePost, and it is never compared, since every save changes it.
+    void setStamp(const QString& column, std::function<QVariant()> value);
     // A post waits at most `ms` for a row another session holds locked (a document in progress
     // drawing from a counter); then it fails with `message`, the row staying in edit.
     void setLockWait(int ms, const QString& message) {
@@ -122,7 +125,9 @@ public:
     // means to throw a change away cancels it first.
     void close();
     // Reads the rows again and keeps the current row by its key (or its position). A pending
-    // row is settled first, as close() does.
+    // row is settled first, as close() does, except an edit whose post was refused because the
+    // row changed meanwhile: it stays in edit over the row as read now, the typed values kept,
+    // ready to be posted again (a row deleted meanwhile drops the edit and throws DbError).
     void requery();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -229,6 +234,14 @@ private:
     // The update table's columns with the limits the table itself declares (a domain's included).
     const QVector<FieldInfo>& tableColumns();
     QString keyWhere(const Row& original, QVariantList& binds) const;
+    // "column holds the value read", for a column the update changes
+    QString unchangedCondition(int pos, QVariantList& binds) const;
+    bool isSecretColumn(const QString& column) const;
+    bool isStamp(const QString& column) const;
+    // Settles a pending row before the rows are read again; an edit refused as stale stays.
+    void settleBeforeReading();
+    // Puts the stale edit back over its row as just read.
+    void carryStaleEdit();
 
     Connection* m_connection;
     QStringList m_sqlLines;
@@ -242,7 +255,7 @@ private:
     bool m_readOnly = false;
     bool m_writeTransaction = false;
     bool m_localEdits = false;
-    UpdateCriteria m_updateCriteria = UpdateCriteria::Key;
+    QVector<QPair<QString, std::function<QVariant()>>> m_stamps;
     int m_lockWaitMs = 0;
     QString m_lockWaitMessage;
     QSqlQuery runWrite(const QString& sql, const QVariantList& binds);
@@ -255,6 +268,7 @@ private:
     Row m_buffer;     // the row being edited or inserted
     Row m_original;   // its values before editing
     bool m_modified = false;
+    bool m_staleEdit = false;     // the edit's post was refused: the row changed or went meanwhile
     bool m_inNewRecord = false;   // the new-record hook is setting defaults
 };
 
