@@ -67,7 +67,7 @@ class TestDsvExchange : public QObject {
     }
     void writeKnownHosts(const QString& line) {
         QFile f(home.filePath(QStringLiteral("known_hosts")));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(f.errorString()));
         f.write(line.toUtf8() + "\n");
     }
     void trust(int port = 0) { writeKnownHosts(sshd->knownHostsLine(false, true, port)); }
@@ -98,6 +98,7 @@ class TestDsvExchange : public QObject {
         sshd->removeAll(QStringLiteral("outbox_archive"));
         TfrmProc::setDsvSftpClientFactory({});
         writeSettings(sshd->port());
+        QDir(home.filePath(QStringLiteral("known_hosts"))).removeRecursively();  // a folder a case left
         trust();
     }
     void flagSent(const QString& nr) {
@@ -330,7 +331,6 @@ private slots:
         clearExchange();
         const QString file = home.filePath(QStringLiteral("known_hosts"));
         QFile::remove(file);
-        QDir().rmdir(file);
         const int port = sshd->port();
         if (knownHosts == "LINE") writeKnownHosts(sshd->knownHostsLine());
         else if (knownHosts == "CRLF") writeKnownHosts(QStringLiteral("# Windows\r\n") + sshd->knownHostsLine() + QStringLiteral("\r"));

@@ -107,28 +107,40 @@ void readFile(const QString& file, const QString& name, KnownHostsLookup& out) {
     }
     QByteArray line;
     bool overlong = false;
-    qint64 lineNo = 0;
+    qint64 lineNo = 0, firstOverlong = 0, overlongLines = 0;
     const auto endLine = [&] {
         ++lineNo;
-        if (overlong)
-            out.problems << QStringLiteral("Linia %1 din %2 are peste %3 MB si nu a fost citita.")
-                                .arg(lineNo)
-                                .arg(file)
-                                .arg(kLongestLine / (1024 * 1024));
-        else
+        if (overlong) {
+            if (!overlongLines++) firstOverlong = lineNo;
+        } else {
             takeLine(line, name, file, lineNo, out.entries);
+        }
         line.clear();
         overlong = false;
+    };
+    // one sentence for the file, however many such lines a hostile file holds
+    const auto sayOverlong = [&] {
+        const qint64 mb = kLongestLine / (1024 * 1024);
+        if (overlongLines == 1)
+            out.problems << QStringLiteral("Linia %1 din %2 are peste %3 MB si nu a fost citita.").arg(firstOverlong).arg(file).arg(mb);
+        else if (overlongLines > 1)
+            out.problems << QStringLiteral("%1 linii din %2, prima fiind linia %3, au peste %4 MB si nu au fost citite.")
+                                .arg(overlongLines)
+                                .arg(file)
+                                .arg(firstOverlong)
+                                .arg(mb);
     };
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
+            const int err = errno;
+            sayOverlong();
             out.problems << QStringLiteral("Fisierul de chei cunoscute %1 nu a putut fi citit dupa linia %2: %3.")
                                 .arg(file)
                                 .arg(lineNo)
-                                .arg(reasonOf(errno));
+                                .arg(reasonOf(err));
             return;
         }
         if (n == 0) break;
@@ -151,6 +163,7 @@ void readFile(const QString& file, const QString& name, KnownHostsLookup& out) {
         }
     }
     if (!line.isEmpty() || overlong) endLine();
+    sayOverlong();
     out.read << file;
 }
 

@@ -143,6 +143,8 @@ private slots:
         row("bad base64, then the key", n + " ssh-ed25519 AAAA@@@\n" + n + ' ' + kKey + '\n', Kind::Known);
         row("key field missing", n + " ssh-ed25519\n", Kind::Unknown);
         row("overlong line, then the key", n + ' ' + QByteArray(2 * 1024 * 1024, 'A') + '\n' + n + ' ' + kKey + '\n', Kind::Known);
+        const QByteArray longLine = n + ' ' + QByteArray(1024 * 1024, 'A') + '\n';
+        row("overlong lines, the key between them", "# x\n" + longLine + longLine + n + ' ' + kKey + '\n' + longLine, Kind::Known);
     }
     void verdicts() {
         QFETCH(QByteArray, content);
@@ -154,7 +156,10 @@ private slots:
         QCOMPARE(int(v.kind), verdict);
         QCOMPARE(found.read, QStringList{file});
         if (v.kind != Kind::Unknown) QCOMPARE(v.file, file);
-        if (QByteArray(QTest::currentDataTag()).startsWith("overlong"))
+        if (QByteArray(QTest::currentDataTag()).startsWith("overlong lines"))
+            QCOMPARE(found.problems,
+                     QStringList{QStringLiteral("3 linii din %1, prima fiind linia 2, au peste 1 MB si nu au fost citite.").arg(file)});
+        else if (QByteArray(QTest::currentDataTag()).startsWith("overlong line"))
             QCOMPARE(found.problems, QStringList{QStringLiteral("Linia 1 din %1 are peste 1 MB si nu a fost citita.").arg(file)});
         else
             QCOMPARE(found.problems, QStringList());
