@@ -9,6 +9,7 @@
 #include "tests/support/fakes/BreakingSftpClient.h"
 #include "tests/support/fakes/FakeSshd.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -66,7 +67,7 @@ class TestDsvExchange : public QObject {
     }
     void writeKnownHosts(const QString& line) {
         QFile f(home.filePath(QStringLiteral("known_hosts")));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(f.errorString()));
         f.write(line.toUtf8() + "\n");
     }
     void trust(int port = 0) { writeKnownHosts(sshd->knownHostsLine(false, true, port)); }
@@ -97,6 +98,7 @@ class TestDsvExchange : public QObject {
         sshd->removeAll(QStringLiteral("outbox_archive"));
         TfrmProc::setDsvSftpClientFactory({});
         writeSettings(sshd->port());
+        QDir(home.filePath(QStringLiteral("known_hosts"))).removeRecursively();  // a folder a case left
         trust();
     }
     void flagSent(const QString& nr) {
@@ -315,7 +317,9 @@ private slots:
             QTest::addRow("%s: hashed", p) << pr << "HASHED" << "";
             QTest::addRow("%s: line without port", p) << pr << "NOPORT" << "nu se afla in";
             QTest::addRow("%s: unknown", p) << pr << "OTHERHOST" << "nu se afla in";
-            QTest::addRow("%s: no file", p) << pr << "-" << "nu se afla in";
+            QTest::addRow("%s: no file", p) << pr << "-" << "nu a putut fi verificata";
+            QTest::addRow("%s: a folder", p) << pr << "DIR" << "nu a putut fi verificata";
+            QTest::addRow("%s: known, CRLF", p) << pr << "CRLF" << "";
             QTest::addRow("%s: changed", p) << pr << "CHANGED" << "difera de cea din";
             QTest::addRow("%s: other type", p) << pr << "RSA" << "difera de cea din";
         }
@@ -325,9 +329,12 @@ private slots:
         QFETCH(QString, knownHosts);
         QFETCH(QString, refusal);
         clearExchange();
-        QFile::remove(home.filePath(QStringLiteral("known_hosts")));
+        const QString file = home.filePath(QStringLiteral("known_hosts"));
+        QFile::remove(file);
         const int port = sshd->port();
         if (knownHosts == "LINE") writeKnownHosts(sshd->knownHostsLine());
+        else if (knownHosts == "CRLF") writeKnownHosts(QStringLiteral("# Windows\r\n") + sshd->knownHostsLine() + QStringLiteral("\r"));
+        else if (knownHosts == "DIR") QVERIFY(QDir().mkdir(file));
         else if (knownHosts == "HASHED") writeKnownHosts(sshd->knownHostsLine(true));
         else if (knownHosts == "NOPORT") writeKnownHosts(sshd->knownHostsLine(false, false));
         else if (knownHosts == "OTHERHOST") writeKnownHosts(sshd->knownHostsLine(false, true, port + 1));
@@ -345,6 +352,12 @@ private slots:
         }
         QVERIFY2(got.contains(refusal), qPrintable(got));
         QVERIFY2(got.contains(QStringLiteral("Cheia serverului SFTP 127.0.0.1:%1").arg(port)), qPrintable(got));
+        // a file that could not be read is named with its reason
+        const QString cannot = QStringLiteral("Fisierul de chei cunoscute %1 nu a putut fi citit: %2.");
+        if (knownHosts == "-") QVERIFY2(got.contains(cannot.arg(file, QStringLiteral("nu exista"))), qPrintable(got));
+        if (knownHosts == "DIR") QVERIFY2(got.contains(cannot.arg(file, QStringLiteral("este un dosar, nu un fisier"))), qPrintable(got));
+        if (knownHosts == "-" || knownHosts == "DIR")
+            QVERIFY2(got.contains(cannot.arg(home.filePath(QStringLiteral("ssh_known_hosts")), QStringLiteral("nu exista"))), qPrintable(got));
         QVERIFY(got.endsWith(QLatin1String("Conexiunea a fost refuzata; nu s-a transmis nimic.")));
         QTRY_VERIFY(sshd->log().size() > logBefore.size() && sshd->log().mid(logBefore.size()).contains(QLatin1String("127.0.0.1 port")));
         QTest::qWait(100);

@@ -1,28 +1,54 @@
 #pragma once
-// OpenSSH's known-hosts files as far as libssh leaves them unread: the "@revoked" and
-// "@cert-authority" markers. A revoked key is refused for its hosts even where a plain line knows
-// it; a certificate authority's key is no host key of its own.
+// OpenSSH's known-hosts files, read as ssh reads them: "@revoked" and "@cert-authority" markers,
+// hashed names ("|1|salt|hash"), patterns with "*", "?" and "!", "[host]:port" names, CRLF line
+// ends, comments, files of any size. libssh is not asked: it reads neither marker, nor a CRLF file,
+// nor a large one.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace fl {
 
-struct KnownHostsVerdict {
-    bool revoked = false;      // a "@revoked" line for the host names the key
-    QString revokedIn;         // the file of that line
-    bool listedPlain = false;  // a line without a marker names the key for the host
-};
-
-// The name a host is looked up by: "host" on port 22, "[host]:port" on any other.
+// The name a host is looked up by, lowercased as ssh does: "host" on port 22, "[host]:port" on any
+// other.
 QString knownHostsName(const QString& host, int port);
 
 // Whether a line's host field (comma-separated patterns with "*", "?" and "!", or one hashed
-// "|1|salt|hash" name) covers `name`.
+// "|1|salt|hash" name) covers `name` (as knownHostsName gives it).
 bool knownHostsFieldMatches(const QString& field, const QString& name);
 
-// What `files` say about `keyBlob` (the key as the server sent it) for `name`. Files are read a
-// line at a time; a missing or unreadable file says nothing, an overlong line is skipped.
-KnownHostsVerdict judgeKnownHosts(const QStringList& files, const QString& name, const QByteArray& keyBlob);
+// One line naming the host.
+struct KnownHostsEntry {
+    enum class Marker { None, Revoked, CertAuthority };
+    Marker marker = Marker::None;
+    QByteArray keyType;  // "ssh-ed25519", as the key itself names its type
+    QByteArray keyBlob;  // the key, decoded
+    QString file;
+    qint64 line = 0;
+};
+
+// What a key's lines say, strongest first as ssh decides: a revoked key is refused even beside a
+// line that knows it; a key of the host's own type that differs is a changed key.
+struct KnownHostsVerdict {
+    enum class Kind { Known, Revoked, Changed, OtherType, Unknown };
+    Kind kind = Kind::Unknown;
+    QString file;  // the file of the deciding line
+};
+
+// Everything the files say about one host, read once, a line at a time.
+struct KnownHostsLookup {
+    QVector<KnownHostsEntry> entries;  // in the order of the files and their lines
+    QStringList read;                  // the files read to their end
+    QStringList problems;              // Romanian sentences: a file or a line that could not be read, and why
+
+    KnownHostsVerdict judge(const QByteArray& keyBlob) const;
+    // The key types the host is known by (unmarked lines), first seen first.
+    QList<QByteArray> knownKeyTypes() const;
+};
+
+// Reads `files` (empty names are skipped) for the lines that name `name`. A file that cannot be
+// read (missing, a folder, no right) is named in `problems` and says nothing, as for ssh.
+KnownHostsLookup lookUpKnownHosts(const QStringList& files, const QString& name);
 
 } // namespace fl

@@ -141,6 +141,44 @@ SftpEntry entryOf(sftp_attributes a) {
     return e;
 }
 
+// The host key algorithms to offer: those of the key types the files know the host by first, as
+// ssh does, then the rest in libssh 0.10's own default order.
+QByteArray hostKeyOrder(const QList<QByteArray>& knownTypes) {
+    static const QList<QByteArray> defaults = {"ssh-ed25519",
+                                               "ecdsa-sha2-nistp521",
+                                               "ecdsa-sha2-nistp384",
+                                               "ecdsa-sha2-nistp256",
+                                               "sk-ssh-ed25519@openssh.com",
+                                               "sk-ecdsa-sha2-nistp256@openssh.com",
+                                               "rsa-sha2-512",
+                                               "rsa-sha2-256"};
+    QList<QByteArray> order;
+    for (const QByteArray& type : knownTypes) {
+        const QList<QByteArray> algorithms =
+            type == "ssh-rsa" ? QList<QByteArray>{"rsa-sha2-512", "rsa-sha2-256"} : QList<QByteArray>{type};
+        for (const QByteArray& a : algorithms)
+            if (defaults.contains(a) && !order.contains(a)) order << a;
+    }
+    for (const QByteArray& a : defaults)
+        if (!order.contains(a)) order << a;
+    return order.join(',');
+}
+
+// libssh 0.10 offers no host certificate types, so a server that has only certificates ends the
+// key exchange; its error names what the server offered. Those types when all are certificates.
+QStringList certificatesOnly(const QString& sshError) {
+    const QLatin1String offered("no match for method server host key algo: server [");
+    const qsizetype from = sshError.indexOf(offered);
+    if (from < 0) return {};
+    const qsizetype start = from + offered.size();
+    const qsizetype end = sshError.indexOf(u']', start);
+    if (end < 0) return {};
+    const QStringList types = sshError.mid(start, end - start).split(u',', Qt::SkipEmptyParts);
+    for (const QString& t : types)
+        if (!t.endsWith(QLatin1String("-cert-v01@openssh.com"))) return {};
+    return types;
+}
+
 } // namespace
 
 struct SftpClient::Impl {
@@ -219,30 +257,30 @@ QString SftpClient::loginMessage(const QString& host, const QString& user) {
 }
 
 QString SftpClient::refusalMessage(const SftpServerKey& key) {
+    const QString server = QStringLiteral("%1:%2").arg(key.host).arg(key.port);
+    // what could not be read is said as such, never as a key missing from it
+    const QString unread = key.problems.isEmpty() ? QString() : QLatin1Char(' ') + key.problems.join(QLatin1Char(' '));
     const QString refused = QStringLiteral(" Conexiunea a fost refuzata; nu s-a transmis nimic.");
     switch (key.verdict) {
     case SftpServerKey::Verdict::Changed:
     case SftpServerKey::Verdict::OtherType:
-        return QStringLiteral("Cheia serverului SFTP %1:%2 difera de cea din %3 (amprenta primita %4).")
-                   .arg(key.host)
-                   .arg(key.port)
-                   .arg(key.files, key.fingerprint) +
-               refused;
+        return QStringLiteral("Cheia serverului SFTP %1 difera de cea din %2 (amprenta primita %3).").arg(server, key.files, key.fingerprint) +
+               unread + refused;
     case SftpServerKey::Verdict::Revoked:
-        return QStringLiteral("Cheia serverului SFTP %1:%2 este revocata in %3 (cheie %4, amprenta primita %5).")
-                   .arg(key.host)
-                   .arg(key.port)
-                   .arg(key.files, key.keyType, key.fingerprint) +
+        return QStringLiteral("Cheia serverului SFTP %1 este revocata in %2 (cheie %3, amprenta primita %4).")
+                   .arg(server, key.files, key.keyType, key.fingerprint) +
+               refused;
+    case SftpServerKey::Verdict::Certificate:
+        return QStringLiteral("Serverul SFTP %1 se prezinta doar cu certificate de gazda (%2); certificatele nu sunt acceptate, "
+                              "doar cheile din fisierele de chei cunoscute.")
+                   .arg(server, key.keyType) +
                refused;
     case SftpServerKey::Verdict::Unreadable:
-        return QStringLiteral("Cheile cunoscute din %1 nu au putut fi citite (amprenta primita %2).").arg(key.files, key.fingerprint) +
-               refused;
+        return QStringLiteral("Cheia serverului SFTP %1 nu a putut fi verificata (amprenta primita %2).").arg(server, key.fingerprint) +
+               (unread.isEmpty() ? QStringLiteral(" Nu este indicat niciun fisier de chei cunoscute.") : unread) + refused;
     default:
-        return QStringLiteral("Cheia serverului SFTP %1:%2 nu se afla in %3 (amprenta primita %4).")
-                   .arg(key.host)
-                   .arg(key.port)
-                   .arg(key.files, key.fingerprint) +
-               refused;
+        return QStringLiteral("Cheia serverului SFTP %1 nu se afla in %2 (amprenta primita %3).").arg(server, key.files, key.fingerprint) +
+               unread + refused;
     }
 }
 
@@ -335,6 +373,9 @@ void SftpClient::connectNow() {
     runBounded(
         *d,
         [this, o, server] {
+            // the files first: the host's known key types decide which key the server is asked for
+            const KnownHostsLookup known =
+                lookUpKnownHosts({expandHome(o.knownHostsFile), expandHome(o.globalKnownHostsFile)}, knownHostsName(o.host, o.port));
             QString error;
             const int fd = connectTcp(o.host, o.port, qMax(1, o.timeoutSeconds) * 1000, &error);
             if (fd < 0)
@@ -347,8 +388,9 @@ void SftpClient::connectNow() {
             d->session = s;
             const QByteArray host = o.host.toUtf8();
             const QByteArray user = o.user.toUtf8();
-            const QByteArray known = expandHome(o.knownHostsFile).toLocal8Bit();
-            const QByteArray global = expandHome(o.globalKnownHostsFile).toLocal8Bit();
+            // libssh reads no known-hosts file: it would order the key types by files it cannot read
+            const QByteArray noFile = "/dev/null";
+            const QByteArray hostKeys = hostKeyOrder(known.knownKeyTypes());
             unsigned int port = unsigned(o.port);
             long timeout = qMax(1, o.timeoutSeconds);
             int no = 0;
@@ -358,21 +400,34 @@ void SftpClient::connectNow() {
             ssh_options_set(s, SSH_OPTIONS_HOST, host.constData());
             ssh_options_set(s, SSH_OPTIONS_PORT, &port);
             ssh_options_set(s, SSH_OPTIONS_USER, user.constData());
-            ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, known.constData());
-            ssh_options_set(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, global.constData());
+            ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, noFile.constData());
+            ssh_options_set(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, noFile.constData());
+            ssh_options_set(s, SSH_OPTIONS_HOSTKEYS, hostKeys.constData());
             ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
             ssh_options_set(s, SSH_OPTIONS_FD, &sock);
-            if (ssh_connect(s) != SSH_OK)
+
+            SftpServerKey judged;
+            judged.host = o.host;
+            judged.port = o.port;
+            judged.files = known.read.join(QStringLiteral(" si "));
+            judged.problems = known.problems;
+            if (ssh_connect(s) != SSH_OK) {
+                const QString why = QString::fromUtf8(ssh_get_error(s));
+                const QStringList certificates = certificatesOnly(why);
+                if (!certificates.isEmpty()) {
+                    judged.verdict = SftpServerKey::Verdict::Certificate;
+                    judged.keyType = certificates.join(QStringLiteral(", "));
+                    throw SftpError(SftpError::Kind::HostKey, refusalMessage(judged));
+                }
                 throw SftpError(d->broken ? SftpError::Kind::Transport : SftpError::Kind::Connect,
-                                QStringLiteral("Sesiunea SSH cu serverul SFTP %1 nu a putut incepe: %2")
-                                    .arg(server, QString::fromUtf8(ssh_get_error(s))));
+                                QStringLiteral("Sesiunea SSH cu serverul SFTP %1 nu a putut incepe: %2").arg(server, why));
+            }
 
             // the host key before anything of ours goes out
             ssh_key key = nullptr;
-            QString fingerprint, keyType;
             QByteArray keyBlob;
             if (ssh_get_server_publickey(s, &key) == SSH_OK) {
-                keyType = QString::fromLatin1(ssh_key_type_to_char(ssh_key_type(key)));
+                judged.keyType = QString::fromLatin1(ssh_key_type_to_char(ssh_key_type(key)));
                 char* b64 = nullptr;
                 if (ssh_pki_export_pubkey_base64(key, &b64) == SSH_OK && b64)
                     keyBlob = QByteArray::fromBase64(QByteArray(b64));
@@ -381,42 +436,23 @@ void SftpClient::connectNow() {
                 size_t len = 0;
                 if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &len) == 0) {
                     char* fp = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, len);
-                    if (fp) fingerprint = QString::fromLatin1(fp);
+                    if (fp) judged.fingerprint = QString::fromLatin1(fp);
                     ssh_string_free_char(fp);
                     ssh_clean_pubkey_hash(&hash);
                 }
                 ssh_key_free(key);
             }
-            SftpServerKey judged;
-            judged.host = o.host;
-            judged.port = o.port;
-            judged.fingerprint = fingerprint;
-            judged.keyType = keyType;
-            QStringList files;
-            for (const QString& f : {expandHome(o.knownHostsFile), expandHome(o.globalKnownHostsFile)})
-                if (!f.isEmpty() && QFileInfo(f).isFile()) files << f;
-            judged.files = (files.isEmpty() ? QStringList{expandHome(o.knownHostsFile)} : files).join(QStringLiteral(" si "));
-            if (files.isEmpty()) {
-                judged.verdict = SftpServerKey::Verdict::NoFile;
-            } else {
-                switch (ssh_session_is_known_server(s)) {
-                case SSH_KNOWN_HOSTS_OK: judged.verdict = SftpServerKey::Verdict::Known; break;
-                case SSH_KNOWN_HOSTS_CHANGED: judged.verdict = SftpServerKey::Verdict::Changed; break;
-                case SSH_KNOWN_HOSTS_OTHER: judged.verdict = SftpServerKey::Verdict::OtherType; break;
-                case SSH_KNOWN_HOSTS_UNKNOWN: judged.verdict = SftpServerKey::Verdict::Unknown; break;
-                case SSH_KNOWN_HOSTS_NOT_FOUND: judged.verdict = SftpServerKey::Verdict::NoFile; break;
-                default: judged.verdict = SftpServerKey::Verdict::Unreadable; break;
-                }
-                // libssh reads neither marker: a revoked key would pass on a plain line beside it,
-                // and a certificate authority's key would pass for the host's own
-                const KnownHostsVerdict marks = judgeKnownHosts(files, knownHostsName(o.host, o.port), keyBlob);
-                if (marks.revoked) {
-                    judged.verdict = SftpServerKey::Verdict::Revoked;
-                    judged.files = marks.revokedIn;
-                } else if (judged.verdict == SftpServerKey::Verdict::Known && !marks.listedPlain) {
-                    judged.verdict = SftpServerKey::Verdict::Unknown;
-                }
+            const KnownHostsVerdict verdict = keyBlob.isEmpty() ? KnownHostsVerdict{} : known.judge(keyBlob);
+            switch (verdict.kind) {
+            case KnownHostsVerdict::Kind::Known: judged.verdict = SftpServerKey::Verdict::Known; break;
+            case KnownHostsVerdict::Kind::Revoked: judged.verdict = SftpServerKey::Verdict::Revoked; break;
+            case KnownHostsVerdict::Kind::Changed: judged.verdict = SftpServerKey::Verdict::Changed; break;
+            case KnownHostsVerdict::Kind::OtherType: judged.verdict = SftpServerKey::Verdict::OtherType; break;
+            case KnownHostsVerdict::Kind::Unknown:
+                judged.verdict = known.read.isEmpty() ? SftpServerKey::Verdict::Unreadable : SftpServerKey::Verdict::Unknown;
+                break;
             }
+            if (verdict.kind != KnownHostsVerdict::Kind::Unknown) judged.files = verdict.file;
             // nobody may take a revoked key
             const bool accepted = judged.verdict != SftpServerKey::Verdict::Revoked &&
                                   (o.acceptServerKey ? o.acceptServerKey(judged) : judged.verdict == SftpServerKey::Verdict::Known);

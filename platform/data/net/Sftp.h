@@ -33,13 +33,17 @@ private:
 
 // The server's host key as the known-hosts files judge it.
 struct SftpServerKey {
-    // Revoked: a "@revoked" line names the key; refused whatever the caller accepts
-    enum class Verdict { Known, Unknown, Changed, OtherType, NoFile, Unreadable, Revoked };
+    // Unknown: in none of the files read; Unreadable: no file could be read;
+    // Revoked: a "@revoked" line names the key; Certificate: the server offers only host
+    // certificates, which are not accepted. Revoked and Certificate are refused whatever the
+    // caller accepts.
+    enum class Verdict { Known, Unknown, Changed, OtherType, Unreadable, Revoked, Certificate };
     QString host;
     int port = 0;
     QString fingerprint;  // "SHA256:..."
-    QString keyType;      // "ssh-ed25519"
-    QString files;        // the known-hosts files looked in, for messages
+    QString keyType;      // "ssh-ed25519"; for Certificate, the certificate types offered
+    QString files;        // the known-hosts files read (for Revoked, Changed, OtherType: the line's), for messages
+    QStringList problems; // sentences: the files (or lines) that could not be read, and why
     Verdict verdict = Verdict::Unknown;
 };
 

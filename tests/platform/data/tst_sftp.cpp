@@ -9,7 +9,9 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -49,9 +51,29 @@ class TestSftp : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text.toUtf8() + "\n");
     }
+    // Removes both files whatever they are now (a file, a folder, a link).
+    void clearKnownHosts() {
+        for (const char* name : {"known_hosts", "ssh_known_hosts", "loop"}) {
+            const QString p = home.filePath(QLatin1String(name));
+            const QFileInfo info(p);
+            if (info.isDir() && !info.isSymLink()) QDir(p).removeRecursively();
+            else QFile::remove(p);
+        }
+    }
+    // About 30 MB of other hosts' lines, made once.
+    QByteArray bigFile() {
+        static QByteArray big;
+        if (big.isEmpty()) {
+            const QByteArray other = FakeSshd::otherKey(QStringLiteral("ed25519")).toLatin1();
+            big.reserve(31 * 1024 * 1024);
+            for (int i = 0; big.size() < 30 * 1024 * 1024; ++i)
+                big += "[host" + QByteArray::number(i) + ".example.ro]:10023 " + other + " generat\n";
+        }
+        return big;
+    }
     void trust() {
+        clearKnownHosts();
         writeKnownHosts(sshd->knownHostsLine());
-        QFile::remove(home.filePath(QStringLiteral("ssh_known_hosts")));
     }
 
 private slots:
@@ -66,8 +88,11 @@ private slots:
     }
 
     void hostKeys_data() {
-        QTest::addColumn<QString>("userFile");    // "" = no file
-        QTest::addColumn<QString>("globalFile");  // "" = no file
+        // what each file is: "" none; DIR a folder; LOOP a circle of symbolic links; else lines,
+        // "A+B" the lines of A and B in that order, after "CRLF:" with CRLF line ends, after
+        // "NORIGHT:" in a file nobody may read
+        QTest::addColumn<QString>("userFile");
+        QTest::addColumn<QString>("globalFile");
         QTest::addColumn<QString>("refusal");     // "" = accepted; else a piece of the message
         const QString line = QStringLiteral("LINE");
         QTest::newRow("known") << line << "" << "";
@@ -75,59 +100,111 @@ private slots:
         QTest::newRow("known in the global file only") << "" << line << "";
         QTest::newRow("line without the port") << "NOPORT" << "" << "nu se afla in";
         QTest::newRow("unknown host") << "OTHERHOST" << "" << "nu se afla in";
-        QTest::newRow("no known-hosts file") << "" << "" << "nu se afla in";
+        QTest::newRow("no known-hosts file") << "" << "" << "nu a putut fi verificata";
         QTest::newRow("changed key") << "CHANGED" << "" << "difera de cea din";
         QTest::newRow("key of another type") << "RSA" << "" << "difera de cea din";
+        // written on Windows, and files larger than libssh reads
+        QTest::newRow("known, CRLF") << "CRLF:LINE" << "" << "";
+        QTest::newRow("known, hashed among comments, CRLF") << "CRLF:COMMENT+OTHERHOST+HASHED+COMMENT" << "" << "";
+        QTest::newRow("known in the global file, CRLF") << "OTHERHOST" << "CRLF:LINE" << "";
+        QTest::newRow("known, first line of 30 MB") << "LINE+BIG" << "" << "";
+        QTest::newRow("known, last line of 30 MB") << "BIG+LINE" << "" << "";
+        QTest::newRow("unknown in 30 MB") << "BIG" << "" << "nu se afla in";
         // OpenSSH's markers: a revoked key is refused even beside a line that knows it; a
         // certificate authority's key is not the host's own
         const QString revoked = QStringLiteral("este revocata in");
         QTest::newRow("revoked alone") << "REVOKED" << "" << revoked;
         QTest::newRow("revoked before a plain line") << "REVOKED+LINE" << "" << revoked;
         QTest::newRow("revoked after a plain line") << "LINE+REVOKED" << "" << revoked;
+        QTest::newRow("revoked after a plain line, CRLF") << "CRLF:LINE+REVOKED" << "" << revoked;
         QTest::newRow("revoked for every host, hashed plain line") << "REVOKED_ANY+HASHED" << "" << revoked;
         QTest::newRow("revoked under a hashed name") << "LINE+REVOKED_HASHED" << "" << revoked;
         QTest::newRow("revoked in the global file") << "LINE" << "REVOKED" << revoked;
+        QTest::newRow("revoked at the end of 30 MB") << "LINE+BIG+REVOKED" << "" << revoked;
         QTest::newRow("another key revoked") << "REVOKED_OTHER+LINE" << "" << "";
         QTest::newRow("revoked for another host") << "REVOKED_OTHERHOST+LINE" << "" << "";
         QTest::newRow("revoked for every host but this") << "REVOKED_NOTHIS+LINE" << "" << "";
         QTest::newRow("certificate authority only") << "CA" << "" << "nu se afla in";
         QTest::newRow("certificate authority for every host") << "CA_ANY" << "" << "nu se afla in";
         QTest::newRow("certificate authority beside a plain line") << "CA+LINE" << "" << "";
+        // a file that cannot be read says nothing, as for ssh, and is named with the reason
+        QTest::newRow("known in the global file, the user's a folder") << "DIR" << line << "";
+        QTest::newRow("known in the global file, the user's a circle of links") << "LOOP" << line << "";
+        QTest::newRow("known in the global file, no right to the user's") << "NORIGHT:OTHERHOST" << line << "";
+        QTest::newRow("the user's a folder, the global without the key") << "DIR" << "OTHERHOST" << "nu se afla in";
+        QTest::newRow("the user's a folder, no global file") << "DIR" << "" << "nu a putut fi verificata";
+        QTest::newRow("the user's a circle of links, no global file") << "LOOP" << "" << "nu a putut fi verificata";
+        QTest::newRow("no right to the user's, which knows the key") << "NORIGHT:LINE" << "" << "nu a putut fi verificata";
+        QTest::newRow("the global a folder, the user's without the key") << "OTHERHOST" << "DIR" << "nu se afla in";
+        QTest::newRow("the global a folder, the user's changed") << "CHANGED" << "DIR" << "difera de cea din";
     }
     void hostKeys() {
         QFETCH(QString, userFile);
         QFETCH(QString, globalFile);
         QFETCH(QString, refusal);
         const QString hostPort = QStringLiteral("[127.0.0.1]:%1").arg(sshd->port());
-        auto lineFor = [this, &hostPort](const QString& what) {
+        auto lineFor = [this, &hostPort](const QString& what) -> QByteArray {
             const auto hashed = [&] { return sshd->knownHostsLine(true).section(QLatin1Char(' '), 0, 0); };
-            if (what == "REVOKED") return QStringLiteral("@revoked %1 %2").arg(hostPort, sshd->publicKey());
-            if (what == "REVOKED_ANY") return QStringLiteral("@revoked * %1").arg(sshd->publicKey());
-            if (what == "REVOKED_HASHED") return QStringLiteral("@revoked %1 %2").arg(hashed(), sshd->publicKey());
-            if (what == "REVOKED_OTHER") return QStringLiteral("@revoked * %1").arg(FakeSshd::otherKey(QStringLiteral("ed25519")));
+            QString l;
+            if (what == "BIG") return bigFile();
+            if (what == "COMMENT") l = QStringLiteral("# ") + sshd->knownHostsLine();
+            if (what == "REVOKED") l = QStringLiteral("@revoked %1 %2").arg(hostPort, sshd->publicKey());
+            if (what == "REVOKED_ANY") l = QStringLiteral("@revoked * %1").arg(sshd->publicKey());
+            if (what == "REVOKED_HASHED") l = QStringLiteral("@revoked %1 %2").arg(hashed(), sshd->publicKey());
+            if (what == "REVOKED_OTHER") l = QStringLiteral("@revoked * %1").arg(FakeSshd::otherKey(QStringLiteral("ed25519")));
             if (what == "REVOKED_OTHERHOST")
-                return QStringLiteral("@revoked [127.0.0.1]:%1 %2").arg(sshd->port() + 1).arg(sshd->publicKey());
-            if (what == "REVOKED_NOTHIS") return QStringLiteral("@revoked *,!%1 %2").arg(hostPort, sshd->publicKey());
-            if (what == "CA") return QStringLiteral("@cert-authority %1 %2").arg(hostPort, sshd->publicKey());
-            if (what == "CA_ANY") return QStringLiteral("@cert-authority * %1").arg(sshd->publicKey());
-            if (what == "LINE") return sshd->knownHostsLine();
-            if (what == "HASHED") return sshd->knownHostsLine(true);
-            if (what == "NOPORT") return sshd->knownHostsLine(false, false);
-            if (what == "OTHERHOST") return sshd->knownHostsLine(false, true, sshd->port() + 1);
-            if (what == "CHANGED") return QStringLiteral("[127.0.0.1]:%1 %2").arg(sshd->port()).arg(FakeSshd::otherKey(QStringLiteral("ed25519")));
-            if (what == "RSA") return QStringLiteral("[127.0.0.1]:%1 %2").arg(sshd->port()).arg(FakeSshd::otherKey(QStringLiteral("rsa")));
-            return QString();
+                l = QStringLiteral("@revoked [127.0.0.1]:%1 %2").arg(sshd->port() + 1).arg(sshd->publicKey());
+            if (what == "REVOKED_NOTHIS") l = QStringLiteral("@revoked *,!%1 %2").arg(hostPort, sshd->publicKey());
+            if (what == "CA") l = QStringLiteral("@cert-authority %1 %2").arg(hostPort, sshd->publicKey());
+            if (what == "CA_ANY") l = QStringLiteral("@cert-authority * %1").arg(sshd->publicKey());
+            if (what == "LINE") l = sshd->knownHostsLine();
+            if (what == "HASHED") l = sshd->knownHostsLine(true);
+            if (what == "NOPORT") l = sshd->knownHostsLine(false, false);
+            if (what == "OTHERHOST") l = sshd->knownHostsLine(false, true, sshd->port() + 1);
+            if (what == "CHANGED") l = QStringLiteral("[127.0.0.1]:%1 %2").arg(sshd->port()).arg(FakeSshd::otherKey(QStringLiteral("ed25519")));
+            if (what == "RSA") l = QStringLiteral("[127.0.0.1]:%1 %2").arg(sshd->port()).arg(FakeSshd::otherKey(QStringLiteral("rsa")));
+            return l.toUtf8();
         };
-        QFile::remove(home.filePath(QStringLiteral("known_hosts")));
-        QFile::remove(home.filePath(QStringLiteral("ssh_known_hosts")));
-        // "A+B": the lines of A and B, in that order
-        const auto linesFor = [&](const QString& what) {
-            QStringList lines;
-            for (const QString& one : what.split(QLatin1Char('+'))) lines << lineFor(one);
-            return lines.join(QLatin1Char('\n'));
+        clearKnownHosts();
+        QStringList unread;  // the sentences the refusal must hold
+        bool readableAnyway = false;
+        const auto make = [&](const QString& spec, const QString& name) {
+            const QString path = home.filePath(name);
+            const QString cannot = QStringLiteral("Fisierul de chei cunoscute %1 nu a putut fi citit: %2.");
+            if (spec.isEmpty()) {
+                unread << cannot.arg(path, QStringLiteral("nu exista"));
+            } else if (spec == "DIR") {
+                QVERIFY(QDir().mkdir(path));
+                unread << cannot.arg(path, QStringLiteral("este un dosar, nu un fisier"));
+            } else if (spec == "LOOP") {
+                QVERIFY(QFile::link(home.filePath(QStringLiteral("loop")), path));
+                QVERIFY(QFile::link(path, home.filePath(QStringLiteral("loop"))));
+                unread << cannot.arg(path, QStringLiteral("legaturile simbolice ale caii se inchid in cerc"));
+            } else {
+                QString lines = spec;
+                const bool crlf = lines.startsWith(QLatin1String("CRLF:"));
+                const bool noRight = lines.startsWith(QLatin1String("NORIGHT:"));
+                if (crlf || noRight) lines = lines.section(QLatin1Char(':'), 1);
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                for (const QString& one : lines.split(QLatin1Char('+'))) {
+                    QByteArray text = lineFor(one);
+                    if (!text.endsWith('\n')) text += '\n';
+                    if (crlf) text.replace("\n", "\r\n");
+                    QVERIFY(f.write(text) == text.size());
+                }
+                f.close();
+                if (noRight) {
+                    QVERIFY(f.setPermissions(QFileDevice::Permissions()));
+                    readableAnyway = ::access(path.toLocal8Bit().constData(), R_OK) == 0;
+                    unread << cannot.arg(path, QStringLiteral("acces interzis"));
+                }
+            }
         };
-        if (!userFile.isEmpty()) writeKnownHosts(linesFor(userFile));
-        if (!globalFile.isEmpty()) writeKnownHosts(linesFor(globalFile), QStringLiteral("ssh_known_hosts"));
+        make(userFile, QStringLiteral("known_hosts"));
+        make(globalFile, QStringLiteral("ssh_known_hosts"));
+        if (QTest::currentTestFailed()) return;
+        if (readableAnyway) QSKIP("the tests run with a right to read every file (root): a file without rights is still readable");
         const QString before = sshd->log();
         SftpClient client(options());
         if (refusal.isEmpty()) {
@@ -155,6 +232,14 @@ private slots:
                 QVERIFY2(e.message().contains(QStringLiteral("(cheie %1, amprenta primita %2)")
                                                   .arg(sshd->publicKey().section(QLatin1Char(' '), 0, 0), fingerprint)),
                          qPrintable(e.message()));
+            } else {
+                // each file that could not be read is named with its reason, never as one the key is missing from
+                for (const QString& sentence : unread) {
+                    QVERIFY2(e.message().contains(sentence), qPrintable(e.message() + "\n" + sentence));
+                    const QString path = sentence.section(QLatin1Char(' '), 4, 4);
+                    QVERIFY2(!e.message().contains(QStringLiteral("in %1 ").arg(path)), qPrintable(e.message()));
+                    QVERIFY2(!e.message().contains(QStringLiteral("din %1 ").arg(path)), qPrintable(e.message()));
+                }
             }
             QVERIFY(!e.message().contains(sshd->password()));
         }
@@ -163,6 +248,87 @@ private slots:
                     sshd->log().mid(before.size()).contains(QLatin1String("Disconnected from 127.0.0.1")), qPrintable(sshd->log().mid(before.size())));
         const QString seen = sshd->log().mid(before.size());
         QVERIFY2(!seen.contains(QLatin1String("password")), qPrintable(seen));
+    }
+
+    // A host written in capitals in the settings is looked up lowercased, as ssh does, hashed
+    // lines included. The address is numeric, so that nothing but 127.0.0.1 is reached.
+    void capitalisedHost_data() {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("hashed line") << "HASHED" << true;
+        QTest::newRow("plain line") << "LINE" << true;
+        QTest::newRow("hashed line, CRLF") << "HASHED\r" << true;
+        QTest::newRow("hashed @revoked line beside a plain one") << "LINE+REVOKED_HASHED" << false;
+        QTest::newRow("hashed @revoked line beside a hashed one") << "HASHED+REVOKED_HASHED" << false;
+        QTest::newRow("hashed from the capitals") << "HASHED_AS_WRITTEN" << false;
+    }
+    void capitalisedHost() {
+        QFETCH(QString, lines);
+        QFETCH(bool, accepted);
+        const QString written = QStringLiteral("0X7F.0.0.1");  // 127.0.0.1, in hexadecimal
+        const QString lower = written.toLower();
+        clearKnownHosts();
+        QStringList text;
+        for (const QString& one : lines.split(QLatin1Char('+'))) {
+            const QString what = QString(one).remove(QLatin1Char('\r'));
+            QString l;
+            if (what == "HASHED") l = sshd->knownHostsLine(true, true, 0, lower);
+            if (what == "LINE") l = sshd->knownHostsLine(false, true, 0, lower);
+            if (what == "HASHED_AS_WRITTEN") l = sshd->knownHostsLine(true, true, 0, written);
+            if (what == "REVOKED_HASHED") l = QStringLiteral("@revoked ") + sshd->knownHostsLine(true, true, 0, lower);
+            text << l + (one.endsWith(QLatin1Char('\r')) ? QStringLiteral("\r") : QString());
+        }
+        writeKnownHosts(text.join(QLatin1Char('\n')));
+        fl::SftpOptions o = options();
+        o.host = written;
+        const QString before = sshd->log();
+        SftpClient client(o);
+        if (accepted) {
+            client.connect();
+            QVERIFY(client.isConnected());
+            return;
+        }
+        try {
+            client.connect();
+            QFAIL("connected to a server whose key is revoked or not known");
+        } catch (const SftpError& e) {
+            QCOMPARE(e.kind(), SftpError::Kind::HostKey);
+            const QString says = lines.contains(QLatin1String("REVOKED")) ? QStringLiteral("este revocata in") : QStringLiteral("nu se afla in");
+            QVERIFY2(e.message().startsWith(QStringLiteral("Cheia serverului SFTP %1:%2 %3").arg(written).arg(sshd->port()).arg(says)),
+                     qPrintable(e.message()));
+        }
+        QTest::qWait(200);
+        QVERIFY(!sshd->log().mid(before.size()).contains(QLatin1String("password")));
+    }
+
+    // A server that offers only a host certificate is refused, with a sentence that says so:
+    // libssh 0.10 asks for no certificate type, so the key exchange ends before any key, and
+    // neither the certificate authority nor the plain key in known_hosts lets it in.
+    void certificateOnlyServer() {
+        FakeSshd::Options so;
+        so.certificateOnly = true;
+        FakeSshd certified(so);
+        clearKnownHosts();
+        writeKnownHosts(QStringLiteral("@cert-authority [127.0.0.1]:%1 %2\n%3")
+                            .arg(certified.port())
+                            .arg(certified.caPublicKey(), certified.knownHostsLine()));
+        fl::SftpOptions o = options(certified.port());
+        o.password = certified.password();
+        o.acceptServerKey = [](const fl::SftpServerKey&) { return true; };  // no caller can take it
+        SftpClient client(o);
+        try {
+            client.connect();
+            QFAIL("connected to a server offering only a certificate");
+        } catch (const SftpError& e) {
+            QCOMPARE(e.kind(), SftpError::Kind::HostKey);
+            QCOMPARE(e.message(), QStringLiteral("Serverul SFTP 127.0.0.1:%1 se prezinta doar cu certificate de gazda "
+                                                 "(ssh-ed25519-cert-v01@openssh.com); certificatele nu sunt acceptate, doar cheile "
+                                                 "din fisierele de chei cunoscute. Conexiunea a fost refuzata; nu s-a transmis nimic.")
+                                      .arg(certified.port()));
+        }
+        QTest::qWait(200);
+        QVERIFY2(certified.log().contains(QLatin1String("127.0.0.1 port")), qPrintable(certified.log()));
+        QVERIFY2(!certified.log().contains(QLatin1String("password")), qPrintable(certified.log()));
     }
 
     void wrongPasswordIsNamedWithoutIt() {

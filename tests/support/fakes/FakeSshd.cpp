@@ -55,6 +55,18 @@ QString findLibrary(const QString& name) {
     fail(name + " not found: install libpam-wrapper and libnss-wrapper");
 }
 
+// A fresh key pair at `path`; its public key, "<type> <base64>".
+QString makeKey(const QString& type, const QString& path) {
+    QProcess keygen;
+    keygen.start(QStringLiteral("ssh-keygen"),
+                 {QStringLiteral("-q"), QStringLiteral("-t"), type, QStringLiteral("-N"), QString(), QStringLiteral("-f"), path});
+    if (!keygen.waitForFinished(60000) || keygen.exitCode() != 0) fail("ssh-keygen failed: " + keygen.readAllStandardError());
+    QFile f(path + QStringLiteral(".pub"));
+    f.open(QIODevice::ReadOnly);
+    const QStringList parts = QString::fromLatin1(f.readAll()).trimmed().split(QLatin1Char(' '));
+    return parts.value(0) + QLatin1Char(' ') + parts.value(1);
+}
+
 } // namespace
 
 FakeSshd::FakeSshd() : FakeSshd(Options{}) {}
@@ -88,6 +100,15 @@ FakeSshd::FakeSshd(const Options& options) : m_options(options) {
     pub.open(QIODevice::ReadOnly);
     const QStringList parts = QString::fromLatin1(pub.readAll()).trimmed().split(QLatin1Char(' '));
     m_publicKey = parts.value(0) + QLatin1Char(' ') + parts.value(1);
+    if (m_options.certificateOnly) {
+        const QString ca = m_dir + QStringLiteral("/ca_key");
+        m_caPublicKey = makeKey(QStringLiteral("ed25519"), ca);
+        QProcess sign;
+        sign.start(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-s"), ca, QStringLiteral("-I"),
+                                                  QStringLiteral("fl-test"), QStringLiteral("-h"), QStringLiteral("-n"),
+                                                  QStringLiteral("127.0.0.1"), key + QStringLiteral(".pub")});
+        if (!sign.waitForFinished(60000) || sign.exitCode() != 0) fail("ssh-keygen -s failed: " + sign.readAllStandardError());
+    }
 
     const QString home = m_root;
     writeText(m_dir + QStringLiteral("/passwd"), QStringLiteral("%1:x:%2:%3:DSV test:%4:/bin/sh\n")
@@ -136,7 +157,15 @@ void FakeSshd::start() {
                                "ForceCommand internal-sftp\n")
                                .arg(m_port)
                                .arg(m_dir);
-    writeText(m_dir + QStringLiteral("/sshd_config"), config.toUtf8());
+    QString certificateConfig;
+    if (m_options.certificateOnly) {
+        const QString type = m_publicKey.section(QLatin1Char(' '), 0, 0);
+        const QString offered = type == QLatin1String("ssh-rsa")
+                                    ? QStringLiteral("rsa-sha2-512-cert-v01@openssh.com,rsa-sha2-256-cert-v01@openssh.com")
+                                    : type + QStringLiteral("-cert-v01@openssh.com");
+        certificateConfig = QStringLiteral("HostCertificate %1/host_key-cert.pub\nHostKeyAlgorithms %2\n").arg(m_dir, offered);
+    }
+    writeText(m_dir + QStringLiteral("/sshd_config"), (config + certificateConfig).toUtf8());
     QFile::remove(m_dir + QStringLiteral("/sshd.log"));
     QFile(m_dir + QStringLiteral("/host_key")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     chownToServer(m_dir);
@@ -203,9 +232,9 @@ QString FakeSshd::path(const QString& relative) const {
     return relative.isEmpty() ? m_root : m_root + (relative.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + relative;
 }
 
-QString FakeSshd::knownHostsLine(bool hashed, bool withPort, int port) const {
+QString FakeSshd::knownHostsLine(bool hashed, bool withPort, int port, const QString& name) const {
     const int p = port ? port : m_port;
-    const QString host = withPort ? QStringLiteral("[127.0.0.1]:%1").arg(p) : QStringLiteral("127.0.0.1");
+    const QString host = withPort ? QStringLiteral("[%1]:%2").arg(name).arg(p) : name;
     if (!hashed) return host + QLatin1Char(' ') + m_publicKey;
     QByteArray salt(20, Qt::Uninitialized);
     for (char& c : salt) c = char(QRandomGenerator::global()->bounded(256));
@@ -215,15 +244,7 @@ QString FakeSshd::knownHostsLine(bool hashed, bool withPort, int port) const {
 
 QString FakeSshd::otherKey(const QString& type) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("k"));
-    QProcess keygen;
-    keygen.start(QStringLiteral("ssh-keygen"),
-                 {QStringLiteral("-q"), QStringLiteral("-t"), type, QStringLiteral("-N"), QString(), QStringLiteral("-f"), path});
-    if (!keygen.waitForFinished(60000) || keygen.exitCode() != 0) fail("ssh-keygen failed: " + keygen.readAllStandardError());
-    QFile f(path + QStringLiteral(".pub"));
-    f.open(QIODevice::ReadOnly);
-    const QStringList parts = QString::fromLatin1(f.readAll()).trimmed().split(QLatin1Char(' '));
-    return parts.value(0) + QLatin1Char(' ') + parts.value(1);
+    return makeKey(type, dir.filePath(QStringLiteral("k")));
 }
 
 QString FakeSshd::log() const {

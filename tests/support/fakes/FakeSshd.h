@@ -18,6 +18,9 @@ public:
         QString user = QStringLiteral("dsvtest");
         QString password = QStringLiteral("dsv parola $1");
         QString keyType = QStringLiteral("ed25519");  // ssh-keygen -t
+        // The host key is signed by a certificate authority of this run (ssh-keygen -s -h) and
+        // the server offers only the certificate, not the plain key.
+        bool certificateOnly = false;
     };
     FakeSshd();
     explicit FakeSshd(const Options& options);
@@ -34,9 +37,13 @@ public:
     QString path(const QString& relative) const;
     // The server's public key, "<type> <base64>".
     QString publicKey() const { return m_publicKey; }
+    // The certificate authority's public key, "<type> <base64>" (certificateOnly servers).
+    QString caPublicKey() const { return m_caPublicKey; }
     // A known_hosts line for the server: "[127.0.0.1]:port key", hashed (|1|salt|hash) or not,
-    // or without the port ("127.0.0.1 key"), which does not match a port other than 22.
-    QString knownHostsLine(bool hashed = false, bool withPort = true, int port = 0) const;
+    // or without the port ("127.0.0.1 key"), which does not match a port other than 22; `host`
+    // names the server otherwise, as written (ssh writes and hashes it lowercased).
+    QString knownHostsLine(bool hashed = false, bool withPort = true, int port = 0,
+                           const QString& host = QStringLiteral("127.0.0.1")) const;
     // A fresh public key of the given type that is not the server's, "<type> <base64>".
     static QString otherKey(const QString& type);
     // The server's log (LogLevel VERBOSE).
@@ -55,7 +62,7 @@ private:
     void start();
     void stop();
     Options m_options;
-    QString m_dir, m_root, m_publicKey;
+    QString m_dir, m_root, m_publicKey, m_caPublicKey;
     int m_port = 0;
     qint64 m_pid = 0;
     unsigned m_uid = 0, m_gid = 0;
