@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QNetworkAccessManager>
+#include <QSet>
+
 #include <string>
 
 namespace fl::couriers {
@@ -41,7 +44,7 @@ void refuseBadInput(const QStringList& cifList, const QDate& date) {
                                  .arg(cifList.at(i)));
 }
 
-QString ask(const AnafListSettings& s, const QStringList& codes, const QDate& date) {
+QString ask(const AnafListSettings& s, const QStringList& codes, const QDate& date, QNetworkAccessManager& manager) {
     const int limitMs = (s.timeoutSeconds > 0 ? s.timeoutSeconds : 30) * 1000;
     HttpRequest request;
     request.url = s.url;
@@ -51,7 +54,8 @@ QString ask(const AnafListSettings& s, const QStringList& codes, const QDate& da
     request.timeouts = {limitMs, limitMs};
     RequestPacer& pacer = RequestPacer::of(anaf::kPacerName);
     for (int refusals = 0;; ++refusals) {
-        const HttpResponse response = pacer.paced(s.paceMs, request.url.host(), [&] { return httpSend(request); });
+        const HttpResponse response =
+            pacer.paced(s.paceMs, request.url.host(), [&] { return httpSend(request, &manager); });
         // "too many requests" or "busy": the same codes are asked again after a pause, its own
         // when the service names one, else doubled each time; a pause longer than an operator
         // would wait ends the query
@@ -66,16 +70,63 @@ QString ask(const AnafListSettings& s, const QStringList& codes, const QDate& da
     }
 }
 
+// The code an element of "found" or "notFound" answers for: its "cui" (under "date_generale" in a
+// found company), or the element itself when it is the bare number; empty when it names none.
+QString answeredCode(const ordered_json& element) {
+    const ordered_json* cui = &element;
+    if (element.is_object()) {
+        const auto general = element.find("date_generale");
+        const ordered_json& holder = general != element.end() && general->is_object() ? *general : element;
+        const auto it = holder.find("cui");
+        if (it == holder.end()) return {};
+        cui = &*it;
+    }
+    if (cui->is_number_unsigned()) return QString::number(cui->get<std::uint64_t>());
+    if (cui->is_string()) return anaf::jsonNumber(QString::fromStdString(cui->get<std::string>()).trimmed());
+    return {};
+}
+
 // One answer's elements of `member`, each written out whole, appended to `out` after a comma when
-// it already holds some.
-void appendElements(const ordered_json& answer, const char* member, std::string& out) {
+// it already holds some; the codes they answer for go into `answered`.
+void appendElements(const ordered_json& answer, const char* member, std::string& out, QSet<QString>& answered) {
     const auto it = answer.find(member);
     if (it == answer.end() || it->is_null()) return;
     if (!it->is_array()) throw std::invalid_argument(member);
     for (const ordered_json& element : *it) {
         if (!out.empty()) out += ',';
         out += element.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+        answered.insert(answeredCode(element));
     }
+}
+
+// One part of the list, at most a request's worth of codes, answered whole: its found elements
+// appended to `found`, its not-found ones to `notFound`. The codes an answer leaves out are asked
+// once more; still missing, they fail the query. `firstAnswer` gets the first answer as it came;
+// true when that one answered every code.
+bool askPart(const AnafListSettings& s, const QStringList& codes, const QDate& date, QNetworkAccessManager& manager,
+             std::string& found, std::string& notFound, QString& firstAnswer) {
+    QStringList missing = codes;
+    for (int round = 0; round < 2 && !missing.isEmpty(); ++round) {
+        const QString answerText = ask(s, missing, date, manager);
+        if (round == 0) firstAnswer = answerText;
+        QSet<QString> answered;
+        try {
+            const ordered_json answer = ordered_json::parse(answerText.toStdString());
+            if (!answer.is_object()) throw std::invalid_argument("not an object");
+            appendElements(answer, "found", found, answered);
+            appendElements(answer, "notFound", notFound, answered);
+        } catch (const std::exception&) {
+            throw NetError(QStringLiteral("EROARE - Raspuns ANAF = ") + answerText);
+        }
+        missing.removeIf([&](const QString& c) { return answered.contains(anaf::jsonNumber(c)); });
+        if (round == 0 && missing.isEmpty()) return true;
+    }
+    if (!missing.isEmpty())
+        throw NetError(QStringLiteral("EROARE - Raspunsul ANAF nu cuprinde %1 din codurile fiscale cerute, nici la a doua "
+                                      "cerere: %2. Nu s-a preluat nimic.")
+                           .arg(missing.size())
+                           .arg(missing.join(QStringLiteral(", "))));
+    return false;
 }
 
 } // namespace
@@ -90,7 +141,8 @@ AnafListSettings AnafListSettings::fromSettings() {
 
 QString queryAnafList(const AnafListSettings& settings, const QStringList& cifList, const QDate& date) {
     refuseBadInput(cifList, date);
-    if (cifList.size() <= anaf::kMaxCodesPerRequest) return ask(settings, cifList, date);
+    // one manager for the whole list: its requests go over the connection the first one opened
+    QNetworkAccessManager manager;
 
     // The found elements go straight into the answer's text, which is made about as large as they
     // will need after the first request, so that nothing is held twice over; the not-found codes
@@ -99,16 +151,11 @@ QString queryAnafList(const AnafListSettings& settings, const QStringList& cifLi
     std::string found, notFound;
     const qsizetype requests = (cifList.size() + anaf::kMaxCodesPerRequest - 1) / anaf::kMaxCodesPerRequest;
     for (qsizetype from = 0; from < cifList.size(); from += anaf::kMaxCodesPerRequest) {
-        const QString body = ask(settings, cifList.mid(from, anaf::kMaxCodesPerRequest), date);
         found.clear();
-        try {
-            const ordered_json answer = ordered_json::parse(body.toStdString());
-            if (!answer.is_object()) throw std::invalid_argument("not an object");
-            appendElements(answer, "found", found);
-            appendElements(answer, "notFound", notFound);
-        } catch (const std::exception&) {
-            throw NetError(QStringLiteral("EROARE - Raspuns ANAF = ") + body);
-        }
+        QString first;
+        const bool whole = askPart(settings, cifList.mid(from, anaf::kMaxCodesPerRequest), date, manager, found, notFound, first);
+        // a list of one request answered whole: the answer as it came
+        if (requests == 1 && whole) return first;
         if (from == 0) merged.reserve(merged.size() + qsizetype(found.size() + 1) * requests * 21 / 20 + 64);
         if (found.empty()) continue;
         if (!merged.endsWith(QLatin1Char('['))) merged += QLatin1Char(',');

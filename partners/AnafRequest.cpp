@@ -1,5 +1,7 @@
 #include "AnafRequest.h"
 
+#include "PartnerCodeCheck.h"
+
 #include "platform/data/net/Http.h"
 #include "services/AnafVatService.h"
 #include "services/RequestPacer.h"
@@ -13,8 +15,13 @@ void proc_VerifANAF(const QString& baseUrl, const QString& pCui, QString& pErr, 
     pErr.clear();
     pRaspuns.clear();
     const QDate today = QDate::currentDate();
-    static const QRegularExpression nonDigit(QStringLiteral("\\D"));
-    const QString digits = QString(pCui).remove(nonDigit);
+    // only the digits of a Romanian code are sent: anything else would ask about another company
+    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]*$"));
+    const QString digits = pCui;
+    if (!digitsOnly.match(digits).hasMatch()) {
+        pErr = foreignCodeText();
+        return;
+    }
     if (digits.size() > 10) {
         pErr = QStringLiteral("(proc_VerifANAF) - CIF-ul are mai mult de 10 cifre.");
         return;

@@ -1,5 +1,6 @@
 #include "CifCheckList.h"
 
+#include "PartnerCodeCheck.h"
 #include "platform/data/db/Connection.h"
 
 #include <QDateTime>
@@ -61,7 +62,10 @@ CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Set
     int row = m_pastEnd && ds.currentRow() == ds.rowCount() - 1 ? ds.rowCount() : qMax(0, ds.currentRow());
     while (row < ds.rowCount() && r.done < n) {
         ds.setCurrentRow(row);
-        const QString code = ds.text(QStringLiteral("cod_cci"));
+        // the list holds each code as the digits it is asked as; a foreign or malformed code has
+        // none and is not sent
+        const bool romanian = !ds.isNull(QStringLiteral("cod_cci"));
+        const QString code = ds.text(romanian ? QStringLiteral("cod_cci") : QStringLiteral("cod_cci_original"));
         const auto stop = [&] {
             if (!progress.stopAsked || !progress.stopAsked()) return false;
             m_pastEnd = false;
@@ -70,6 +74,14 @@ CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Set
         };
         if (stop()) return r;
         if (progress.row) progress.row(r.done, code);
+        if (!romanian) {
+            ds.edit();
+            ds.setValue(QStringLiteral("partener"), foreignCodeText());
+            ds.post();
+            ++r.done;
+            ++row;
+            continue;
+        }
         const bool sent = CompanyData::codeIsSendable(code);
         if (sent) m_pacer.waitTurn(s.intervalMs, s.baseUrl.isEmpty() ? QString() : QUrl(s.baseUrl).host());
         // the pause is the longest part of a row: a stop asked during it sends nothing more
@@ -110,29 +122,23 @@ CifCheckList::BatchResult CifCheckList::verificare(int n, const CompanyData::Set
 }
 
 int CifCheckList::actualizare() {
-    // Only a Romanian code (digits, with or without "RO" and blanks) carries the status in its
-    // "RO"; a foreign one (DE812345678) is the partner's own and stays as it is.
-    const QString romanian = QStringLiteral("regexp_replace(partener.cod_cci, '[[:space:]]', '', 'g') ~* '^(RO)?[0-9]+$'");
+    // Only a row checked by its digits has a status: the partner takes the digits, with "RO" as
+    // the status says. A partner whose code changed since it was taken is not the one checked.
     fl::Transaction tx(*m_connection);
     QSqlQuery q = fl::runSql(
         *m_connection,
         QStringLiteral("update partener\n"
                        "set da_nu_platitor_tva = v.da_nu_platitor_tva,\n"
-                       "    atribut_fiscal = case when %1\n"
-                       "                          then case when v.da_nu_platitor_tva then 'RO' else '' end\n"
-                       "                          else partener.atribut_fiscal end,\n"
-                       "    cod_cci = case when %1\n"
-                       "                   then case when v.da_nu_platitor_tva then 'RO' else '' end\n"
-                       "                        || (o_cui_atribut_fiscal(partener.cod_cci)).pcui\n"
-                       "                   else partener.cod_cci end\n"
+                       "    atribut_fiscal = case when v.da_nu_platitor_tva then 'RO' else '' end,\n"
+                       "    cod_cci = case when v.da_nu_platitor_tva then 'RO' else '' end || v.cod_cci\n"
                        "from verif_partener v\n"
                        "where v.emitent = :emitent\n"
                        "  and partener.partener = v.partener_original\n"
                        // implied by the comparison, but it lets the planner see how few rows
                        // were checked and hash those instead of walking the partner key
                        "  and v.da_nu_platitor_tva is not null\n"
-                       "  and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva")
-            .arg(romanian),
+                       "  and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva\n"
+                       "  and romanian_fiscal_digits(partener.cod_cci) = v.cod_cci"),
         {{QStringLiteral("emitent"), m_emitent}});
     const int n = q.numRowsAffected();
     tx.commit();

@@ -37,14 +37,17 @@ public:
         std::function<bool()> stopAsked;
     };
     // "verificare openAPI": checks up to n rows from the current one, each written as its answer
-    // arrives.
+    // arrives; a row without digits to ask (a foreign or malformed code) is not sent and reads
+    // foreignCodeText().
     BatchResult verificare(int n, const CompanyData::Settings& s, const Progress& progress = {});
     static QString stoppedText(int done) {
         return QStringLiteral("Verificare oprita de operator, nr.Actualizari=%1").arg(done);
     }
 
-    // "actualizare parteneri": the changed statuses into `partener`, with the code's "RO" and the
-    // fiscal attribute, in one transaction. The number of partners changed.
+    // "actualizare parteneri": the changed statuses into `partener`, the code written back as the
+    // digits checked with "RO" as the status says, and the fiscal attribute, in one transaction. A
+    // row never sent (a foreign or malformed code) has no status and changes nothing. The number
+    // of partners changed.
     int actualizare();
 
     // The batch size box: nullopt unless a whole number from 1 to 100000.

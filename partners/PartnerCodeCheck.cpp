@@ -1,6 +1,6 @@
 #include "PartnerCodeCheck.h"
 
-#include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace fl::partners {
 
@@ -11,12 +11,11 @@ CuiCheckKind cuiCheckKind(const QVariant& codCci, const QVariant& tara, const QV
     return (!persoanaJuridica.isNull() && persoanaJuridica.toBool()) ? CuiCheckKind::Company : CuiCheckKind::Personal;
 }
 
-std::optional<QString> romanianCodeDigits(const QString& code) {
-    static const QRegularExpression romanian(QStringLiteral("^(?:RO)?([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression blanks(QStringLiteral("\\s"));
-    const QRegularExpressionMatch m = romanian.match(QString(code).remove(blanks));
-    if (!m.hasMatch()) return std::nullopt;
-    return m.captured(1);
+std::optional<QString> romanianCodeDigits(fl::Connection& connection, const QString& code) {
+    QSqlQuery q = fl::runSql(connection, QStringLiteral("select romanian_fiscal_digits(cast(:p as text))"),
+                             {{QStringLiteral("p"), code}});
+    if (!q.next() || q.value(0).isNull()) return std::nullopt;
+    return q.value(0).toString();
 }
 
 PartnerCodeCheck::PartnerCodeCheck(fl::Connection* connection)

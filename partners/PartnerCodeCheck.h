@@ -11,9 +11,12 @@ namespace fl::partners {
 enum class CuiCheckKind { Company, Personal, None };
 CuiCheckKind cuiCheckKind(const QVariant& codCci, const QVariant& tara, const QVariant& persoanaJuridica);
 
-// The digits of a Romanian fiscal code (digits, with or without "RO" and blanks), whose "RO"
-// follows the VAT status; nothing for any other code (DE812345678), which is kept as it stands.
-std::optional<QString> romanianCodeDigits(const QString& code);
+// The digits a fiscal code is asked as and written back as, by the server's rule
+// (romanian_fiscal_digits): nothing for a foreign or malformed code, which is never sent to a
+// Romanian service and is kept as it stands.
+std::optional<QString> romanianCodeDigits(fl::Connection& connection, const QString& code);
+// What is said of a code that is not sent.
+inline QString foreignCodeText() { return QStringLiteral("Cod fiscal strain sau eronat, neverificat"); }
 
 // The two server checks (o_gen_is_valid_cui, s_este_cnp) that colour the "CUI" field. The
 // partner list owns them and the edit form uses them through it.

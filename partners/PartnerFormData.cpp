@@ -1,6 +1,7 @@
 #include "PartnerFormData.h"
 
 #include "AnafRequest.h"
+#include "PartnerCodeCheck.h"
 #include "platform/data/db/DbError.h"
 
 #include <QDate>
@@ -18,7 +19,6 @@ QString PartnerFormData::refusedRightText() {
 PartnerFormData::PartnerFormData(fl::Connection* connection, AnafDatasets anaf, QObject* owner)
     : dsPartener(connection, QStringLiteral("dsPartener"), owner),
       dsVerifExistsPartener(connection, QStringLiteral("dsVerifExistsPartener"), owner),
-      PgStoredProc_o_cui_atribut_fiscal(connection, QStringLiteral("PgStoredProc_o_cui_atribut_fiscal"), owner),
       PgStoredProcPartenerAplicTvaLaIncasMfQuv(
           connection, {QStringLiteral("SELECT * FROM o_partener_aplic_tva_la_incas_mf_quv(:pcodcci::text)")}),
       m_anaf(anaf) {
@@ -41,25 +41,12 @@ PartnerFormData::PartnerFormData(fl::Connection* connection, AnafDatasets anaf, 
     dsVerifExistsPartener.setSql({QStringLiteral(
         "select exists(select * from partener where cod_cci = :pCui or cod_cci = 'RO'||:pCui) as exista_partener")});
     dsVerifExistsPartener.setReadOnly(true);
-    PgStoredProc_o_cui_atribut_fiscal.setSql(
-        {QStringLiteral("SELECT * FROM o_cui_atribut_fiscal(:pcuiatributfiscal::text)")});
-    PgStoredProc_o_cui_atribut_fiscal.setReadOnly(true);
 }
 
 void PartnerFormData::openPartner(const QVariant& name) {
     dsPartener.close();
     dsPartener.setParam(QStringLiteral("ppartener"), name.isNull() ? QVariant(QMetaType(QMetaType::QString)) : name.toString());
     dsPartener.open();
-}
-
-QString PartnerFormData::bareCode(const QString& cuiText) {
-    fl::Dataset& sp = PgStoredProc_o_cui_atribut_fiscal;
-    sp.close();
-    sp.setParam(QStringLiteral("pcuiatributfiscal"), cuiText);
-    sp.open();
-    const QString code = sp.isEmpty() ? QString() : sp.text(QStringLiteral("pcui"));
-    sp.close();
-    return code;
 }
 
 PartnerFormData::Outcome PartnerFormData::preluareAnaf(const QString& cuiEditText, bool mayAddPartners,
@@ -70,7 +57,9 @@ PartnerFormData::Outcome PartnerFormData::preluareAnaf(const QString& cuiEditTex
     const bool hasRow = dsPartener.isOpen() && (dsPartener.isEditing() || !dsPartener.isEmpty());
     if (!hasRow || dsPartener.isNull(QStringLiteral("cod_cci"))) return {Outcome::Refused, QStringLiteral("Completati CUI-ul!")};
 
-    const QString cui = bareCode(cuiEditText.toUpper());
+    const std::optional<QString> digits = romanianCodeDigits(*dsPartener.connection(), cuiEditText);
+    if (!digits) throw fl::InputError(foreignCodeText());
+    const QString cui = *digits;
     const bool inserting = dsPartener.state() == fl::Dataset::State::Insert;
     if (inserting) {
         dsVerifExistsPartener.close();

@@ -23,15 +23,11 @@ public:
 
     fl::Dataset dsPartener;                    // one partner, by name (:ppartener)
     fl::Dataset dsVerifExistsPartener;         // a partner already holds this code?
-    fl::Dataset PgStoredProc_o_cui_atribut_fiscal;
     fl::SqlCommand PgStoredProcPartenerAplicTvaLaIncasMfQuv;
 
     // Reopens dsPartener on a partner name (null or empty: no row). Read-only follows the
     // operator's add-partner right unless told otherwise by the caller.
     void openPartner(const QVariant& name);
-
-    // The fiscal code without its attribute ("RO 123" -> "123"), as the server splits it.
-    QString bareCode(const QString& cuiText);
 
     struct Outcome {
         enum Kind { Refused, NotFound, Inserted, Updated, Several, Nothing, Red, Applied } kind;
@@ -41,7 +37,7 @@ public:
     // "ANAF": asks the tax authority at `anafBaseUrl` (waiting at most `timeoutSeconds`) about the row's code, lets o_anaf_json_orm
     // insert or update the partner and shows the partner as the database now holds it. Without the
     // add-partner right, and on the other refusals, it comes back Refused with their text; a code
-    // already held or refused raises fl::InputError, a failed exchange fl::NetError, the server
+    // that is not Romanian (never sent), already held or refused raises fl::InputError, a failed exchange fl::NetError, the server
     // fl::DbError, and the row stays as it was.
     Outcome preluareAnaf(const QString& cuiEditText, bool mayAddPartners, const QString& anafBaseUrl,
                          int timeoutSeconds = 30);

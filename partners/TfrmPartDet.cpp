@@ -266,9 +266,14 @@ bool TfrmPartDet::takeCode() {
         fl::showMessage(this, QStringLiteral("Completati CUI-ul!"));
         return false;
     }
-    const auto [attribute, code] = m_list.splitCode(m_editors.value(QStringLiteral("cod_cci"))->text());
-    m_attribute = attribute;
-    m_bareCode = code;
+    const QString typed = m_editors.value(QStringLiteral("cod_cci"))->text();
+    const std::optional<QString> digits = romanianCodeDigits(dmQuv->pgConn, typed);
+    if (!digits) {
+        fl::showMessage(this, foreignCodeText());
+        return false;
+    }
+    m_attribute = m_list.splitCode(typed).first;
+    m_bareCode = *digits;
     return true;
 }
 
@@ -328,13 +333,12 @@ void TfrmPartDet::applyOpenApi() {
     fl::Dataset& ds = m_list.dsPart;
     if (!ds.isEditing()) ds.edit();
     for (const char* f : {"da_nu_persoana_juridica", "da_nu_client", "da_nu_furnizor"}) ds.setValue(QString::fromLatin1(f), true);
-    QString code = dlg->text(QStringLiteral("cxTextEdit1Cui"));
-    if (code.isEmpty()) code = m_bareCode;
-    // without a VAT status in the document the code keeps the attribute it had
+    // without a VAT status in the document the code keeps the attribute it had; the code is the
+    // digits asked, whatever the answer calls itself
     const QString attribute = !m_openApi.tvaCitit ? m_attribute
                               : dlg->vatStatus()->isChecked() ? QStringLiteral("RO")
                                                               : QString();
-    if (const std::optional<QString> digits = romanianCodeDigits(code)) setText(ds, "cod_cci", attribute + *digits);
+    setText(ds, "cod_cci", attribute + m_bareCode);
     copyTicked(*dlg, ds, true);
     if (dlg->ticked(QStringLiteral("cxCheckBox3Localitate")))
         setText(ds, "localit", dlg->text(QStringLiteral("cxTextEdit3Localitate")));
@@ -374,11 +378,8 @@ void TfrmPartDet::applyMfin() {
     if (!ds.isEditing()) ds.edit();
     // the VAT choice is always taken from this dialog
     dlg->check(QStringLiteral("cxCheckBox9PlatitoareTVA"))->setChecked(true);
-    QString code = dlg->text(QStringLiteral("cxTextEdit1Cui"));
-    if (code.isEmpty()) code = m_bareCode;
     const bool payer = dlg->vatStatus()->isChecked();
-    if (const std::optional<QString> digits = romanianCodeDigits(code))
-        setText(ds, "cod_cci", (payer ? QStringLiteral("RO") : QString()) + *digits);
+    setText(ds, "cod_cci", (payer ? QStringLiteral("RO") : QString()) + m_bareCode);
     // "NrAutorizatie" is shown but not taken from the Ministry's page
     copyTicked(*dlg, ds, false);
     for (const char* f : {"da_nu_persoana_juridica", "da_nu_client", "da_nu_furnizor"}) ds.setValue(QString::fromLatin1(f), true);

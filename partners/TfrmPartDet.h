@@ -43,7 +43,7 @@ public:
     };
     const OpenApiAnswer& openApiAnswer() const { return m_openApi; }
     const MfinAnswer& mfinAnswer() const { return m_mfin; }
-    // The bare code of the last lookup (o_cui_atribut_fiscal's pcui).
+    // The digits the last lookup asked about (romanianCodeDigits).
     QString bareCode() const { return m_bareCode; }
     // The row being edited is a new partner.
     bool isNewRow() const;

@@ -182,6 +182,19 @@ end;
 $$;
 
 -- ---------------------------------------------------------------------------------------------
+-- romanian_fiscal_digits: the digits of a Romanian fiscal code, the only form in which a code is
+-- asked of a Romanian service and written back. A Romanian code is "RO" (any case) or nothing,
+-- then 1 to 10 digits; blanks, line ends, dots, dashes and no-break spaces in it are ignored.
+-- Null for any other code: another country's prefix, letters, digits split by letters, no digits
+-- or more than ten.
+create or replace function romanian_fiscal_digits(pcod text)
+returns text
+language sql immutable strict parallel safe
+as $$
+    select substring(regexp_replace(pcod, '[ \t\r\n\f\v.\u00a0\u202f-]', '', 'g') from '^(?:[Rr][Oo])?([0-9]{1,10})$')
+$$;
+
+-- ---------------------------------------------------------------------------------------------
 -- o_text_cautare: a text as the searches compare it: lower case, with the cedilla s and t (ş, ţ)
 -- of older keyboards as the comma letters (ș, ț), so that either form finds both. Both sides of
 -- a search go through it, the column by an expression index of the same form.

@@ -105,11 +105,14 @@ private slots:
     void oneRequestBodies() {
         QFETCH(QStringList, list);
         QFETCH(QStringList, sent);
+        // every code answered at once: the answer as it came
+        QByteArray answer = "{\"cod\":200,\"message\":\"SUCCESS\",\"found\":[],\"notFound\":[" + sent.join(',').toLatin1() + "]}";
+        fake.answerJson(answer);
         const Outcome o = query(list, date);
         QCOMPARE(o.raised, QString());
         QVERIFY(o.ok);
         QCOMPARE(o.errMsg, QStringLiteral("fara mesaj"));
-        QCOMPARE(o.answer.toUtf8(), anafFixture(QStringLiteral("anaf_notfound_200.json")));
+        QCOMPARE(o.answer.toUtf8(), answer);
         QCOMPARE(fake.count(), 1);
         const FakeAnaf::Request r = fake.last();
         QCOMPARE(QByteArray::fromStdString(r.body), listBody(sent, date));
@@ -134,6 +137,8 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(rs[0].body), listBody(list.mid(0, 100), date));
         QCOMPARE(QByteArray::fromStdString(rs[1].body), listBody(list.mid(100), date));
         QVERIFY2(msBetween(rs[0], rs[1]) >= 1000, "the second request did not wait for the service's pace");
+        // one connection for the whole list
+        QCOMPARE(rs[1].remotePort, rs[0].remotePort);
 
         const auto withCui = [&](const char* code) {
             return QByteArray::fromStdString(element).replace("\"cui\":18938573", QByteArray("\"cui\":") + code);
@@ -149,6 +154,67 @@ private slots:
         QCOMPARE(merged.value(QStringLiteral("found")).toArray().size(), 3);
         QCOMPARE(merged.value(QStringLiteral("notFound")).toArray().size(), 98);
         QCOMPARE(fake.refused(), 0);
+    }
+
+    // An answer that leaves codes out (neither found nor not found) is no answer for them: they are
+    // asked once more, on the pace; still missing, the list fails naming them and gives nothing.
+    void codesLeftOutAreAskedOnce_data() {
+        QTest::addColumn<int>("count");        // codes in the list
+        QTest::addColumn<bool>("halfTwice");   // the second asking leaves out half again
+        QTest::newRow("one request, then whole") << 10 << false;
+        QTest::newRow("two parts, then whole") << 150 << false;
+        QTest::newRow("one request, half twice") << 10 << true;
+        QTest::newRow("two parts, half twice") << 150 << true;
+    }
+    void codesLeftOutAreAskedOnce() {
+        QFETCH(int, count);
+        QFETCH(bool, halfTwice);
+        const QStringList list = codes(count);
+        const QStringList part = list.mid(0, 100);
+        const QStringList firstHalf = part.mid(0, part.size() / 2), secondHalf = part.mid(part.size() / 2);
+        const std::string element = anafFoundElement();
+        // an answer about some codes: the first found, the others not
+        const auto answerFor = [&](const QStringList& named) {
+            QByteArray found = QByteArray::fromStdString(element).replace("\"cui\":18938573", "\"cui\":" + named.first().toLatin1());
+            QByteArray notFound = named.mid(1).join(',').toLatin1();
+            return FakeAnaf::Answer{200, "application/json",
+                                    ("{\"cod\":200,\"message\":\"SUCCESS\",\"found\":[" + found + "],\"notFound\":[" + notFound + "]}").toStdString(),
+                                    0, {}};
+        };
+        fake.answerList({list.first().toStdString(), list.last().toStdString()}, element);
+        fake.answerRequest(1, answerFor(firstHalf));
+        const QStringList secondQuarter = secondHalf.mid(0, secondHalf.size() / 2);
+        const QStringList lastQuarter = secondHalf.mid(secondHalf.size() / 2);
+        if (halfTwice) fake.answerRequest(2, answerFor(secondQuarter));
+        const Outcome o = query(list, date);
+        const std::vector<FakeAnaf::Request> rs = fake.requests();
+        QVERIFY(rs.size() >= 2);
+        QCOMPARE(QByteArray::fromStdString(rs[1].body), listBody(secondHalf, date));
+        QVERIFY2(msBetween(rs[0], rs[1]) >= 1000, "the codes left out were asked again sooner than the pace");
+        if (halfTwice) {
+            QCOMPARE(rs.size(), size_t(2));   // the rest of the list is not asked
+            QVERIFY(!o.ok);
+            QCOMPARE(o.answer, QString());
+            QCOMPARE(o.raised, QStringLiteral("EROARE - Raspunsul ANAF nu cuprinde %1 din codurile fiscale cerute, nici la a "
+                                              "doua cerere: %2. Nu s-a preluat nimic.")
+                                   .arg(lastQuarter.size())
+                                   .arg(lastQuarter.join(QStringLiteral(", "))));
+            QCOMPARE(o.errMsg, o.raised);
+            return;
+        }
+        QCOMPARE(o.raised, QString());
+        QVERIFY(o.ok);
+        QCOMPARE(rs.size(), size_t(count > 100 ? 3 : 2));
+        if (count > 100) QCOMPARE(QByteArray::fromStdString(rs[2].body), listBody(list.mid(100), date));
+        // every code answered once, in the merged form
+        const QJsonObject merged = QJsonDocument::fromJson(o.answer.toUtf8()).object();
+        QCOMPARE(merged.value(QStringLiteral("message")).toString(), QStringLiteral("SUCCESS"));
+        QStringList answered;
+        for (const QJsonValue& f : merged.value(QStringLiteral("found")).toArray())
+            answered << QString::number(f.toObject().value(QStringLiteral("date_generale")).toObject().value(QStringLiteral("cui")).toInteger());
+        for (const QJsonValue& n : merged.value(QStringLiteral("notFound")).toArray()) answered << QString::number(n.toInteger());
+        answered.sort();
+        QCOMPARE(answered, list);
     }
 
     // A list wholly unknown: every part answers 404 with the service's JSON; still an answer.
@@ -329,7 +395,8 @@ private slots:
         QTest::newRow("200 JSON") << 200 << "application/json" << found << "";
         QTest::newRow("200 JSON with a charset") << 200 << "application/json; charset=UTF-8" << found << "";
         QTest::newRow("404 with the service's JSON") << 404 << "application/json"
-                                                     << anafFixture(QStringLiteral("anaf_notfound_404.json")) << "";
+                                                     << anafFixture(QStringLiteral("anaf_notfound_404.json")).replace("24187730", "18938573")
+                                                     << "";
         QTest::newRow("404 page at the retired path") << 404 << "text/html" << page404 << "EROARE - Raspuns ANAF = ";
         QTest::newRow("maintenance page with 200") << 200 << "text/html; charset=utf-8" << html << "EROARE - Raspuns ANAF = ";
         QTest::newRow("500 with JSON") << 500 << "application/json" << QByteArray("{\"cod\":500}")
@@ -377,7 +444,7 @@ private slots:
         QString err, answer;
         fl::partners::proc_VerifANAF(fake.url(), QStringLiteral("18938573"), err, answer, 30);
         QCOMPARE(err, QString());
-        const Outcome o = query({QStringLiteral("14399840")}, date);
+        const Outcome o = query({QStringLiteral("24187730")}, date);
         QVERIFY(o.ok);
         const std::vector<FakeAnaf::Request> rs = fake.requests();
         QCOMPARE(rs.size(), size_t(2));

@@ -183,8 +183,8 @@ private slots:
             {2, QStringLiteral("CUI %1 negasit!").arg(code(2)), none, false},
             {3, QStringLiteral("FARA TVA SRL"), none, true},   // no vat: unknown, never "not a payer"
             {4, QStringLiteral("PLATITOR SRL"), true, true},
-            {5, QStringLiteral("CUI  negasit!"), none, false},
-            {6, QStringLiteral("CUI 12345678901 negasit!"), none, false},
+            {5, QStringLiteral("Cod fiscal strain sau eronat, neverificat"), none, false},
+            {6, QStringLiteral("Cod fiscal strain sau eronat, neverificat"), none, false},
             {7, QStringLiteral("NEPLATITOR SRL"), false, true},
         };
         for (const Expect& e : expected) {
@@ -262,52 +262,124 @@ private slots:
         QCOMPARE(partner(4, QStringLiteral("da_nu_platitor_tva")).toBool(), true);
     }
 
-    // Pressing the window's buttons over partners of several countries: only a Romanian code
-    // gains or loses its "RO"; a foreign one keeps its code and attribute and gets the flag alone.
-    void actualizareKeepsForeignCodes() {
+    // Pressing the window's buttons over partners of several countries and codes written in many
+    // ways: a Romanian code is asked as its digits alone and only those digits, with "RO" as the
+    // answer says, are written back; any other code is never sent, its row says so, and
+    // "actualizare parteneri" leaves every column of that partner as it was, even where a Romanian
+    // company with the same digits is a VAT payer.
+    void fiscalCodesThroughTheWindow() {
         struct Case {
             QString code, attribute;
-            bool stored, found;
-            QString codeAfter, attributeAfter;
+            bool stored;
+            QString asked;          // the digits sent; empty: never sent
+            QString codeAfter;      // null: the row as it was
+            bool statusAfter;
         };
+        const QString nbsp = QString(QChar(0x00A0)), narrow = QString(QChar(0x202F));
         const QList<Case> cases{
-            {QStringLiteral("DE812345678"), QStringLiteral("DE"), false, true, QStringLiteral("DE812345678"), QStringLiteral("DE")},
-            {QStringLiteral("DE 812 345 679"), QString(), true, false, QStringLiteral("DE 812 345 679"), QString()},
-            {QStringLiteral("HU12345678"), QStringLiteral("HU"), true, false, QStringLiteral("HU12345678"), QStringLiteral("HU")},
-            {QStringLiteral("hu12345679"), QString(), false, true, QStringLiteral("hu12345679"), QString()},
-            {QStringLiteral("14399840"), QString(), false, true, QStringLiteral("RO14399840"), QStringLiteral("RO")},
-            {QStringLiteral("RO 1590082"), QStringLiteral("RO"), true, false, QStringLiteral("1590082"), QString()},
-            {QStringLiteral("ro 16 34 13 75"), QString(), false, true, QStringLiteral("RO16341375"), QStringLiteral("RO")},
-            {QStringLiteral("RO6859662"), QStringLiteral("RO"), true, false, QStringLiteral("6859662"), QString()},
+            {QStringLiteral("RO 12345678"), QStringLiteral("RO"), false, QStringLiteral("12345678"), QStringLiteral("RO12345678"), true},
+            {QStringLiteral("ro 123 456 78"), QString(), false, QStringLiteral("12345678"), QStringLiteral("RO12345678"), true},
+            {QStringLiteral("12.345.678"), QString(), false, QStringLiteral("12345678"), QStringLiteral("RO12345678"), true},
+            {QStringLiteral("RO-45678123\n"), QStringLiteral("RO"), true, QStringLiteral("45678123"), QStringLiteral("45678123"), false},
+            {QStringLiteral("RO") + nbsp + QStringLiteral("45678124"), QString(), false, QStringLiteral("45678124"), QStringLiteral("RO45678124"), true},
+            {QStringLiteral("RO") + narrow + QStringLiteral("45 678 125\r\n"), QStringLiteral("RO"), true, QStringLiteral("45678125"), QString(), true},
+            {QStringLiteral("RO 1590082"), QStringLiteral("RO"), true, QStringLiteral("1590082"), QString(), true},  // no VAT status
+            {QStringLiteral("DE812345678"), QStringLiteral("DE"), false, QString(), QString(), false},
+            {QStringLiteral("HU12345678"), QStringLiteral("HU"), false, QString(), QString(), false},
+            {QStringLiteral("ATU12345678"), QString(), false, QString(), QString(), false},
+            {QStringLiteral("hu 12345678"), QString(), true, QString(), QString(), true},
+            {QStringLiteral("FARA COD"), QString(), false, QString(), QString(), false},
+            {QStringLiteral("123A45678"), QString(), false, QString(), QString(), false},
+            {QStringLiteral("RO 123 456 789 01"), QString(), false, QString(), QString(), false},
+            {QString(""), QString(), false, QString(), QString(), false},
         };
         QList<std::tuple<QString, QString, bool>> rows;
         for (int i = 0; i < cases.size(); ++i) rows.append({name(i), cases[i].code, cases[i].stored});
         partners(rows);
-        for (int i = 0; i < cases.size(); ++i) {
+        for (int i = 0; i < cases.size(); ++i)
             db().exec(QStringLiteral("update partener set atribut_fiscal = %1 where partener = %2").arg(sq(cases[i].attribute), sq(name(i))));
-            // the list asks about the code's first run of digits
-            const QString digits = QRegularExpression(QStringLiteral("[0-9]+")).match(cases[i].code).captured(0);
-            fake.company(digits.toStdString(), FakeCompanyData::full(digits.toStdString(), "GASIT", cases[i].found ? "true" : "false"));
-        }
+        fake.company("12345678", FakeCompanyData::full("12345678", "FIRMA 12345678", "true"));
+        fake.company("45678123", FakeCompanyData::full("45678123", "FIRMA 45678123", "false"));
+        fake.company("45678124", FakeCompanyData::full("45678124", "FIRMA 45678124", "true"));
+        fake.company("45678125", FakeCompanyData::full("45678125", "FIRMA 45678125", "true"));
+        fake.company("1590082", FakeCompanyData::full("1590082", "FIRMA 1590082", std::nullopt));
+        // Romanian payers with the digits of the other codes, or with parts of them
+        for (const char* trap : {"812345678", "123", "45678", "12345678901", "1234567890"})
+            fake.company(trap, FakeCompanyData::full(trap, std::string("FIRMA ") + trap, "true"));
+        const auto row = [](int i) {
+            return db().scalar(QStringLiteral("select to_jsonb(p) from partener p where partener = %1").arg(sq(name(i)))).toString();
+        };
+        QStringList before;
+        for (int i = 0; i < cases.size(); ++i) before << row(i);
+
         QSettings(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat).setValue(QStringLiteral("companyData/baseUrl"), fake.url());
         QSettings(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat).setValue(QStringLiteral("companyData/intervalMs"), 1);
         auto* f = qobject_cast<fl::partners::TfrmVerificareListaCIF*>(fl::FormRegistry::show(QStringLiteral("frmVerificareListaCIF")));
         QVERIFY(f);
         f->button(QStringLiteral("preluare din Parteneri"))->click();
-        f->batchSizeBox()->setText(QString::number(cases.size()));
+        for (int i = 0; i < cases.size(); ++i) {
+            const QVariant listed = stored(QStringLiteral("QUV"), name(i), QStringLiteral("cod_cci"));
+            QCOMPARE(listed.isNull(), cases[i].asked.isEmpty());
+            QCOMPARE(listed.toString(), cases[i].asked);
+        }
+        f->batchSizeBox()->setText(QStringLiteral("100"));
+        messages.clear();
         f->button(QStringLiteral("verificare openAPI"))->click();
-        QCOMPARE(fake.count(), int(cases.size()));
+        QCOMPARE(messages, QStringList{QStringLiteral("OK, nr.Actualizari=%1").arg(cases.size())});
+        QStringList asked, expectedAsked;
+        for (const auto& r : fake.requests()) asked << QString::fromStdString(r.target);
+        for (const Case& c : cases)
+            if (!c.asked.isEmpty()) expectedAsked << QStringLiteral("/api/companies/%1.xml").arg(c.asked);
+        QCOMPARE(asked, expectedAsked);
+        for (int i = 0; i < cases.size(); ++i) {
+            if (!cases[i].asked.isEmpty()) continue;
+            QCOMPARE(stored(QStringLiteral("QUV"), name(i), QStringLiteral("partener")).toString(),
+                     QStringLiteral("Cod fiscal strain sau eronat, neverificat"));
+            QVERIFY(stored(QStringLiteral("QUV"), name(i), QStringLiteral("da_nu_platitor_tva")).isNull());
+            QVERIFY(stored(QStringLiteral("QUV"), name(i), QStringLiteral("cand")).isNull());
+        }
         messages.clear();
         f->button(QStringLiteral("actualizare parteneri"))->click();
-        QCOMPARE(messages, QStringList{QStringLiteral("Actualizati: %1 parteneri.").arg(cases.size())});
-        f->batchSizeBox()->setText(QStringLiteral("100"));  // as the window first shows it
+        int changed = 0;
+        for (const Case& c : cases) changed += !c.codeAfter.isNull();
+        QCOMPARE(messages, QStringList{QStringLiteral("Actualizati: %1 parteneri.").arg(changed)});
         f->hide();
+
+        // every column: as it was, or as it was but for the code, its attribute and the status
         for (int i = 0; i < cases.size(); ++i) {
-            const QString where = QStringLiteral(" from partener where partener = ") + sq(name(i));
-            QCOMPARE(db().scalar(QStringLiteral("select cod_cci") + where).toString(), cases[i].codeAfter);
-            QCOMPARE(db().scalar(QStringLiteral("select atribut_fiscal") + where).toString(), cases[i].attributeAfter);
-            QCOMPARE(db().scalar(QStringLiteral("select da_nu_platitor_tva") + where).toBool(), cases[i].found);
+            const Case& c = cases[i];
+            const QString where = QStringLiteral(" from partener p where partener = ") + sq(name(i));
+            if (c.codeAfter.isNull()) {
+                QCOMPARE(row(i), before[i]);
+                continue;
+            }
+            const QString rest = QStringLiteral("select to_jsonb(p) - 'cod_cci' - 'atribut_fiscal' - 'da_nu_platitor_tva'");
+            QCOMPARE(db().scalar(rest + where).toString(),
+                     db().scalar(QStringLiteral("select %1::jsonb - 'cod_cci' - 'atribut_fiscal' - 'da_nu_platitor_tva'")
+                                     .arg(sq(before[i])))
+                         .toString());
+            QCOMPARE(db().scalar(QStringLiteral("select cod_cci") + where).toString(), c.codeAfter);
+            QCOMPARE(db().scalar(QStringLiteral("select atribut_fiscal") + where).toString(),
+                     c.statusAfter ? QStringLiteral("RO") : QString());
+            QCOMPARE(db().scalar(QStringLiteral("select da_nu_platitor_tva") + where).toBool(), c.statusAfter);
         }
+    }
+
+    // A partner whose code was changed after the list was taken is not the company checked: its
+    // status and code stay as the operator left them.
+    void actualizareSkipsACodeChangedMeanwhile() {
+        partners({{name(1), QStringLiteral("RO 12345678"), false}, {name(2), QStringLiteral("23456789"), false}});
+        fake.company("12345678", FakeCompanyData::full("12345678", "A", "true"));
+        fake.company("23456789", FakeCompanyData::full("23456789", "B", "true"));
+        CifCheckList list(&fl::dmQuv->pgConn, QStringLiteral("QUV"));
+        list.preluare();
+        list.verificare(100, settings(1));
+        db().exec(QStringLiteral("update partener set cod_cci = 'RO 87654321' where partener = %1").arg(sq(name(1))));
+        QCOMPARE(list.actualizare(), 1);
+        QCOMPARE(db().scalar(QStringLiteral("select cod_cci || ' ' || da_nu_platitor_tva from partener where partener = %1").arg(sq(name(1)))).toString(),
+                 QStringLiteral("RO 87654321 false"));
+        QCOMPARE(db().scalar(QStringLiteral("select cod_cci || ' ' || da_nu_platitor_tva from partener where partener = %1").arg(sq(name(2)))).toString(),
+                 QStringLiteral("RO23456789 true"));
     }
 
     void twoOperatorsAtOnce() {

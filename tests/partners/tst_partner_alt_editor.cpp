@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -306,25 +307,71 @@ private slots:
         ds().cancel();
     }
 
-    // A foreign partner's code is his own: the Ministry's VAT status reaches the flag alone.
-    void mfinKeepsAForeignCode() {
+    // Both lookups on a code as the operator typed it: a Romanian code in any writing is asked as
+    // its digits and only they come back into the code; any other code is sent to neither service
+    // and the row stays as it was.
+    void lookupsAskTheDigitsOnly_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("romanian");
+        QTest::newRow("dash and a line end") << "RO-18938573\n" << true;
+        QTest::newRow("small letters, blanks") << "ro 189 385 73" << true;
+        QTest::newRow("no-break space") << QStringLiteral("RO") + QChar(0x00A0) + QStringLiteral("18938573") << true;
+        QTest::newRow("dots") << "18.938.573" << true;
+        QTest::newRow("Germany") << "DE812345678" << false;
+        QTest::newRow("Hungary") << "HU18938573" << false;
+        QTest::newRow("Austria") << "ATU18938573" << false;
+        QTest::newRow("letters only") << "FARA" << false;
+        QTest::newRow("digits split by a letter") << "1893A8573" << false;
+    }
+    void lookupsAskTheDigitsOnly() {
+        QFETCH(QString, typed);
+        QFETCH(bool, romanian);
         db().exec(QStringLiteral("insert into partener (partener, cod_cci, atribut_fiscal, tara, da_nu_platitor_tva) "
-                                 "values ('T17 GMBH', 'DE812345678', '', 'DE', false)"));
+                                 "values ('T17 COD', %1, '', 'RO', false)")
+                      .arg(QStringLiteral("'") + QString(typed).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'')));
+        const auto dropPartner = qScopeGuard([] { db().exec(QStringLiteral("delete from partener where partener = 'T17 COD'")); });
         part->showNonModal();
         ds().requery();
-        QVERIFY(ds().locate(QStringLiteral("partener"), QStringLiteral("T17 GMBH")));
+        QVERIFY(ds().locate(QStringLiteral("partener"), QStringLiteral("T17 COD")));
         det->showNonModal();
+        // the same digits are Romanian payers at both services, as are those of the foreign codes
+        for (const char* c : {"18938573", "812345678"}) openApi.company(c, FakeCompanyData::full(c, "PLATITOR SRL", "true"));
         mfin.answerOnce(FakeMfin::kPath, {200, "text/html", FakeMfin::formPage(), 0});
         mfin.answer(FakeMfin::kPath, {200, "text/html", FakeMfin::answerPage(mfinValues("01.07.2005", "J40/372/2002"), true), 0});
-        answerDialog(QStringLiteral("frmCuiMinisterulFinantelorPublice"), true, [](CompanyReviewDialog* d) {
-            QVERIFY(d->vatStatus()->isChecked());
-        });
-        det->button(QStringLiteral("M. Finante"))->click();
-        QCOMPARE(messages, QStringList());
-        QCOMPARE(ds().text(QStringLiteral("cod_cci")), QStringLiteral("DE812345678"));
-        QCOMPARE(ds().value(QStringLiteral("da_nu_platitor_tva")).toBool(), true);
-        ds().cancel();
-        db().exec(QStringLiteral("delete from partener where partener = 'T17 GMBH'"));
+        if (romanian) {
+            answerDialog(QStringLiteral("frmCuiOpenApi"), true);
+            det->button(QStringLiteral("OpenApi"))->click();
+            QCOMPARE(messages, QStringList());
+            QCOMPARE(openApi.count(), 1);
+            QCOMPARE(QString::fromStdString(openApi.requests().at(0).target), QStringLiteral("/api/companies/18938573.xml"));
+            QCOMPARE(ds().text(QStringLiteral("cod_cci")), QStringLiteral("RO18938573"));
+            ds().cancel();
+            answerDialog(QStringLiteral("frmCuiMinisterulFinantelorPublice"), true, [](CompanyReviewDialog* d) {
+                QCOMPARE(d->text(QStringLiteral("cxTextEdit1Cui")), QStringLiteral("18938573"));
+            });
+            det->button(QStringLiteral("M. Finante"))->click();
+            QCOMPARE(messages, QStringList());
+            bool askedDigits = false;
+            for (const auto& r : mfin.requests()) {
+                QVERIFY(r.body.find("RO") == std::string::npos && r.target.find("RO") == std::string::npos);
+                askedDigits = askedDigits || r.body.find("18938573") != std::string::npos ||
+                              r.target.find("18938573") != std::string::npos;
+            }
+            QVERIFY(askedDigits);
+            QCOMPARE(ds().text(QStringLiteral("cod_cci")), QStringLiteral("RO18938573"));
+            QVERIFY(ds().value(QStringLiteral("da_nu_platitor_tva")).toBool());
+            ds().cancel();
+        } else {
+            det->button(QStringLiteral("OpenApi"))->click();
+            det->button(QStringLiteral("M. Finante"))->click();
+            const QString text = QStringLiteral("Cod fiscal strain sau eronat, neverificat");
+            QCOMPARE(messages, (QStringList{text, text}));
+            QCOMPARE(openApi.count() + mfin.count(), 0);
+            QVERIFY(!ds().isEditing());
+            QCOMPARE(ds().text(QStringLiteral("cod_cci")), typed);
+        }
+        det->hide();
+        part->hide();
     }
 
     void mfinFailureShowsTheTextAndNoDialog() {

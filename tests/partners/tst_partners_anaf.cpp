@@ -65,10 +65,10 @@ private slots:
     void bodyBytes_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QByteArray>("sentNumber");
-        QTest::newRow("attribute, blank and dash") << "RO 1893-8573" << QByteArray("18938573");
+        QTest::newRow("eight digits") << "18938573" << QByteArray("18938573");
         QTest::newRow("ten digits") << "1234567890" << QByteArray("1234567890");
         QTest::newRow("leading zeros dropped") << "0018938573" << QByteArray("18938573");
-        QTest::newRow("two digits") << "ro-12" << QByteArray("12");
+        QTest::newRow("two digits") << "12" << QByteArray("12");
     }
     void bodyBytes() {
         QFETCH(QString, code);
@@ -91,11 +91,15 @@ private slots:
         QTest::addColumn<QString>("error");
         const QString tooLong = QStringLiteral("(proc_VerifANAF) - CIF-ul are mai mult de 10 cifre.");
         const QString none = QStringLiteral("(proc_VerifANAF) - Nu exista CIF pentru verificare.");
+        // only digits are sent: the caller hands over a code's digits, never the code as typed
+        const QString notDigits = QStringLiteral("Cod fiscal strain sau eronat, neverificat");
         QTest::newRow("eleven digits") << "12345678901" << tooLong;
-        QTest::newRow("eleven with RO") << "RO 123 456 789 01" << tooLong;
         QTest::newRow("one digit") << "7" << none;
-        QTest::newRow("letters only") << "RO" << none;
         QTest::newRow("empty") << "" << none;
+        QTest::newRow("with RO") << "RO 123 456 78" << notDigits;
+        QTest::newRow("letters only") << "RO" << notDigits;
+        QTest::newRow("another country") << "DE812345678" << notDigits;
+        QTest::newRow("digits split by a letter") << "123A45" << notDigits;
     }
     void refusedBeforeAnyRequest() {
         QFETCH(QString, code);
@@ -134,6 +138,45 @@ private slots:
             QVERIFY2(result.startsWith(QStringLiteral("RAISED: EROARE - Raspuns ANAF")), qPrintable(result));
             QVERIFY(result.endsWith(QString::fromUtf8(body)));
         }
+    }
+
+    // The edit form's "ANAF" on the code as typed: a Romanian code in any writing is asked as its
+    // digits; any other code is refused before anything is sent.
+    void theFormAsksTheDigitsOnly_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("sentNumber");  // empty: refused, nothing sent
+        QTest::newRow("attribute, blank and dash") << "RO 1893-8573" << QByteArray("18938573");
+        QTest::newRow("small letters, blanks") << "ro 189 385 73" << QByteArray("18938573");
+        QTest::newRow("dash and a line end") << "RO-18938573\n" << QByteArray("18938573");
+        QTest::newRow("no-break space") << QStringLiteral("RO") + QChar(0x00A0) + QStringLiteral("18938573") << QByteArray("18938573");
+        QTest::newRow("dots") << "18.938.573" << QByteArray("18938573");
+        QTest::newRow("two digits") << "ro-12" << QByteArray("12");
+        QTest::newRow("another country") << "DE812345678" << QByteArray();
+        QTest::newRow("Hungary") << "HU18938573" << QByteArray();
+        QTest::newRow("Austria") << "ATU18938573" << QByteArray();
+        QTest::newRow("letters only") << "FARA" << QByteArray();
+        QTest::newRow("digits split by a letter") << "1893A8573" << QByteArray();
+        QTest::newRow("blank") << " " << QByteArray();
+    }
+    void theFormAsksTheDigitsOnly() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sentNumber);
+        data->openPartner(QStringLiteral("GRANDIS LOGISTIC SRL"));
+        const QString before = data->dsPartener.text(QStringLiteral("cod_cci"));
+        try {
+            const auto out = data->preluareAnaf(typed, rights.addPartner, anafUrl);
+            QVERIFY2(!sentNumber.isEmpty(), "a code that is not Romanian was sent");
+            QCOMPARE(out.kind, fl::partners::PartnerFormData::Outcome::NotFound);
+            QCOMPARE(fake.count(), 1);
+            QCOMPARE(QByteArray::fromStdString(fake.last().body),
+                     "[{\"cui\":" + sentNumber + ", \"data\":\"" + today().toUtf8() + "\" }]");
+        } catch (const fl::InputError& e) {
+            QVERIFY2(sentNumber.isEmpty(), qPrintable(e.message()));
+            QCOMPARE(e.message(), QStringLiteral("Cod fiscal strain sau eronat, neverificat"));
+            QCOMPARE(fake.count(), 0);
+        }
+        QCOMPARE(data->dsPartener.text(QStringLiteral("cod_cci")), before);
+        QCOMPARE(data->dsPartener.state(), fl::Dataset::State::Browse);
     }
 
     void timeOutIsAnErrorAndBounded() {

@@ -7,6 +7,8 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <optional>
+
 namespace fl {
 
 QByteArray HttpResponse::header(const QByteArray& name) const {
@@ -111,14 +113,15 @@ void requireHttpSuccess(const QUrl& url, const HttpResponse& response) {
 
 namespace {
 
-HttpResponse sendOnce(const HttpRequest& request) {
+HttpResponse sendOnce(const HttpRequest& request, QNetworkAccessManager* manager) {
     const QString host = hostOf(request.url);
 
-    QNetworkAccessManager nam;
-    nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    std::optional<QNetworkAccessManager> own;
+    QNetworkAccessManager& nam = manager ? *manager : own.emplace();
     QNetworkRequest req(request.url);
     for (const auto& h : request.headers) req.setRawHeader(h.first, h.second);
     req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply* reply = nam.sendCustomRequest(req, request.method, request.body);
     Wait wait({.host = host, .text = {}});
@@ -200,11 +203,11 @@ HttpResponse sendOnce(const HttpRequest& request) {
 
 } // namespace
 
-HttpResponse httpSend(const HttpRequest& request) {
+HttpResponse httpSend(const HttpRequest& request, QNetworkAccessManager* manager) {
     if (!request.url.isValid() || request.url.host().isEmpty())
         throw NetError(QStringLiteral("Adresa serviciului \"%1\" nu este completa: lipseste serverul.")
                            .arg(request.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
-    HttpResponse response = sendOnce(request);
+    HttpResponse response = sendOnce(request, manager);
     if (request.redirects == RedirectPolicy::None) return response;
 
     HttpRequest hop = request;
@@ -239,7 +242,7 @@ HttpResponse httpSend(const HttpRequest& request) {
             });
         }
         hop.url = target;
-        response = sendOnce(hop);
+        response = sendOnce(hop, manager);
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <functional>
 
+class QNetworkAccessManager;
+
 namespace fl {
 
 // A failed exchange with an outside service (transport, time-out, HTTP status or a fault the
@@ -70,8 +72,10 @@ struct HttpResponse {
 // HTTPS certificates are verified. Every HTTP status comes back as a response (a SOAP fault
 // arrives with 500); transport failures and time-outs throw NetError with a Romanian sentence
 // and Qt's technical text after it. Each call has its own connection state: no credentials,
-// cookies or TLS sessions carry over to the next one.
-HttpResponse httpSend(const HttpRequest& request);
+// cookies or TLS sessions carry over to the next one, unless the caller hands a `manager` of its
+// own: the requests sent through it share its open connections, which a run of requests to one
+// service keeps rather than connecting anew for each.
+HttpResponse httpSend(const HttpRequest& request, QNetworkAccessManager* manager = nullptr);
 
 // The Romanian sentence for a transport failure (a QNetworkReply::NetworkError) with `host`, and
 // the technical detail after it.

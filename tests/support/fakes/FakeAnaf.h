@@ -32,6 +32,7 @@ public:
         std::string method, path, contentType, contentLength, body;
         std::string contentEncoding;
         Clock::time_point at;
+        int remotePort = 0;   // the client's end of the connection it came on
     };
 
     FakeAnaf() {
@@ -41,7 +42,7 @@ public:
                 std::lock_guard<std::mutex> lock(m_mutex);
                 const Clock::time_point now = Clock::now();
                 m_last = {req.method, req.path, req.get_header_value("Content-Type"), req.get_header_value("Content-Length"),
-                          req.body, req.get_header_value("Content-Encoding"), now};
+                          req.body, req.get_header_value("Content-Encoding"), now, req.remote_port};
                 m_requests.push_back(m_last);
                 ++m_count;
                 a = m_answer;
