@@ -25,6 +25,8 @@ double f64(const char* p) { return std::bit_cast<double>(quint64(u32(p)) | quint
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint32 kLastRegular = 0xFFFFFFF9;
 
+constexpr quint32 kNoStream = 0xFFFFFFFF;
+
 class CompoundFile {
 public:
     explicit CompoundFile(const QByteArray& file) : m_file(file) {
@@ -35,7 +37,10 @@ public:
         if ((shift != 9 && shift != 12) || u16(h + 0x20) != 6) damaged("sector size");
         m_sectorSize = quint32(1) << shift;
         if (quint64(file.size()) < m_sectorSize) damaged("header");
-        m_sectors = quint32((quint64(file.size()) - m_sectorSize) / m_sectorSize);
+        // a writer that does not pad the last sector leaves it short: read as if zero-padded
+        if (const qsizetype part = file.size() % m_sectorSize) m_file.append(QByteArray(m_sectorSize - part, '\0'));
+        h = m_file.constData();
+        m_sectors = quint32((quint64(m_file.size()) - m_sectorSize) / m_sectorSize);
         m_miniCutoff = u32(h + 0x38);
 
         // the FAT's own sectors: 109 in the header, the rest in the DIFAT chain
@@ -60,25 +65,41 @@ public:
         const QByteArray directory = chain(m_fat, u32(h + 0x30), std::nullopt);
         for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
             const char* e = directory.constData() + at;
-            const int nameBytes = u16(e + 0x40);
-            if (nameBytes < 2 || nameBytes > 64) continue;
             Entry entry;
-            entry.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), nameBytes / 2 - 1);
+            const int nameBytes = u16(e + 0x40);
+            if (nameBytes >= 2 && nameBytes <= 64)
+                entry.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), nameBytes / 2 - 1);
             entry.type = uchar(e[0x42]);
+            entry.left = u32(e + 0x44);
+            entry.right = u32(e + 0x48);
+            entry.child = u32(e + 0x4C);
             entry.start = u32(e + 0x74);
             entry.size = u32(e + 0x78);
-            if (shift == 12 && u32(e + 0x7C) != 0) damaged("stream size");
+            if (shift == 12 && entry.type == 2 && u32(e + 0x7C) != 0) damaged("stream size");
             m_entries.push_back(entry);
         }
         if (m_entries.empty() || m_entries.front().type != 5) damaged("no root entry");
     }
 
     // A stream of the root storage by name (case-insensitive), or a null array when there is none.
+    // An embedded object's storage may hold a stream of the same name: only the root's own count.
     QByteArray stream(const QString& name) const {
-        const auto e = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& x) {
-            return x.type == 2 && x.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (e == m_entries.end()) return {};
+        const Entry* e = nullptr;
+        // the root's children: a tree through their left and right links, from the root's child
+        std::vector<bool> seen(m_entries.size());
+        std::vector<quint32> next{m_entries.front().child};
+        while (!next.empty()) {
+            const quint32 i = next.back();
+            next.pop_back();
+            if (i == kNoStream) continue;
+            if (i >= m_entries.size() || seen[i]) damaged("directory tree");
+            seen[i] = true;
+            const Entry& x = m_entries[i];
+            if (!e && x.type == 2 && x.name.compare(name, Qt::CaseInsensitive) == 0) e = &x;
+            next.push_back(x.left);
+            next.push_back(x.right);
+        }
+        if (!e) return {};
         if (e->size >= m_miniCutoff) return chain(m_fat, e->start, e->size);
         // a small stream lives in 64-byte sectors of the mini stream, itself held by the root entry
         const QByteArray miniFatBytes = chain(m_fat, u32(m_file.constData() + 0x3C), std::nullopt);
@@ -100,15 +121,16 @@ private:
     struct Entry {
         QString name;
         int type = 0;
+        quint32 left = kNoStream, right = kNoStream, child = kNoStream;
         quint32 start = kEndOfChain;
         quint32 size = 0;
     };
-    const QByteArray& m_file;
+    QByteArray m_file;  // whole sectors
     quint32 m_sectorSize = 512;
     quint32 m_sectors = 0;
     quint32 m_miniCutoff = 4096;
     std::vector<quint32> m_fat;
-    std::vector<Entry> m_entries;
+    std::vector<Entry> m_entries;  // by their place in the directory, which the links name
 
     const char* sector(quint32 s) const { return m_file.constData() + qsizetype(s + 1) * m_sectorSize; }
 
@@ -207,56 +229,31 @@ private:
     }
 };
 
-// The length every writer gives a record of that type, or -1 where it varies. A length changed in
-// a record the reader has no use for still shifts every record after it: caught here first.
-int fixedLength(quint16 type, bool biff8) {
-    switch (type) {
-    case 0x000A: return 0;                 // EOF
-    case 0x000C: case 0x000D: case 0x000E: // CALCCOUNT, CALCMODE, PRECISION
-    case 0x000F: case 0x0011: case 0x0012: // REFMODE, ITERATION, PROTECT
-    case 0x0013: case 0x0019: case 0x0022: // PASSWORD, WINDOWPROTECT, DATEMODE
-    case 0x002A: case 0x002B: case 0x0040: // PRINTHEADERS, PRINTGRIDLINES, BACKUP
-    case 0x0042: case 0x0055: case 0x005F: // CODEPAGE, DEFCOLWIDTH, SAVERECALC
-    case 0x0081: case 0x0082: case 0x0083: // WSBOOL, GRIDSET, HCENTER
-    case 0x0084: case 0x008D: case 0x009C: // VCENTER, HIDEOBJ, FNGROUPCOUNT
-    case 0x00DA: return 2;                 // BOOKBOOL
-    case 0x0225: return 4;                 // DEFAULTROWHEIGHT
-    case 0x0010: case 0x0026: case 0x0027: // DELTA, the four margins
-    case 0x0028: case 0x0029: return 8;
-    case 0x0201: return 6;                 // BLANK
-    case 0x0205: return 8;                 // BOOLERR
-    case 0x027E: case 0x00FD: return 10;   // RK, LABELSST
-    case 0x0203: return 14;                // NUMBER
-    case 0x0208: return 16;                // ROW
-    case 0x0200: return biff8 ? 14 : 10;   // DIMENSIONS
-    case 0x00E0: return biff8 ? 20 : 16;   // XF
-    case 0x003D: return 18;                // WINDOW1
-    default: return -1;
-    }
-}
-
 class Records {
 public:
-    Records(const QByteArray& stream, quint32 from, bool biff8)
-        : m_data(stream.constData()), m_size(std::size_t(stream.size())), m_at(from), m_biff8(biff8) {
+    // Every record states its length: a record read for its fields need only hold them (Record::need).
+    Records(const QByteArray& stream, quint32 from)
+        : m_data(stream.constData()), m_size(std::size_t(stream.size())), m_at(from) {
         if (from > m_size) damaged("offset");
     }
     // False at the end of the stream.
     bool next(Record& r) {
         if (m_at + 4 > m_size) return false;
+        m_start = m_at;
         r = Record();
         r.type = u16(m_data + m_at);
         r.parts.push_back(take());
-        const int fixed = fixedLength(r.type, m_biff8);
-        if (fixed >= 0 && r.parts.front().size() != std::size_t(fixed)) damaged("record length");
         while (m_at + 4 <= m_size && u16(m_data + m_at) == kContinue) r.parts.push_back(take());
         return true;
     }
 
+    // Where the last record read starts, and where it ends (past its CONTINUE records).
+    std::size_t start() const { return m_start; }
+    std::size_t end() const { return m_at; }
+
 private:
     const char* m_data;
-    std::size_t m_size, m_at;
-    bool m_biff8;
+    std::size_t m_size, m_at, m_start = 0;
     std::string_view take() {
         const std::size_t length = u16(m_data + m_at + 2);
         if (m_at + 4 + length > m_size) damaged("record past the stream");
@@ -285,8 +282,6 @@ double rkValue(quint32 rk) {
     const double v = rk & 2 ? double(qint32(rk) >> 2) : std::bit_cast<double>(quint64(rk & 0xFFFFFFFC) << 32);
     return rk & 1 ? v / 100 : v;
 }
-
-constexpr int kMaxColumns = 16384;
 
 // A string of `length` characters at `at` in the record: in BIFF8 a flag byte and the characters,
 // in BIFF5 bytes in the workbook's code page.
@@ -317,7 +312,7 @@ XlsReader::XlsReader(const QByteArray& file) {
 }
 
 void XlsReader::readGlobals() {
-    Records records(m_stream, 0, m_biff8);
+    Records records(m_stream, 0);
     Record r;
     if (!records.next(r) || r.type != kBof) damaged("no BOF");
     r.need(4);
@@ -410,28 +405,21 @@ QString XlsReader::numberCell(double value, int xf) const {
     return WorkbookCells::formattedNumber(value, format, m_date1904);
 }
 
-void XlsReader::readSheet(int index, const RowCallback& row) const {
+void XlsReader::cells(int index, bool texts, const std::function<void(int, int, Cell&&)>& put) const {
     if (m_encrypted || index < 0 || std::size_t(index) >= m_sheets.size()) damaged("no such sheet");
-    Records records(m_stream, m_sheets[std::size_t(index)].offset, m_biff8);
+    Records records(m_stream, m_sheets[std::size_t(index)].offset);
     Record r;
     if (!records.next(r) || r.type != kBof) damaged("no sheet BOF");
     r.need(4);
     if (u16(r.first().data() + 2) != 0x0010) damaged("not a worksheet");
 
-    // Excel writes cells row by row, but nothing makes every writer do so
-    std::map<int, QStringList> rows;  // by row index, from 0
-    int width = 1;
-    const auto put = [&](int rowIndex, int column, QString text) {
-        if (column >= kMaxColumns) damaged("column");
-        if (text.isEmpty()) return;
-        QStringList& cells = rows[rowIndex];
-        if (cells.size() <= column) {
-            // a row grows cell by cell: room for as many as the widest row so far
-            width = std::max(width, column + 1);
-            cells.reserve(width);
-            cells.resize(column + 1);
-        }
-        cells[column] = std::move(text);
+    const auto number = [&](double value, int xf) { return texts ? numberCell(value, xf) : QString(); };
+    const auto text = [&](std::size_t at, quint32 length) {
+        return texts ? recordText(r, at, length, m_biff8, m_codePage) : QString();
+    };
+    const auto cell = [&](int rw, int col, QString t) {
+        if (col >= kMaxColumns) damaged("column");
+        put(rw, col, Cell{std::move(t), -1});
     };
     int depth = 1;  // a chart on the sheet brings its own BOF ... EOF
     int stringRow = -1, stringColumn = 0;  // a formula whose text follows in a STRING record
@@ -439,6 +427,11 @@ void XlsReader::readSheet(int index, const RowCallback& row) const {
         if (!records.next(r)) damaged("no sheet EOF");
         if (r.type == kBof) ++depth;
         if (r.type == kEof) --depth;
+        // a length that runs into another sheet would read that sheet's cells as this one's
+        if (depth > 0 && std::any_of(m_sheets.begin(), m_sheets.end(), [&](const Sheet& s) {
+                return s.offset > records.start() && s.offset < records.end();
+            }))
+            damaged("record across a sheet's start");
         if (depth != 1) continue;
         const char* d = r.first().data();
         const auto cellAt = [&](std::size_t size) {
@@ -449,67 +442,106 @@ void XlsReader::readSheet(int index, const RowCallback& row) const {
         switch (r.type) {
         case 0x0203: {  // NUMBER
             const auto [rw, col] = cellAt(14);
-            put(rw, col, numberCell(f64(d + 6), u16(d + 4)));
+            cell(rw, col, number(f64(d + 6), u16(d + 4)));
             break;
         }
         case 0x027E: {  // RK
             const auto [rw, col] = cellAt(10);
-            put(rw, col, numberCell(rkValue(u32(d + 6)), u16(d + 4)));
+            cell(rw, col, number(rkValue(u32(d + 6)), u16(d + 4)));
             break;
         }
-        case 0x00BD: {  // MULRK: a run of RK cells
+        case 0x00BD: {  // MULRK: a run of RK cells, then the last column
             const auto [rw, first] = cellAt(12);
-            if ((r.first().size() - 6) % 6) damaged("MULRK");
             const std::size_t count = (r.first().size() - 6) / 6;
             for (std::size_t i = 0; i < count; ++i)
-                put(rw, first + int(i), numberCell(rkValue(u32(d + 6 + 6 * i)), u16(d + 4 + 6 * i)));
+                cell(rw, first + int(i), number(rkValue(u32(d + 6 + 6 * i)), u16(d + 4 + 6 * i)));
             break;
         }
         case 0x00FD: {  // LABELSST
             const auto [rw, col] = cellAt(10);
             const quint32 i = u32(d + 6);
             if (i >= m_strings.size()) damaged("shared string");
-            put(rw, col, m_strings[i]);
+            if (col >= kMaxColumns) damaged("column");
+            put(rw, col, Cell{m_strings[i], int(i)});
             break;
         }
         case 0x0204:    // LABEL
         case 0x00D6: {  // RSTRING
             const auto [rw, col] = cellAt(8);
-            put(rw, col, recordText(r, 8, u16(d + 6), m_biff8, m_codePage));
+            cell(rw, col, text(8, u16(d + 6)));
             break;
         }
         case 0x0205: {  // BOOLERR
             const auto [rw, col] = cellAt(8);
-            put(rw, col, d[7] ? errorText(uchar(d[6])) : booleanText(d[6]));
+            cell(rw, col, d[7] ? errorText(uchar(d[6])) : booleanText(d[6]));
             break;
         }
         case 0x0006: {  // FORMULA: its last result
             const auto [rw, col] = cellAt(14);
             const char* v = d + 6;
             if (u16(v + 6) != 0xFFFF) {
-                put(rw, col, numberCell(f64(v), u16(d + 4)));
+                cell(rw, col, number(f64(v), u16(d + 4)));
             } else if (v[0] == 0) {
                 stringRow = rw;
                 stringColumn = col;
             } else if (v[0] == 1) {
-                put(rw, col, booleanText(v[2]));
+                cell(rw, col, booleanText(v[2]));
             } else if (v[0] == 2) {
-                put(rw, col, errorText(uchar(v[2])));
+                cell(rw, col, errorText(uchar(v[2])));
             }
             break;
         }
         case 0x0207: {  // STRING: the text of the formula before
             if (stringRow < 0) break;
             r.need(2);
-            put(stringRow, stringColumn, recordText(r, 2, u16(d), m_biff8, m_codePage));
+            cell(stringRow, stringColumn, text(2, u16(d)));
             stringRow = -1;
             break;
         }
         default: break;
         }
     }
-    for (const auto& [rw, cells] : rows)
-        if (!row(rw + 1, cells)) return;
+}
+
+void XlsReader::readSheet(int index, const RowCallback& row) const {
+    // Excel writes cells row by row, but nothing makes every writer do so: a first look at the
+    // cells' rows tells whether each row can be handed on as soon as the next one starts
+    bool ordered = true;
+    int last = -1;
+    cells(index, false, [&](int rw, int, Cell&&) {
+        ordered = ordered && rw >= last;
+        last = rw;
+    });
+
+    const auto widen = [](std::vector<Cell>& rowCells, int column, Cell&& cell) {
+        if (cell.text.isEmpty()) return;
+        if (rowCells.size() <= std::size_t(column)) rowCells.resize(std::size_t(column) + 1);
+        rowCells[std::size_t(column)] = std::move(cell);
+    };
+    if (!ordered) {
+        std::map<int, std::vector<Cell>> rows;  // by row index, from 0
+        cells(index, true, [&](int rw, int column, Cell&& cell) { widen(rows[rw], column, std::move(cell)); });
+        for (const auto& [rw, rowCells] : rows)
+            if (!rowCells.empty() && !row(rw + 1, rowCells)) return;
+        return;
+    }
+    // a stop asked for part way ends the walk through the records
+    struct Stop {};
+    std::vector<Cell> current;
+    int currentRow = -1;
+    try {
+        cells(index, true, [&](int rw, int column, Cell&& cell) {
+            if (rw != currentRow) {
+                if (!current.empty() && !row(currentRow + 1, current)) throw Stop();
+                current.clear();
+                currentRow = rw;
+            }
+            widen(current, column, std::move(cell));
+        });
+    } catch (const Stop&) {
+        return;
+    }
+    if (!current.empty()) row(currentRow + 1, current);
 }
 
 } // namespace fl

@@ -3,8 +3,12 @@
 // (BIFF8, Excel 97 to 2003) or "Book" stream (BIFF5, Excel 5 and 95). Cells read as Workbook.h
 // describes for .xlsx: through their XF record's number format, Booleans as TRUE / FALSE.
 //
+// Read where other readers read: a record holding more than the bytes read from it (LibreOffice's
+// 9-byte BOOLERR, a widened record of no use here), a last sector cut short (read as zero-padded).
 // Every length and offset is checked against the bytes it points into, and a file that breaks a
-// rule throws XlsDamaged. Even so it runs only in the reader's own child process
+// rule (a length past its stream, a loop in a chain or in the directory, a column past the
+// format's 256) throws XlsDamaged. Only the root storage's own workbook stream is read, never an
+// embedded object's. Even so it runs only in the reader's own child process
 // (XlsReaderProcess.h): a file never read before cannot end the program.
 #include "Workbook.h"
 
@@ -34,8 +38,18 @@ public:
     // The worksheet the workbook opens on.
     int activeSheet() const { return m_active; }
 
-    // The rows of a worksheet in row order, as Workbook::readSheet hands them; throws XlsDamaged.
-    using RowCallback = std::function<bool(int rowNumber, const QStringList& cells)>;
+    // A cell: its text (null when empty) and, for a cell that names a shared string, the string's
+    // index (its text then shares the shared string's data).
+    struct Cell {
+        QString text;
+        int sharedString = -1;
+    };
+    // At most 256 columns, the format's own limit.
+    static constexpr int kMaxColumns = 256;
+
+    // The rows of a worksheet in row order, as Workbook::readSheet hands them, each handed on as
+    // soon as it is whole; throws XlsDamaged.
+    using RowCallback = std::function<bool(int rowNumber, const std::vector<Cell>& cells)>;
     void readSheet(int index, const RowCallback& row) const;
 
 private:
@@ -56,6 +70,8 @@ private:
 
     void readGlobals();
     QString numberCell(double value, int xf) const;
+    // Every cell record of the sheet in the stream's order; `texts` false leaves the texts out.
+    void cells(int index, bool texts, const std::function<void(int row, int column, Cell&& cell)>& put) const;
 };
 
 } // namespace fl

@@ -3,13 +3,14 @@
 #include "XlsReader.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <csignal>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <functional>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -18,16 +19,14 @@ namespace fl::XlsReaderProcess {
 
 namespace {
 
-// Far above any .xls Excel writes (its sheets stop at 65,536 rows of 256 cells).
-constexpr qint64 kMaxFileBytes = 128LL << 20;
 constexpr rlim_t kMaxMemory = rlim_t(1) << 30;
 constexpr rlim_t kMaxSeconds = 60;
-// A child that says nothing for this long is stuck.
-constexpr int kSilenceMs = 60'000;
-// A row of 16,384 cells of 32,767 characters, 3 bytes each in UTF-8, and the lengths.
-constexpr quint32 kMaxFrame = 16384u * (32767u * 3 + 4) + 16;
-constexpr int kMaxRow = 1'048'576;
-constexpr int kMaxColumns = 16384;
+// The time the program may spend waiting for the child over the whole read, however it writes.
+constexpr int kMaxWaitMs = 60'000;
+// The most a row or a sheet name can hold that its file bytes do not pay for: the cell words and
+// a number's text (a date, 15 digits, a padded code) in each of the 256 cells.
+constexpr qint64 kFrameAllowance = 1024 + XlsReader::kMaxColumns * (4 + 1024);
+constexpr int kMaxRow = 65'536;
 
 quint32 u32(const char* p) {
     quint32 v = 0;
@@ -35,106 +34,161 @@ quint32 u32(const char* p) {
     return v;
 }
 
-// ---- the child's side ----
+QString utf8Text(QByteArrayView bytes) { return QString::fromUtf8(bytes.data(), bytes.size()); }
 
-class FrameWriter {
+// One run of the child, its answer read frame by frame as it comes. The caller drives it with
+// read(), which waits at most as long as it is told, so that a caller which keeps a window live
+// can drive it in short steps; the time spent waiting counts against the whole read's limit.
+class ChildRun {
 public:
-    void frame(char type, const QByteArray& body = {}) {
-        word(quint32(body.size() + 1));
-        std::fputc(type, stdout);
-        std::fwrite(body.constData(), 1, std::size_t(body.size()), stdout);
+    // Hands on a frame but the last ('D'); returns false to stop.
+    using FrameHandler = std::function<bool(char type, QByteArrayView body)>;
+
+    ChildRun(const QString& path, const QStringList& arguments, FrameHandler frame)
+        : m_path(path), m_frame(std::move(frame)) {
+        // a frame holds at most the file's bytes, each as 3 bytes of UTF-8, and the allowance
+        const qint64 fileBytes = QFileInfo(path).size();
+        if (fileBytes > kMaxFileBytes) fail(QStringLiteral("the file is larger than the reader takes"));
+        m_maxFrame = 3 * fileBytes + kFrameAllowance;
+        m_child.setProgram(program());
+        m_child.setArguments(QStringList(arguments) << path);
+        m_child.setStandardInputFile(QProcess::nullDevice());
+        m_child.setChildProcessModifier([] {
+            // in the child before exec: only async-signal-safe calls
+            const rlimit memory{kMaxMemory, kMaxMemory}, cpu{kMaxSeconds, kMaxSeconds + 1}, none{0, 0};
+            setrlimit(RLIMIT_AS, &memory);
+            setrlimit(RLIMIT_CPU, &cpu);
+            setrlimit(RLIMIT_CORE, &none);
+            setrlimit(RLIMIT_FSIZE, &none);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+        });
+        m_child.start(QIODevice::ReadOnly);
+        if (!m_child.waitForStarted())
+            throw WorkbookError(QCoreApplication::translate("fl::Workbook", "Cititorul de fisiere .xls (%1) nu poate fi pornit: %2")
+                                    .arg(m_child.program(), m_child.errorString()));
     }
-    void row(int number, const QStringList& cells) {
-        m_body.clear();
-        append(quint32(number));
-        append(quint32(cells.size()));
-        for (const QString& c : cells) {
-            if (c.isNull()) {
-                append(0xFFFFFFFF);
-                continue;
-            }
-            const QByteArray utf8 = c.toUtf8();
-            append(quint32(utf8.size()));
-            m_body += utf8;
+    // the child ended whether the answer is whole, refused or no longer wanted
+    ~ChildRun() { stop(); }
+    ChildRun(const ChildRun&) = delete;
+    ChildRun& operator=(const ChildRun&) = delete;
+
+    // Waits at most `ms` for the child and hands on the frames that came whole; true once the
+    // answer is whole (or the handler asked to stop). Throws WorkbookError.
+    bool read(int ms) {
+        if (m_done) return true;
+        const int wait = std::min(ms, kMaxWaitMs - int(m_waited));
+        if (wait <= 0) {
+            stop();
+            fail(QStringLiteral("timed out: no whole answer within %1 s").arg(kMaxWaitMs / 1000));
         }
-        frame('R', m_body);
+        if (m_child.bytesAvailable() == 0) {
+            QElapsedTimer timer;
+            timer.start();
+            const bool ready = m_child.waitForReadyRead(wait);
+            m_waited += std::max<qint64>(timer.elapsed(), ready ? 0 : wait);
+            if (!ready && m_child.bytesAvailable() == 0) {
+                if (m_child.state() == QProcess::NotRunning) ended(QStringLiteral("ended before its answer was whole"));
+                return false;
+            }
+        }
+        m_buffer += m_child.readAllStandardOutput();
+        return frames();
     }
-    bool flush() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
 private:
-    QByteArray m_body;
-    void append(quint32 v) {
-        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-        m_body.append(b, 4);
+    QString m_path;
+    FrameHandler m_frame;
+    QProcess m_child;
+    QByteArray m_buffer;
+    qint64 m_maxFrame = 0;
+    qint64 m_waited = 0;
+    bool m_done = false;
+
+    [[noreturn]] void fail(const QString& why) const {
+        qWarning("fundarelista-xls-reader: %s: %s", qPrintable(QDir::toNativeSeparators(m_path)), qPrintable(why));
+        throw WorkbookError(Workbook::unreadableMessage(m_path));
     }
-    static void word(quint32 v) {
-        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-        std::fwrite(b, 1, 4, stdout);
+    void stop() {
+        if (m_child.state() == QProcess::NotRunning) return;
+        m_child.kill();
+        m_child.waitForFinished();
+    }
+
+    // The whole frames in the buffer handed on.
+    bool frames() {
+        qsizetype at = 0;
+        while (m_buffer.size() - at >= 4) {
+            const quint32 length = u32(m_buffer.constData() + at);
+            if (length == 0 || length > m_maxFrame) {
+                stop();
+                fail(QStringLiteral("answered a frame of %1 bytes").arg(length));
+            }
+            if (quint64(m_buffer.size() - at - 4) < length) break;
+            const char type = m_buffer[at + 4];
+            const QByteArrayView body(m_buffer.constData() + at + 5, qsizetype(length) - 1);
+            at += 4 + qsizetype(length);
+            if (type == 'D') {
+                if (at != m_buffer.size()) {
+                    stop();
+                    fail(QStringLiteral("wrote on after its answer"));
+                }
+                finish();
+                return m_done = true;
+            }
+            if (!m_frame(type, body)) {
+                stop();
+                return m_done = true;
+            }
+        }
+        m_buffer.remove(0, at);
+        return false;
+    }
+
+    // The answer is whole: the child must end well and say no more (its end may have been seen
+    // already, where the handler let the event loop run).
+    void finish() {
+        const int wait = std::max(0, kMaxWaitMs - int(m_waited));
+        if (m_child.state() != QProcess::NotRunning && !m_child.waitForFinished(wait)) {
+            stop();
+            fail(QStringLiteral("timed out: did not end after its answer"));
+        }
+        if (m_child.exitStatus() != QProcess::NormalExit || m_child.exitCode() != kAnswered) ended(QStringLiteral("answered"));
+        if (m_child.bytesAvailable() > 0) fail(QStringLiteral("wrote on after its answer"));
+    }
+
+    // The child ended without a whole answer: why, for the log.
+    [[noreturn]] void ended(const QString& when) {
+        if (m_child.state() != QProcess::NotRunning && !m_child.waitForFinished(5000)) {
+            stop();
+            fail(QStringLiteral("timed out: did not end after closing its output"));
+        }
+        const QString said = QString::fromUtf8(m_child.readAllStandardError().left(200)).trimmed();
+        const int code = m_child.exitCode();
+        if (m_child.exitStatus() == QProcess::CrashExit) {
+            if (code == SIGXCPU || code == SIGKILL)
+                fail(QStringLiteral("timed out: stopped at its processor time limit (signal %1) when it %2").arg(code).arg(when));
+            fail(QStringLiteral("crashed (signal %1) when it %2").arg(code).arg(when));
+        }
+        switch (code) {
+        case kRefused: fail(QStringLiteral("refused the file as %1").arg(said));
+        case kOutOfMemory: fail(QStringLiteral("refused the file: ran out of its %1 MiB of memory").arg(kMaxMemory >> 20));
+        case kCannotOpen: fail(QStringLiteral("could not read the file"));
+        default: fail(QStringLiteral("ended with code %1 when it %2 %3").arg(code).arg(when, said));
+        }
     }
 };
 
-// ---- the program's side ----
-
-[[noreturn]] void unreadable(const QString& path) { throw WorkbookError(Workbook::unreadableMessage(path)); }
-
-// Runs the child and hands on each frame but the last ('D'); `frame` returns false to stop.
-void run(const QString& path, const QStringList& arguments, const std::function<bool(char, QByteArrayView)>& frame) {
-    QProcess child;
-    child.setProgram(program());
-    child.setArguments(QStringList(arguments) << path);
-    child.setStandardInputFile(QProcess::nullDevice());
-    child.setStandardErrorFile(QProcess::nullDevice());
-    child.setChildProcessModifier([] {
-        // in the child before exec: only async-signal-safe calls
-        const rlimit memory{kMaxMemory, kMaxMemory}, cpu{kMaxSeconds, kMaxSeconds + 1}, none{0, 0};
-        setrlimit(RLIMIT_AS, &memory);
-        setrlimit(RLIMIT_CPU, &cpu);
-        setrlimit(RLIMIT_CORE, &none);
-        setrlimit(RLIMIT_FSIZE, &none);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-    });
-    // ended before `child` goes, whether the answer is whole, refused or no longer wanted
-    struct Stop {
-        QProcess& process;
-        ~Stop() {
-            if (process.state() == QProcess::NotRunning) return;
-            process.kill();
-            process.waitForFinished();
-        }
-    } stop{child};
-    child.start(QIODevice::ReadOnly);
-    if (!child.waitForStarted())
-        throw WorkbookError(QCoreApplication::translate("fl::Workbook", "Cititorul de fisiere .xls (%1) nu poate fi pornit: %2")
-                                .arg(child.program(), child.errorString()));
-    QByteArray buffer;
-    qsizetype at = 0;
-    for (;;) {
-        while (buffer.size() - at >= 4) {
-            const quint32 length = u32(buffer.constData() + at);
-            if (length == 0 || length > kMaxFrame) unreadable(path);
-            if (quint64(buffer.size() - at - 4) < length) break;
-            const char type = buffer[at + 4];
-            const QByteArrayView body(buffer.constData() + at + 5, qsizetype(length) - 1);
-            at += 4 + qsizetype(length);
-            if (type == 'D') {
-                // the whole answer, from a child that then ends well (its end may have been seen
-                // already, where the callback let the event loop run)
-                const bool ended = child.state() == QProcess::NotRunning || child.waitForFinished(kSilenceMs);
-                if (at != buffer.size() || !ended || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
-                    child.bytesAvailable() > 0)
-                    unreadable(path);
-                return;
-            }
-            if (!frame(type, body)) return;
-        }
-        buffer.remove(0, at);
-        at = 0;
-        if (!child.waitForReadyRead(kSilenceMs) && child.bytesAvailable() == 0) unreadable(path);  // ended or stuck
-        buffer += child.readAllStandardOutput();
+// Runs the child to the end of its answer.
+void run(const QString& path, const QStringList& arguments, const ChildRun::FrameHandler& frame) {
+    ChildRun child(path, arguments, frame);
+    while (!child.read(kMaxWaitMs)) {
     }
 }
 
-QString utf8Text(QByteArrayView bytes) { return QString::fromUtf8(bytes.data(), bytes.size()); }
+[[noreturn]] void unreadable(const QString& path, const char* why) {
+    qWarning("fundarelista-xls-reader: %s: answered out of order: %s", qPrintable(QDir::toNativeSeparators(path)), why);
+    throw WorkbookError(Workbook::unreadableMessage(path));
+}
 
 } // namespace
 
@@ -158,79 +212,59 @@ Contents contents(const QString& path) {
         } else if (type == 'P' && body.isEmpty()) {
             locked = true;
         } else {
-            unreadable(path);
+            unreadable(path, "a frame a sheet list does not hold");
         }
         return true;
     });
     if (locked) throw WorkbookError(Workbook::encryptedMessage(path));
-    if (c.sheetNames.isEmpty() || !active || c.activeSheet < 0 || c.activeSheet >= c.sheetNames.size()) unreadable(path);
+    if (c.sheetNames.isEmpty() || !active || c.activeSheet < 0 || c.activeSheet >= c.sheetNames.size())
+        unreadable(path, "no sheet, or no active one among them");
     return c;
 }
 
 void readSheet(const QString& path, int index, const Workbook::RowCallback& row) {
     int last = 0;
     QStringList cells;
+    // each once, whatever the cells that name it: the cells share its data
+    QList<QString> strings;
+    qint64 stringBytes = 0;
+    const qint64 mostStringBytes = 3 * QFileInfo(path).size() + kFrameAllowance;
     run(path, {QStringLiteral("sheet"), QString::number(index)}, [&](char type, QByteArrayView body) {
+        if (type == 'T') {
+            stringBytes += body.size();
+            if (stringBytes > mostStringBytes) unreadable(path, "more shared text than the file holds");
+            strings << utf8Text(body);
+            return true;
+        }
         // a row in order, its cells within bounds, its last cell not empty: else it is no answer
-        if (type != 'R' || body.size() < 8) unreadable(path);
+        if (type != 'R' || body.size() < 8) unreadable(path, "a frame a sheet does not hold");
         const char* p = body.data();
         const char* const end = p + body.size();
         const quint32 number = u32(p), count = u32(p + 4);
-        if (number <= quint32(last) || number > quint32(kMaxRow) || count == 0 || count > quint32(kMaxColumns)) unreadable(path);
+        if (number <= quint32(last) || number > quint32(kMaxRow) || count == 0 || count > quint32(XlsReader::kMaxColumns))
+            unreadable(path, "a row out of order or out of bounds");
         p += 8;
         cells.clear();
         for (quint32 i = 0; i < count; ++i) {
-            if (end - p < 4) unreadable(path);
-            const quint32 length = u32(p);
+            if (end - p < 4) unreadable(path, "a row cut short");
+            const quint32 word = u32(p);
             p += 4;
-            if (length == 0xFFFFFFFF) {
+            if (word == 0xFFFFFFFF) {
                 cells << QString();
-                continue;
+            } else if (word & 0x80000000u) {
+                const quint32 n = word & 0x7FFFFFFFu;
+                if (n >= quint32(strings.size())) unreadable(path, "a shared string not sent");
+                cells << strings[qsizetype(n)];
+            } else {
+                if (quint64(end - p) < word) unreadable(path, "a cell past its row");
+                cells << utf8Text(QByteArrayView(p, qsizetype(word)));
+                p += word;
             }
-            if (quint64(end - p) < length) unreadable(path);
-            cells << utf8Text(QByteArrayView(p, qsizetype(length)));
-            p += length;
         }
-        if (p != end || cells.last().isEmpty()) unreadable(path);
+        if (p != end || cells.last().isEmpty()) unreadable(path, "a row with bytes over or an empty last cell");
         last = int(number);
         return row(last, cells);
     });
-}
-
-int childMain(int argc, char** argv) {
-    const bool list = argc == 3 && std::strcmp(argv[1], "list") == 0;
-    const bool sheet = argc == 4 && std::strcmp(argv[1], "sheet") == 0;
-    if (!list && !sheet) return 2;
-    QFile file(QFile::decodeName(argv[argc - 1]));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return 2;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return 2;
-    FrameWriter out;
-    try {
-        const XlsReader book(bytes);
-        if (book.encrypted()) {
-            out.frame('P');
-        } else if (list) {
-            for (const QString& name : book.sheetNames()) out.frame('S', name.toUtf8());
-            const quint32 active = quint32(book.activeSheet());
-            const char bytes[4] = {char(active), char(active >> 8), char(active >> 16), char(active >> 24)};
-            out.frame('A', QByteArray(bytes, 4));
-        } else {
-            bool ok = false;
-            const int index = QByteArray(argv[2]).toInt(&ok);
-            if (!ok) return 2;
-            book.readSheet(index, [&](int number, const QStringList& cells) {
-                out.row(number, cells);
-                return true;
-            });
-        }
-    } catch (const XlsDamaged&) {
-        return 3;
-    } catch (const std::bad_alloc&) {
-        return 4;
-    }
-    out.frame('D');
-    return out.flush() ? 0 : 5;
 }
 
 } // namespace fl::XlsReaderProcess

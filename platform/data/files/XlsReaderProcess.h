@@ -1,15 +1,20 @@
 #pragma once
 // .xls files are read in a child process of the program's own, the "fundarelista-xls-reader"
 // beside the program, so that a file no one foresaw can at worst end that process. The child
-// runs under limits of memory and processor time; a crash, a time-out or anything it writes that
-// is not a whole answer makes the file unreadable (WorkbookError).
+// links only what reading needs (no database or network code) and runs under limits of memory,
+// processor time and written files; the program gives the whole read a time limit. A crash, a
+// time-out, a refused file or anything it writes that is not a whole answer makes the file
+// unreadable (WorkbookError); the program's log tells which.
 //
 // The child's answer on its standard output is a run of frames: a 4-byte little-endian length,
 // then that many bytes, of which the first tells the frame:
 //   'S' a sheet name in UTF-8           'A' the active sheet, 4 bytes
-//   'R' a row: its number and its cell count, 4 bytes each, then per cell a 4-byte length and
-//       that many bytes of UTF-8 (0xFFFFFFFF: an empty cell)
+//   'T' a shared string in UTF-8, sent once, before the first row that names it; the strings are
+//       numbered from 0 in the order sent
+//   'R' a row: its number and its cell count, 4 bytes each, then per cell a 4-byte word:
+//       0xFFFFFFFF an empty cell, 0x80000000 + n the shared string n, else that many bytes of UTF-8
 //   'P' saved with a password           'D' the answer is whole
+// No frame holds more than the file could make of its bytes, and rows come in order.
 #include "Workbook.h"
 
 #include <QString>
@@ -22,6 +27,10 @@ struct Contents {
     int activeSheet = 0;
 };
 
+// Larger files are refused: far above any .xls Excel writes (its sheets stop at 65,536 rows of
+// 256 cells).
+constexpr qint64 kMaxFileBytes = 128LL << 20;
+
 // The workbook's sheets; throws WorkbookError.
 Contents contents(const QString& path);
 // The rows of one sheet, handed on as they arrive; throws WorkbookError, and lets the callback's
@@ -31,8 +40,9 @@ void readSheet(const QString& path, int index, const Workbook::RowCallback& row)
 // The child's program: beside the running program, else where the build put it.
 QString program();
 
-// The child's side: answers the command line ("list" <path>, or "sheet" <index> <path>) on the
-// standard output; returns the exit code.
+// The child's side (XlsReaderChild.cpp): answers the command line ("list" <path>, or "sheet"
+// <index> <path>) on the standard output; returns the exit code (ChildExit).
 int childMain(int argc, char** argv);
+enum ChildExit { kAnswered = 0, kUsage = 2, kRefused = 3, kOutOfMemory = 4, kNotWritten = 5, kCannotOpen = 6 };
 
 } // namespace fl::XlsReaderProcess

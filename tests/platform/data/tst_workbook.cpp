@@ -2,7 +2,10 @@
 // of hand-made .xlsx parts, and the files that are no readable workbook.
 #include "platform/data/files/Workbook.h"
 #include "tests/support/WorkbookFiles.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/XlsRecords.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -143,6 +146,8 @@ struct Mutation {
     const char* name;
     bool (*change)(QByteArray&);
     bool encrypted = false;
+    // Read, as other readers read it: the rows of its sheets, in "n: a|b" lines after "Foaia:"
+    const char* reads = nullptr;
 };
 
 const Mutation kMutations[] = {
@@ -156,8 +161,10 @@ const Mutation kMutations[] = {
     {"shared strings cut short", [](QByteArray& b) { return setRecordLength(b, 0x00FC, 0, 9); }},
     {"shared strings run on", [](QByteArray& b) { return setRecordLength(b, 0x00FC, 0, 0, 40); }},
     {"text cell claims 4 bytes", [](QByteArray& b) { return setRecordLength(b, 0x00FD, 0, 4); }},
-    {"number claims 200 bytes", [](QByteArray& b) { return setRecordLength(b, 0x0203, 0, 200); }},
-    {"first sheet's end claims 100 bytes", [](QByteArray& b) { return setRecordLength(b, 0x000A, 1, 100); }},
+    {"number runs into the next sheet", [](QByteArray& b) { return setRecordLength(b, 0x0203, 0, 200); }},
+    // a record holding more than the reader takes from it
+    {"first sheet's end claims 100 bytes", [](QByteArray& b) { return setRecordLength(b, 0x000A, 1, 100); }, false,
+     "Foaie1: / 1: cod|pret / 2: P-1|0.3 / 3: P-2|0012 / Foaie2: / 1: doi|TRUE"},
     {"file cut in half", [](QByteArray& b) {
          b.truncate(b.size() / 2);
          return true;
@@ -172,6 +179,17 @@ const Mutation kMutations[] = {
     {"stream longer than the file", [](QByteArray& b) {
          const qsizetype directory = (qsizetype(le16(b, 0x30)) + 1) * 512;
          setLe32(b, directory + 128 + 0x78, 0x7FFFFFFF);
+         return true;
+     }},
+    {"cell past column 256", [](QByteArray& b) {
+         const qsizetype at = recordAt(b, 0x00FD, 1);
+         if (at < 0) return false;
+         setLe16(b, at + 6, 256);
+         return true;
+     }},
+    {"directory tree loops", [](QByteArray& b) {
+         const qsizetype directory = (qsizetype(le16(b, 0x30)) + 1) * 512;
+         setLe32(b, directory + 128 + 0x44, 1);  // the workbook's left link: itself
          return true;
      }},
     {"saved with a password", [](QByteArray& b) {
@@ -655,6 +673,77 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
         QCOMPARE(rowsOf(wb, 0), (QStringList{"1: cod|0012", "2: ş|TRUE"}));
     }
 
+    // Workbooks LibreOffice and Gnumeric wrote and files made from them by changing a few bytes
+    // (fixtures/make_foreign_xls.py tells how each was made), read as Gnumeric shows them (its
+    // CSV export, ssconvert -S). LibreOffice's file holds its 9-byte BOOLERR records (typed
+    // TRUE/FALSE), a MULRK run over six columns and a shared string with rich-text runs before
+    // another; Gnumeric's the texts of formulas (STRING after FORMULA), rich texts in RSTRING
+    // records and a directory whose root child is no workbook. LibreOffice's own CSV export shows
+    // the same cells but the Booleans, as the numbers it stores (1, 0).
+    void xlsOtherWriters_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("sheets");
+        QTest::addColumn<QString>("active");
+        const QStringList all{"Intai", "Coduri", "Ultima"};
+        QTest::newRow("LibreOffice 7.4") << "libreoffice.xls" << all << "Intai";
+        QTest::newRow("Gnumeric 1.12") << "gnumeric.xls" << all << "Intai";
+        QTest::newRow("last sector cut short") << "short-sector.xls" << all << "Intai";
+        QTest::newRow("unused record widened") << "wide-record.xls" << all << "Intai";
+        QTest::newRow("embedded object's Workbook listed first") << "embedded.xls" << all << "Intai";
+        QTest::newRow("chart sheet before the active one") << "chart-first.xls" << QStringList{"Coduri", "Ultima"} << "Coduri";
+    }
+    void xlsOtherWriters() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, sheets);
+        QFETCH(QString, active);
+        const Workbook wb(fixture(file));
+        QCOMPARE(wb.kind(), Workbook::Kind::Xls);
+        QCOMPARE(wb.sheetNames(), sheets);
+        QCOMPARE(wb.activeSheet(), wb.sheetIndex(active));
+        QCOMPARE(rowsOf(wb, wb.sheetIndex("Coduri")), (QStringList{
+                     "1: cod|adevarat|fals|formula|bogat|dupa",
+                     "2: Ştefăneşti ţ|TRUE|FALSE|Preț ţ-10|Preț nou și vechi|după bogat",
+                     "3: 10|20|30.5|-40|1.25|600000",
+                     "4: Preț nou și vechi|TRUE|şi ăî|7",
+                 }));
+        QCOMPARE(rowsOf(wb, wb.sheetIndex("Ultima")), QStringList{"1: ultima"});
+        if (sheets.contains("Intai")) QCOMPARE(rowsOf(wb, wb.sheetIndex("Intai")), QStringList{"1: prima foaie"});
+    }
+
+    // A sheet as large as the format holds, 65,536 rows of 200 numbers, reads whole; rows that
+    // all name one long shared string reach the program as one string that their cells share.
+    void xlsLargeSheets() {
+        QByteArray cells;
+        for (int r = 0; r < 65536; ++r) cells += fltest::xls::numbers(r, 200, r);
+        fltest::xls::writeFile(path("large.xls"), fltest::xls::compoundFile(fltest::xls::workbookStream({}, cells)));
+        cells.clear();
+        int rows = 0;
+        Workbook(path("large.xls")).readSheet(0, [&](int n, const QStringList& read) {
+            if (n != ++rows || read.size() != 200 || read[0] != QString::number(n - 1) || read[199] != QString::number(n + 198))
+                throw std::logic_error(qPrintable(QStringLiteral("row %1: %2").arg(n).arg(read.join('|').left(80))));
+            return true;
+        });
+        QCOMPARE(rows, 65536);
+        QFile::remove(path("large.xls"));
+
+        const QString longText(32767, QChar(u'x'));
+        for (int r = 0; r < 40; ++r)
+            for (int c = 0; c < 256; ++c) cells += fltest::xls::sharedCell(r, c, c % 2);
+        fltest::xls::writeFile(path("shared.xls"), fltest::xls::compoundFile(fltest::xls::workbookStream({longText, "scurt"}, cells)));
+        QList<QStringList> kept;
+        Workbook(path("shared.xls")).readSheet(0, [&](int, const QStringList& read) {
+            kept << read;
+            return true;
+        });
+        QCOMPARE(kept.size(), 40);
+        for (const QStringList& row : kept) {
+            QCOMPARE(row.size(), 256);
+            QCOMPARE(row[254], longText);
+            QCOMPARE(row[255], "scurt");
+            QVERIFY(row[0].constData() == kept[0][254].constData());
+        }
+    }
+
     // A sound .xls with one of its records changed: the program survives and names the file.
     void damagedXls_data() {
         QTest::addColumn<int>("mutation");
@@ -676,13 +765,57 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         out.close();
+        QStringList read;
         try {
             const Workbook wb(f);
-            for (int i = 0; i < wb.sheetNames().size(); ++i) rowsOf(wb, i);
+            for (int i = 0; i < wb.sheetNames().size(); ++i) read << wb.sheetNames()[i] + ":" << rowsOf(wb, i);
+        } catch (const fl::WorkbookError& e) {
+            QVERIFY2(!m.reads, qPrintable(e.message()));
+            QCOMPARE(e.message(), m.encrypted ? Workbook::encryptedMessage(f) : Workbook::unreadableMessage(f));
+            return;
+        }
+        QCOMPARE(read.join(" / "), QString::fromUtf8(m.reads ? m.reads : "(refused)"));
+    }
+
+    // The log tells why the reader gave no answer: the file refused as damaged, the reader
+    // crashed, or it ran out of time; the operator reads the one message.
+    void xlsReaderEnds_data() {
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("refused") << 0 << "refused the file as damaged: column";
+        QTest::newRow("crashed") << int(SIGSEGV) << "crashed (signal 11)";
+        QTest::newRow("out of processor time") << int(SIGXCPU) << "timed out: stopped at its processor time limit";
+    }
+    void xlsReaderEnds() {
+        QFETCH(int, sent);
+        QFETCH(QString, logged);
+        QByteArray cells;
+        for (int r = 0; r < 20000; ++r) cells += fltest::xls::numbers(r, sent ? 200 : 300, r);
+        const QString f = path("ends.xls");
+        fltest::xls::writeFile(f, fltest::xls::compoundFile(fltest::xls::workbookStream({}, cells)));
+        fltest::loggedMessages().clear();
+        qInstallMessageHandler(fltest::keepLogLine);
+        try {
+            Workbook(f).readSheet(0, [&](int n, const QStringList&) {
+                if (n == 1 && sent) {
+                    // this test's own child: the reader, whose parent it is
+                    for (const QFileInfo& proc : QDir("/proc").entryInfoList(QDir::Dirs)) {
+                        QFile stat(proc.filePath() + "/stat");
+                        if (!stat.open(QIODevice::ReadOnly)) continue;
+                        const QByteArray line = stat.readAll();
+                        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+                        if (fields.value(1).toInt() == getpid() && line.contains("(fundarelista-xl")) kill(proc.fileName().toInt(), sent);
+                    }
+                }
+                return true;
+            });
+            qInstallMessageHandler(nullptr);
             QFAIL("read");
         } catch (const fl::WorkbookError& e) {
-            QCOMPARE(e.message(), m.encrypted ? Workbook::encryptedMessage(f) : Workbook::unreadableMessage(f));
+            qInstallMessageHandler(nullptr);
+            QCOMPARE(e.message(), Workbook::unreadableMessage(f));
         }
+        QVERIFY2(fltest::loggedMessages().join('\n').contains(logged), qPrintable(fltest::loggedMessages().join('\n')));
     }
 
     void unreadableFiles_data() {
