@@ -75,7 +75,7 @@ private:
 
 // ---- the program's side ----
 
-[[noreturn]] void unreadable(const QString& path) { throw WorkbookError(Workbook::unreadableMessage(path)); }
+[[noreturn]] void unreadable(const QString& path) { throw WorkbookError(WorkbookError::unreadableMessage(path)); }
 
 // Runs the child and hands on each frame but the last ('D'); `frame` returns false to stop.
 void run(const QString& path, const QStringList& arguments, const std::function<bool(char, QByteArrayView)>& frame) {
@@ -162,12 +162,12 @@ Contents contents(const QString& path) {
         }
         return true;
     });
-    if (locked) throw WorkbookError(Workbook::encryptedMessage(path));
+    if (locked) throw WorkbookError(WorkbookError::encryptedMessage(path));
     if (c.sheetNames.isEmpty() || !active || c.activeSheet < 0 || c.activeSheet >= c.sheetNames.size()) unreadable(path);
     return c;
 }
 
-void readSheet(const QString& path, int index, const Workbook::RowCallback& row) {
+void readSheet(const QString& path, int index, const RowCallback& row) {
     int last = 0;
     QStringList cells;
     run(path, {QStringLiteral("sheet"), QString::number(index)}, [&](char type, QByteArrayView body) {

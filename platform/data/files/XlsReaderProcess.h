@@ -10,10 +10,11 @@
 //   'R' a row: its number and its cell count, 4 bytes each, then per cell a 4-byte length and
 //       that many bytes of UTF-8 (0xFFFFFFFF: an empty cell)
 //   'P' saved with a password           'D' the answer is whole
-#include "Workbook.h"
+#include "WorkbookError.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace fl::XlsReaderProcess {
 
@@ -26,7 +27,8 @@ struct Contents {
 Contents contents(const QString& path);
 // The rows of one sheet, handed on as they arrive; throws WorkbookError, and lets the callback's
 // exceptions pass.
-void readSheet(const QString& path, int index, const Workbook::RowCallback& row);
+using RowCallback = std::function<bool(int rowNumber, const QStringList& cells)>;
+void readSheet(const QString& path, int index, const RowCallback& row);
 
 // The child's program: beside the running program, else where the build put it.
 QString program();
