@@ -1,9 +1,9 @@
 #include "Workbook.h"
 
+#include "NumberFormat.h"
 #include "TextFileImport.h"
 #include "XlsReaderProcess.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -29,192 +29,11 @@
 #include <thread>
 #include <vector>
 #include <zip.h>
+#include <zlib.h>
 
 namespace fl {
 
 namespace WorkbookCells {
-
-QString numberText(double value) {
-    if (!std::isfinite(value)) return QStringLiteral("#NUM!");
-    if (value == 0) return QStringLiteral("0");
-    // the longest text: "-0." and 323 zeros before 15 digits, or 309 digits
-    char out[352];
-    char* o = out;
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        o = std::to_chars(out, out + sizeof out, static_cast<long long>(value)).ptr;
-        return QString::fromLatin1(out, o - out);
-    }
-    char sci[32];
-    // [-]d.dddddddddddddde[+-]XX: 15 significant digits
-    const char* const sciEnd = std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 14).ptr;
-    const char* p = sci;
-    if (*p == '-') {
-        *o++ = '-';
-        ++p;
-    }
-    char digits[16];
-    int n = 0;
-    for (; p < sciEnd && *p != 'e'; ++p)
-        if (*p != '.') digits[n++] = *p;
-    ++p;  // 'e'
-    const bool negativeExponent = *p == '-';
-    int exponent = 0;
-    std::from_chars(p + 1, sciEnd, exponent);
-    if (negativeExponent) exponent = -exponent;
-    while (n > 1 && digits[n - 1] == '0') --n;
-    const int point = exponent + 1;  // digits before the decimal point
-    if (point <= 0) {
-        *o++ = '0';
-        *o++ = '.';
-        o = std::fill_n(o, -point, '0');
-        o = std::copy_n(digits, n, o);
-    } else if (point >= n) {
-        o = std::copy_n(digits, n, o);
-        o = std::fill_n(o, point - n, '0');
-    } else {
-        o = std::copy_n(digits, point, o);
-        *o++ = '.';
-        o = std::copy_n(digits + point, n - point, o);
-    }
-    return QString::fromLatin1(out, o - out);
-}
-
-QString numberText(double value, int zeroPadWidth) {
-    if (zeroPadWidth <= 0 || !std::isfinite(value) || std::fabs(value) >= 1e15) return numberText(value);
-    const double r = std::round(value);  // halves away from zero, as Excel shows them
-    if (r == 0) return QString(zeroPadWidth, QLatin1Char('0'));
-    QString t = QString::number(static_cast<qlonglong>(std::fabs(r)));
-    if (t.size() < zeroPadWidth) t.prepend(QString(zeroPadWidth - t.size(), QLatin1Char('0')));
-    return r < 0 ? QLatin1Char('-') + t : t;
-}
-
-QString dateText(double serial, bool date1904, bool withTime, bool onlyTime) {
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958466) return numberText(serial);
-    qint64 days = qint64(std::floor(serial));
-    qint64 seconds = qint64(std::llround((serial - double(days)) * 86400.0));
-    if (seconds >= 86400) {
-        ++days;
-        seconds -= 86400;
-    }
-    const QTime time = QTime(0, 0).addSecs(int(seconds));
-    const QString timeText = time.toString(QStringLiteral("hh:mm:ss"));
-    if (onlyTime) return timeText;
-    QString dateText;
-    if (date1904) {
-        dateText = QDate(1904, 1, 1).addDays(days).toString(QStringLiteral("dd.MM.yyyy"));
-    } else if (days == 60) {
-        dateText = QStringLiteral("29.02.1900");  // the day Excel keeps for Lotus's sake
-    } else if (days == 0) {
-        dateText = QStringLiteral("00.01.1900");
-    } else {
-        dateText = QDate(1899, 12, days < 60 ? 31 : 30).addDays(days).toString(QStringLiteral("dd.MM.yyyy"));
-    }
-    return withTime ? dateText + QLatin1Char(' ') + timeText : dateText;
-}
-
-namespace {
-
-// The first section of a format code: up to the first ';' outside quotes, brackets and escapes.
-QStringView firstSection(QStringView code) {
-    bool quoted = false, bracket = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (quoted) quoted = c != QLatin1Char('"');
-        else if (bracket) bracket = c != QLatin1Char(']');
-        else if (c == QLatin1Char('"')) quoted = true;
-        else if (c == QLatin1Char('[')) bracket = true;
-        else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) ++i;
-        else if (c == QLatin1Char(';')) return code.left(i);
-    }
-    return code;
-}
-
-// "h", "hh", "M", "sss"...: the one letter repeated, or 0.
-char repeatedLetter(QStringView s) {
-    if (s.isEmpty()) return 0;
-    const QChar first = s[0].toLower();
-    if (first != QLatin1Char('h') && first != QLatin1Char('m') && first != QLatin1Char('s')) return 0;
-    return std::all_of(s.begin(), s.end(), [&](QChar c) { return c.toLower() == first; }) ? char(first.unicode()) : 0;
-}
-
-} // namespace
-
-NumberFormat numberFormat(int id, const QString& code) {
-    using S = NumberFormat::Shows;
-    if (id >= 14 && id <= 17) return {S::Date};
-    if (id == 22) return {S::DateTime};
-    if (id == 18 || id == 20) return {S::Time};
-    if (id == 46) return {S::Elapsed, 1, 'h', true, true};  // [h]:mm:ss
-    if (id == 19 || id == 21 || id == 45 || id == 47) return {S::TimeSeconds};
-    if (code.isEmpty()) return {};
-    const QStringView first = firstSection(code);
-    if (first.size() >= 2 && std::all_of(first.begin(), first.end(), [](QChar c) { return c == QLatin1Char('0'); }))
-        return {S::ZeroPad, int(first.size())};
-    // what is left once texts, escapes and brackets are out; of the brackets only [h], [mm], [ss]
-    // count (elapsed time): the others are colours, conditions, currencies and locales
-    QString bare;
-    NumberFormat elapsed;
-    bool quoted = false;
-    for (qsizetype i = 0; i < first.size(); ++i) {
-        const QChar c = first[i];
-        if (quoted) {
-            quoted = c != QLatin1Char('"');
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char('[')) {
-            qsizetype close = first.indexOf(QLatin1Char(']'), i + 1);
-            if (close < 0) close = first.size();
-            const QStringView inside = first.mid(i + 1, close - i - 1);
-            if (const char unit = repeatedLetter(inside); unit && !elapsed.unit) {
-                elapsed.unit = unit;
-                elapsed.width = int(inside.size());
-            }
-            i = close;
-        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
-            ++i;
-        } else {
-            bare += c.toLower();
-        }
-    }
-    if (elapsed.unit) {
-        elapsed.shows = S::Elapsed;
-        elapsed.minutes = elapsed.unit == 'h' && bare.contains(QLatin1Char('m'));
-        elapsed.seconds = elapsed.unit != 's' && bare.contains(QLatin1Char('s'));
-        return elapsed;
-    }
-    if (bare == QLatin1String("general")) return {};
-    const bool date = bare.contains(QLatin1Char('y')) || bare.contains(QLatin1Char('d'));
-    const bool time = bare.contains(QLatin1Char('h')) || bare.contains(QLatin1Char('s'));
-    if (date && time) return {S::DateTime};
-    if (date) return {S::Date};
-    if (time) return {bare.contains(QLatin1Char('s')) ? S::TimeSeconds : S::Time};
-    if (bare.contains(QLatin1Char('m')) && !bare.contains(QLatin1Char('0')) && !bare.contains(QLatin1Char('#')))
-        return {S::Date};
-    return {};
-}
-
-QString formattedNumber(double value, const NumberFormat& format, bool date1904) {
-    switch (format.shows) {
-    case NumberFormat::Shows::Date: return dateText(value, date1904, false);
-    case NumberFormat::Shows::DateTime: return dateText(value, date1904, true);
-    case NumberFormat::Shows::Time: return dateText(value, date1904, false, true).left(5);
-    case NumberFormat::Shows::TimeSeconds: return dateText(value, date1904, false, true);
-    case NumberFormat::Shows::ZeroPad: return numberText(value, format.width);
-    case NumberFormat::Shows::Elapsed: {
-        // whole seconds, then the smaller units shown cut off, as for a time of day
-        if (!std::isfinite(value) || value < 0 || value > 2958466) return numberText(value);
-        const qint64 seconds = std::llround(value * 86400.0);
-        const qint64 per = format.unit == 'h' ? 3600 : format.unit == 'm' ? 60 : 1;
-        QString out = QStringLiteral("%1").arg(seconds / per, format.width, 10, QLatin1Char('0'));
-        const auto two = [&](qint64 n) { out += QStringLiteral(":%1").arg(n, 2, 10, QLatin1Char('0')); };
-        if (format.minutes) two(seconds / 60 % 60);
-        if (format.seconds) two(seconds % 60);
-        return out;
-    }
-    case NumberFormat::Shows::Number: break;
-    }
-    return numberText(value);
-}
 
 namespace {
 QList<QStringList> splitCsv(const QString& text, QChar sep, int maxRecords) {
@@ -329,7 +148,6 @@ const char* attribute(const XML_Char** atts, const char* name, bool prefixed = f
     return nullptr;
 }
 
-using NumberFormat = WorkbookCells::NumberFormat;
 using Shows = NumberFormat::Shows;
 
 // ---- the zip side of .xlsx ----
@@ -340,23 +158,88 @@ constexpr std::size_t kMaxItemBytes = std::size_t(16) << 20;  // a row, a shared
 constexpr zip_uint64_t kMaxSharedStringsBytes = zip_uint64_t(128) << 20;
 constexpr std::size_t kMaxSharedStringsMemory = std::size_t(256) << 20;  // the strings as held
 constexpr zip_uint64_t kMaxWholePartBytes = zip_uint64_t(32) << 20;  // parts read whole: rels, workbook, styles
-// A part inflating to more than this many times its stored size is a bomb, not a sheet: Excel's
-// own parts stay under 50 (a million formatted empty rows inflate 28 times).
+// A part inflating to more than this many times the compressed bytes read so far is a bomb, not
+// a sheet: Excel's own parts stay under 50 (a million formatted empty rows inflate 28 times).
 constexpr zip_uint64_t kMaxInflateRatio = 200;
 constexpr zip_uint64_t kRatioFloor = zip_uint64_t(32) << 20;
 
-// How far one part of the archive may inflate.
-struct InflateLimit {
-    zip_uint64_t most = 0;
-    zip_uint64_t compressed = 0;  // the part's own bytes in the archive
-
-    InflateLimit(zip_t* z, zip_uint64_t index, zip_uint64_t most) : most(most) {
+// One part of the archive inflated as it is read, its size and checksum checked at its end. It
+// is refused once it inflates past `most` bytes, or past kRatioFloor at more than
+// kMaxInflateRatio times the compressed bytes read so far: a bomb ends within its first
+// megabytes, whatever padding follows it in the archive. Stored and deflated parts only, the two
+// Excel and LibreOffice read.
+class PartInflater {
+public:
+    PartInflater(zip_t* z, zip_uint64_t index, zip_uint64_t most) : m_most(most) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(z, index, 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE)) compressed = st.comp_size;
+        constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+        if (zip_stat_index(z, index, 0, &st) != 0 || (st.valid & kNeeded) != kNeeded) return;
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) return;
+        if (st.comp_method == ZIP_CM_DEFLATE) {
+            if (inflateInit2(&m_z, -MAX_WBITS) != Z_OK) return;
+            m_deflated = true;
+        } else if (st.comp_method != ZIP_CM_STORE) {
+            return;
+        }
+        m_size = st.size;
+        m_crcWanted = st.crc;
+        m_file = zip_fopen_index(z, index, ZIP_FL_COMPRESSED);
     }
-    bool allows(zip_uint64_t inflated) const {
-        return inflated <= most && (inflated <= kRatioFloor || inflated / kMaxInflateRatio <= compressed);
+    ~PartInflater() {
+        if (m_deflated) inflateEnd(&m_z);
+        if (m_file) zip_fclose(m_file);
+    }
+    PartInflater(const PartInflater&) = delete;
+    PartInflater& operator=(const PartInflater&) = delete;
+
+    // Up to n bytes of the part (n at most 1 GiB); 0 at its end; -1 when the part is damaged,
+    // of a kind not read, or past a limit.
+    zip_int64_t read(char* out, std::size_t n) {
+        if (!m_file || m_failed) return -1;
+        if (m_ended) return 0;
+        std::size_t got = 0;
+        if (!m_deflated) {
+            const zip_int64_t k = zip_fread(m_file, out, n);
+            if (k < 0) return fail();
+            got = std::size_t(k);
+            m_ended = k == 0;
+            m_in += got;
+        } else {
+            m_z.next_out = reinterpret_cast<Bytef*>(out);
+            m_z.avail_out = uInt(n);
+            while (m_z.avail_out > 0 && !m_ended) {
+                if (m_z.avail_in == 0) {
+                    const zip_int64_t k = zip_fread(m_file, m_raw, sizeof m_raw);
+                    if (k <= 0) return fail();  // the part's bytes end before its stream does
+                    m_z.next_in = reinterpret_cast<Bytef*>(m_raw);
+                    m_z.avail_in = uInt(k);
+                }
+                const int rc = inflate(&m_z, Z_NO_FLUSH);
+                if (rc == Z_STREAM_END) m_ended = true;
+                else if (rc != Z_OK) return fail();
+            }
+            got = n - m_z.avail_out;
+            m_in = m_z.total_in;
+        }
+        m_out += got;
+        m_crc = crc32(m_crc, reinterpret_cast<const Bytef*>(out), uInt(got));
+        if (m_out > m_most || (m_out > kRatioFloor && m_out / kMaxInflateRatio > m_in)) return fail();
+        if (m_ended && (m_out != m_size || m_crc != m_crcWanted)) return fail();
+        return zip_int64_t(got);
+    }
+
+private:
+    zip_file_t* m_file = nullptr;
+    z_stream m_z{};
+    char m_raw[1 << 16];
+    bool m_deflated = false, m_ended = false, m_failed = false;
+    zip_uint64_t m_most = 0, m_size = 0, m_in = 0, m_out = 0;
+    uLong m_crc = crc32(0, nullptr, 0), m_crcWanted = 0;
+
+    zip_int64_t fail() {
+        m_failed = true;
+        return -1;
     }
 };
 
@@ -364,8 +247,7 @@ struct InflateLimit {
 // of the parser, so that the two run side by side.
 class InflateAhead {
 public:
-    InflateAhead(zip_file_t* file, std::size_t blockSize, InflateLimit limit)
-        : m_limit(limit), m_worker([this, file, blockSize] { run(file, blockSize); }) {}
+    InflateAhead(PartInflater& part, std::size_t blockSize) : m_worker([this, &part, blockSize] { run(part, blockSize); }) {}
     ~InflateAhead() {
         {
             const std::lock_guard lock(m_mutex);
@@ -394,9 +276,9 @@ public:
 private:
     static constexpr std::size_t kAhead = 4;
 
-    void run(zip_file_t* file, std::size_t blockSize) {
+    void run(PartInflater& part, std::size_t blockSize) {
         try {
-            inflate(file, blockSize);
+            inflate(part, blockSize);
         } catch (const std::bad_alloc&) {
             const std::lock_guard lock(m_mutex);
             m_failed = m_done = true;
@@ -404,14 +286,12 @@ private:
         }
     }
 
-    void inflate(zip_file_t* file, std::size_t blockSize) {
-        zip_uint64_t total = 0;
+    void inflate(PartInflater& part, std::size_t blockSize) {
         for (;;) {
             std::vector<char> block(blockSize);
-            const zip_int64_t n = zip_fread(file, block.data(), blockSize);
-            if (n > 0) total += zip_uint64_t(n);
+            const zip_int64_t n = part.read(block.data(), blockSize);
             std::unique_lock lock(m_mutex);
-            if (n <= 0 || !m_limit.allows(total)) {
+            if (n <= 0) {
                 m_failed = n != 0;
                 m_done = true;
                 m_changed.notify_all();
@@ -429,7 +309,6 @@ private:
     std::condition_variable m_changed;
     std::deque<std::vector<char>> m_blocks;
     bool m_done = false, m_failed = false, m_stop = false;
-    const InflateLimit m_limit;
     std::thread m_worker;  // last: starts once the rest is there
 };
 
@@ -624,7 +503,7 @@ QString isoText(const QString& raw, const NumberFormat& format, bool date1904) {
     case Shows::Elapsed:
         if (days >= 0) {
             const double serial = double(days) + time.msecsSinceStartOfDay() / 86400000.0;
-            return WorkbookCells::formattedNumber(serial, format, date1904);
+            return format.shown(serial, date1904);
         }
         if (format.shows == Shows::Date) return dateShown;
         if (format.shows == Shows::Time) return time.toString(QStringLiteral("hh:mm"));
@@ -694,10 +573,7 @@ struct Workbook::Impl {
         const QByteArray name = part.toUtf8();
         zip_int64_t index = zip_name_locate(zip.z, name.constData(), ZIP_FL_NOCASE);
         if (index < 0) return false;
-        const InflateLimit limit(zip.z, zip_uint64_t(index), kMaxWholePartBytes);
-        zip_uint64_t total = 0;
-        zip_file_t* f = zip_fopen_index(zip.z, zip_uint64_t(index), 0);
-        if (!f) unreadable();
+        PartInflater inflated(zip.z, zip_uint64_t(index), kMaxWholePartBytes);
         XML_SetUserData(pp.parser, user);
         XML_SetElementHandler(pp.parser, start, end);
         if (text) XML_SetCharacterDataHandler(pp.parser, text);
@@ -705,9 +581,8 @@ struct Workbook::Impl {
         std::vector<char> buf(std::size_t(4) << 20);
         bool ok = true;
         for (;;) {
-            const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
-            if (n > 0) total += zip_uint64_t(n);
-            if (n < 0 || !limit.allows(total)) {
+            const zip_int64_t n = inflated.read(buf.data(), buf.size());
+            if (n < 0) {
                 ok = false;
                 break;
             }
@@ -719,7 +594,6 @@ struct Workbook::Impl {
             }
             if (n == 0) break;
         }
-        zip_fclose(f);
         if (pp.error) std::rethrow_exception(pp.error);
         if (!ok) unreadable();
         return true;
@@ -845,7 +719,7 @@ struct Workbook::Impl {
                 if (is(name, "cellXfs")) static_cast<Ctx*>(u)->inCellXfs = false;
             },
             nullptr, &ctx, pp);
-        for (int id : ctx.xfFormats) styles.push_back(WorkbookCells::numberFormat(id, ctx.codes.value(id)));
+        for (int id : ctx.xfFormats) styles.push_back(NumberFormat::of(id, ctx.codes.value(id)));
     }
 
     void readXlsx(int index, const RowCallback& row) const;
@@ -874,7 +748,8 @@ struct SheetRows {
         if (type == 's') {
             std::size_t i = 0;
             const auto r = std::from_chars(first, last, i);
-            if (r.ec != std::errc() || i >= book->sharedStrings.size()) return {};
+            // a string the workbook does not hold is a damaged file, not an empty cell
+            if (r.ec != std::errc() || i >= book->sharedStrings.size()) book->unreadable();
             return book->sharedStrings[i];
         }
         if (type == 'i' || type == 'r') return storedText(value);  // inline strings, formula texts
@@ -893,7 +768,7 @@ struct SheetRows {
         double d = 0;
         const auto r = std::from_chars(first, last, d);
         if (r.ec != std::errc()) return QString::fromUtf8(value);
-        return WorkbookCells::formattedNumber(d, format, book->date1904);
+        return format.shown(d, book->date1904);
     }
 };
 
@@ -915,7 +790,10 @@ bool SheetRows::rows(const pugi::xml_node& run) {
         if (r.type() != pugi::node_element || !isLocal(r, "row")) continue;
         if (const pugi::xml_attribute number = r.attribute("r")) {
             const char* v = number.value();
-            if (std::from_chars(v, v + std::strlen(v), rowNumber).ec != std::errc()) book->unreadable();
+            int n = 0;
+            // a row repeated or going back: no sheet Excel wrote, as on the .xls side
+            if (std::from_chars(v, v + std::strlen(v), n).ec != std::errc() || n <= rowNumber) book->unreadable();
+            rowNumber = n;
         } else {
             ++rowNumber;
         }
@@ -971,10 +849,9 @@ bool Workbook::Impl::parseRuns(const QString& part, zip_uint64_t most, std::stri
     const QByteArray name = part.toUtf8();
     const zip_int64_t index = zip_name_locate(zip.z, name.constData(), ZIP_FL_NOCASE);
     if (index < 0) return false;
-    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(zip.z, zip_uint64_t(index), 0), zip_fclose);
-    if (!file) unreadable();
+    PartInflater bytes(zip.z, zip_uint64_t(index), most);
     constexpr std::size_t kBlock = 1 << 18;
-    InflateAhead inflated(file.get(), kBlock, InflateLimit(zip.z, zip_uint64_t(index), most));
+    InflateAhead inflated(bytes, kBlock);
     std::vector<char> buf, block;
     std::size_t size = 0;
     bool end = false;
@@ -1145,17 +1022,6 @@ void Workbook::readSheet(int index, const RowCallback& row) const try {
 }
 catch (const std::bad_alloc&) {
     d->unreadable();
-}
-
-QString Workbook::unreadableMessage(const QString& path) {
-    return QCoreApplication::translate("fl::Workbook",
-                                       "Fisierul \"%1\" nu este un fisier Excel (.xlsx sau .xls) care poate fi citit.")
-        .arg(QDir::toNativeSeparators(path));
-}
-
-QString Workbook::encryptedMessage(const QString& path) {
-    return unreadableMessage(path) + QLatin1Char(' ') +
-           QCoreApplication::translate("fl::Workbook", "Salvati-l fara parola si importati-l din nou.");
 }
 
 } // namespace fl

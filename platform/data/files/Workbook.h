@@ -1,7 +1,7 @@
 #pragma once
 // Excel workbooks read as rows of text: .xlsx (a zip of XML parts) and the older binary .xls,
 // told by the file's first bytes, never by its name; and a text file named .csv as one sheet.
-#include "platform/data/OperatorError.h"
+#include "WorkbookError.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,22 +10,10 @@
 
 namespace fl {
 
-// A file that cannot be read as a workbook (not one, damaged, or locked with a password).
-class WorkbookError : public OperatorError {
-public:
-    using OperatorError::OperatorError;
-};
-
 // One rule for every cell of both kinds, the text an operator sees in a Romanian Excel:
 //   - text as stored (leading zeros and blanks kept); an empty text is an empty cell;
-//   - a number with 15 significant digits in plain notation with "." (no exponent, no trailing
-//     zeros, no ".0"); a format made only of zeros ("0000000000000") pads the whole number to
-//     its width; any other number format leaves the text alone (a currency or locale in
-//     brackets, "[$USD] #,##0.00", is such a format);
-//   - a date as dd.mm.yyyy, followed by hh:mm:ss when its format shows a time; a time alone as
-//     hh:mm, or hh:mm:ss when its format shows seconds; an elapsed time ("[h]:mm") keeps its
-//     whole days in the bracketed unit (1.5 shows "36:00"); a date or time stored as ISO text
-//     follows its format the same way;
+//   - a number, a date or a time as its number format shows it (NumberFormat.h); a date or time
+//     stored as ISO text follows its format the same way;
 //   - TRUE / FALSE, and an error cell's own text (#N/A).
 // An empty cell is a null QString.
 //
@@ -69,9 +57,9 @@ public:
     using RowCallback = std::function<bool(int rowNumber, const QStringList& cells)>;
     void readSheet(int index, const RowCallback& row) const;
 
-    // The operator's message for a file that cannot be read.
-    static QString unreadableMessage(const QString& path);
-    static QString encryptedMessage(const QString& path);
+    // The operator's message for a file that cannot be read (WorkbookError words it).
+    static QString unreadableMessage(const QString& path) { return WorkbookError::unreadableMessage(path); }
+    static QString encryptedMessage(const QString& path) { return WorkbookError::encryptedMessage(path); }
 
     struct Impl;
 
@@ -79,27 +67,8 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The cell rules on their own (tests, and whoever formats a value the same way).
+// The text rules on their own (tests, and whoever reads a text the same way).
 namespace WorkbookCells {
-// What a cell's number format shows, told from its id (the built-in ones) and its code.
-struct NumberFormat {
-    enum class Shows : unsigned char { Number, Date, DateTime, Time, TimeSeconds, Elapsed, ZeroPad };
-    Shows shows = Shows::Number;
-    int width = 0;  // ZeroPad: the digits; Elapsed: the least digits of the bracketed unit
-    // Elapsed: the unit in brackets ('h', 'm' or 's') and the smaller units shown after it
-    char unit = 0;
-    bool minutes = false, seconds = false;
-};
-NumberFormat numberFormat(int id, const QString& code);
-// A number as its format shows it (the rules above).
-QString formattedNumber(double value, const NumberFormat& format, bool date1904);
-
-QString numberText(double value);
-// zeroPadWidth > 0: the number rounded to a whole one and padded with zeros to that width.
-QString numberText(double value, int zeroPadWidth);
-// An Excel date serial (1900 or 1904 system) as dd.mm.yyyy, with hh:mm:ss when withTime, or only
-// hh:mm:ss when onlyTime.
-QString dateText(double serial, bool date1904, bool withTime, bool onlyTime = false);
 // "_x000D_" and the like in stored text become their characters.
 QString unescapeText(const QString& text);
 // The cells of a CSV text: records split at `separator` (0: the one of comma, semicolon and tab

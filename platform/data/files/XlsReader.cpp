@@ -332,7 +332,7 @@ void XlsReader::readGlobals() {
             // itabCur counts every sheet; the list holds worksheets only
             if (std::size_t(activeTab) < worksheets.size() && worksheets[std::size_t(activeTab)])
                 m_active = int(std::count(worksheets.begin(), worksheets.begin() + activeTab, true));
-            for (int id : xfFormats) m_xfFormats.push_back(WorkbookCells::numberFormat(id, formats.value(id)));
+            for (int id : xfFormats) m_xfFormats.push_back(NumberFormat::of(id, formats.value(id)));
             return;
         }
         case 0x002F:  // FILEPASS
@@ -399,10 +399,10 @@ QStringList XlsReader::sheetNames() const {
 }
 
 QString XlsReader::numberCell(double value, int xf) const {
-    static const WorkbookCells::NumberFormat general;
-    const WorkbookCells::NumberFormat& format =
+    static const NumberFormat general;
+    const NumberFormat& format =
         xf >= 0 && std::size_t(xf) < m_xfFormats.size() ? m_xfFormats[std::size_t(xf)] : general;
-    return WorkbookCells::formattedNumber(value, format, m_date1904);
+    return format.shown(value, m_date1904);
 }
 
 void XlsReader::cells(int index, bool texts, const std::function<void(int, int, Cell&&)>& put) const {

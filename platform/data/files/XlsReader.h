@@ -10,7 +10,7 @@
 // format's 256) throws XlsDamaged. Only the root storage's own workbook stream is read, never an
 // embedded object's. Even so it runs only in the reader's own child process
 // (XlsReaderProcess.h): a file never read before cannot end the program.
-#include "Workbook.h"
+#include "NumberFormat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -65,7 +65,7 @@ private:
     int m_codePage = 1252;
     std::vector<Sheet> m_sheets;
     // the number format of each XF record, by its index, told once from its id and FORMAT code
-    std::vector<WorkbookCells::NumberFormat> m_xfFormats;
+    std::vector<NumberFormat> m_xfFormats;
     std::vector<QString> m_strings; // the shared strings
 
     void readGlobals();

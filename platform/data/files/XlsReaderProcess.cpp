@@ -106,7 +106,7 @@ private:
 
     [[noreturn]] void fail(const QString& why) const {
         qWarning("fundarelista-xls-reader: %s: %s", qPrintable(QDir::toNativeSeparators(m_path)), qPrintable(why));
-        throw WorkbookError(Workbook::unreadableMessage(m_path));
+        throw WorkbookError(WorkbookError::unreadableMessage(m_path));
     }
     void stop() {
         if (m_child.state() == QProcess::NotRunning) return;
@@ -187,7 +187,7 @@ void run(const QString& path, const QStringList& arguments, const ChildRun::Fram
 
 [[noreturn]] void unreadable(const QString& path, const char* why) {
     qWarning("fundarelista-xls-reader: %s: answered out of order: %s", qPrintable(QDir::toNativeSeparators(path)), why);
-    throw WorkbookError(Workbook::unreadableMessage(path));
+    throw WorkbookError(WorkbookError::unreadableMessage(path));
 }
 
 } // namespace
@@ -216,13 +216,13 @@ Contents contents(const QString& path) {
         }
         return true;
     });
-    if (locked) throw WorkbookError(Workbook::encryptedMessage(path));
+    if (locked) throw WorkbookError(WorkbookError::encryptedMessage(path));
     if (c.sheetNames.isEmpty() || !active || c.activeSheet < 0 || c.activeSheet >= c.sheetNames.size())
         unreadable(path, "no sheet, or no active one among them");
     return c;
 }
 
-void readSheet(const QString& path, int index, const Workbook::RowCallback& row) {
+void readSheet(const QString& path, int index, const RowCallback& row) {
     int last = 0;
     QStringList cells;
     // each once, whatever the cells that name it: the cells share its data

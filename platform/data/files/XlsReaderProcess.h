@@ -15,10 +15,11 @@
 //       0xFFFFFFFF an empty cell, 0x80000000 + n the shared string n, else that many bytes of UTF-8
 //   'P' saved with a password           'D' the answer is whole
 // No frame holds more than the file could make of its bytes, and rows come in order.
-#include "Workbook.h"
+#include "WorkbookError.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace fl::XlsReaderProcess {
 
@@ -35,7 +36,8 @@ constexpr qint64 kMaxFileBytes = 128LL << 20;
 Contents contents(const QString& path);
 // The rows of one sheet, handed on as they arrive; throws WorkbookError, and lets the callback's
 // exceptions pass.
-void readSheet(const QString& path, int index, const Workbook::RowCallback& row);
+using RowCallback = std::function<bool(int rowNumber, const QStringList& cells)>;
+void readSheet(const QString& path, int index, const RowCallback& row);
 
 // The child's program: beside the running program, else where the build put it.
 QString program();

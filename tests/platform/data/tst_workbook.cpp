@@ -1,5 +1,6 @@
 // Workbooks read as rows of text: one table of cell rules over .xlsx and .xls, the odd features
 // of hand-made .xlsx parts, and the files that are no readable workbook.
+#include "platform/data/files/NumberFormat.h"
 #include "platform/data/files/Workbook.h"
 #include "tests/support/WorkbookFiles.h"
 #include "tests/support/LogCapture.h"
@@ -89,6 +90,11 @@ const QList<XlsCase>& xlsCases() {
         {"text cu zerouri", "0012", "", "0012"},
         {"diacritice", "ș ş ț ţ Ă", "", "ș ş ț ţ Ă"},
         {"text gol", "", "", "~"},
+        // a locale before the format, as LibreOffice writes it in both kinds
+        {"cod [$-418]0000", 12.0, "[$-418]0000", "0012"},
+        {"cod de bare [$-418]", 594123456789.0, "[$-418]0000000000000", "0594123456789"},
+        {"data [$-418]", 45000.0, "[$-418]dd/mm/yyyy", "15.03.2023"},
+        {"durata [$-418]", 1.5, "[$-418][h]:mm", "36:00"},
     };
     return cases;
 }
@@ -233,6 +239,14 @@ const struct {
     {"0.0_);\\(0.0\\)", 12.5, "12.5"},
     {"\"zi;\"dd.mm.yyyy", 45000, "15.03.2023"},
     {"[Red]dd.mm.yyyy", 45000, "15.03.2023"},
+    // zeros pad once the brackets before them are set aside; an elapsed unit is no such bracket
+    {"[$-418]0000", 12, "0012"},
+    {"[$-409]0000000000000", 594123456789, "0594123456789"},
+    {"[$RON-418]0000", 7, "0007"},
+    {"[Red]0000;[Blue]-0000", 12, "0012"},
+    {"[>=0]0000;-0000", 12, "0012"},
+    {"[$-418][hh]:mm:ss", 2 + 1.0 / 24 + 5.0 / 1440 + 7.0 / 86400, "49:05:07"},
+    {"[$-418]0.00;[RED]\\-0.00", -5.25, "-5.25"},
 };
 
 // The reader run on a file in a child process whose address space may grow only by `budget`
@@ -904,7 +918,7 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
         for (int i = 1; i <= 30000; ++i)
             rows << QVariantList{QStringLiteral("șir %1").arg(i), i / 100.0, QVariant(), QStringLiteral("%1").arg(i, 6, 10, QChar('0'))};
         const auto expected = [](int i) {
-            return QStringLiteral("%1: șir %1|%2|~|%3").arg(i).arg(fl::WorkbookCells::numberText(i / 100.0)).arg(i, 6, 10, QChar('0'));
+            return QStringLiteral("%1: șir %1|%2|~|%3").arg(i).arg(fl::NumberFormat::numberText(i / 100.0)).arg(i, 6, 10, QChar('0'));
         };
         for (const bool constantMemory : {false, true}) {
             fltest::writeXlsx(path("large.xlsx"), {{"Foaie1", rows}}, constantMemory);
@@ -975,6 +989,131 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
             return n < row;
         });
         QCOMPARE(got, expected);
+    }
+
+    // Workbooks LibreOffice and Gnumeric saved (fixtures/make_office.sh tells how, from
+    // fixtures/office.fods), each beside what its program shows of it, exported by that program
+    // as CSV (<file>.<sheet>.csv). Codes, bar codes, texts, times and elapsed times read as the
+    // program shows them; prices, dates and Booleans by this reader's own rules (a plain number,
+    // dd.mm.yyyy, TRUE / FALSE), where the programs show them in their locale.
+    void otherPrograms_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("active");
+        QTest::addColumn<bool>("booleans");
+        // headless LibreOffice saves no view: its own .xlsx opens on the first sheet
+        QTest::newRow("LibreOffice xlsx") << "office-lo.xlsx" << 0 << true;
+        QTest::newRow("LibreOffice xls") << "office-lo.xls" << 1 << false;
+        QTest::newRow("Gnumeric xlsx") << "office-gnumeric.xlsx" << 1 << false;
+        QTest::newRow("Gnumeric xls") << "office-gnumeric.xls" << 1 << false;
+    }
+    void otherPrograms() {
+        QFETCH(QString, file);
+        QFETCH(int, active);
+        QFETCH(bool, booleans);
+        const QString codes[] = {"2: 0012|Pâine și țuică|0594123456789|0012", "3: 0007|ĂÂÎȘȚ ăâîșț|5941234567890|007"};
+        const QList<QStringList> expected{
+            {"1: cod|denumire|cod de bare|cod text|activ", codes[0] + (booleans ? "|TRUE" : ""),
+             codes[1] + (booleans ? "|FALSE" : ""), "4: 12345|Mere, pere; \"prune\"|0000000000012"},
+            {"1: cod|pret lei|pret euro|data|data si ora|ora|durata|durata cu secunde|diferenta",
+             "2: 0012|1234.5|9.99|15.03.2023|15.03.2023 18:00:00|12:30|36:00|49:05:07|-5.25",
+             "3: 0345|0.5|1500|31.12.1999|29.02.2024 07:05:00|07:05|0:30|100:00:00|3"},
+        };
+        // the columns read as the program shows them
+        const QStringList asShown{"cod", "denumire", "cod de bare", "cod text", "ora", "durata", "durata cu secunde"};
+        const Workbook wb(fixture(file));
+        QCOMPARE(wb.sheetNames(), (QStringList{"Coduri", "Preturi"}));
+        QCOMPARE(wb.activeSheet(), active);
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            QCOMPARE(rowsOf(wb, sheet), expected[sheet]);
+            QFile csv(fixture(QStringLiteral("%1.%2.csv").arg(file, wb.sheetNames()[sheet])));
+            QVERIFY(csv.open(QIODevice::ReadOnly));
+            const QList<QStringList> shown = fl::WorkbookCells::csvRecords(QString::fromUtf8(csv.readAll()), QLatin1Char(','));
+            QList<QStringList> read;
+            wb.readSheet(sheet, [&](int, const QStringList& cells) {
+                read << cells;
+                return true;
+            });
+            QCOMPARE(read.size(), shown.size());
+            int compared = 0;
+            for (int r = 0; r < read.size(); ++r)
+                for (int c = 0; c < shown[r].size(); ++c)
+                    if (asShown.contains(shown[0].value(c))) {
+                        QCOMPARE(read[r].value(c), shown[r][c]);
+                        ++compared;
+                    }
+            QVERIFY(compared >= 8);
+        }
+    }
+
+    // What the .xls side refuses, the .xlsx side refuses too: rows repeated or going back, and a
+    // cell naming a shared string the workbook does not hold; the rows before are handed on.
+    void xlsxStructureRefused_data() {
+        QTest::addColumn<QString>("sheetData");
+        QTest::addColumn<QString>("sharedStrings");
+        QTest::addColumn<QStringList>("handedOn");
+        QTest::newRow("row repeated") << "<row r=\"1\"><c><v>1</v></c></row><row r=\"1\"><c><v>2</v></c></row>" << ""
+                                      << QStringList{"1: 1"};
+        QTest::newRow("rows 5, 3, 3, 1")
+            << "<row r=\"5\"><c><v>5</v></c></row><row r=\"3\"><c><v>3</v></c></row><row r=\"3\"><c><v>3</v></c></row>"
+               "<row r=\"1\"><c><v>1</v></c></row>"
+            << "" << QStringList{"5: 5"};
+        QTest::newRow("empty row repeated") << "<row r=\"2\"/><row r=\"2\"><c><v>2</v></c></row>" << "" << QStringList{};
+        QTest::newRow("row without r after a later one")
+            << "<row r=\"3\"><c><v>3</v></c></row><row><c><v>4</v></c></row><row r=\"4\"><c><v>4</v></c></row>" << ""
+            << QStringList{"3: 3", "4: 4"};
+        QTest::newRow("shared string past the end")
+            << "<row r=\"1\"><c t=\"s\"><v>0</v></c></row><row r=\"2\"><c t=\"s\"><v>1</v></c></row>"
+            << "<si><t>a</t></si>" << QStringList{"1: a"};
+        QTest::newRow("no shared-strings part") << "<row r=\"1\"><c t=\"s\"><v>0</v></c></row>" << "" << QStringList{};
+        QTest::newRow("shared string index not a number")
+            << "<row r=\"1\"><c t=\"s\"><v>a</v></c></row>" << "<si><t>a</t></si>" << QStringList{};
+    }
+    void xlsxStructureRefused() {
+        QFETCH(QString, sheetData);
+        QFETCH(QString, sharedStrings);
+        QFETCH(QStringList, handedOn);
+        HandMadeXlsx x;
+        x.sheetData = {sheetData};
+        x.sharedStrings = sharedStrings;
+        const QString f = path("structure.xlsx");
+        x.write(f);
+        const Workbook wb(f);
+        QStringList handed;
+        try {
+            wb.readSheet(0, [&](int n, const QStringList& cells) {
+                handed << QStringLiteral("%1: %2").arg(n).arg(cells.join(QLatin1Char('|')));
+                return true;
+            });
+            QFAIL(qPrintable("read: " + handed.join(" / ")));
+        } catch (const fl::WorkbookError& e) {
+            QCOMPARE(e.message(), Workbook::unreadableMessage(f));
+        }
+        QCOMPARE(handed, handedOn);
+    }
+
+    // A bomb followed in its part by incompressible padding, so that the part as a whole inflates
+    // less than 200 times: refused from the bytes read so far, long before its gigabyte.
+    void paddedBomb() {
+        HandMadeXlsx x;
+        QList<fltest::RepeatedPart> parts;
+        for (const auto& [name, bytes] : x.parts())
+            if (name != "xl/worksheets/sheet1.xml") parts << fltest::RepeatedPart{name, bytes, {}, {}, 0};
+        const QByteArray whole = x.part("worksheet", "<sheetData>@@</sheetData><!--##-->");
+        const qsizetype rows = whole.indexOf("@@"), padding = whole.indexOf("##");
+        QByteArray noise(12 << 20, '\0');
+        const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        quint32 seed = 12345;
+        for (char& c : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            c = letters[(seed >> 24) % 62];
+        }
+        const QByteArray row = "<row><c><v>1</v></c></row>" + QByteArray(1000, ' ');
+        parts << fltest::RepeatedPart{"xl/worksheets/sheet1.xml", whole.left(rows), row, whole.mid(rows + 2, padding - rows - 2) + noise + whole.mid(padding + 2), 1000000};
+        const QString f = path("padded.xlsx");
+        fltest::writeRepeatedZip(f, parts);
+        const qint64 size = QFileInfo(f).size();
+        QVERIFY2(qint64(row.size()) * 1000000 / size < 200, qPrintable(QString::number(size)));
+        QCOMPARE(readInChild(f, qint64(512) << 20).value(0), "error: " + Workbook::unreadableMessage(f));
     }
 
     // Small files that inflate to gigabytes end with the reader's message within the memory a
@@ -1079,7 +1218,7 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
         QFETCH(double, value);
         QFETCH(int, width);
         QFETCH(QString, expected);
-        QCOMPARE(fl::WorkbookCells::numberText(value, width), expected);
+        QCOMPARE(fl::NumberFormat::numberText(value, width), expected);
     }
 };
 

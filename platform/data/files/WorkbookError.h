@@ -1,0 +1,19 @@
+#pragma once
+// The one error of the workbook readers, worded once for both kinds of file.
+#include "platform/data/OperatorError.h"
+
+#include <QString>
+
+namespace fl {
+
+// A file that cannot be read as a workbook (not one, damaged, or locked with a password).
+class WorkbookError : public OperatorError {
+public:
+    using OperatorError::OperatorError;
+
+    // The operator's message for a file that cannot be read, and for one saved with a password.
+    static QString unreadableMessage(const QString& path);
+    static QString encryptedMessage(const QString& path);
+};
+
+} // namespace fl
