@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -18,6 +22,7 @@ namespace bench {
 inline void exec(fl::Connection& c, const QString& sql, const QVariantHash& params = {}) { fl::runSql(c, sql, params); }
 inline double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
@@ -44,6 +49,63 @@ double timeIt(F&& f) {
     f();
     return msSince(t);
 }
+
+// The targets of one benchmark, each judged and printed as one line that scripts/run-bench.sh
+// gathers into its table:
+//   TARGET <benchmark> <what>: <value> <op> <limit> met|missed [program <p> <unit>, reference <r> <unit>]
+// the last part only for a ratio.
+// A ratio of repeated runs is judged on the median of the runs' ratios. The benchmark returns
+// exitCode(): non-zero when any target was missed.
+class Targets {
+public:
+    explicit Targets(const char* benchmark) : m_benchmark(benchmark) {}
+
+    // A figure against its limit (its unit named in `what`); op is one of "<=", "<", ">=", ">".
+    bool check(const std::string& what, double value, const char* op, double limit) { return judge(what, value, op, limit, nullptr); }
+    // The program's figure over the reference's.
+    bool ratio(const std::string& what, double program, double reference, const char* op, double limit, const char* unit = "ms") {
+        return ratio(what, std::vector<double>{program}, std::vector<double>{reference}, op, limit, unit);
+    }
+    // Runs paired one to one (the program's i-th beside the reference's i-th); the figures shown are
+    // the medians of each side.
+    bool ratio(const std::string& what, const std::vector<double>& program, const std::vector<double>& reference, const char* op,
+               double limit, const char* unit = "ms") {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(program.size(), reference.size()); ++i)
+            ratios.push_back(reference[i] > 0 ? program[i] / reference[i] : std::numeric_limits<double>::infinity());
+        if (ratios.empty()) ratios.push_back(std::numeric_limits<double>::infinity());
+        char sides[160];
+        std::snprintf(sides, sizeof sides, " [program %s %s, reference %s %s]", figure(median(program)).c_str(), unit,
+                      figure(median(reference)).c_str(), unit);
+        return judge(what, median(ratios), op, limit, sides);
+    }
+    // A benchmark, or part of one, that has no figure to judge: read by eye.
+    void byEye(const std::string& what) { std::printf("NO TARGET %s %s: judged by eye\n", m_benchmark.c_str(), what.c_str()); }
+
+    bool missed() const { return m_missed; }
+    int exitCode() const { return m_missed ? 1 : 0; }
+
+    static std::string figure(double v) {
+        char b[64];
+        const double a = std::fabs(v);
+        std::snprintf(b, sizeof b, a >= 100 || a == 0 ? "%.0f" : a >= 10 ? "%.1f" : a >= 0.1 ? "%.2f" : "%.3g", v);
+        return b;
+    }
+
+private:
+    bool judge(const std::string& what, double value, const char* op, double limit, const char* sides) {
+        const std::string o(op);
+        const bool met = o == "<=" ? value <= limit : o == "<" ? value < limit : o == ">=" ? value >= limit : o == ">" && value > limit;
+        m_missed = m_missed || !met;
+        std::printf("TARGET %s %s: %s %s %g %s%s\n", m_benchmark.c_str(), what.c_str(), figure(value).c_str(), op, limit,
+                    met ? "met" : "missed", sides ? sides : "");
+        std::fflush(stdout);
+        return met;
+    }
+
+    std::string m_benchmark;
+    bool m_missed = false;
+};
 
 struct Timing {
     double medianMs = 0;
