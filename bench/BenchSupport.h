@@ -6,12 +6,16 @@
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/DbError.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <libpq-fe.h>
@@ -106,6 +110,38 @@ private:
     std::string m_benchmark;
     bool m_missed = false;
 };
+
+// A loopback service run by a benchmark in a process of its own (the benchmark's program started
+// with --serve), so that its memory is not counted as the program's. The service prints its
+// address, then answers "reset" with "ok" once `reset` ran, and "stats" with the line `stats`
+// gives, until its input ends.
+inline int serveCommands(const QString& url, const std::function<void()>& reset, const std::function<std::string()>& stats) {
+    std::cout << url.toStdString() << std::endl;
+    for (std::string line; std::getline(std::cin, line);) {
+        if (line == "reset") {
+            reset();
+            std::cout << "ok" << std::endl;
+        } else if (line == "stats") {
+            std::cout << stats() << std::endl;
+        }
+    }
+    return 0;
+}
+
+// Starts the service; its address, or empty when it did not start.
+inline QString startService(QProcess& service) {
+    service.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
+    if (!service.waitForStarted() || !service.waitForReadyRead(10000)) return {};
+    return QString::fromUtf8(service.readLine().trimmed());
+}
+
+// The service's answer to one command, split at the blanks.
+inline QList<QByteArray> askService(QProcess& service, const QByteArray& command) {
+    service.write(command + '\n');
+    while (!service.canReadLine())
+        if (!service.waitForReadyRead(30000)) return {};
+    return service.readLine().trimmed().split(' ');
+}
 
 struct Timing {
     double medianMs = 0;

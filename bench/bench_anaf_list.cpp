@@ -14,7 +14,6 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 
 namespace {
 
@@ -29,8 +28,7 @@ int paceMs() {
     return pace > 0 ? pace : kPaceMs;
 }
 
-// The service: prints its address, then answers "stats" with "<requests> <refused> <closest ms>"
-// and "reset" by starting to count anew, until its input ends.
+// The service: "stats" answers "<requests> <refused> <closest ms>".
 int serve() {
     FakeAnaf fake;
     std::set<std::string> known;
@@ -41,27 +39,13 @@ int serve() {
         fake.pace(paceMs());
     };
     start();
-    std::cout << fake.url().toStdString() << std::endl;
-    for (std::string line; std::getline(std::cin, line);) {
-        if (line == "reset") {
-            start();
-            std::cout << "ok" << std::endl;
-        } else if (line == "stats") {
-            const std::vector<FakeAnaf::Request> rs = fake.requests();
-            double closest = 1e9;
-            for (size_t i = 1; i < rs.size(); ++i)
-                closest = std::min(closest, std::chrono::duration<double, std::milli>(rs[i].at - rs[i - 1].at).count());
-            std::cout << fake.count() << ' ' << fake.refused() << ' ' << closest << std::endl;
-        }
-    }
-    return 0;
-}
-
-QByteArray ask(QProcess& service, const QByteArray& command) {
-    service.write(command + '\n');
-    while (!service.canReadLine())
-        if (!service.waitForReadyRead(10000)) return {};
-    return service.readLine().trimmed();
+    return bench::serveCommands(fake.url(), start, [&] {
+        const std::vector<FakeAnaf::Request> rs = fake.requests();
+        double closest = 1e9;
+        for (size_t i = 1; i < rs.size(); ++i)
+            closest = std::min(closest, std::chrono::duration<double, std::milli>(rs[i].at - rs[i - 1].at).count());
+        return std::to_string(fake.count()) + ' ' + std::to_string(fake.refused()) + ' ' + std::to_string(closest);
+    });
 }
 
 } // namespace
@@ -72,13 +56,13 @@ int main(int argc, char** argv) {
     if (app.arguments().contains(QStringLiteral("--serve"))) return serve();
 
     QProcess service;
-    service.start(app.applicationFilePath(), {QStringLiteral("--serve")});
-    if (!service.waitForStarted() || !service.waitForReadyRead(10000)) {
+    const QString url = bench::startService(service);
+    if (url.isEmpty()) {
         std::fprintf(stderr, "the service did not start\n");
         return 1;
     }
     fl::couriers::AnafListSettings s;
-    s.url = QUrl(QString::fromUtf8(service.readLine().trimmed()));
+    s.url = QUrl(url);
     s.paceMs = paceMs();
     s.timeoutSeconds = 30;
     QStringList list;
@@ -89,7 +73,7 @@ int main(int argc, char** argv) {
     try {
         // a first, small query warms the connection machinery up
         fl::couriers::queryAnafList(s, list.mid(0, 150), QDate(2025, 3, 14));
-        ask(service, "reset");
+        bench::askService(service, "reset");
 
         const long before = bench::statusKb("VmRSS:");
         bench::resetPeak();
@@ -98,10 +82,10 @@ int main(int argc, char** argv) {
         const QString answer = fl::couriers::queryAnafList(s, list, QDate(2025, 3, 14));
         const double ms = bench::msSince(t);
         const long peak = bench::statusKb("VmHWM:");
-        const QList<QByteArray> stats = ask(service, "stats").split(' ');
+        const QList<QByteArray> stats = bench::askService(service, "stats");
         // the floor: the same requests from a bare client that keeps one connection and sends each
         // request the pace after the answer before it
-        ask(service, "reset");
+        bench::askService(service, "reset");
         QThread::msleep(2 * ulong(paceMs()));
         std::vector<std::string> bodies;
         for (int i = 0; i < kCodes; i += 100) bodies.push_back(fl::anaf::listBody(list.mid(i, 100), QDate(2025, 3, 14)).toStdString());
@@ -118,7 +102,7 @@ int main(int argc, char** argv) {
                 if (r && r->status == 200 && r->body.find("\"date_generale\"") != std::string::npos) ++answered;
             }
         });
-        const QList<QByteArray> bareStats = ask(service, "stats").split(' ');
+        const QList<QByteArray> bareStats = bench::askService(service, "stats");
         if (answered != int(bodies.size()) || bareStats.value(1) != "0") {
             std::fprintf(stderr, "the bare client got %d readable answers of %d, %s refused\n", answered, int(bodies.size()),
                          bareStats.value(1).constData());
@@ -140,7 +124,7 @@ int main(int argc, char** argv) {
             status = 1;
         }
     } catch (const fl::OperatorError& e) {
-        const QList<QByteArray> stats = ask(service, "stats").split(' ');
+        const QList<QByteArray> stats = bench::askService(service, "stats");
         std::fprintf(stderr, "query failed after %s requests (%s refused, closest starts %s ms): %s\n", stats.value(0).constData(),
                      stats.value(1).constData(), stats.value(2).constData(), qPrintable(e.message().left(120)));
         status = 1;

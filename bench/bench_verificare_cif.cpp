@@ -22,7 +22,6 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <cstdio>
-#include <iostream>
 
 namespace {
 
@@ -36,8 +35,7 @@ double timed(const std::function<void()>& step) {
     return msSince(t);
 }
 
-// The service: prints its address, then answers "stats" with "<requests> <least gap between
-// arrivals in microseconds>" and "reset" by starting to count anew, until its input ends.
+// The service: "stats" answers "<requests> <least gap between arrivals in microseconds>".
 int serve() {
     FakeCompanyData fake;
     const auto start = [&] {
@@ -45,28 +43,13 @@ int serve() {
         fake.answer("*", {200, "application/xml", FakeCompanyData::xml(FakeCompanyData::full("1", "GASIT SRL", "true")), 0});
     };
     start();
-    std::cout << fake.url().toStdString() << std::endl;
-    for (std::string line; std::getline(std::cin, line);) {
-        if (line == "reset") {
-            start();
-            std::cout << "ok" << std::endl;
-        } else if (line == "stats") {
-            const auto reqs = fake.requests();
-            qint64 least = 1 << 30;
-            for (size_t i = 1; i < reqs.size(); ++i)
-                least = std::min<qint64>(least, std::chrono::duration_cast<std::chrono::microseconds>(reqs[i].at - reqs[i - 1].at).count());
-            std::cout << reqs.size() << ' ' << least << std::endl;
-        }
-    }
-    return 0;
-}
-
-// The service's answer to one command, split at the blanks.
-QList<QByteArray> ask(QProcess& service, const QByteArray& command) {
-    service.write(command + '\n');
-    while (!service.canReadLine())
-        if (!service.waitForReadyRead(30000)) return {};
-    return service.readLine().trimmed().split(' ');
+    return bench::serveCommands(fake.url(), start, [&] {
+        const auto reqs = fake.requests();
+        qint64 least = 1 << 30;
+        for (size_t i = 1; i < reqs.size(); ++i)
+            least = std::min<qint64>(least, std::chrono::duration_cast<std::chrono::microseconds>(reqs[i].at - reqs[i - 1].at).count());
+        return std::to_string(reqs.size()) + ' ' + std::to_string(least);
+    });
 }
 
 } // namespace
@@ -83,12 +66,11 @@ int main(int argc, char** argv) {
     const int batchRows = a.size() > 6 ? a[6].toInt() : 20000;
     bench::Targets targets("bench_verificare_cif");
     QProcess service;
-    service.start(app.applicationFilePath(), {QStringLiteral("--serve")});
-    if (!service.waitForStarted() || !service.waitForReadyRead(10000)) {
+    const QString serviceUrl = bench::startService(service);
+    if (serviceUrl.isEmpty()) {
         std::fprintf(stderr, "bench_verificare_cif: the service did not start\n");
         return 1;
     }
-    const QString serviceUrl = QString::fromUtf8(service.readLine().trimmed());
     try {
         bench::DatabaseCopy copy(a, QStringLiteral("bench_verif"));
         fl::Connection& c = copy.connection();
@@ -151,7 +133,7 @@ int main(int argc, char** argv) {
         bench::resetPeak();
         const double batch = timed([&] { list.verificare(batchRows, {serviceUrl, 30000, interval}); });
         const long added = bench::statusKb("VmHWM:") - rssBefore;
-        const QList<QByteArray> stats = ask(service, "stats");
+        const QList<QByteArray> stats = bench::askService(service, "stats");
         const int requests = stats.value(0).toInt();
         // the floor: each request waits the interval from the answer before it, so the batch
         // costs the intervals plus one round trip each, measured here with a bare client
@@ -171,9 +153,9 @@ int main(int argc, char** argv) {
                       batch, floor, "<=", 1.3);
         targets.check("batch, least gap between arrivals ms", stats.value(1).toLongLong() / 1000.0, ">=", interval);
         targets.check("batch, memory added MB", added / 1024.0, "<=", 50);
-        ask(service, "reset");
+        bench::askService(service, "reset");
         list.verificare(5, {serviceUrl, 30000, 1000});
-        targets.check("five requests at the default 1 s, least gap s", ask(service, "stats").value(1).toLongLong() / 1e6, ">=", 1.0);
+        targets.check("five requests at the default 1 s, least gap s", bench::askService(service, "stats").value(1).toLongLong() / 1e6, ">=", 1.0);
 
         std::printf("\"actualizare parteneri\", 100,000 changed:\n");
         exec(pg, QStringLiteral("update verif_partener set da_nu_platitor_tva = not da_nu_platitor_tva_original "

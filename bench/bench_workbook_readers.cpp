@@ -58,11 +58,15 @@ for i in range(s.nrows): add(s.row_values(i))
 print(h.hexdigest(), n)
 )PY";
 
-// ssconvert's csv read back (outside its time): its texts are the cells as Gnumeric shows them
+// ssconvert's csv read back (outside its time); it writes a number with all the digits of its
+// double (18.059999999999998721), so a number is shown by the same rule as the others'
 const char* kCsv = R"PY(
 import csv
+def shown(v):
+    try: return text(float(v))
+    except ValueError: return v
 with open(sys.argv[1], newline='', encoding='utf-8') as f:
-    for row in csv.reader(f): add(row)
+    for row in csv.reader(f): add([shown(v) for v in row])
 print(h.hexdigest(), n)
 )PY";
 
