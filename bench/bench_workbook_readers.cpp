@@ -8,7 +8,8 @@
 // reading process's peak above its size before the read, plus its .xls reader child's peak.
 // The workbooks are made once from a generated csv by soffice headless and kept in the data
 // folder (FL_BENCH_DATA_DIR, else bench-data beside this program), so a second run reuses them.
-// Usage: bench_workbook_readers [HOST DATABASE OPERATOR PASSWORD PORT] (the database is not used)
+// Usage: bench_workbook_readers [HOST DATABASE OPERATOR PASSWORD PORT [ONLY]] (the database is not
+// used; ONLY: only the workbooks whose name holds it, as "xls " or "1,000,000")
 #include "BenchSupport.h"
 #include "platform/data/files/Workbook.h"
 
@@ -209,7 +210,9 @@ int main(int argc, char** argv) {
     bench::Targets targets("bench_workbook_readers");
     int status = 0;
     std::printf("workbook readers, each in a process of its own (time to its end, peak resident size)\n");
+    const QString only = args.value(6);
     for (const Book& b : books) {
+        if (!QLatin1String(b.name).contains(only)) continue;
         const QString path = ensureBook(b, dataDir);
         if (path.isEmpty()) {
             std::fprintf(stderr, "bench_workbook_readers: LibreOffice did not make the %s workbook\n", b.name);
