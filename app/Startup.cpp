@@ -50,15 +50,14 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
         handOutSession(*dmQuv, readCheckedSession(*dmQuv, launch));
         if (const QString icon = iconPath(*dmQuv); !icon.isEmpty()) app.setWindowIcon(QIcon(icon));
         frmMenuFundarelista = new TfrmMenuFundarelista(*dmQuv);
+        // before the message loop, so that a session on screen is always a logged one
+        writeLoginLog(*dmQuv, dmQuv->session().operatorCode);
     } catch (const fl::OperatorError& e) {
         fl::showMessage(nullptr, e.message());
         return 1;
     }
-    // the operator does not wait for the login log: it follows the window's first paint
-    frmMenuFundarelista->logInWhenShown();
     frmMenuFundarelista->show();
-    int rc = app.exec();
-    if (!frmMenuFundarelista->logInNow()) rc = 1;  // the loop ended before the window was painted
+    const int rc = app.exec();
     fl::FormRegistry::destroyAll();
     return rc;
 }

@@ -182,23 +182,8 @@ void TfrmMenuFundarelista::FormShow() {
 }
 
 void TfrmMenuFundarelista::afterShownOnScreen() {
-    if (m_loginPending && !logInNow()) return;
     // the central database's login may still be running: the window does not wait for it
     if (m_dm.session().anafBaseUrl.isEmpty()) fl::runAction(this, [this] { readTaxAuthorityAddress(); });
-}
-
-bool TfrmMenuFundarelista::logInNow() {
-    if (m_loginPending) {
-        m_loginPending = false;
-        try {
-            SessionStartup::writeLoginLog(m_dm, m_dm.session().operatorCode);
-        } catch (const fl::OperatorError& err) {
-            m_loginFailed = true;
-            fl::showMessage(this, err.message());
-            QCoreApplication::exit(1);
-        }
-    }
-    return !m_loginFailed;
 }
 
 void TfrmMenuFundarelista::readTaxAuthorityAddress() {
@@ -260,12 +245,6 @@ void TfrmMenuFundarelista::closeEvent(QCloseEvent* e) {
         if (holder) holder->showPendingRow();
         fl::showMessage(holder ? static_cast<QWidget*>(holder) : this, refusal.message);
         e->ignore();
-        return;
-    }
-    // a session whose login log failed was never logged in: nothing to log out
-    if (!logInNow()) {
-        m_closing = true;
-        e->accept();
         return;
     }
     // The program can always be closed: a failed logout log is shown, and the close goes on.

@@ -23,13 +23,6 @@ public:
     // The code of a tree item (its TIDMenu).
     static QString codeOf(const QTreeWidgetItem* item);
 
-    // Start-up's login log, written once the window is first on screen, or earlier when something
-    // comes first: the close (its logout log follows it) or the end of the message loop. A failure
-    // is shown and ends the program with 1, as a failure before the window would.
-    void logInWhenShown() { m_loginPending = true; }
-    // Writes the login log if it is still pending; false when it failed (now or before).
-    bool logInNow();
-
     fl::Dataset dsMeniu;
 
 protected:
@@ -57,8 +50,6 @@ private:
     bool m_placed = false;
     bool m_watchingExpose = false;
     bool m_shownPending = false;   // shown, not yet painted on screen
-    bool m_loginPending = false;
-    bool m_loginFailed = false;
 };
 
 inline TfrmMenuFundarelista* frmMenuFundarelista = nullptr;

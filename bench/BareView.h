@@ -1,11 +1,13 @@
 #pragma once
 // The bare reference of rows shown: a statement's rows read one at a time through libpq into a
-// plain table model, kept as the bytes the server sent, and painted by a bare QTableView.
+// plain table model, kept as the bytes the server sent with a 32-bit end per value, and painted by
+// a bare QTableView.
 #include "BenchSupport.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QTableView>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ public:
     QVariant data(const QModelIndex& i, int role) const override {
         if (role != Qt::DisplayRole) return {};
         const std::size_t k = std::size_t(i.row()) * std::size_t(m_cols) + std::size_t(i.column());
-        const std::size_t from = k ? m_ends[k - 1] : 0;
+        const std::uint32_t from = k ? m_ends[k - 1] : 0;
         return QString::fromUtf8(m_bytes.data() + from, qsizetype(m_ends[k] - from));
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -50,7 +52,8 @@ public:
                 for (int i = 0; i < PQntuples(r); ++i)
                     for (int j = 0; j < m_cols; ++j) {
                         m_bytes.append(PQgetvalue(r, i, j), std::size_t(PQgetlength(r, i, j)));
-                        m_ends.push_back(m_bytes.size());
+                        if (m_bytes.size() > UINT32_MAX) throw fl::DbError(QStringLiteral("more than 4 GB of values"));
+                        m_ends.push_back(std::uint32_t(m_bytes.size()));
                     }
             } else if (st != PGRES_COMMAND_OK) {
                 failure = QString::fromUtf8(PQresultErrorMessage(r));
@@ -63,7 +66,7 @@ public:
 
 private:
     std::string m_bytes;
-    std::vector<std::size_t> m_ends;
+    std::vector<std::uint32_t> m_ends;
     int m_cols = 0;
     QStringList m_names;
 };

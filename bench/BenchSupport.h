@@ -6,10 +6,18 @@
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/DbError.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <string>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -18,6 +26,7 @@ namespace bench {
 inline void exec(fl::Connection& c, const QString& sql, const QVariantHash& params = {}) { fl::runSql(c, sql, params); }
 inline double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
@@ -43,6 +52,95 @@ double timeIt(F&& f) {
     t.start();
     f();
     return msSince(t);
+}
+
+// The targets of one benchmark, each judged and printed as one line that scripts/run-bench.sh
+// gathers into its table:
+//   TARGET <benchmark> <what>: <value> <op> <limit> met|missed [program <p> <unit>, reference <r> <unit>]
+// the last part only for a ratio.
+// A ratio of repeated runs is judged on the median of the runs' ratios. The benchmark returns
+// exitCode(): non-zero when any target was missed.
+class Targets {
+public:
+    explicit Targets(const char* benchmark) : m_benchmark(benchmark) {}
+
+    // A figure against its limit (its unit named in `what`); op is one of "<=", "<", ">=", ">".
+    bool check(const std::string& what, double value, const char* op, double limit) { return judge(what, value, op, limit, nullptr); }
+    // The program's figure over the reference's.
+    bool ratio(const std::string& what, double program, double reference, const char* op, double limit, const char* unit = "ms") {
+        return ratio(what, std::vector<double>{program}, std::vector<double>{reference}, op, limit, unit);
+    }
+    // Runs paired one to one (the program's i-th beside the reference's i-th); the figures shown are
+    // the medians of each side.
+    bool ratio(const std::string& what, const std::vector<double>& program, const std::vector<double>& reference, const char* op,
+               double limit, const char* unit = "ms") {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(program.size(), reference.size()); ++i)
+            ratios.push_back(reference[i] > 0 ? program[i] / reference[i] : std::numeric_limits<double>::infinity());
+        if (ratios.empty()) ratios.push_back(std::numeric_limits<double>::infinity());
+        char sides[160];
+        std::snprintf(sides, sizeof sides, " [program %s %s, reference %s %s]", figure(median(program)).c_str(), unit,
+                      figure(median(reference)).c_str(), unit);
+        return judge(what, median(ratios), op, limit, sides);
+    }
+    // A benchmark, or part of one, that has no figure to judge: read by eye.
+    void byEye(const std::string& what) { std::printf("NO TARGET %s %s: judged by eye\n", m_benchmark.c_str(), what.c_str()); }
+
+    bool missed() const { return m_missed; }
+    int exitCode() const { return m_missed ? 1 : 0; }
+
+    static std::string figure(double v) {
+        char b[64];
+        const double a = std::fabs(v);
+        std::snprintf(b, sizeof b, a >= 100 || a == 0 ? "%.0f" : a >= 10 ? "%.1f" : a >= 0.1 ? "%.2f" : "%.3g", v);
+        return b;
+    }
+
+private:
+    bool judge(const std::string& what, double value, const char* op, double limit, const char* sides) {
+        const std::string o(op);
+        const bool met = o == "<=" ? value <= limit : o == "<" ? value < limit : o == ">=" ? value >= limit : o == ">" && value > limit;
+        m_missed = m_missed || !met;
+        std::printf("TARGET %s %s: %s %s %g %s%s\n", m_benchmark.c_str(), what.c_str(), figure(value).c_str(), op, limit,
+                    met ? "met" : "missed", sides ? sides : "");
+        std::fflush(stdout);
+        return met;
+    }
+
+    std::string m_benchmark;
+    bool m_missed = false;
+};
+
+// A loopback service run by a benchmark in a process of its own (the benchmark's program started
+// with --serve), so that its memory is not counted as the program's. The service prints its
+// address, then answers "reset" with "ok" once `reset` ran, and "stats" with the line `stats`
+// gives, until its input ends.
+inline int serveCommands(const QString& url, const std::function<void()>& reset, const std::function<std::string()>& stats) {
+    std::cout << url.toStdString() << std::endl;
+    for (std::string line; std::getline(std::cin, line);) {
+        if (line == "reset") {
+            reset();
+            std::cout << "ok" << std::endl;
+        } else if (line == "stats") {
+            std::cout << stats() << std::endl;
+        }
+    }
+    return 0;
+}
+
+// Starts the service; its address, or empty when it did not start.
+inline QString startService(QProcess& service) {
+    service.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
+    if (!service.waitForStarted() || !service.waitForReadyRead(10000)) return {};
+    return QString::fromUtf8(service.readLine().trimmed());
+}
+
+// The service's answer to one command, split at the blanks.
+inline QList<QByteArray> askService(QProcess& service, const QByteArray& command) {
+    service.write(command + '\n');
+    while (!service.canReadLine())
+        if (!service.waitForReadyRead(30000)) return {};
+    return service.readLine().trimmed().split(' ');
 }
 
 struct Timing {

@@ -1,5 +1,6 @@
 // The floor for the start-up benchmark: a Qt program that logs in with libpq (the server's SCRAM
-// exchange), reads the rows a session is made of, opens one window and ends once it is shown.
+// exchange), reads the rows a session is made of, writes the login log, opens one window and ends
+// once it is shown.
 // The connection comes from libpq's own PGHOST, PGPORT, PGDATABASE, PGUSER and PGPASSWORD; the
 // operator's code is the one argument.
 #include "app/QuitWhenShown.h"
@@ -42,6 +43,15 @@ int main(int argc, char** argv) {
         }
         PQclear(r);
     }
+    // the login log, its row and its server function, before the window as the program's
+    const QByteArray log = "insert into super_login_log_apl(utiliz, aplic, actiune) values (" + e + ", 'Fundarelista', 'in');"
+                           "select * from o_super_login_log_apl(" + e + "::text, 'Fundarelista'::text, 'in'::text)";
+    PGresult* r = PQexec(c, log.constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s", PQresultErrorMessage(r));
+        return 1;
+    }
+    PQclear(r);
     fl::QuitWhenShown quit;  // as the program: the moment of the first expose, then the end
     app.installEventFilter(&quit);
     QMainWindow w;

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int n = args.value(5, "100000").toInt();
+    bench::Targets targets("bench_account_pick");
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_conta"));
         bench::exec(db.connection(), QStringLiteral("delete from conta"));
@@ -90,14 +91,15 @@ int main(int argc, char** argv) {
         std::sort(shows.begin(), shows.end());
         std::sort(filters.begin(), filters.end());
         const double show = shows[shows.size() / 2], filter = filters[filters.size() / 2];
-        std::printf("  showing as a dialog: %.0f ms, %d rows shown; ratio %.2f (target <= 1.5)\n", show, shown, show / ref.medianMs);
-        std::printf("  filter row \"401\": %.0f ms, %d rows shown; ratio %.2f (target <= 0.3)\n", filter, narrowed,
-                    filter / ref.medianMs);
-        std::printf("  process memory: peak %.0f MB (target < 250 MB)\n", bench::statusKb("VmHWM:") / 1024.0);
+        std::printf("  showing as a dialog: %.0f ms, %d rows shown\n", show, shown);
+        std::printf("  filter row \"401\": %.0f ms, %d rows shown\n", filter, narrowed);
+        targets.ratio("showing as a dialog", show, ref.medianMs, "<=", 1.5);
+        targets.ratio("filter row 401 against the list's show", filter, ref.medianMs, "<=", 0.3);
+        targets.check("process peak MB", bench::statusKb("VmHWM:") / 1024.0, "<", 250);
         delete f;
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_account_pick: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int articles = a.size() > 5 ? a[5].toInt() : 500000;
-    bool failed = false;
+    bench::Targets targets("bench_article_classification");
     try {
         bench::DatabaseCopy copy(a, QStringLiteral("bench_clasif"));
         fl::Connection& c = copy.connection();
@@ -113,10 +113,7 @@ int main(int argc, char** argv) {
                 trigram = trigram || line.contains(QLatin1String("trgm"));
                 std::printf("    %s\n", qPrintable(line));
             }
-            if (trigram) {
-                std::printf("  FAILED: the plan walks a trigram index\n");
-                failed = true;
-            }
+            targets.check("trigram indexes the equivalents' plan walks", trigram ? 1 : 0, "<=", 0);
             malloc_trim(0);
             bench::resetPeak();
             std::vector<double> ours, ref;
@@ -135,12 +132,11 @@ int main(int argc, char** argv) {
                                          f.dsArticolFaraEchivalente.sqlText()};
             for (int i = 0; i < runs; ++i) ref.push_back(bareFetch(bare, statements));
             const double o = median(ours), r = median(ref);
-            std::printf("\"Cauta\", three grids filled and drawn: %.0f ms, bare libpq %.0f ms, ratio %.2f (target <= 1.5); "
-                        "process peak %ld MB (target < 500)\n",
-                        o, r, o / r, peakMb);
+            std::printf("\"Cauta\", three grids filled and drawn: %.0f ms, bare libpq %.0f ms; process peak %ld MB\n", o, r, peakMb);
+            targets.ratio("Cauta, three grids filled and drawn", ours, ref, "<=", 1.5);
+            targets.check("Cauta, process peak MB", double(peakMb), "<", 500);
             std::printf("  rows: %d with equivalents, %d in the focused group, %d without\n", f.dsArticolCuEchivalente.rowCount(),
                         f.dsGrupEchivalente.rowCount(), f.dsArticolFaraEchivalente.rowCount());
-            failed = failed || o / r > 1.5 || peakMb >= 500;
 
             // ---- a new group
             std::vector<double> newGroup;
@@ -150,8 +146,7 @@ int main(int argc, char** argv) {
                 fl::articles::addToNewEquivalentGroup(c, QStringLiteral("Piesa filtru ulei %1").arg(70000 + i * 10, 7, 10, QLatin1Char('0')));
                 newGroup.push_back(msSince(s));
             }
-            std::printf("a new group's number: %.1f ms (target < 50)\n", median(newGroup));
-            failed = failed || median(newGroup) >= 50;
+            targets.check("a new group's number ms", median(newGroup), "<", 50);
         }
 
         // ---- first show of the categories window
@@ -182,15 +177,17 @@ int main(int argc, char** argv) {
             const double r = median(ref);
             int nodes = 0;
             for (QTreeWidgetItemIterator it(f.tree()); *it; ++it) ++nodes;
-            std::printf("first show of the categories window: %.0f ms, bare libpq %.0f ms, ratio %.2f (target <= 1.5); "
-                        "tree of %d nodes built in %.0f ms (target <= 300); process peak %ld MB (target < 450)\n",
-                        first, r, first / r, nodes, tree, peakMb);
-            failed = failed || first / r > 1.5 || tree > 300 || peakMb >= 450;
+            std::printf("first show of the categories window: %.0f ms, bare libpq %.0f ms; tree of %d nodes built in %.0f ms; "
+                        "process peak %ld MB\n",
+                        first, r, nodes, tree, peakMb);
+            targets.ratio("first show of the categories window", first, r, "<=", 1.5);
+            targets.check("categories tree built ms", tree, "<=", 300);
+            targets.check("categories window, process peak MB", double(peakMb), "<", 450);
         }
         fl::dmQuv->pgConn.close();
     } catch (const fl::OperatorError& e) {
         std::fprintf(stderr, "bench_article_classification: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return failed ? 1 : 0;
+    return targets.exitCode();
 }

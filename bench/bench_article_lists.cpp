@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     }
     const int articles = a.size() > 5 ? a[5].toInt() : 500000;
     QTemporaryDir pdfs;
+    bench::Targets targets("bench_article_lists");
     try {
         bench::DatabaseCopy copy(a, QStringLiteral("bench_liste"));
         fl::Connection& c = copy.connection();
@@ -85,8 +86,7 @@ int main(int argc, char** argv) {
                     list.grab();
                 }));
             }
-            std::printf("opening the quick list, median of 3: %.0f ms; its statement painted by a bare view: %.0f ms; ratio %.2f (target <= 1.5)\n",
-                        median(opens), median(bare), median(opens) / median(bare));
+            targets.ratio("opening the quick list against its statement painted by a bare view", opens, bare, "<=", 1.5);
             fl::Dataset& ds = list.dataset();
             ds.setReadOnly(false);
             ds.append();
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
                 QCoreApplication::processEvents();
             });
             ds.setReadOnly(true);
-            std::printf("posting a new article in the quick list, to its place in name order: %.0f ms (target < 200 ms)\n", post);
+            targets.check("posting a new article in the quick list, to its place in name order ms", post, "<", 200);
         }
         {
             fl::articles::TfrmListareArticol_etichete_cod_bare labels;
@@ -116,8 +116,7 @@ int main(int argc, char** argv) {
                     labels.grab();
                 }));
             }
-            std::printf("opening the label list, median of 3: %.0f ms; its statement painted by a bare view: %.0f ms; ratio %.2f (target <= 1.5)\n",
-                        median(opens), median(bare), median(opens) / median(bare));
+            targets.ratio("opening the label list against its statement painted by a bare view", opens, bare, "<=", 1.5);
             fl::Dataset& ds = labels.dsArtCodBare;
             for (int r = 0; r < 1000; ++r) {
                 ds.setCurrentRow(r * (ds.rowCount() / 1000));
@@ -127,15 +126,14 @@ int main(int argc, char** argv) {
             const QVector<fl::articles::LabelRow> rows = fl::articles::labelRowsOfTicked(ds);
             const double direct = timeIt([&] { fl::articles::renderLabels(QStringLiteral("EKaluni"), rows); });
             const double ours = timeIt([&] { labels.listeaza(QStringLiteral("EKaluni")); });
-            std::printf("\"Listeaza CB\" with 1,000 ticks: %.0f ms; drawing those rows directly: %.0f ms; ratio %.2f (target <= 1.3)\n",
-                        ours, direct, ours / direct);
+            targets.ratio("Listeaza CB with 1,000 ticks against drawing those rows directly", ours, direct, "<=", 1.3);
             labels.close();
         }
-        std::printf("process peak: %ld MB (target < 600 MB)\n", bench::statusKb("VmHWM:") / 1024);
+        targets.check("process peak MB", bench::statusKb("VmHWM:") / 1024.0, "<", 600);
         fl::dmQuv->pgConn.close();
     } catch (const fl::OperatorError& e) {
         std::fprintf(stderr, "bench_article_lists: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

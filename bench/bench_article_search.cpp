@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int articles = a.size() > 5 ? a[5].toInt() : 500000;
+    bench::Targets targets("bench_article_search");
     try {
         bench::DatabaseCopy copy(a, QStringLiteral("bench_articol"));
         fl::Connection& c = copy.connection();
@@ -164,12 +165,12 @@ int main(int argc, char** argv) {
         exec(c, QStringLiteral("analyze articol"));
         exec(c, QStringLiteral("analyze articol_lang"));
         std::printf("search indexes built in %.1f s\n", msSince(t) / 1000);
-        std::printf("search on %d articles, median of %d runs, query to rows in the dataset (target < 50 ms):\n",
-                    articles, runs);
+        std::printf("search on %d articles, median of %d runs, query to rows in the dataset:\n", articles, runs);
         for (size_t i = 0; i < cases.size(); ++i) {
             const Timing w = timeSearch(c, cases[i].request, runs);
             std::printf("  %-38s %5d rows: %7.1f ms with the indexes, %7.1f ms without (ratio %.1f)\n", cases[i].what,
                         w.rows, w.medianMs, without[i].medianMs, without[i].medianMs / w.medianMs);
+            targets.check(std::string("query of the ") + cases[i].what + " ms", w.medianMs, "<", 50);
         }
 
         // the same searches through the article browser, to the grid drawn
@@ -184,9 +185,8 @@ int main(int argc, char** argv) {
             browser.resize(1280, 800);
             browser.show();
             QCoreApplication::processEvents();
-            std::printf("the same searches from \"Cauta\" to the rows drawn in the grid (target < 200 ms):\n");
             for (const Case& k : cases)
-                std::printf("  %-38s %7.1f ms\n", k.what, timeGridShow(browser, k.request, runs));
+                targets.check(std::string("Cauta to the grid drawn, ") + k.what + " ms", timeGridShow(browser, k.request, runs), "<", 200);
             browser.hide();
         }
         fl::dmQuv->pgConn.close();
@@ -194,5 +194,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_article_search: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
     std::printf("  deletion without the courier's call: %.2f ms (median of %d; the call itself %.2f ms)\n", ours, runs,
                 bench::median(courier));
     std::printf("  bare UPDATE of the 20 lines by key:  %.2f ms\n", ref);
-    std::printf("  ratio %.2f (target <= 1.5); memory added %ld kB (target < 20480)\n", ours / ref, addedKb);
-    return 0;
+    bench::Targets targets("bench_awb_delete");
+    targets.ratio("deletion against a bare update", net, bare, "<=", 1.5);
+    targets.check("memory added kB", double(addedKb), "<", 20480);
+    return targets.exitCode();
 }

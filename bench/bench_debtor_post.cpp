@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     }
     const int partners = args.value(5, "1000000").toInt();
     const int debtors = args.value(6, "20000").toInt();
+    bench::Targets targets("bench_debtor_post");
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_deb"));
         fl::Connection& c = db.connection();
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
             if (line.contains(QLatin1String("Seq Scan on partener"))) scansPartners = true;
             std::printf("    %s\n", qPrintable(line));
         }
-        std::printf("  partners read by key: %s\n", scansPartners ? "no, the table is scanned (FAIL)" : "yes");
+        targets.check("full scans of partener in the list's plan", scansPartners ? 1 : 0, "<=", 0);
         // the same work with bare libpq: the row's UPDATE by its key, then the list's own statement
         // with its join, every value read
         bench::BareConnection bare(db.params());
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         fl::Dataset& ds = f->dataset();
         std::vector<double> posts, painted;
+        int lost = 0;
         for (int run = 0; run < 7; ++run) {
             const QVector<int>& shown = f->grid()->model()->visibleDatasetRows();  // active rows only
             ds.setCurrentRow(shown.value(shown.size() / 2));
@@ -95,20 +97,23 @@ int main(int argc, char** argv) {
             posts.push_back(bench::msSince(t));
             QApplication::processEvents();  // the repaint, the same for any list of this size
             painted.push_back(bench::msSince(t));
-            if (ds.text(QStringLiteral("partener")) != key)
-                std::printf("  the posted row was not kept current (FAIL): %s, now %s\n", qPrintable(key),
+            if (ds.text(QStringLiteral("partener")) != key) {
+                ++lost;
+                std::printf("  the posted row was not kept current: %s, now %s\n", qPrintable(key),
                             qPrintable(ds.text(QStringLiteral("partener"))));
+            }
         }
         std::sort(posts.begin(), posts.end());
         std::sort(painted.begin(), painted.end());
         const double post = posts[posts.size() / 2];
         std::printf("  post, re-read and repaint: %.0f ms\n", painted[painted.size() / 2]);
-        std::printf("  post and re-read: %.0f ms; ratio %.2f (target <= 1.5)\n", post, post / ref);
-        std::printf("  process memory: peak %.0f MB (target < 200 MB)\n", bench::statusKb("VmHWM:") / 1024.0);
+        targets.check("posts whose row was not kept current", lost, "<=", 0);
+        targets.ratio("post and re-read against a bare update and the list's statement", post, ref, "<=", 1.5);
+        targets.check("process peak MB", bench::statusKb("VmHWM:") / 1024.0, "<", 200);
         delete f;
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_debtor_post: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

@@ -178,12 +178,15 @@ int main(int argc, char** argv) {
     const bool complete = r.stored == kDocs && r.applied == kDocs && r.failed.isEmpty() && bareFiles == kDocs && renamedFiles == kDocs &&
                           fullFiles == kDocs;
     std::printf("DSV outbox of %d advices (%d lines, %.1f MB): fetch %.0f ms (connect %lld, list %lld, store and archive %lld, apply %lld); "
-                "bare libssh loop %.0f ms, with renames %.0f ms, with renames, stores and applies %.0f ms; ratio %.2f (target <= 1.5); "
-                "memory added %.1f MB (target < 50)%s\n",
+                "bare libssh loop %.0f ms, with renames %.0f ms, with renames, stores and applies %.0f ms; "
+                "memory added %.1f MB%s\n",
                 kDocs, kLines, bytes / 1048576.0, ours, r.connectMs, r.listMs, r.takeMs, r.applyMs, bare, bareRenames, reference,
-                ours / reference, addedKb / 1024.0, complete ? "" : " INCOMPLETE");
+                addedKb / 1024.0, complete ? "" : " INCOMPLETE");
     if (!complete)
         std::fprintf(stderr, "stored %d, applied %d, failed %lld, bare %d, renamed %d\n%s\n", r.stored, r.applied, qlonglong(r.failed.size()),
                      bareFiles, renamedFiles, qPrintable(r.text()));
-    return complete && reference > 0 && ours / reference <= 1.5 && addedKb / 1024.0 < 50 ? 0 : 1;
+    bench::Targets targets("bench_dsv_fetch");
+    targets.ratio("fetch against the bare loop with renames, stores and applies", ours, reference, "<=", 1.5);
+    targets.check("memory added MB", addedKb / 1024.0, "<", 50);
+    return complete ? targets.exitCode() : 1;
 }

@@ -70,11 +70,12 @@ int main(int argc, char** argv) {
         addedKb = std::max(addedKb, bench::statusKb("VmHWM:") - before);
         kept = e && e->dataSet ? e->dataSet->schema.size() : -1;
     }
-    std::sort(ours.begin(), ours.end());
-    std::sort(bare.begin(), bare.end());
-    const double o = ours[1], b = bare[1], mb = xml.size() / 1048576.0;
+    const double mb = xml.size() / 1048576.0;
     std::printf("Export_ from a %d-row GETErpReceipts answer (%.1f MB, data set kept %.1f MB): %.0f ms; bare QXmlStreamReader pass "
-                "(the quicker of bytes and device) %.0f ms; ratio %.2f (target <= 2); memory added %.1f MB = %.2f x the answer (target <= 2.5)\n",
-                rows, mb, kept / 1048576.0, o, b, o / b, addedKb / 1024.0, addedKb / 1024.0 / mb);
-    return o / b <= 2 && addedKb / 1024.0 <= 2.5 * mb ? 0 : 1;
+                "(the quicker of bytes and device) %.0f ms; memory added %.1f MB\n",
+                rows, mb, kept / 1048576.0, bench::median(ours), bench::median(bare), addedKb / 1024.0);
+    bench::Targets targets("bench_erp_export");
+    targets.ratio("Export_ against a bare QXmlStreamReader pass", ours, bare, "<=", 2);
+    targets.check("memory added over the answer's size", addedKb / 1024.0 / mb, "<=", 2.5);
+    return targets.exitCode();
 }

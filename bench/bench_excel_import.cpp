@@ -155,14 +155,14 @@ double copyIn(fl::Connection& c, const QString& like, const QByteArray& data) {
     return copyInto(c, QStringLiteral("bench_copy"), data);
 }
 
-double best(int runs, const std::function<double()>& once) {
-    double b = 1e18;
-    for (int i = 0; i < runs; ++i) b = qMin(b, once());
-    return b;
+double medianOf(int runs, const std::function<double()>& once) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) times.push_back(once());
+    return bench::median(times);
 }
 
 double floorOf(const QString& path) {
-    return best(3, [&] {
+    return medianOf(3, [&] {
         QElapsedTimer timer;
         timer.start();
         fl::Workbook wb(path);
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int count = args.value(5, QStringLiteral("20000")).toInt();
-    bool ok = true;
+    bench::Targets targets("bench_excel_import");
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_excel"));
         fl::Connection& c = db.connection();
@@ -229,8 +229,7 @@ int main(int argc, char** argv) {
                 importShape(shape, path, [&](const QStringList& row) { model->append(row); });
                 model->flush();
                 const double added = inUse() - before;
-                ok = ok && added < 150;
-                std::printf("  %s: heap held with the sheet shown %.1f MB (target < 150 MB)\n", shapes[shape].name, added);
+                targets.check(std::string(shapes[shape].name) + ", heap held with the sheet shown MB", added, "<", 150);
             }
         }
         int shapeIndex = 0;
@@ -251,7 +250,7 @@ int main(int argc, char** argv) {
                     std::printf("  %s, %s: skipped (python3-xlwt writes the workbook)\n", s.name, f.kind);
                     continue;
                 }
-                const double ours = best(3, [&] {
+                const double ours = medianOf(3, [&] {
                     resetShape(shape);
                     QElapsedTimer timer;
                     timer.start();
@@ -262,16 +261,15 @@ int main(int argc, char** argv) {
                 // table the import fills (the work tables made anew as the import makes them; the
                 // keyed medicines list itself, after the same emptying)
                 const QByteArray loaded = copyOut(c, s.table);
-                const double copy = best(3, [&] {
+                const double copy = medianOf(3, [&] {
                     if (shape != 2) return copyIn(c, s.table, loaded);
                     resetShape(shape);
                     return copyInto(c, s.table, loaded);
                 });
                 const double floor = floorOf(f.path);
-                const double ratio = ours / (floor + copy);
-                ok = ok && ratio <= 1.5;
-                std::printf("  %s, %s: %.0f ms; workbook read %.0f ms + PostgreSQL COPY %.0f ms; ratio %.2f (target <= 1.5)\n",
-                            s.name, f.kind, ours, floor, copy, ratio);
+                std::printf("  %s, %s: %.0f ms; workbook read %.0f ms + PostgreSQL COPY %.0f ms\n", s.name, f.kind, ours, floor,
+                            copy);
+                targets.ratio(std::string(s.name) + ", " + f.kind + " against its read and COPY", ours, floor + copy, "<=", 1.5);
             }
         }
 
@@ -298,13 +296,12 @@ int main(int argc, char** argv) {
             return bench::msSince(timer);
         };
         bench::exec(c, QStringLiteral("vacuum analyze articol"));
-        double o = 1e18, b = 1e18;
+        std::vector<double> o, b;
         for (int i = 0; i < 3; ++i) {
-            o = qMin(o, ours());
-            b = qMin(b, bare());
+            o.push_back(ours());
+            b.push_back(bare());
         }
-        ok = ok && o / b <= 2;
-        std::printf("o_articol_update_pret, %d rows: %.0f ms; bare UPDATE ... FROM %.0f ms; ratio %.2f (target <= 2)\n", count, o, b, o / b);
+        targets.ratio("o_articol_update_pret against a bare UPDATE ... FROM", o, b, "<=", 2);
 
         // the medicines repricing on 500,000 articles
         const int articles = 500000;
@@ -334,17 +331,15 @@ int main(int argc, char** argv) {
                                "from cana_medicamente where articol.cod_cnpm = cana_medicamente.cod_cnpm;"));
             return bench::msSince(timer);
         };
-        double r = 1e18, s = 1e18;
+        std::vector<double> r, s;
         for (int i = 0; i < 3; ++i) {
-            r = qMin(r, reprice());
-            s = qMin(s, script());
+            r.push_back(reprice());
+            s.push_back(script());
         }
-        ok = ok && r / s <= 1.2;
-        std::printf("CANA repricing, %d articles: %.0f ms; the three statements bare %.0f ms; ratio %.2f (target <= 1.2)\n", articles,
-                    r, s, r / s);
+        targets.ratio("CANA repricing of " + std::to_string(articles) + " articles against the three statements bare", r, s, "<=", 1.2);
     } catch (const fl::OperatorError& e) {
         std::fprintf(stderr, "bench_excel_import: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return ok ? 0 : 1;
+    return targets.exitCode();
 }

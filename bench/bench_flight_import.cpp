@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
     t.restart();
     fl::nom::importFlightSchedule(c, xlsx, QStringLiteral("Windows-1250"));
     const double xlsxMs = bench::msSince(t);
-    std::printf("%d flights, file to commit: .csv %.0f ms, .xlsx %.0f ms; COPY FROM of the file %.0f ms; ratios %.2f (<= 2), %.2f (<= 3)\n",
-                flights, csvMs, xlsxMs, refMs, csvMs / refMs, xlsxMs / refMs);
+    std::printf("%d flights, file to commit\n", flights);
+    bench::Targets targets("bench_flight_import");
+    targets.ratio(".csv against COPY FROM of the file", csvMs, refMs, "<=", 2);
+    targets.ratio(".xlsx against COPY FROM of the file", xlsxMs, refMs, "<=", 3);
 
     // 300,000 orders already there
     bench::exec(c, QStringLiteral("insert into com_int (com_int, den_comanda, data_incep, data_sf, zi_din_saptamana)\n"
@@ -124,10 +126,9 @@ int main(int argc, char** argv) {
                                   "  eu_punct_lucru = v.eu_punct_lucru, data_emitere = v.data_emitere\n"
                                   "from conv v where v.com_int = c.com_int"));
     const double bareUpdate = bench::msSince(t);
-    std::printf("Insereaza Comenzi into 300,000 orders: %.0f ms (%d new); bare INSERT ... SELECT %.0f ms; ratio %.2f (<= 2)\n",
-                oursInsert, first.comenziNoi, bareInsert, oursInsert / bareInsert);
-    std::printf("rerun: %.0f ms (%d new, %d updated); bare UPDATE ... FROM %.0f ms; ratio %.2f (<= 2)\n", oursRerun, again.comenziNoi,
-                again.comenziActualizate, bareUpdate, oursRerun / bareUpdate);
-    const bool ok = csvMs / refMs <= 2 && xlsxMs / refMs <= 3 && oursInsert / bareInsert <= 2 && oursRerun / bareUpdate <= 2;
-    return ok ? 0 : 1;
+    std::printf("Insereaza Comenzi into 300,000 orders: %d new; rerun: %d new, %d updated\n", first.comenziNoi, again.comenziNoi,
+                again.comenziActualizate);
+    targets.ratio("Insereaza Comenzi into 300,000 orders against a bare INSERT ... SELECT", oursInsert, bareInsert, "<=", 2);
+    targets.ratio("its rerun against a bare UPDATE ... FROM", oursRerun, bareUpdate, "<=", 2);
+    return targets.exitCode();
 }

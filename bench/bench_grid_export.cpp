@@ -1,10 +1,13 @@
 // Grid export of 100,000 rows by 20 columns (texts with diacritics, numbers, dates): xlsx against
-// a bare libxlsxwriter constant-memory program writing the same cells, and csv against
-// PostgreSQL's own COPY TO of the same rows; with the memory the export adds to the process.
+// a bare libxlsxwriter constant-memory program writing the same cells, with the memory the export
+// adds to the process; csv of the rows the grid holds against a bare loop writing the same held
+// rows to the same bytes, and the whole "open, then export" against PostgreSQL's own COPY TO of
+// the same rows.
 // Usage: bench_grid_export HOST DATABASE OPERATOR PASSWORD PORT [rows]
 // Works in a copy of DATABASE ("<database>_bench_export"), dropped at the end.
 #include "BenchSupport.h"
 #include "common/export/GridExporters.h"
+#include "platform/data/db/Decimal.h"
 #include "platform/ui/grid/GridModel.h"
 
 #include <QCoreApplication>
@@ -91,6 +94,62 @@ double bareXlsx(const fl::Dataset& ds, const QString& path) {
     return bench::msSince(t);
 }
 
+// The floor of the csv: the held values written as the grid shows them, each between double
+// quotes and tab-separated, by a plain loop into a buffer written a megabyte at a time.
+double bareCsv(const fl::Dataset& ds, const QStringList& captions, const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
+    std::string b = "\xEF\xBB\xBF";
+    const auto field = [&](const QByteArray& v) {
+        b += '"';
+        if (v.contains('"'))
+            b += QByteArray(v).replace('"', "\"\"").toStdString();
+        else
+            b.append(v.constData(), std::size_t(v.size()));
+        b += '"';
+    };
+    for (int c = 0; c < captions.size(); ++c) {
+        if (c) b += '\t';
+        field(captions[c].toUtf8());
+    }
+    b += "\r\n";
+    const int fields = ds.fieldCount();
+    char date[11];
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        for (int c = 0; c < fields; ++c) {
+            if (c) b += '\t';
+            const QVariant v = ds.valueAt(r, c);
+            if (v.isNull()) {
+                b += "\"\"";
+            } else if (v.typeId() == QMetaType::QDate) {
+                const QDate d = v.toDate();
+                std::snprintf(date, sizeof date, "%02d.%02d.%04d", d.day(), d.month(), d.year());
+                b += '"';
+                b += date;
+                b += '"';
+            } else if (v.metaType() == QMetaType::fromType<fl::Decimal>()) {
+                field(v.value<fl::Decimal>().toString().toLatin1());
+            } else {
+                field(v.toString().toUtf8());
+            }
+        }
+        b += "\r\n";
+        if (b.size() > (1 << 20)) {
+            std::fwrite(b.data(), 1, b.size(), f);
+            b.clear();
+        }
+    }
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+    return bench::msSince(t);
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +160,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int n = args.value(5, "100000").toInt();
+    bench::Targets targets("bench_grid_export");
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_export"));
         bench::exec(db.connection(), QString::fromUtf8(kTable).arg(n));  // a number: CREATE TABLE AS takes no parameter
@@ -122,22 +182,46 @@ int main(int argc, char** argv) {
         const double ours = bench::msSince(t);
         const long added = bench::statusKb("VmHWM:") - before;
         const double bare = bareXlsx(ds, dir.filePath("bare.xlsx"));
-        std::printf("  xlsx: %.0f ms; bare libxlsxwriter (constant memory) %.0f ms; ratio %.2f (target <= 1.5)\n", ours,
-                    bare, ours / bare);
-        std::printf("  xlsx: memory added during the export %.1f MB (target < 100 MB)\n", added / 1024.0);
+        targets.ratio("xlsx against a bare libxlsxwriter (constant memory)", ours, bare, "<=", 1.5);
+        targets.check("xlsx, memory added during the export MB", added / 1024.0, "<", 100);
 
-        const double copy = bench::copyToFile(db.params(),
-                                              QString("copy (select %1 from t_export order by id) to stdout "
-                                                      "(format csv, delimiter E'\\t', force_quote *, header)")
-                                                  .arg(columnsList()),
-                                              dir.filePath("copy.csv"));
-        t.restart();
-        fl::exportGrid(fl::GridExportSnapshot::take(model, true), fl::ExportFormat::Csv, dir.filePath("grid.csv"));
-        const double csv = bench::msSince(t);
-        std::printf("  csv: %.0f ms; PostgreSQL COPY TO %.0f ms; ratio %.2f (target <= 1.5)\n", csv, copy, csv / copy);
+        // csv of the rows held, in turn with the bare loop over the same held values
+        const int runs = 5;
+        std::vector<double> held, bareHeld;
+        QStringList captions;
+        for (const auto& c : fl::GridExportSnapshot::take(model, true).columns) captions << c.caption;
+        for (int run = 0; run < runs; ++run) {
+            held.push_back(bench::timeIt(
+                [&] { fl::exportGrid(fl::GridExportSnapshot::take(model, true), fl::ExportFormat::Csv, dir.filePath("grid.csv")); }));
+            bareHeld.push_back(bareCsv(ds, captions, dir.filePath("bare.csv")));
+        }
+        if (contents(dir.filePath("grid.csv")) != contents(dir.filePath("bare.csv"))) {
+            std::fprintf(stderr, "bench_grid_export: the bare loop did not write the bytes of the export\n");
+            return 1;
+        }
+        targets.ratio("csv of the rows held against a bare loop writing the same bytes", held, bareHeld, "<=", 1.2);
+
+        // the operator's whole wait: the grid's rows read, then exported, against COPY TO
+        const QString copySql = QString("copy (select %1 from t_export order by id) to stdout "
+                                        "(format csv, delimiter E'\\t', force_quote *, header)")
+                                    .arg(columnsList());
+        std::vector<double> whole, copies;
+        for (int run = 0; run < 3; ++run) {
+            copies.push_back(bench::copyToFile(db.params(), copySql, dir.filePath("copy.csv")));
+            whole.push_back(bench::timeIt([&] {
+                fl::Dataset fresh(&db.connection());
+                fresh.setSql({QString("select %1 from t_export order by id").arg(columnsList())});
+                fresh.open();
+                fl::GridModel m;
+                m.setDataset(&fresh);
+                for (const QString& f : columnsList().split(',')) m.addColumn(f);
+                fl::exportGrid(fl::GridExportSnapshot::take(m, true), fl::ExportFormat::Csv, dir.filePath("whole.csv"));
+            }));
+        }
+        targets.ratio("csv, open then export, against PostgreSQL COPY TO", whole, copies, "<=", 1.5);
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_grid_export: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

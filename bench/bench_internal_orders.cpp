@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int n = args.value(5, "300000").toInt();
+    bench::Targets targets("bench_internal_orders");
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_com_int"));
         bench::exec(db.connection(), QStringLiteral("delete from to_do_list_ag_turism_rezervare"));
@@ -173,9 +174,9 @@ int main(int argc, char** argv) {
         }
         for (size_t i = 0; i < std::size(cases); ++i) {
             const Result& r = results[i];
-            std::printf("  %s: %.1f ms, %d rows; bare fetch %.1f ms, ratio %.2f (target <= 1.5); without the indexes %.1f ms, "
-                        "ratio %.3f (target <= 0.1)\n",
-                        cases[i].what, r.window, r.rows, r.bare, r.window / r.bare, r.unindexed, r.window / r.unindexed);
+            std::printf("  %s: %d rows\n", cases[i].what, r.rows);
+            targets.ratio(std::string(cases[i].what) + " against a bare fetch", r.window, r.bare, "<=", 1.5);
+            targets.ratio(std::string(cases[i].what) + " against the same without the indexes", r.window, r.unindexed, "<=", 0.1);
         }
 
         // everything: "Cauta" with an empty text
@@ -195,10 +196,11 @@ int main(int argc, char** argv) {
             size.next();
             const double textMb = size.value(0).toDouble() / (1024.0 * 1024.0);
             const double grewMb = (peak - before) / 1024.0;
-            std::printf("  everything (empty text): %.0f ms, %d rows; bare fetch %.0f ms, ratio %.2f (target <= 2)\n", w, rows, b, w / b);
-            std::printf("  memory: peak %.0f MB above the %.0f MB before, result text %.0f MB, ratio %.2f (target <= 6); "
+            std::printf("  everything (empty text): %d rows; memory: peak %.0f MB above the %.0f MB before, result text %.0f MB, "
                         "peak resident %.0f MB\n",
-                        grewMb, before / 1024.0, textMb, textMb > 0 ? grewMb / textMb : 0.0, peak / 1024.0);
+                        rows, grewMb, before / 1024.0, textMb, peak / 1024.0);
+            targets.ratio("everything (empty text) against a bare fetch", w, b, "<=", 2);
+            targets.check("everything, peak growth over the result text", textMb > 0 ? grewMb / textMb : 0.0, "<=", 6);
             orders->dataset().close();
         }
 
@@ -238,12 +240,8 @@ int main(int argc, char** argv) {
                 if (correction->isVisible()) throw fl::DbError(QStringLiteral("the correction did not close"));
                 bench::exec(fl::dmQuv->pgConn, QStringLiteral("vacuum com_int"));
             }
-            std::sort(ours.begin(), ours.end());
-            std::sort(bare.begin(), bare.end());
-            const double o = ours[ours.size() / 2], b = bare[bare.size() / 2];
-            std::printf("  \"Corecteaza\", every destination corrected (%d orders): %.0f ms; bare update %.0f ms, ratio %.2f "
-                        "(target <= 1.5)\n",
-                        corrected, o, b, o / b);
+            std::printf("  \"Corecteaza\", every destination corrected: %d orders\n", corrected);
+            targets.ratio("Corecteaza, every destination corrected, against a bare update", ours, bare, "<=", 1.5);
         }
         delete orders;
         delete parents;
@@ -252,5 +250,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_internal_orders: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

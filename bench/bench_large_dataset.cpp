@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int n = args.value(5, "300000").toInt();
+    bench::Targets targets("bench_large_dataset");
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_large"));
         fl::Connection& c = db.connection();
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
             ds.open();
             openMs = bench::msSince(t);
             const double added = (rssKb() - before) / 1024.0, peak = (bench::statusKb("VmHWM:") - before) / 1024.0;
-            std::printf("  dataset memory: %.0f MB added (%.2fx the text, target <= 3x), peak %.0f MB added, %d rows\n",
-                        added, added / textMb, peak, ds.rowCount());
+            std::printf("  dataset memory: %.0f MB added, peak %.0f MB added, %d rows\n", added, peak, ds.rowCount());
+            targets.check("dataset memory added over the row text", added / textMb, "<=", 3);
         }
 
         bench::BareConnection bareConnection(db.params());
@@ -110,10 +111,11 @@ int main(int argc, char** argv) {
         }
         const double ref = median(bareMs), ours = median(dsMs);
         std::printf("  reference: bare libpq reading the rows one at a time, every value: %.0f ms\n", ref);
-        std::printf("  dataset open: %.0f ms (%.2fx the reference, target <= 1.5x)\n", ours, ours / ref);
+        std::printf("  dataset open: %.0f ms\n", ours);
+        targets.ratio("dataset open against bare libpq reading the rows one at a time", dsMs, bareMs, "<=", 1.5);
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_large_dataset: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

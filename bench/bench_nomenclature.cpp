@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int n = args.value(5, "200000").toInt();
+    bench::Targets targets("bench_nomenclature");
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_nom"));
         bench::exec(db.connection(), QString::fromUtf8(kTable).arg(n));  // a number: CREATE TABLE AS takes no parameter
@@ -78,22 +79,22 @@ int main(int argc, char** argv) {
         f->show();
         QApplication::processEvents();
         f->grab();
-        std::printf("  open: %.0f ms (target < 1000), %d rows shown\n", bench::msSince(t),
-                    int(f->grid()->model()->visibleDatasetRows().size()));
+        targets.check("open ms", bench::msSince(t), "<", 1000);
+        std::printf("  %d rows shown\n", int(f->grid()->model()->visibleDatasetRows().size()));
         t.restart();
         f->filterEdit()->setText(QStringLiteral("denumire ță"));
         QApplication::processEvents();
         f->grab();
-        std::printf("  filter box \"denumire ță\": %.0f ms (target < 1000), %d rows shown\n", bench::msSince(t),
-                    int(f->grid()->model()->visibleDatasetRows().size()));
+        targets.check("filter box \"denumire ță\" ms", bench::msSince(t), "<", 1000);
+        std::printf("  %d rows shown\n", int(f->grid()->model()->visibleDatasetRows().size()));
         f->filterEdit()->setText(QString());
         auto timed = [&](const char* what, const std::function<void()>& step) {
             t.restart();
             step();
             QApplication::processEvents();
             f->grab();
-            std::printf("  %s: %.0f ms (target < 1000), %d rows shown\n", what, bench::msSince(t),
-                        int(f->grid()->model()->visibleDatasetRows().size()));
+            targets.check(std::string(what) + " ms", bench::msSince(t), "<", 1000);
+            std::printf("  %d rows shown\n", int(f->grid()->model()->visibleDatasetRows().size()));
         };
         fl::DataGrid* g = f->grid();
         QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));  // "1.234,33"
@@ -125,17 +126,17 @@ int main(int argc, char** argv) {
         f->grid()->model()->sortByColumn(QStringLiteral("descriere"));
         QApplication::processEvents();
         f->grab();
-        std::printf("  sort by a text column: %.0f ms (target < 1000)\n", bench::msSince(t));
+        targets.check("sort by a text column ms", bench::msSince(t), "<", 1000);
         t.restart();
         f->grid()->model()->sortByColumn(QStringLiteral("pret"));
         QApplication::processEvents();
-        std::printf("  sort by a number column: %.0f ms (target < 1000)\n", bench::msSince(t));
-        std::printf("  process memory: %.0f MB resident, peak %.0f MB (target < 400 MB)\n", bench::statusKb("VmRSS:") / 1024.0,
-                    bench::statusKb("VmHWM:") / 1024.0);
+        targets.check("sort by a number column ms", bench::msSince(t), "<", 1000);
+        std::printf("  process memory: %.0f MB resident\n", bench::statusKb("VmRSS:") / 1024.0);
+        targets.check("process peak MB", bench::statusKb("VmHWM:") / 1024.0, "<", 400);
         delete f;
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_nomenclature: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

@@ -110,24 +110,31 @@ int main(int argc, char** argv) {
         const QString fn = QStringLiteral("select pnr_doc from o_gen_calc_nr_doc(?, 'QUV', null, current_date)");
         const QString bare = QStringLiteral("update tip_doc set nr_doc = nr_doc + 1 where tip_doc = ? returning nr_doc");
         bool ok = true;
+        bench::Targets targets("bench_numbering");
         for (const bool oneType : {true, false}) {
             QStringList types;
             for (int i = 0; i < connections; ++i) types << (oneType ? QStringLiteral("BN0") : QStringLiteral("BN%1").arg(i % 8));
-            const Run ref = drawAll(db.params(), types, draws, bare);
-            const Run run = drawAll(db.params(), types, draws, fn);
-            if (!ref.error.isEmpty() || !run.error.isEmpty()) {
-                std::fprintf(stderr, "bench_numbering: %s\n", qPrintable(ref.error + run.error));
-                return 1;
+            std::vector<double> refs, runs;
+            bool unique = true;
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                const Run ref = drawAll(db.params(), types, draws, bare);
+                const Run run = drawAll(db.params(), types, draws, fn);
+                if (!ref.error.isEmpty() || !run.error.isEmpty()) {
+                    std::fprintf(stderr, "bench_numbering: %s\n", qPrintable(ref.error + run.error));
+                    return 1;
+                }
+                unique = unique && distinct(run, oneType, connections, draws);
+                refs.push_back(ref.ms);
+                runs.push_back(run.ms);
             }
-            const bool unique = distinct(run, oneType, connections, draws);
-            const double ratio = run.ms / ref.ms;
-            std::printf("bench_numbering (%s): %d connections x %d draws: o_gen_calc_nr_doc %.0f ms, bare update %.0f ms, "
-                        "ratio %.2f (target <= 1.3), numbers distinct: %s\n",
-                        oneType ? "one type" : "own types", connections, draws, run.ms, ref.ms, ratio, unique ? "yes" : "NO");
+            std::printf("bench_numbering (%s): %d connections x %d draws, 3 runs of each in turn, numbers distinct: %s\n",
+                        oneType ? "one type" : "own types", connections, draws, unique ? "yes" : "NO");
+            targets.ratio(std::string("o_gen_calc_nr_doc against a bare update, ") + (oneType ? "one type" : "own types"), runs, refs,
+                          "<=", 1.3);
             ok = ok && unique;
         }
-        std::printf("bench_numbering: peak memory %ld kB (target < 100 MB)\n", bench::statusKb("VmHWM:"));
-        return ok ? 0 : 1;
+        targets.check("peak memory MB", bench::statusKb("VmHWM:") / 1024.0, "<", 100);
+        return ok ? targets.exitCode() : 1;
     } catch (const fl::OperatorError& e) {
         std::fprintf(stderr, "bench_numbering: %s\n", qPrintable(e.message()));
         return 1;

@@ -160,11 +160,11 @@ int main(int argc, char** argv) {
     }
     qint64 copyBytes = 0;
     const double copyMs = copyTo(db.params(), copyBytes);
-    std::printf("export, button to message: %.0f ms; bare libpq + libxlsxwriter: %.0f ms; ratio %.2f (target <= 1.3)\n", oursMs,
-                bareMs, oursMs / bareMs);
     std::printf("files: ours %lld bytes, bare %lld bytes\n", QFileInfo(ours + ".xlsx").size(), QFileInfo(bare).size());
-    std::printf("memory added: %ld MB (target < 100)\n", (peak - before) / 1024);
     std::printf("COPY TO of the query: %.0f ms (%lld bytes)\n", copyMs, copyBytes);
     delete fl::dmQuv;
-    return oursMs / bareMs <= 1.3 && (peak - before) / 1024 < 100 ? 0 : 1;
+    bench::Targets targets("bench_partner_export");
+    targets.ratio("export, button to message, against bare libpq + libxlsxwriter", oursMs, bareMs, "<=", 1.3);
+    targets.check("memory added MB", double(peak - before) / 1024.0, "<", 100);
+    return targets.exitCode();
 }

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int partners = a.size() > 5 ? a[5].toInt() : 1000000;
+    bench::Targets targets("bench_partner_search");
     try {
         bench::DatabaseCopy copy(a, QStringLiteral("bench_partener"));
         fl::Connection& c = copy.connection();
@@ -81,15 +82,15 @@ int main(int argc, char** argv) {
         for (const QString& s : kIndexes) exec(c, s);
         exec(c, QStringLiteral("analyze partener"));
         std::printf("search indexes built in %.1f s\n", msSince(t) / 1000);
-        std::printf("search on %d partners, median of %d runs, query to rows in the dataset (target < 50 ms):\n",
-                    partners, runs);
+        std::printf("search on %d partners, median of %d runs, query to rows in the dataset:\n", partners, runs);
         for (size_t i = 0; i < cases.size(); ++i) {
             const Timing w = timeSearch(c, cases[i].search, runs);
             std::printf("  %-38s %5d rows: %7.1f ms with the indexes, %7.1f ms without (ratio %.1f)\n", cases[i].what,
                         w.rows, w.medianMs, without[i].medianMs, without[i].medianMs / w.medianMs);
+            targets.check(std::string("query of the ") + cases[i].what + " ms", w.medianMs, "<", 50);
         }
 
-        // the list with every code checked, against the same list without the check (target: at most 2x)
+        // the list with every code checked, against the same list without the check
         const QVariantHash none;
         const QStringList plain{QStringLiteral("select partener, cod_cci, localit, adr_judet, telefon, data_ins"),
                                 QStringLiteral("from partener where o_text_cautare(partener) like 'agro%' and not discontinued"),
@@ -98,11 +99,11 @@ int main(int argc, char** argv) {
         checked[0] += QStringLiteral(", o_gen_is_valid_cui(cod_cci) as cui_corect");
         const Timing tp = timeQuery(c, plain, none, runs);
         const Timing tc = timeQuery(c, checked, none, runs);
-        std::printf("list of %d partners: %7.1f ms with o_gen_is_valid_cui per row, %7.1f ms without (ratio %.2f, target <= 2)\n",
-                    tc.rows, tc.medianMs, tp.medianMs, tc.medianMs / tp.medianMs);
+        std::printf("list of %d partners\n", tc.rows);
+        targets.ratio("list with o_gen_is_valid_cui per row against the same list without", tc.medianMs, tp.medianMs, "<=", 2);
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_partner_search: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     const int partners = args.value(5, "1000000").toInt();
     const int points = args.value(6, "500000").toInt();
     bool ok = true;
+    bench::Targets targets("bench_partner_work_points");
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_pl"));
         fl::Connection& c = db.connection();
@@ -119,11 +120,9 @@ int main(int argc, char** argv) {
         const int shown = int(all->grid()->model()->visibleDatasetRows().size());
         all->hide();
         QApplication::processEvents();
-        const double firstRatio = first / ref.medianMs, memRatio = windowMb / bareMb;
-        std::printf("  first showing from the menu: %.0f ms, %d rows shown; ratio %.2f (target <= 1.5): %s\n", first, shown,
-                    firstRatio, firstRatio <= 1.5 ? "PASS" : "FAIL");
-        std::printf("  heap the window holds: %.0f MB, %.2fx the bare view's (target <= 1.5): %s\n", windowMb, memRatio,
-                    memRatio <= 1.5 ? "PASS" : "FAIL");
+        std::printf("  first showing from the menu: %d rows shown\n", shown);
+        targets.ratio("first showing from the menu against the bare view", first, ref.medianMs, "<=", 1.5);
+        targets.ratio("heap the window holds against the bare view's", windowMb, bareMb, "<=", 1.5, "MB");
 
         // showing again as the contacts' picker: the pick's item, the list read again, painted
         auto* contacts = qobject_cast<fl::nom::NomenclatureForm*>(fl::FormRegistry::instance(QStringLiteral("frmPartenerContact")));
@@ -156,21 +155,18 @@ int main(int argc, char** argv) {
             pt.start();
             fl::nom::pick(lookup, contacts->dataset(), nullptr);
         }
-        const double pick = median(picks), apply = median(applies), pickRatio = pick / ref.medianMs;
-        std::printf("  showing again as the contacts' picker (median of 3): %.0f ms, %d rows shown for \"%s\"; ratio %.2f "
-                    "(target <= 1.5): %s\n",
-                    pick, picked, qPrintable(partner), pickRatio, pickRatio <= 1.5 ? "PASS" : "FAIL");
-        std::printf("  the contact's partner item applies in %.0f ms (target <= 1000 ms): %s\n", apply,
-                    apply <= 1000 ? "PASS" : "FAIL");
+        const double pick = median(picks), apply = median(applies);
+        std::printf("  showing again as the contacts' picker (median of 3): %d rows shown for \"%s\"\n", picked, qPrintable(partner));
+        targets.ratio("showing again as the contacts' picker against the bare view", pick, ref.medianMs, "<=", 1.5);
+        targets.check("the contact's partner item applies ms", apply, "<=", 1000);
         if (shown <= 0 || picked != 2) {
-            std::printf("  rows shown %d, picker rows %d (FAIL)\n", shown, picked);
+            std::fprintf(stderr, "bench_partner_work_points: rows shown %d, picker rows %d\n", shown, picked);
             ok = false;
         }
-        ok = ok && firstRatio <= 1.5 && memRatio <= 1.5 && pickRatio <= 1.5 && apply <= 1000;
         fl::FormRegistry::destroyAll();
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_partner_work_points: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return ok ? 0 : 1;
+    return ok ? targets.exitCode() : 1;
 }

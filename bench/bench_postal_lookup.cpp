@@ -104,12 +104,11 @@ int main(int argc, char** argv) {
             ours.push_back(bench::timeIt(lookup));
             added = std::max(added, bench::statusKb("VmHWM:") - before);
         }
-        const double o = bench::median(ours), r = bench::median(reference);
         std::printf("bench_postal_lookup: %d elements (%.1f MB), %d rows\n", n, bytes.size() / 1048576.0, table.rowCount());
-        std::printf("  request to sorted table: %.0f ms, bare parse and stable sort %.0f ms, ratio %.2f (target <= 3)\n", o, r,
-                    o / r);
-        std::printf("  memory added: %.1f MB (target < 40 MB)\n", added / 1024.0);
-        return table.rowCount() == n ? 0 : 1;
+        bench::Targets targets("bench_postal_lookup");
+        targets.ratio("request to sorted table against a bare parse and stable sort", ours, reference, "<=", 3);
+        targets.check("memory added MB", added / 1024.0, "<", 40);
+        return table.rowCount() == n ? targets.exitCode() : 1;
     } catch (const fl::OperatorError& e) {
         std::fprintf(stderr, "lookup failed: %s\n", qPrintable(e.message()));
         return 1;

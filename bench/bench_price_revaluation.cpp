@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int articles = a.size() > 5 ? a[5].toInt() : 500000;
+    bench::Targets targets("bench_price_revaluation");
     try {
         bench::DatabaseCopy copy(a, QStringLiteral("bench_reevaluare"));
         fl::Connection& c = copy.connection();
@@ -101,9 +102,8 @@ int main(int argc, char** argv) {
             exec(c, QString::fromUtf8(kBare));
             bare.push_back(msSince(t));
         }
-        std::printf("\"Actualizeaza\", two rates, median of 3: %.0f ms; bare UPDATE with round(): %.0f ms; ratio %.2f (target <= 1.5)\n",
-                    median(ours), median(bare), median(ours) / median(bare));
-        std::printf("client memory added by the repricing: %ld kB (target < 20 MB)\n", addedKb);
+        targets.ratio("Actualizeaza, two rates, against a bare UPDATE with round()", ours, bare, "<=", 1.5);
+        targets.check("client memory added by the repricing MB", addedKb / 1024.0, "<", 20);
 
         // showing the window: the list made, read and painted, against the grouping statement painted bare
         const QByteArray groupingSql =
@@ -134,13 +134,11 @@ int main(int argc, char** argv) {
                 form.close();
             }
         }
-        std::printf("showing the window, median of 5: %.1f ms; the grouping statement painted by a bare view: %.1f ms; ratio %.2f "
-                    "(target <= 1.5)\n",
-                    median(shows), median(bareShows), median(shows) / median(bareShows));
+        targets.ratio("showing the window against the grouping statement painted by a bare view", shows, bareShows, "<=", 1.5);
         fl::dmQuv->pgConn.close();
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_price_revaluation: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

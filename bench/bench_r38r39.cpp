@@ -99,16 +99,14 @@ int main(int argc, char** argv) {
             if (run == 0) bench::exec(c, QStringLiteral("drop table if exists bench_r38_shape; create table bench_r38_shape (like bench_r38)"));
             copies.push_back(copyReference(c, copyText(r38) + copyText(r39)));
         }
-        std::sort(ours.begin(), ours.end());
-        std::sort(copies.begin(), copies.end());
-        std::sort(reads.begin(), reads.end());
-        const double o = ours[1], k = copies[1];
         QSqlQuery q = fl::runSql(c, QStringLiteral("select count(*) from bench_r38"), {});
         const int stored = q.next() ? q.value(0).toInt() : -1;
-        std::printf("R38/R39, 2 x %d rows (%.1f MB of answers) into the work table (%d rows): %.0f ms; PostgreSQL COPY of the same "
-                    "rows %.0f ms; ratio %.2f (target <= 3); of which reading the answers %.0f ms; memory added %.1f MB (target < 150 MB)\n",
-                    count, (a38.size() + a39.size()) / 1048576.0, stored, o, k, o / k, reads[1], addedKb / 1024.0);
-        return o / k <= 3 && addedKb < 150 * 1024 ? 0 : 1;
+        std::printf("R38/R39, 2 x %d rows (%.1f MB of answers) into the work table (%d rows); of which reading the answers %.0f ms\n",
+                    count, (a38.size() + a39.size()) / 1048576.0, stored, bench::median(reads));
+        bench::Targets targets("bench_r38r39");
+        targets.ratio("answers into the work table against PostgreSQL COPY of the same rows", ours, copies, "<=", 3);
+        targets.check("memory added MB", addedKb / 1024.0, "<", 150);
+        return targets.exitCode();
     } catch (const fl::OperatorError& e) {
         std::fprintf(stderr, "bench_r38r39: %s\n", qPrintable(e.message()));
         return 1;

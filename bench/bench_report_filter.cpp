@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int n = args.value(5, "1000000").toInt();
+    bench::Targets targets("bench_report_filter");
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_rf"));
         fl::Connection& c = db.connection();
@@ -101,10 +102,9 @@ int main(int argc, char** argv) {
             processShown(f);
         });
         const long oursKb = bench::statusKb("VmRSS:") - rss;
-        std::printf("  partner dialog, %d rows: %.0f ms; CREATE TEMP TABLE AS + bare view %.0f ms; ratio %.2f (target <= 2)\n",
-                    f->dataset().rowCount(), ours, bareMs, ours / bareMs);
-        std::printf("  memory: dialog %.1f MB, bare view %.1f MB; ratio %.2f (target <= 1.5)\n", oursKb / 1024.0, bareKb / 1024.0,
-                    double(oursKb) / double(qMax(1L, bareKb)));
+        std::printf("  partner dialog, %d rows\n", f->dataset().rowCount());
+        targets.ratio("partner dialog against CREATE TEMP TABLE AS + bare view", ours, bareMs, "<=", 2);
+        targets.ratio("partner dialog's memory against the bare view's", oursKb / 1024.0, qMax(1L, bareKb) / 1024.0, "<=", 1.5, "MB");
 
         // 2. "Selectie multipla" against a bare UPDATE
         QPushButton* multiple = nullptr;
@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
                 bareConnection.exec(QStringLiteral("update pg_temp.bare_listare set da_nu_listare = true where partener like $1"),
                                     {(prefix + QLatin1Char('%')).toUtf8()});
             });
-            std::printf("  \"Selectie multipla\" on \"%s\" (%d rows): %.0f ms; bare UPDATE %.0f ms; ratio %.2f (target <= 2)\n",
-                        qPrintable(prefix), shown, mine, upd, mine / upd);
+            std::printf("  \"Selectie multipla\" on \"%s\": %d rows\n", qPrintable(prefix), shown);
+            targets.ratio("Selectie multipla on \"" + prefix.toStdString() + "\" against a bare UPDATE", mine, upd, "<=", 2);
         }
         f->hide();
 
@@ -152,10 +152,11 @@ int main(int argc, char** argv) {
             const bench::Timing a = bench::timeQuery(work, {mine}, {}, 3);
             const long peak = bench::statusKb("VmHWM:") - rss;
             const bench::Timing b = bench::timeQuery(work, {joined}, {}, 3);
-            std::printf("  report, %d ticked partners, %d rows: %.0f ms; joined to a table of the keys %.0f ms (%d rows); ratio %.2f"
-                        " (target <= %s); memory added %.0f MB%s\n",
-                        ticked, a.rows, a.medianMs, b.medianMs, b.rows, a.medianMs / b.medianMs, ticked == 950000 ? "3" : "1.5",
-                        peak / 1024.0, ticked == 950000 ? " (target < 300 MB)" : "");
+            std::printf("  report, %d ticked partners, %d rows; joined to a table of the keys %d rows; memory added %.0f MB\n", ticked,
+                        a.rows, b.rows, peak / 1024.0);
+            const std::string what = "report, " + std::to_string(ticked) + " ticked partners";
+            targets.ratio(what + ", against a join to a table of the keys", a.medianMs, b.medianMs, "<=", ticked == 950000 ? 3 : 1.5);
+            if (ticked == 950000) targets.check(what + ", memory added MB", peak / 1024.0, "<", 300);
             std::printf("    scans: %s\n    joined: %s\n", qPrintable(scans(work, mine).join(QLatin1String("; "))),
                         qPrintable(scans(work, joined).join(QLatin1String("; "))));
         }
@@ -164,5 +165,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_report_filter: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

@@ -82,15 +82,15 @@ QByteArray literal(const QStringList& sql, const QVariantHash& params) {
 
 // The plan of a statement with its parameters; false (printed) on a sequential scan of a
 // document table.
-bool planWithoutDocScan(fl::Connection& c, const QString& what, const QStringList& sql, const QVariantHash& params) {
+void planWithoutDocScan(bench::Targets& targets, fl::Connection& c, const QString& what, const QStringList& sql,
+                        const QVariantHash& params) {
     // a prepared EXPLAIN is refused: the plan is asked of the statement with its values written in
     QSqlQuery q = fl::runSql(c, QStringLiteral("explain (costs off) ") + QString::fromUtf8(literal(sql, params)), {});
     QString plan;
     while (q.next()) plan += QStringLiteral("    ") + q.value(0).toString() + QLatin1Char('\n');
     const bool seq = plan.contains(QStringLiteral("Seq Scan on doc_poz")) || plan.contains(QStringLiteral("Seq Scan on doc "));
     std::printf("  plan of %s:\n%s", qPrintable(what), qPrintable(plan));
-    if (seq) std::printf("  FAIL: %s scans a document table\n", qPrintable(what));
-    return !seq;
+    targets.check(what.toStdString() + ", document tables scanned in its plan", seq ? 1 : 0, "<=", 0);
 }
 
 // The rows read one at a time, as the program's datasets read them, every value touched.
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int articles = a.size() > 5 ? a[5].toInt() : 500000;
-    bool ok = true;
+    bench::Targets targets("bench_reports");
     try {
         bench::DatabaseCopy copy(a, QStringLiteral("bench_rap"));
         fl::Connection& c = copy.connection();
@@ -166,10 +166,9 @@ int main(int argc, char** argv) {
                     list.grab();
                 }));
             }
-            std::printf("last-use list shown (%d rows), median of 3: %.0f ms; bare libpq and QTableView: %.0f ms; ratio %.2f (target <= 1.3)\n",
-                        list.dataset().rowCount(), median(shown), median(ref), median(shown) / median(ref));
-            std::printf("  process peak %ld MB (target < 600 MB; %ld MB before the list)\n",
-                        bench::statusKb("VmHWM:") / 1024, before / 1024);
+            std::printf("last-use list shown (%d rows); %ld MB peak before the list\n", list.dataset().rowCount(), before / 1024);
+            targets.ratio("last-use list shown against bare libpq and QTableView", shown, ref, "<=", 1.3);
+            targets.check("last-use list, process peak MB", bench::statusKb("VmHWM:") / 1024.0, "<", 600);
             list.close();
         }
 
@@ -192,8 +191,9 @@ int main(int argc, char** argv) {
         };
         for (const Report& r : reports) {
             const bench::Timing t = bench::timeQuery(c, r.sql, r.params, 5);
-            std::printf("%s: %.1f ms, %d rows (target < 100 ms)\n", r.what, t.medianMs, t.rows);
-            ok = planWithoutDocScan(c, QLatin1String(r.what), r.sql, r.params) && ok;
+            std::printf("%s: %d rows\n", r.what, t.rows);
+            targets.check(std::string(r.what) + " ms", t.medianMs, "<", 100);
+            planWithoutDocScan(targets, c, QLatin1String(r.what), r.sql, r.params);
         }
         {
             std::vector<double> times;
@@ -204,12 +204,12 @@ int main(int argc, char** argv) {
                 times.push_back(timeIt([&] { fl::partners::buildLedger(fl::dmQuv->pgConn, kPartner, ds); }));
                 rows = ds.rowCount();
             }
-            std::printf("ledger of a partner, built and read: %.1f ms, %d rows (target < 100 ms)\n", median(times), rows);
-            ok = planWithoutDocScan(c, QStringLiteral("the ledger's documents"),
+            std::printf("ledger of a partner: %d rows\n", rows);
+            targets.check("ledger of a partner, built and read ms", median(times), "<", 100);
+            planWithoutDocScan(targets, c, QStringLiteral("the ledger's documents"),
                                     {QStringLiteral("select * from doc d where d.partener = :p and d.data_doc_baza is null "
                                                     "union all select * from doc i where i.partener = :p and i.data_doc_baza is not null")},
-                                    {{QStringLiteral("p"), kPartner}}) &&
-                 ok;
+                                    {{QStringLiteral("p"), kPartner}});
         }
 
         // the partner with 50,000 lines
@@ -223,8 +223,8 @@ int main(int argc, char** argv) {
                 ours.push_back(t.medianMs);
                 rows = t.rows;
             }
-            std::printf("sales to the 50,000-line partner (%d rows), median of 3: %.0f ms; bare libpq: %.0f ms; ratio %.2f "
-                        "(target <= 1.3)\n", rows, median(ours), median(ref), median(ours) / median(ref));
+            std::printf("sales to the 50,000-line partner: %d rows\n", rows);
+            targets.ratio("sales to the 50,000-line partner against bare libpq", ours, ref, "<=", 1.3);
         }
         PQfinish(bare);
 
@@ -232,12 +232,14 @@ int main(int argc, char** argv) {
         {
             const QVariantHash conn{{QStringLiteral("conn"), fl::partners::centralConnInfo(central)}};
             const bench::Timing list = bench::timeQuery(c, fl::partners::entitatiPubliceSql(), conn, 3);
-            std::printf("public entities list through dblink: %.0f ms, %d rows (target < 3 s)\n", list.medianMs, list.rows);
+            std::printf("public entities list through dblink: %d rows\n", list.rows);
+            targets.check("public entities list through dblink ms", list.medianMs, "<", 3000);
             fl::SqlCommand update(&c, fl::partners::updateDaNuBugetarSql());
             update.setParam(QStringLiteral("conn"), conn.value(QStringLiteral("conn")));
             int changed = 0;
             const double ms = timeIt([&] { changed = update.exec(); });
-            std::printf("flag update through dblink: %.0f ms, %d partners flagged (target < 3 s)\n", ms, changed);
+            std::printf("flag update through dblink: %d partners flagged\n", changed);
+            targets.check("flag update through dblink ms", ms, "<", 3000);
         }
         exec(gen_, QStringLiteral("delete from anaf_entitati_publice where cif::bigint between 9000001 and 9015000"));
         fl::dmQuv->pgConn.close();
@@ -245,5 +247,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_reports: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return ok ? 0 : 1;
+    return targets.exitCode();
 }

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int n = args.value(5, "1000000").toInt();
+    bench::Targets targets("bench_sql2xml");
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_sql2xml"));
         bench::exec(db.connection(), QString::fromUtf8(kTable).arg(n));  // a number: CREATE TABLE AS takes no parameter
@@ -62,13 +63,13 @@ int main(int argc, char** argv) {
             copy.push_back(bench::copyToFile(db.params(), QStringLiteral("copy (%1) to stdout").arg(QString::fromLatin1(kQuery)),
                                              dir.filePath(QStringLiteral("copy.txt"))));
         }
-        const double o = bench::median(ours), c = bench::median(copy);
-        std::printf("  export: %.0f ms (%.0f MB); COPY TO a file %.0f ms (%.0f MB); ratio %.2f (target <= 3)\n", o,
-                    QFileInfo(x.fileName()).size() / 1048576.0, c, QFileInfo(dir.filePath("copy.txt")).size() / 1048576.0, o / c);
-        std::printf("  memory added during the export %.1f MB (target < 50 MB)\n", added / 1024.0);
+        std::printf("  export: %.0f MB; COPY TO a file %.0f MB\n", QFileInfo(x.fileName()).size() / 1048576.0,
+                    QFileInfo(dir.filePath("copy.txt")).size() / 1048576.0);
+        targets.ratio("export against COPY TO a file", ours, copy, "<=", 3);
+        targets.check("memory added during the export MB", added / 1024.0, "<", 50);
     } catch (const fl::OperatorError& e) {
         std::fprintf(stderr, "bench_sql2xml: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    return targets.exitCode();
 }

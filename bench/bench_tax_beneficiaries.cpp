@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     const int partners = args.value(5, "1000000").toInt();
     const int collectors = args.value(6, "40").toInt();
     bool ok = true;
+    bench::Targets targets("bench_tax_beneficiaries");
     try {
         bench::DatabaseCopy db(args, QStringLiteral("bench_tax"));
         fl::Connection& c = db.connection();
@@ -88,20 +89,17 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
         }
         const double show = bench::median(shows);
-        const double ratio = show / ref.medianMs;
-        const double peakMb = bench::statusKb("VmHWM:") / 1024.0;
         if (rows != ref.rows) {
-            std::printf("  the window lists %d accounts, the reference %d (FAIL)\n", rows, ref.rows);
+            std::fprintf(stderr, "bench_tax_beneficiaries: the window lists %d accounts, the reference %d\n", rows, ref.rows);
             ok = false;
         }
-        std::printf("  show and paint (median of 5): %.1f ms, %d rows; ratio %.2f (target <= 3): %s\n", show, rows, ratio,
-                    ratio <= 3 ? "PASS" : "FAIL");
-        std::printf("  process memory: peak %.0f MB (target < 150 MB): %s\n", peakMb, peakMb < 150 ? "PASS" : "FAIL");
-        ok = ok && ratio <= 3 && peakMb < 150;
+        std::printf("  show and paint (median of 5): %d rows\n", rows);
+        targets.ratio("show and paint against the bare view", show, ref.medianMs, "<=", 3);
+        targets.check("process peak MB", bench::statusKb("VmHWM:") / 1024.0, "<", 150);
         delete f;
     } catch (const fl::DbError& e) {
         std::fprintf(stderr, "bench_tax_beneficiaries: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return ok ? 0 : 1;
+    return ok ? targets.exitCode() : 1;
 }

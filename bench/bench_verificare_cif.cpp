@@ -4,6 +4,8 @@
 // batch against a loopback company-data service against its pacing floor (requests x (interval +
 // a bare round trip)), "actualizare" against the same UPDATE sent bare and rolled back, and the
 // alternative partner editor's list open (against its statement painted by a bare view) and post.
+// The company-data service runs in a process of its own (this program with --serve), so that the
+// memory the batch adds is the program's alone, not the service's record of its requests.
 // Usage: bench_verificare_cif HOST DATABASE OPERATOR PASSWORD PORT [partners] [batch rows]
 // Works in a copy of DATABASE ("<database>_bench_verif"), dropped at the end.
 #include "BareView.h"
@@ -17,6 +19,7 @@
 #include "tests/support/fakes/FakeCompanyData.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -32,15 +35,28 @@ double timed(const std::function<void()>& step) {
     return msSince(t);
 }
 
-void ratio(const char* what, double ms, double refMs, double limit) {
-    std::printf("  %s: %.0f ms, reference %.0f ms, ratio %.2f (target <= %.2f)\n", what, ms, refMs, refMs > 0 ? ms / refMs : 0,
-                limit);
+// The service: "stats" answers "<requests> <least gap between arrivals in microseconds>".
+int serve() {
+    FakeCompanyData fake;
+    const auto start = [&] {
+        fake.reset();
+        fake.answer("*", {200, "application/xml", FakeCompanyData::xml(FakeCompanyData::full("1", "GASIT SRL", "true")), 0});
+    };
+    start();
+    return bench::serveCommands(fake.url(), start, [&] {
+        const auto reqs = fake.requests();
+        qint64 least = 1 << 30;
+        for (size_t i = 1; i < reqs.size(); ++i)
+            least = std::min<qint64>(least, std::chrono::duration_cast<std::chrono::microseconds>(reqs[i].at - reqs[i - 1].at).count());
+        return std::to_string(reqs.size()) + ' ' + std::to_string(least);
+    });
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--serve"))) return serve();
     const QStringList a = app.arguments().mid(1);
     if (a.size() < 5) {
         std::fprintf(stderr, "usage: bench_verificare_cif HOST DATABASE OPERATOR PASSWORD PORT [partners] [batch rows]\n");
@@ -48,6 +64,13 @@ int main(int argc, char** argv) {
     }
     const int partners = a.size() > 5 ? a[5].toInt() : 1000000;
     const int batchRows = a.size() > 6 ? a[6].toInt() : 20000;
+    bench::Targets targets("bench_verificare_cif");
+    QProcess service;
+    const QString serviceUrl = bench::startService(service);
+    if (serviceUrl.isEmpty()) {
+        std::fprintf(stderr, "bench_verificare_cif: the service did not start\n");
+        return 1;
+    }
     try {
         bench::DatabaseCopy copy(a, QStringLiteral("bench_verif"));
         fl::Connection& c = copy.connection();
@@ -95,49 +118,44 @@ int main(int argc, char** argv) {
             });
             ours = timed([&] { list.preluare(); });
         }
-        ratio("preluare (the operator's rows rebuilt, the list reopened) vs create table as, key and the list's statement", ours,
-              bare, 1.3);
+        targets.ratio("preluare (the operator's rows rebuilt, the list reopened) vs create table as, key and the list's statement",
+                      ours, bare, "<=", 1.3);
         std::vector<double> refOpen;
         for (int run = 0; run < 3; ++run) refOpen.push_back(timed([&] { bareConn.exec(listSql, {op}); }));
         double open = 0;
         for (int run = 0; run < 3; ++run) open = timed([&] { list.open(); });
-        ratio(qPrintable(QStringLiteral("open, %1 rows, vs the list's statement bare").arg(list.dsverif_partener.rowCount())), open,
-              bench::median(refOpen), 1.5);
+        targets.ratio(QStringLiteral("open, %1 rows, vs the list's statement bare").arg(list.dsverif_partener.rowCount()).toStdString(),
+                      open, bench::median(refOpen), "<=", 1.5);
 
         std::printf("batch against the company-data fake:\n");
-        FakeCompanyData fake;
-        fake.answer("*", {200, "application/xml", FakeCompanyData::xml(FakeCompanyData::full("1", "GASIT SRL", "true")), 0});
         const int interval = 20;
         const long rssBefore = bench::statusKb("VmRSS:");
         bench::resetPeak();
-        const double batch = timed([&] { list.verificare(batchRows, {fake.url(), 30000, interval}); });
+        const double batch = timed([&] { list.verificare(batchRows, {serviceUrl, 30000, interval}); });
         const long added = bench::statusKb("VmHWM:") - rssBefore;
-        const auto reqs = fake.requests();
-        qint64 least = 1 << 30;
-        for (size_t i = 1; i < reqs.size(); ++i)
-            least = std::min<qint64>(least, std::chrono::duration_cast<std::chrono::microseconds>(reqs[i].at - reqs[i - 1].at).count());
+        const QList<QByteArray> stats = bench::askService(service, "stats");
+        const int requests = stats.value(0).toInt();
         // the floor: each request waits the interval from the answer before it, so the batch
         // costs the intervals plus one round trip each, measured here with a bare client
         std::vector<double> trips;
         {
-            httplib::Client bareClient(fake.url().toStdString());
+            httplib::Client bareClient(serviceUrl.toStdString());
             const std::string path = FakeCompanyData::path("1000017");
             for (int i = 0; i < 50; ++i) trips.push_back(timed([&] { bareClient.Get(path); }));
         }
         const double trip = bench::median(trips);
-        const double floor = double(reqs.size()) * (interval + trip);
-        ratio(qPrintable(QStringLiteral("%1 rows at %2 ms, round trip %3 ms").arg(reqs.size()).arg(interval).arg(trip, 0, 'f', 2)),
-              batch, floor, 1.3);
-        std::printf("  least gap between arrivals: %.1f ms (target >= %d), memory added: %.1f MB (target <= 50)\n",
-                    least / 1000.0, interval, added / 1024.0);
-        fake.reset();
-        fake.answer("*", {200, "application/xml", FakeCompanyData::xml(FakeCompanyData::full("1", "GASIT SRL", "true")), 0});
-        list.verificare(5, {fake.url(), 30000, 1000});
-        const auto slow = fake.requests();
-        least = 1 << 30;
-        for (size_t i = 1; i < slow.size(); ++i)
-            least = std::min<qint64>(least, std::chrono::duration_cast<std::chrono::microseconds>(slow[i].at - slow[i - 1].at).count());
-        std::printf("  five requests at the default 1 s: least gap %.3f s (target >= 1.0)\n", least / 1e6);
+        const double floor = double(requests) * (interval + trip);
+        targets.ratio(QStringLiteral("%1 rows at %2 ms, round trip %3 ms, against the pacing floor")
+                          .arg(requests)
+                          .arg(interval)
+                          .arg(trip, 0, 'f', 2)
+                          .toStdString(),
+                      batch, floor, "<=", 1.3);
+        targets.check("batch, least gap between arrivals ms", stats.value(1).toLongLong() / 1000.0, ">=", interval);
+        targets.check("batch, memory added MB", added / 1024.0, "<=", 50);
+        bench::askService(service, "reset");
+        list.verificare(5, {serviceUrl, 30000, 1000});
+        targets.check("five requests at the default 1 s, least gap s", bench::askService(service, "stats").value(1).toLongLong() / 1e6, ">=", 1.0);
 
         std::printf("\"actualizare parteneri\", 100,000 changed:\n");
         exec(pg, QStringLiteral("update verif_partener set da_nu_platitor_tva = not da_nu_platitor_tva_original "
@@ -163,8 +181,8 @@ int main(int argc, char** argv) {
         });
         int changed = 0;
         const double update = timed([&] { changed = list.actualizare(); });
-        ratio(qPrintable(QStringLiteral("actualizare (%1 partners) vs the same update bare, rolled back").arg(changed)), update,
-              bareUpdate, 1.3);
+        targets.ratio(QStringLiteral("actualizare (%1 partners) vs the same update bare, rolled back").arg(changed).toStdString(), update,
+                      bareUpdate, "<=", 1.3);
 
         std::printf("the alternative partner editor's list:\n");
         fl::partners::registerPartnerForms();
@@ -180,7 +198,8 @@ int main(int argc, char** argv) {
             bench::BareView view(part->size());
             partRef = view.medianShow(bareConn.handle(), "select *,\no_gen_is_valid_cui(cod_cci) as cui_corect \nfrom partener\norder by partener\n;", 3);
         }
-        ratio("open (created, shown, hide-inactive filter) vs its statement painted by a bare view", partOpen, partRef, 1.5);
+        targets.ratio("partner editor's open (created, shown, hide-inactive filter) vs its statement painted by a bare view", partOpen,
+                      partRef, "<=", 1.5);
         auto* tp = qobject_cast<fl::partners::TfrmPart*>(part);
         fl::Dataset& ds = tp->dsPart;
         const int bigRows = ds.rowCount();
@@ -206,10 +225,13 @@ int main(int argc, char** argv) {
             ds.post();
             QApplication::processEvents();
         });
-        ratio(qPrintable(QStringLiteral("post on %1 vs on 1,000 partners").arg(bigRows)), post, smallPost, 1.5);
+        targets.ratio(QStringLiteral("partner editor's post on %1 vs on 1,000 partners").arg(bigRows).toStdString(), post, smallPost, "<=",
+                      1.5);
     } catch (const fl::OperatorError& e) {
         std::fprintf(stderr, "bench_verificare_cif: %s\n", qPrintable(e.message()));
         return 1;
     }
-    return 0;
+    service.closeWriteChannel();
+    service.waitForFinished(5000);
+    return targets.exitCode();
 }

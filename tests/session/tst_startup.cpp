@@ -263,26 +263,28 @@ private slots:
         QVERIFY(p->readAllStandardError().contains("MESSAGE:"));
     }
 
-    // The login log follows the window's first paint, yet is never skipped: not when the message
-    // loop ends at that paint, and a failure of it is shown and ends the program as before the window.
-    void loginLogAfterTheFirstPaint() {
+    // The login log is written before the window shows: a window on screen is a logged session,
+    // and a failure of the log is shown and ends the program before any window.
+    void loginLogBeforeTheWindow() {
         clearLogs();
         QTemporaryDir lock;
         QProcess* quick = launch(fiveValues(), lock.path(), true);
         QVERIFY(quick->waitForFinished(30000));
         QCOMPARE(quick->exitCode(), 0);
+        QVERIFY(quick->readAllStandardOutput().contains("shown "));
         QCOMPARE(logOrder(), (QStringList{"row:in", "fn:in"}));
 
         clearLogs();
         auto& t = TestDatabase::instance();
         t.exec("alter table super_login_log_apl_fn rename to log_fn_away");
-        QProcess* failing = launch(fiveValues(), lock.path());
+        QProcess* failing = launch(fiveValues(), lock.path(), true);
         const bool ended = failing->waitForFinished(30000);
         t.exec("alter table log_fn_away rename to super_login_log_apl_fn");
         QVERIFY(ended);
         QCOMPARE(failing->exitCode(), 1);
         const QByteArray err = failing->readAllStandardError();
         QVERIFY2(err.contains("MESSAGE:") && err.contains("super_login_log_apl_fn"), err.constData());
+        QVERIFY(!failing->readAllStandardOutput().contains("shown "));
         QCOMPARE(logOrder(), QStringList{"row:in"});  // no logout for a session never logged in
     }
 
