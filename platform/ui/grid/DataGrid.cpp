@@ -987,7 +987,7 @@ QString GridNavigator::infoText() const {
     GridModel* m = m_grid->model();
     const int total = int(m->visibleDatasetRows().size());
     if (!ds || !ds->isOpen() || ds->currentRow() < 0) return QStringLiteral("Inregistrarea 0 din %1").arg(total);
-    const int pos = int(m->visibleDatasetRows().indexOf(ds->currentRow()));
+    const int pos = m->visiblePositionOf(ds->currentRow());
     return QStringLiteral("Inregistrarea %1 din %2").arg(pos < 0 ? QStringLiteral("?") : QString::number(pos + 1)).arg(total);
 }
 

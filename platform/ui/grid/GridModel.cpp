@@ -486,6 +486,13 @@ int GridModel::displayRowOf(int dsRow) const {
     return i;
 }
 
+int GridModel::visiblePositionOf(int dsRow) const {
+    // without groups the shown rows are the visible ones, whose last place is remembered: the
+    // navigator asks at every edit and post, and a scan of a million rows each time shows
+    if (m_groupList.isEmpty()) return displayRowOf(dsRow);
+    return dsRow < 0 ? -1 : int(m_view.indexOf(dsRow));
+}
+
 GridModel::GroupInfo GridModel::groupInfo(int displayRow) const {
     const int gi = groupIndex(displayRow);
     return gi < 0 ? GroupInfo{} : m_groupInfos.value(gi);

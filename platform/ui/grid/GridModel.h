@@ -130,6 +130,8 @@ public:
     bool isGroupFooterRow(int displayRow) const;
     int datasetRow(int displayRow) const;          // -1 for a group row
     int displayRowOf(int datasetRow) const;        // -1 when filtered out or in a collapsed group
+    // The row's place among visibleDatasetRows(), -1 when filtered out.
+    int visiblePositionOf(int datasetRow) const;
     struct GroupInfo {
         int level = 0;
         QString field;

@@ -298,10 +298,25 @@ private slots:
         m->setGroupExpanded(2, true);
         QCOMPARE(m->rowCount(), 7);
         QCOMPARE(m->exportEntries(true).size(), 9);
+        // a row's place among the visible ones, as the navigator counts it: grouped, looked up
+        // from a remembered place, in any order
+        auto placesAgree = [m] {
+            for (int r : {5, 0, 3, 4, 1, 2, -1})
+                if (m->visiblePositionOf(r) != int(m->visibleDatasetRows().indexOf(r))) return false;
+            return true;
+        };
+        QVERIFY(placesAgree());
         m->setAllGroupsExpanded(true);
         QCOMPARE(m->rowCount(), 9);
+        QVERIFY(placesAgree());
         m->setGroupFields({});
         QCOMPARE(m->rowCount(), 6);
+        QVERIFY(placesAgree());
+        grid->setFilterRowVisible(true);
+        grid->filterRow()->setText("nume", "anc");
+        QVERIFY(placesAgree());
+        grid->filterRow()->setText("nume", "");
+        grid->setFilterRowVisible(false);
         fl::GridColumn* suma = grid->column("suma");
         for (auto [kind, text] : std::initializer_list<std::pair<fl::SummaryKind, const char*>>{
                  {fl::SummaryKind::Sum, "120.00"}, {fl::SummaryKind::Count, "5"},
