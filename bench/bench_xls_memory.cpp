@@ -42,11 +42,7 @@ int main(int argc, char** argv) {
     // the program may keep what the cells need, not a copy of the string for each
     constexpr long kMostProgramMb = 64, kMostChildMb = 64;
     constexpr double kMostSeconds = 2;
-    bool missed = false;
-    const auto target = [&](const char* what, double value, const char* op, double limit, bool met) {
-        std::printf("TARGET bench_xls_memory %s: %.1f %s %.0f %s\n", what, value, op, limit, met ? "met" : "missed");
-        missed = missed || !met;
-    };
+    bench::Targets targets("bench_xls_memory");
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("amplifying%1x%2.xls").arg(c.rows).arg(c.columns));
         fltest::xls::writeFile(path, amplifying(c.rows, c.columns));
@@ -72,13 +68,12 @@ int main(int argc, char** argv) {
         const double childMb = double(children.ru_maxrss) / 1024;
         std::printf("%s (%lld KB): %s, %lld rows kept, %.2f s, program +%.1f MB, reader child %.1f MB at most\n", c.name,
                     QFileInfo(path).size() / 1024, refused ? "refused" : "read", qlonglong(kept.size()), seconds, programMb, childMb);
-        const QByteArray what = QByteArray(c.name) + " ";
-        target((what + (c.refused ? "refused (1 yes)" : "read (1 yes)")).constData(), refused == c.refused ? 1 : 0, "==", 1,
-               refused == c.refused);
-        target((what + "program peak MB").constData(), programMb, "<=", kMostProgramMb, programMb <= kMostProgramMb);
-        target((what + "child peak MB").constData(), childMb, "<=", kMostChildMb, childMb <= kMostChildMb);
-        target((what + "seconds").constData(), seconds, "<=", kMostSeconds, seconds <= kMostSeconds);
+        const std::string what = std::string(c.name) + " ";
+        targets.check(what + (c.refused ? "refused (1 yes)" : "read (1 yes)"), refused == c.refused ? 1 : 0, ">=", 1);
+        targets.check(what + "program peak MB", programMb, "<=", kMostProgramMb);
+        targets.check(what + "child peak MB", childMb, "<=", kMostChildMb);
+        targets.check(what + "seconds", seconds, "<=", kMostSeconds);
         QFile::remove(path);
     }
-    return missed ? 1 : 0;
+    return targets.exitCode();
 }

@@ -12,9 +12,15 @@ bash "$root/scripts/setup.sh" "$root/scripts/packages.txt" "$root/scripts/bench-
 export FL_BUILD_DIR=${FL_BUILD_DIR:-$root/build-bench}
 # one cluster per build folder, so that two checkouts can measure at the same time
 dir=/tmp/fundarelista-bench-pg-$(printf '%s' "$FL_BUILD_DIR" | md5sum | cut -c1-10)
-# FL_BENCH_BUILD_TYPE: another build type for a build folder made for something else too
-bash "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE="${FL_BENCH_BUILD_TYPE:-Release}"
 names=("$@")
+# FL_BENCH_BUILD_TYPE: another build type for a build folder made for something else too
+if [ ${#names[@]} -eq 0 ]; then
+    bash "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE="${FL_BENCH_BUILD_TYPE:-Release}"
+else
+    # only what the named benchmarks need
+    cmake -S "$root" -B "$FL_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${FL_BENCH_BUILD_TYPE:-Release}" >/dev/null
+    cmake --build "$FL_BUILD_DIR" --parallel "${FL_JOBS:-$(nproc)}" --target "${names[@]}"
+fi
 if [ ${#names[@]} -eq 0 ]; then
     names=(bench_startup)
     # only the executables: the build folder also holds the generated-code folders of each target

@@ -220,7 +220,10 @@ QString field(const PGresult* result, int code) {
 Refusal fromResult(const PGresult* result) {
     Refusal r;
     r.state = field(result, PG_DIAG_SQLSTATE);
-    const Shown shown = shownOf(r.state);
+    // a RAISE of the program's own server functions is written for the operator: the value it
+    // quotes is the one he must find (a cell of his file), not a row's contents
+    const bool ownWords = field(result, PG_DIAG_SOURCE_FUNCTION) == QLatin1String("exec_stmt_raise");
+    const Shown shown = ownWords ? Shown::Whole : shownOf(r.state);
     r.primary = field(result, PG_DIAG_MESSAGE_PRIMARY);
     if (shown == Shown::WithoutValue) r.primary = withoutValue(r.primary);
     if (shown == Shown::Whole) r.detail = field(result, PG_DIAG_MESSAGE_DETAIL);

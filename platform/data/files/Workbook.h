@@ -21,10 +21,11 @@ namespace fl {
 // time and memory, so that no damaged file can end the program (XlsReaderProcess.h).
 //
 // A hostile .xlsx ends in bounded time and memory with the unreadable message: rows past
-// 1,048,576 or columns past 16,384; one row, one shared string, or the text before or after a
-// sheet's rows longer than 16 MiB; shared strings past 128 MiB, or past 256 MiB once held; the
-// other parts read whole (relationships, workbook, styles) past 32 MiB; a part inflating past
-// 32 MiB at more than 200 times its compressed size. Running out of memory reads as the same
+// 1,048,576, repeated or going back, or columns past 16,384; a cell naming a shared string the
+// workbook does not hold; one row, one shared string, or the text before or after a sheet's rows
+// longer than 16 MiB; shared strings past 128 MiB, or past 256 MiB once held; the other parts
+// read whole (relationships, workbook, styles) past 32 MiB; a part inflating past 32 MiB at more
+// than 200 times the compressed bytes read so far. Running out of memory reads as the same
 // message.
 //
 // A .csv file (neither zip nor compound file) is one sheet named after the file: the cells as
