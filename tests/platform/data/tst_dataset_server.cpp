@@ -2,6 +2,7 @@
 // refusals: date-times as the workstation's clock shows them whatever the server's TimeZone,
 // refused rows never shown or logged, statements stopped at the connection's time limit.
 #include "platform/data/WaitIndicator.h"
+#include "platform/data/WaitState.h"
 #include "platform/data/db/CancellableStatement.h"
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/DbError.h"
@@ -81,6 +82,8 @@ private:
 class TstDatasetServer : public QObject {
     Q_OBJECT
     fl::Connection* m_conn = nullptr;
+
+    fl::WaitState waits;  // the session's, as the program's data module keeps it
 
 private slots:
     void initTestCase() {
