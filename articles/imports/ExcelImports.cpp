@@ -7,10 +7,12 @@
 #include "platform/data/files/Workbook.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace fl::articles {
 
@@ -40,11 +42,16 @@ QString quoted(const QString& name) {
 
 void exec(Connection& c, const QString& sql) { runSql(c, sql, {}); }
 
-// The sheet's first row as its header, then the others; an empty sheet has nothing to load.
-void readSheet(const Workbook& wb, int sheet, const std::function<void(const QStringList&)>& header,
+// The sheet's first row as its header, then the others; an empty sheet has nothing to load. While
+// the read is awaited the connection, its COPY open, takes no other window's statement.
+void readSheet(Connection& connection, const Workbook& wb, int sheet, const std::function<void(const QStringList&)>& header,
                const std::function<void(int, const QStringList&)>& row) {
     bool first = true;
+    std::optional<Connection::Waiting> waiting(std::in_place, connection);
     wb.readSheet(sheet, [&](int number, const QStringList& cells) {
+        // the rows go to the COPY between the waits
+        waiting.reset();
+        const auto again = qScopeGuard([&] { waiting.emplace(connection); });
         if (first) {
             first = false;
             header(cells);
@@ -85,7 +92,7 @@ SheetLoad loadWorkTable(Connection& connection, const QString& path, const QStri
     SheetLoad load;
     int width = 0;
     readSheet(
-        wb, wb.activeSheet(),
+        connection, wb, wb.activeSheet(),
         [&](const QStringList& cells) {
             QStringList header = cells;
             exec(connection, QStringLiteral("drop table if exists pg_temp.%1").arg(table));
@@ -216,7 +223,7 @@ qint64 importCana(Connection& connection, const QString& path, const QString& sh
     QStringList out(std::size(kept));  // one list for every row: addRow keeps none
     qint64 rows = 0;
     readSheet(
-        wb, index,
+        connection, wb, index,
         [&](const QStringList& header) {
             if (header != canaHeader()) throw InputError(canaColumnsChangedMessage());
             if (shown) shown(header);

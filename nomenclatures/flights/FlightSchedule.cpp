@@ -6,8 +6,10 @@
 #include "platform/data/db/DbError.h"
 #include "platform/data/files/Workbook.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <memory>
+#include <optional>
 
 namespace fl::nom {
 
@@ -28,7 +30,12 @@ qint64 importFlightSchedule(Connection& connection, const QString& path, const Q
     std::unique_ptr<CopyIn> copy;
     qint64 rows = 0;
     bool header = true;
+    // while the read is awaited the connection, its COPY open, takes no other window's statement
+    std::optional<Connection::Waiting> waiting(std::in_place, connection);
     wb.readSheet(wb.activeSheet(), [&](int, const QStringList& cells) {
+        // the rows go to the COPY between the waits
+        waiting.reset();
+        const auto again = qScopeGuard([&] { waiting.emplace(connection); });
         if (header) {
             header = false;
             int filled = 0;
@@ -53,6 +60,7 @@ qint64 importFlightSchedule(Connection& connection, const QString& path, const Q
         }
         return true;
     });
+    waiting.reset();
     if (header) throw InputError(flightColumnCountMessage(0));
     copy->finish();
     t.commit();

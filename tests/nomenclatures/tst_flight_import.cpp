@@ -13,6 +13,7 @@
 #include "platform/ui/forms/MessageBox.h"
 #include "session/TdmQuv.h"
 #include "tests/support/NomenclatureTestHelpers.h"
+#include "tests/support/RecordingIndicator.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
@@ -74,6 +76,40 @@ void writeFlightsXlsx(const QString& path) {
     worksheet_write_number(ws, 2, 4, 22.0 / 24, hm);
     workbook_close(wb);
 }
+// `count` flights F1..F<count> under the header, as .xlsx (libxlsxwriter).
+void writeManyFlights(const QString& path, int count) {
+    const QStringList header = kHeader.split(QLatin1Char(','));
+    const QStringList fixed{"Luni", "A", "OTP-VIE", "7:00", "8:00"};
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Curse");
+    for (int c = 0; c < 6; ++c) worksheet_write_string(ws, 0, lxw_col_t(c), header[c].toUtf8().constData(), nullptr);
+    for (int r = 1; r <= count; ++r) {
+        const QStringList row{fixed[0], fixed[1], QStringLiteral("F%1").arg(r), fixed[2], fixed[3], fixed[4]};
+        for (int c = 0; c < 6; ++c) worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), row[c].toUtf8().constData(), nullptr);
+    }
+    workbook_close(wb);
+}
+
+
+// The wait window of a long read: what it shows, and what another window's statement on the import's
+// connection gets meanwhile; it presses "Anuleaza" when told.
+struct ImportWatcher : fltest::RecordingIndicator {
+    bool pressCancel = false;
+    QStringList refused;
+    void begin(const QString& what, const std::function<void()>& cancel) override {
+        RecordingIndicator::begin(what, cancel);
+        QTimer::singleShot(0, [this, cancel] {
+            try {
+                fl::runSql(fl::dmQuv->pgConn, QStringLiteral("select 1"), {});
+                refused << QStringLiteral("taken");
+            } catch (const fl::DbError& e) {
+                refused << e.message();
+            }
+            if (pressCancel) cancel();
+        });
+    }
+};
+
 } // namespace
 
 class TestFlightImport : public QObject {
@@ -208,6 +244,52 @@ private slots:
         QCOMPARE(view->currentIndex().row(), 2500);
         QCOMPARE(rowsOf(fl::dmQuv->pgConn, QStringLiteral("select count(*) from pg_temp.acurse_avion")), QStringList{"2500"});
         fltest::renderWindow(m_form);
+    }
+
+    // A read longer than a glance (the rows shown hold the window past it) shows the wait window
+    // with the rows read; the connection refuses another window's statement in words meanwhile;
+    // "Anuleaza" stops the read and imports nothing, else every row arrives, in order.
+    void longReadShowsTheWaitAndCancels_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cancel");
+        for (const char* name : {"zboruri.xlsx"}) {
+            QTest::addRow("%s cancelled", name) << QString::fromLatin1(name) << true;
+            QTest::addRow("%s read whole", name) << QString::fromLatin1(name) << false;
+        }
+    }
+    void longReadShowsTheWaitAndCancels() {
+        QFETCH(QString, name);
+        QFETCH(bool, cancel);
+        constexpr int kFlights = 20000;  // more than one slice of rows hands on after "Anuleaza"
+        const QString path = m_dir.filePath(name);
+        writeManyFlights(path, kFlights);
+        workTable(fl::dmQuv->pgConn, {});
+        ImportWatcher watcher;
+        watcher.pressCancel = cancel;
+        fl::setNetCallIndicator(&watcher);
+        const auto uninstall = qScopeGuard([] { fl::setNetCallIndicator(nullptr); });
+        // each row shown holds the window until the wait window opened and the other statement ran
+        const auto conn = connect(m_form->sheetView()->model(), &QAbstractItemModel::rowsInserted, this, [&] {
+            if (watcher.refused.isEmpty()) QThread::msleep(fl::kNetIndicatorDelayMs);
+        });
+        importVia(path);
+        disconnect(conn);
+        QCOMPARE(watcher.shown.size(), 1);
+        QVERIFY2(watcher.shown[0].startsWith(QStringLiteral("Citire fisier %1: ").arg(name)) &&
+                     watcher.shown[0].endsWith(QStringLiteral(" randuri citite")),
+                 qPrintable(watcher.shown[0]));
+        QCOMPARE(watcher.ended, 1);
+        QCOMPARE(watcher.refused, QStringList{fl::Connection::busyMessage()});
+        const QStringList imported = rowsOf(fl::dmQuv->pgConn, QStringLiteral("select nrcursa from pg_temp.acurse_avion"));
+        if (cancel) {
+            QCOMPARE(imported, QStringList{});
+            QCOMPARE(m_form->sheetView()->model()->rowCount(), 0);
+            QVERIFY2(!m_messages.join(u'\n').contains(QStringLiteral("import")), qPrintable(m_messages.join(u'\n')));
+        } else {
+            QStringList flights;
+            for (int i = 1; i <= kFlights; ++i) flights << QStringLiteral("F%1").arg(i);
+            QCOMPARE(imported, flights);
+        }
     }
 
     void conversion_data() {

@@ -2,6 +2,7 @@
 
 #include "NumberFormat.h"
 #include "TextFileImport.h"
+#include "WorkbookWait.h"
 #include "XlsReaderProcess.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QVector>
 
@@ -723,6 +725,7 @@ struct Workbook::Impl {
     }
 
     void readXlsx(int index, const RowCallback& row) const;
+    void readXlsxAside(int index, const RowCallback& row) const;
 };
 
 namespace {
@@ -949,6 +952,84 @@ void Workbook::Impl::readXlsx(int index, const RowCallback& row) const {
     if (!parseRuns(part, std::numeric_limits<zip_uint64_t>::max(), "sheetData", "row", handle)) unreadable();
 }
 
+// The sheet parsed on a thread of its own while the program's events run; its rows come back
+// through a short queue (the parser waits while it is full) and are handed on here, in order.
+void Workbook::Impl::readXlsxAside(int index, const RowCallback& row) const {
+    struct Row {
+        int number;
+        QStringList cells;
+    };
+    constexpr std::size_t kQueued = 256;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Row> queue;
+    bool finished = false, stop = false;
+    std::exception_ptr error;
+    WorkbookWait wait(path);
+    const auto halt = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+    };
+    std::thread parser([&] {
+        try {
+            readXlsx(index, [&](int number, const QStringList& cells) {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || queue.size() < kQueued; });
+                if (stop) return false;
+                queue.push_back({number, cells});
+                if (queue.size() == 1) wait.wake();
+                return true;
+            });
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(mutex);
+            finished = true;
+        }
+        wait.wake();
+    });
+    struct Join {
+        std::thread& thread;
+        const std::function<void()> halt;
+        ~Join() {
+            halt();
+            thread.join();
+        }
+    } join{parser, halt};
+    wait.run(
+        [&] {
+            QElapsedTimer slice;
+            slice.start();
+            for (;;) {
+                Row next;
+                {
+                    const std::lock_guard lock(mutex);
+                    if (wait.cancelled() || queue.empty()) {
+                        if (!finished) return false;
+                        if (error && !wait.cancelled()) std::rethrow_exception(error);
+                        return true;
+                    }
+                    next = std::move(queue.front());
+                    queue.pop_front();
+                }
+                changed.notify_all();
+                wait.rowRead();
+                if (!row(next.number, next.cells)) return true;
+                // the windows are painted between slices of a long run of rows
+                if (slice.elapsed() > WorkbookWait::kSliceMs) {
+                    wait.again();
+                    return false;
+                }
+            }
+        },
+        halt);
+}
+
 // Running out of memory on a file is that file being unreadable, not the program's fault.
 Workbook::Workbook(const QString& path, const QString& textCodePage) try : d(std::make_unique<Impl>()) {
     d->path = path;
@@ -1008,7 +1089,7 @@ int Workbook::sheetIndex(const QString& name) const { return int(d->names.indexO
 void Workbook::readSheet(int index, const RowCallback& row) const try {
     if (index < 0 || index >= d->names.size()) d->unreadable();
     if (d->kind == Kind::Xlsx) {
-        d->readXlsx(index, row);
+        d->readXlsxAside(index, row);
     } else if (d->kind == Kind::Xls) {
         XlsReaderProcess::readSheet(path(), index, row);
     } else {

@@ -1,5 +1,6 @@
 #include "XlsReaderProcess.h"
 
+#include "WorkbookWait.h"
 #include "XlsReader.h"
 
 #include <QCoreApplication>
@@ -8,12 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 #include <csignal>
 #include <algorithm>
 #include <functional>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <utility>
 
 namespace fl::XlsReaderProcess {
 
@@ -36,16 +39,16 @@ quint32 u32(const char* p) {
 
 QString utf8Text(QByteArrayView bytes) { return QString::fromUtf8(bytes.data(), bytes.size()); }
 
-// One run of the child, its answer read frame by frame as it comes. The caller drives it with
-// read(), which waits at most as long as it is told, so that a caller which keeps a window live
-// can drive it in short steps; the time spent waiting counts against the whole read's limit.
+// One run of the child, its answer read frame by frame as the child's output comes, while the
+// program's events run (WorkbookWait); the time spent waiting counts against the whole read's
+// limit, the time the frames' handler takes does not.
 class ChildRun {
 public:
     // Hands on a frame but the last ('D'); returns false to stop.
     using FrameHandler = std::function<bool(char type, QByteArrayView body)>;
 
-    ChildRun(const QString& path, const QStringList& arguments, FrameHandler frame)
-        : m_path(path), m_frame(std::move(frame)) {
+    ChildRun(const QString& path, const QStringList& arguments, FrameHandler frame, WorkbookWait& wait)
+        : m_path(path), m_frame(std::move(frame)), m_wait(wait) {
         // a frame holds at most the file's bytes, each as 3 bytes of UTF-8, and the allowance
         const qint64 fileBytes = QFileInfo(path).size();
         if (fileBytes > kMaxFileBytes) fail(QStringLiteral("the file is larger than the reader takes"));
@@ -62,60 +65,79 @@ public:
             setrlimit(RLIMIT_FSIZE, &none);
             prctl(PR_SET_PDEATHSIG, SIGKILL);
         });
+        const auto wake = [this] { m_wait.wake(); };
+        QObject::connect(&m_child, &QProcess::readyReadStandardOutput, wait.context(), wake);
+        QObject::connect(&m_child, &QProcess::finished, wait.context(), wake);
+        m_deadline.setSingleShot(true);
+        QObject::connect(&m_deadline, &QTimer::timeout, wait.context(), wake);
         m_child.start(QIODevice::ReadOnly);
         if (!m_child.waitForStarted())
             throw WorkbookError(QCoreApplication::translate("fl::Workbook", "Cititorul de fisiere .xls (%1) nu poate fi pornit: %2")
                                     .arg(m_child.program(), m_child.errorString()));
+        m_clock.start();
     }
     // the child ended whether the answer is whole, refused or no longer wanted
     ~ChildRun() { stop(); }
     ChildRun(const ChildRun&) = delete;
     ChildRun& operator=(const ChildRun&) = delete;
 
-    // Waits at most `ms` for the child and hands on the frames that came whole; true once the
-    // answer is whole (or the handler asked to stop). Throws WorkbookError.
-    bool read(int ms) {
-        if (m_done) return true;
-        const int wait = std::min(ms, kMaxWaitMs - int(m_waited));
-        if (wait <= 0) {
+    // Hands on the frames that came whole; true once the answer is whole and the child ended, or
+    // the handler asked to stop, or the read was cancelled. Throws WorkbookError.
+    bool step() {
+        if (m_done || m_wait.cancelled()) return true;
+        const qint64 waited = m_clock.elapsed() - m_handling;
+        if (waited >= kMaxWaitMs) {
             stop();
-            fail(QStringLiteral("timed out: no whole answer within %1 s").arg(kMaxWaitMs / 1000));
+            fail(m_answered ? QStringLiteral("timed out: did not end after its answer")
+                            : QStringLiteral("timed out: no whole answer within %1 s").arg(kMaxWaitMs / 1000));
         }
-        if (m_child.bytesAvailable() == 0) {
-            QElapsedTimer timer;
-            timer.start();
-            const bool ready = m_child.waitForReadyRead(wait);
-            m_waited += std::max<qint64>(timer.elapsed(), ready ? 0 : wait);
-            if (!ready && m_child.bytesAvailable() == 0) {
-                if (m_child.state() == QProcess::NotRunning) ended(QStringLiteral("ended before its answer was whole"));
-                return false;
+        if (m_answered) {
+            if (m_child.bytesAvailable() > 0) {
+                stop();
+                fail(QStringLiteral("wrote on after its answer"));
             }
+        } else {
+            m_buffer += m_child.readAllStandardOutput();
+            if (frames()) return true;
+            if (std::exchange(m_sliced, false)) return false;  // frames still in the buffer
         }
-        m_buffer += m_child.readAllStandardOutput();
-        return frames();
+        if (m_child.state() == QProcess::NotRunning) {
+            if (!m_answered) ended(QStringLiteral("ended before its answer was whole"));
+            finish();
+            return m_done = true;
+        }
+        m_deadline.start(int(kMaxWaitMs - waited));
+        return false;
     }
 
-private:
-    QString m_path;
-    FrameHandler m_frame;
-    QProcess m_child;
-    QByteArray m_buffer;
-    qint64 m_maxFrame = 0;
-    qint64 m_waited = 0;
-    bool m_done = false;
-
-    [[noreturn]] void fail(const QString& why) const {
-        qWarning("fundarelista-xls-reader: %s: %s", qPrintable(QDir::toNativeSeparators(m_path)), qPrintable(why));
-        throw WorkbookError(WorkbookError::unreadableMessage(m_path));
-    }
     void stop() {
         if (m_child.state() == QProcess::NotRunning) return;
         m_child.kill();
         m_child.waitForFinished();
     }
 
+private:
+    QString m_path;
+    FrameHandler m_frame;
+    WorkbookWait& m_wait;
+    QProcess m_child;
+    QTimer m_deadline;
+    QElapsedTimer m_clock;
+    qint64 m_handling = 0;  // ms spent in the handler
+    bool m_answered = false;
+    bool m_sliced = false;
+    QByteArray m_buffer;
+    qint64 m_maxFrame = 0;
+    bool m_done = false;
+
+    [[noreturn]] void fail(const QString& why) const {
+        qWarning("fundarelista-xls-reader: %s: %s", qPrintable(QDir::toNativeSeparators(m_path)), qPrintable(why));
+        throw WorkbookError(WorkbookError::unreadableMessage(m_path));
+    }
     // The whole frames in the buffer handed on.
     bool frames() {
+        QElapsedTimer slice;
+        slice.start();
         qsizetype at = 0;
         while (m_buffer.size() - at >= 4) {
             const quint32 length = u32(m_buffer.constData() + at);
@@ -132,26 +154,31 @@ private:
                     stop();
                     fail(QStringLiteral("wrote on after its answer"));
                 }
-                finish();
-                return m_done = true;
+                m_answered = true;
+                m_buffer.clear();
+                return false;
             }
-            if (!m_frame(type, body)) {
+            QElapsedTimer handling;
+            handling.start();
+            const bool more = m_frame(type, body);
+            m_handling += handling.elapsed();
+            if (!more) {
                 stop();
                 return m_done = true;
+            }
+            // the windows are painted between slices of a long run of rows
+            if (slice.elapsed() > WorkbookWait::kSliceMs) {
+                m_wait.again();
+                m_sliced = true;
+                break;
             }
         }
         m_buffer.remove(0, at);
         return false;
     }
 
-    // The answer is whole: the child must end well and say no more (its end may have been seen
-    // already, where the handler let the event loop run).
+    // The answer was whole and the child ended: it must have ended well and said no more.
     void finish() {
-        const int wait = std::max(0, kMaxWaitMs - int(m_waited));
-        if (m_child.state() != QProcess::NotRunning && !m_child.waitForFinished(wait)) {
-            stop();
-            fail(QStringLiteral("timed out: did not end after its answer"));
-        }
         if (m_child.exitStatus() != QProcess::NormalExit || m_child.exitCode() != kAnswered) ended(QStringLiteral("answered"));
         if (m_child.bytesAvailable() > 0) fail(QStringLiteral("wrote on after its answer"));
     }
@@ -179,10 +206,9 @@ private:
 };
 
 // Runs the child to the end of its answer.
-void run(const QString& path, const QStringList& arguments, const ChildRun::FrameHandler& frame) {
-    ChildRun child(path, arguments, frame);
-    while (!child.read(kMaxWaitMs)) {
-    }
+void run(const QString& path, const QStringList& arguments, const ChildRun::FrameHandler& frame, WorkbookWait& wait) {
+    ChildRun child(path, arguments, frame, wait);
+    wait.run([&] { return child.step(); }, [&] { child.stop(); });
 }
 
 [[noreturn]] void unreadable(const QString& path, const char* why) {
@@ -203,6 +229,7 @@ QString program() {
 Contents contents(const QString& path) {
     Contents c;
     bool active = false, locked = false;
+    WorkbookWait wait(path);
     run(path, {QStringLiteral("list")}, [&](char type, QByteArrayView body) {
         if (type == 'S') {
             c.sheetNames << utf8Text(body);
@@ -215,7 +242,7 @@ Contents contents(const QString& path) {
             unreadable(path, "a frame a sheet list does not hold");
         }
         return true;
-    });
+    }, wait);
     if (locked) throw WorkbookError(WorkbookError::encryptedMessage(path));
     if (c.sheetNames.isEmpty() || !active || c.activeSheet < 0 || c.activeSheet >= c.sheetNames.size())
         unreadable(path, "no sheet, or no active one among them");
@@ -229,6 +256,7 @@ void readSheet(const QString& path, int index, const RowCallback& row) {
     QList<QString> strings;
     qint64 stringBytes = 0;
     const qint64 mostStringBytes = 3 * QFileInfo(path).size() + kFrameAllowance;
+    WorkbookWait wait(path);
     run(path, {QStringLiteral("sheet"), QString::number(index)}, [&](char type, QByteArrayView body) {
         if (type == 'T') {
             stringBytes += body.size();
@@ -263,8 +291,9 @@ void readSheet(const QString& path, int index, const RowCallback& row) {
         }
         if (p != end || cells.last().isEmpty()) unreadable(path, "a row with bytes over or an empty last cell");
         last = int(number);
+        wait.rowRead();
         return row(last, cells);
-    });
+    }, wait);
 }
 
 } // namespace fl::XlsReaderProcess
