@@ -4,7 +4,6 @@
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/forms/SmallWidgets.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -141,10 +140,11 @@ void ExcelSheetForm::startSheet() {
 void ExcelSheetForm::showRow(const QStringList& cells) {
     m_model->append(cells);
     ++m_count;
+    // painted between the read's slices, where the wait runs the program's events: an event run
+    // here would find the import's COPY open on the connection
     if (m_count == 1 || (m_count - 1) % 1000 == 0) {
         m_model->flush();
         m_view->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 0));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/RecordingIndicator.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/XlsRecords.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -78,6 +79,19 @@ void writeFlightsXlsx(const QString& path) {
 }
 // `count` flights F1..F<count> under the header, as .xlsx (libxlsxwriter).
 void writeManyFlights(const QString& path, int count) {
+    if (path.endsWith(QLatin1String(".xls"))) {
+        QStringList strings = kHeader.split(QLatin1Char(','));
+        for (const char* f : {"Luni", "A", "OTP-VIE", "7:00", "8:00"}) strings << QString::fromLatin1(f);
+        QByteArray cells;
+        for (int c = 0; c < 6; ++c) cells += fltest::xls::sharedCell(0, c, quint32(c));
+        for (int r = 1; r <= count; ++r) {
+            strings << QStringLiteral("F%1").arg(r);
+            const quint32 fixedAt[6] = {6, 7, quint32(strings.size() - 1), 8, 9, 10};
+            for (int c = 0; c < 6; ++c) cells += fltest::xls::sharedCell(r, c, fixedAt[c]);
+        }
+        fltest::xls::writeFile(path, fltest::xls::compoundFile(fltest::xls::workbookStream(strings, cells)));
+        return;
+    }
     const QStringList header = kHeader.split(QLatin1Char(','));
     const QStringList fixed{"Luni", "A", "OTP-VIE", "7:00", "8:00"};
     lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
@@ -252,7 +266,7 @@ private slots:
     void longReadShowsTheWaitAndCancels_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("cancel");
-        for (const char* name : {"zboruri.xlsx"}) {
+        for (const char* name : {"zboruri.xlsx", "zboruri.xls"}) {
             QTest::addRow("%s cancelled", name) << QString::fromLatin1(name) << true;
             QTest::addRow("%s read whole", name) << QString::fromLatin1(name) << false;
         }
