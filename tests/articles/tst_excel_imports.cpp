@@ -456,10 +456,10 @@ private slots:
         xls.write(bytes);
         xls.close();
         for (const char* form : {"list", "codp"}) {
-            QTest::addRow("%s: not a workbook", form) << form << text << fl::Workbook::unreadableMessage(text) << false;
-            QTest::addRow("%s: corrupt zip", form) << form << zip << fl::Workbook::unreadableMessage(zip) << false;
-            QTest::addRow("%s: encrypted", form) << form << locked << fl::Workbook::encryptedMessage(locked) << false;
-            QTest::addRow("%s: damaged xls", form) << form << damagedXls << fl::Workbook::unreadableMessage(damagedXls) << false;
+            QTest::addRow("%s: not a workbook", form) << form << text << fl::WorkbookError::unreadableMessage(text) << false;
+            QTest::addRow("%s: corrupt zip", form) << form << zip << fl::WorkbookError::unreadableMessage(zip) << false;
+            QTest::addRow("%s: encrypted", form) << form << locked << fl::WorkbookError::encryptedMessage(locked) << false;
+            QTest::addRow("%s: damaged xls", form) << form << damagedXls << fl::WorkbookError::unreadableMessage(damagedXls) << false;
         }
         QTest::newRow("codp: empty header cell")
             << "codp" << xlsx("h1.xlsx", {{"articol", QVariant(), "codart"}, {"a", "b", "c"}})
@@ -488,7 +488,7 @@ private slots:
         QTest::newRow("cana: repeated code")
             << "cana" << xlsx("cana5.xlsx", withHeader(canaHeaderRow(), {canaRow("W1", 1.0, 2.0), canaRow("W2", 1.0, 2.0), canaRow("W1", 3.0, 4.0)}))
             << "Codul cod_cnpm \"W1\" de pe randul 4 apare de mai multe ori in foaia Excel." << true;
-        QTest::newRow("cana: not a workbook") << "cana" << text << fl::Workbook::unreadableMessage(text) << true;
+        QTest::newRow("cana: not a workbook") << "cana" << text << fl::WorkbookError::unreadableMessage(text) << true;
     }
     void wrongShapes() {
         QFETCH(QString, form);

@@ -220,7 +220,7 @@ private slots:
         QTest::newRow("7 columns") << file("sapte.csv", (kHeader + ",pret\nLuni,A,RO1,OTP-VIE,7:00,8:00,100\n").toUtf8())
                                    << QString(kColumns5).replace(QLatin1Char('5'), QLatin1Char('7')) << good;
         const QString fake = file("fals.xlsx", "nu sunt un registru Excel");
-        QTest::newRow("not a workbook") << fake << fl::Workbook::unreadableMessage(fake) << good;
+        QTest::newRow("not a workbook") << fake << fl::WorkbookError::unreadableMessage(fake) << good;
         QTest::newRow("cancelled choice") << QString() << QStringLiteral("Nu s-a ales niciun fisier...") << good;
     }
     void files() {

@@ -567,7 +567,7 @@ struct Workbook::Impl {
     // .csv, read whole
     QList<QStringList> csv;
 
-    [[noreturn]] void unreadable() const { throw WorkbookError(Workbook::unreadableMessage(path)); }
+    [[noreturn]] void unreadable() const { throw WorkbookError(WorkbookError::unreadableMessage(path)); }
 
     // Parses one part with the handlers given; false when the archive has no such part.
     bool parse(const QString& part, XML_StartElementHandler start, XML_EndElementHandler end,
@@ -1053,7 +1053,7 @@ Workbook::Workbook(const QString& path, const QString& textCodePage) try : d(std
             tail = chunk.right(encrypted.size());
         }
         f.close();
-        if (locked) throw WorkbookError(encryptedMessage(path));
+        if (locked) throw WorkbookError(WorkbookError::encryptedMessage(path));
         d->kind = Kind::Xls;
         const XlsReaderProcess::Contents contents = XlsReaderProcess::contents(path);
         d->names = contents.sheetNames;
@@ -1075,7 +1075,7 @@ Workbook::Workbook(const QString& path, const QString& textCodePage) try : d(std
 }
 
 catch (const std::bad_alloc&) {
-    throw WorkbookError(unreadableMessage(path));
+    throw WorkbookError(WorkbookError::unreadableMessage(path));
 }
 
 Workbook::~Workbook() = default;

@@ -58,10 +58,6 @@ public:
     using RowCallback = std::function<bool(int rowNumber, const QStringList& cells)>;
     void readSheet(int index, const RowCallback& row) const;
 
-    // The operator's message for a file that cannot be read (WorkbookError words it).
-    static QString unreadableMessage(const QString& path) { return WorkbookError::unreadableMessage(path); }
-    static QString encryptedMessage(const QString& path) { return WorkbookError::encryptedMessage(path); }
-
     struct Impl;
 
 private:

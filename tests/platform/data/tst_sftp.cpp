@@ -168,20 +168,20 @@ private slots:
         clearKnownHosts();
         QStringList unread;  // the sentences the refusal must hold
         bool readableAnyway = false;
-        const auto make = [&](const QString& spec, const QString& name) {
+        const auto make = [&](const QString& content, const QString& name) {
             const QString path = home.filePath(name);
             const QString cannot = QStringLiteral("Fisierul de chei cunoscute %1 nu a putut fi citit: %2.");
-            if (spec.isEmpty()) {
+            if (content.isEmpty()) {
                 unread << cannot.arg(path, QStringLiteral("nu exista"));
-            } else if (spec == "DIR") {
+            } else if (content == "DIR") {
                 QVERIFY(QDir().mkdir(path));
                 unread << cannot.arg(path, QStringLiteral("este un dosar, nu un fisier"));
-            } else if (spec == "LOOP") {
+            } else if (content == "LOOP") {
                 QVERIFY(QFile::link(home.filePath(QStringLiteral("loop")), path));
                 QVERIFY(QFile::link(path, home.filePath(QStringLiteral("loop"))));
                 unread << cannot.arg(path, QStringLiteral("legaturile simbolice ale caii se inchid in cerc"));
             } else {
-                QString lines = spec;
+                QString lines = content;
                 const bool crlf = lines.startsWith(QLatin1String("CRLF:"));
                 const bool noRight = lines.startsWith(QLatin1String("NORIGHT:"));
                 if (crlf || noRight) lines = lines.section(QLatin1Char(':'), 1);

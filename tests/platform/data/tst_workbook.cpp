@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 using fl::Workbook;
+using fl::WorkbookError;
 using fltest::HandMadeXlsx;
 
 namespace {
@@ -785,7 +786,7 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
             for (int i = 0; i < wb.sheetNames().size(); ++i) read << wb.sheetNames()[i] + ":" << rowsOf(wb, i);
         } catch (const fl::WorkbookError& e) {
             QVERIFY2(!m.reads, qPrintable(e.message()));
-            QCOMPARE(e.message(), m.encrypted ? Workbook::encryptedMessage(f) : Workbook::unreadableMessage(f));
+            QCOMPARE(e.message(), m.encrypted ? WorkbookError::encryptedMessage(f) : WorkbookError::unreadableMessage(f));
             return;
         }
         QCOMPARE(read.join(" / "), QString::fromUtf8(m.reads ? m.reads : "(refused)"));
@@ -827,7 +828,7 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
             QFAIL("read");
         } catch (const fl::WorkbookError& e) {
             qInstallMessageHandler(nullptr);
-            QCOMPARE(e.message(), Workbook::unreadableMessage(f));
+            QCOMPARE(e.message(), WorkbookError::unreadableMessage(f));
         }
         QVERIFY2(fltest::loggedMessages().join('\n').contains(logged), qPrintable(fltest::loggedMessages().join('\n')));
     }
@@ -856,7 +857,7 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
             Workbook wb(f);
             QFAIL("opened");
         } catch (const fl::WorkbookError& e) {
-            QCOMPARE(e.message(), encrypted ? Workbook::encryptedMessage(f) : Workbook::unreadableMessage(f));
+            QCOMPARE(e.message(), encrypted ? WorkbookError::encryptedMessage(f) : WorkbookError::unreadableMessage(f));
             QVERIFY(e.message().startsWith("Fisierul \""));
             QCOMPARE(e.message().endsWith("Salvati-l fara parola si importati-l din nou."), encrypted);
         }
@@ -1086,7 +1087,7 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
             });
             QFAIL(qPrintable("read: " + handed.join(" / ")));
         } catch (const fl::WorkbookError& e) {
-            QCOMPARE(e.message(), Workbook::unreadableMessage(f));
+            QCOMPARE(e.message(), WorkbookError::unreadableMessage(f));
         }
         QCOMPARE(handed, handedOn);
     }
@@ -1113,7 +1114,7 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
         fltest::writeRepeatedZip(f, parts);
         const qint64 size = QFileInfo(f).size();
         QVERIFY2(qint64(row.size()) * 1000000 / size < 200, qPrintable(QString::number(size)));
-        QCOMPARE(readInChild(f, qint64(512) << 20).value(0), "error: " + Workbook::unreadableMessage(f));
+        QCOMPARE(readInChild(f, qint64(512) << 20).value(0), "error: " + WorkbookError::unreadableMessage(f));
     }
 
     // Small files that inflate to gigabytes end with the reader's message within the memory a
@@ -1168,7 +1169,7 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
         fltest::writeRepeatedZip(f, parts);
         QVERIFY(QFileInfo(f).size() < 8 << 20);
         const QStringList outcome = readInChild(f, qint64(512) << 20);
-        QCOMPARE(outcome.value(0), "error: " + Workbook::unreadableMessage(f));
+        QCOMPARE(outcome.value(0), "error: " + WorkbookError::unreadableMessage(f));
     }
 
     // A sheet as Excel writes it for one filled row under a million formatted empty rows reads
