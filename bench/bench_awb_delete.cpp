@@ -1,8 +1,8 @@
 // A waybill's deletion against a loopback UrgentCurier (certificate of the test authority, which
 // this run trusts) with doc_poz of 5,000,000 lines, the waybill on 20 of them: the deletion
 // (transaction, the lines cleared, the awb row gone, the courier asked, commit), its courier
-// call measured alone and subtracted, against a bare UPDATE of the same 20 lines by primary key
-// in the same run; and the memory it adds.
+// call measured alone and subtracted, against the same statement with the same parameters sent by
+// bare libpq (begin, the statement, commit) in the same run; and the memory it adds.
 #include "BenchSupport.h"
 #include "couriers/Waybills.h"
 #include "couriers/urgentcurier/IntegrationService.h"
@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     const QString token = QString::fromLatin1(fltest::FakeUrgentCurier::kToken);
     soap.DeleteAwb(token, {awb});  // the first TLS handshake is not the figure
 
+    bench::BareConnection reference(db.params());
     const int runs = 15;
     std::vector<double> bare, deletion, courier;
     bench::resetPeak();
@@ -59,9 +60,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         carry(c, awb, ids);
         bare.push_back(bench::timeIt([&] {
-            fl::Transaction t(c);
-            bench::exec(c, QStringLiteral("update doc_poz set awb = null, firma_curier = null where doc_poz_id in (%1)").arg(ids));
-            t.commit();
+            reference.exec(QStringLiteral("begin"));
+            reference.exec(QStringLiteral("with cleared as (\n"
+                                          "    update doc_poz set awb = null, firma_curier = null\n"
+                                          "    where firma_curier = $1 and awb = $2)\n"
+                                          "delete from awb\nwhere firma_curier = $1 and awb = $2"),
+                           {kFirm.toUtf8(), awb.toUtf8()});
+            reference.exec(QStringLiteral("commit"));
         }));
         carry(c, awb, ids);
         double call = 0;
@@ -86,9 +91,9 @@ int main(int argc, char** argv) {
     std::printf("awb deletion, %d doc_poz lines, 20 carrying the waybill\n", lines);
     std::printf("  deletion without the courier's call: %.2f ms (median of %d; the call itself %.2f ms)\n", ours, runs,
                 bench::median(courier));
-    std::printf("  bare UPDATE of the 20 lines by key:  %.2f ms\n", ref);
+    std::printf("  the same statement sent bare:        %.2f ms\n", ref);
     bench::Targets targets("bench_awb_delete");
-    targets.ratio("deletion against a bare update", net, bare, "<=", 1.5);
+    targets.ratio("deletion against the same statement bare", net, bare, "<=", 1.5);
     targets.check("memory added kB", double(addedKb), "<", 20480);
     return targets.exitCode();
 }

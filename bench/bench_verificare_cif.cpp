@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
                 bareConn.exec(QStringLiteral("create table t_bench_verif as (select cast('%1' as varchar(100)) as emitent, "
                                              "cast(cod_cci as text) as cod_cci_original, "
                                              "da_nu_platitor_tva as da_nu_platitor_tva_original, partener as partener_original, "
-                                             "cast(substring(cod_cci from '[0-9]{1,}') as character varying(20)) as cod_cci, "
+                                             "cast(romanian_fiscal_digits(cod_cci) as character varying(20)) as cod_cci, "
                                              "cast(null as character varying(200)) as partener, cast(null as boolean) as "
                                              "da_nu_platitor_tva, cast(null as timestamp) as cand, current_date as data_creare, "
                                              "cast('parteneri' as character varying(20)) as tip_creare from partener "
