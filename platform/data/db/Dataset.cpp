@@ -19,6 +19,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <algorithm>
 #include <exception>
 #include <libpq-fe.h>
@@ -57,23 +58,6 @@ QVariant forBinding(const QVariant& v) {
     return v;
 }
 
-QSqlQuery runPositional(Connection& connection, const QString& text, const QVariantList& values) {
-    QSqlQuery q(connection.database());
-    // A forward-only statement without parameters gets its rows one at a time, so a statement
-    // stopped part way would look like a shorter result; read whole, it fails in exec() instead.
-    q.setForwardOnly(!values.isEmpty());
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const int limit = connection.params().commandTimeoutSeconds;
-    if (values.isEmpty()) {
-        if (!q.exec(text)) throw statementError(q, limit);
-        return q;
-    }
-    if (!q.prepare(text)) throw statementError(q.lastError(), limit);
-    for (const QVariant& v : values) q.addBindValue(forBinding(v));
-    if (!q.exec()) throw statementError(q, limit);
-    return q;
-}
-
 // A bound value as the server reads it from text; false for NULL.
 bool parameterText(const QVariant& value, QByteArray& out) {
     const QVariant v = forBinding(value);
@@ -107,14 +91,17 @@ QVariantList boundValues(const QStringList& names, const QVariantHash& params) {
 }
 
 // The values as libpq's parameters: their text, a null QByteArray for NULL.
-QList<QByteArray> parameterTexts(const QStringList& names, const QVariantHash& params) {
+QList<QByteArray> parameterTexts(const QVariantList& values) {
     QList<QByteArray> binds;
-    for (const QVariant& v : boundValues(names, params)) {
+    for (const QVariant& v : values) {
         QByteArray t;
         if (!parameterText(v, t)) binds << QByteArray();
         else binds << (t.isNull() ? QByteArray("", 0) : t);  // '' is no NULL
     }
     return binds;
+}
+QList<QByteArray> parameterTexts(const QStringList& names, const QVariantHash& params) {
+    return parameterTexts(boundValues(names, params));
 }
 
 // The columns of a row stream as QPSQL's record() gives them: names, types, lengths, precisions.
@@ -147,6 +134,65 @@ QSqlRecord recordOf(const RowStream& q) {
     return record;
 }
 
+// A statement's answer read whole, served to QSqlQuery as Qt's PostgreSQL driver would serve it
+// (the same values, under the high-precision policy), so that the callers of runSql keep their
+// QSqlQuery.
+class HeldResult : public QSqlResult {
+public:
+    HeldResult(const QSqlDriver* driver, RowStream& q) : QSqlResult(driver), m_record(recordOf(q)) {
+        QVector<int> types;
+        for (int i = 0; i < m_record.count(); ++i) types << m_record.field(i).typeID();
+        m_rows.setColumns(types);
+        std::vector<const char*> texts(std::size_t(types.size()));
+        std::vector<int> lengths(std::size_t(types.size()));
+        while (q.next()) {
+            for (int i = 0; i < types.size(); ++i) {
+                texts[std::size_t(i)] = q.isNull(i) ? nullptr : q.value(i);
+                lengths[std::size_t(i)] = q.length(i);
+            }
+            m_rows.appendText(texts.data(), lengths.data());
+        }
+        m_affected = q.rowsAffected();
+        setNumericalPrecisionPolicy(QSql::HighPrecision);
+        setSelect(m_record.count() > 0);
+        setActive(true);
+        setAt(QSql::BeforeFirstRow);
+    }
+
+protected:
+    QVariant data(int i) override { return m_rows.value(at(), i); }
+    bool isNull(int i) override { return m_rows.value(at(), i).isNull(); }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int i) override {
+        if (i < 0 || i >= m_rows.size()) return false;
+        setAt(i);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return fetch(m_rows.size() - 1); }
+    int size() override { return isSelect() ? m_rows.size() : -1; }
+    int numRowsAffected() override { return m_affected; }
+    QSqlRecord record() const override { return m_record; }
+
+private:
+    QSqlRecord m_record;
+    RowStore m_rows;
+    int m_affected = 0;
+};
+
+// `text` with libpq's "$1" markers, one value for each. In one round trip: the statement is sent
+// with its values and its answer read whole; several statements only without values.
+QSqlQuery runPositional(Connection& connection, const QString& text, const QVariantList& values) {
+    RowStream q(connection, text, parameterTexts(values), RowStream::Statements::SeveralUnbound);
+    return QSqlQuery(new HeldResult(connection.database().driver(), q));
+}
+
+// The next "$n" marker of a statement being built, its value kept in `binds`.
+QString bindNext(QVariantList& binds, const QVariant& value) {
+    binds << value;
+    return QLatin1Char('$') + QString::number(binds.size());
+}
+
 QString quoteIdent(const QString& name) {
     QString s = name;
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -169,7 +215,7 @@ bool FieldInfo::isDate() const { return pgType == kDate; }
 bool FieldInfo::isDateTime() const { return pgType == kTimestamp || pgType == kTimestampTz; }
 
 QSqlQuery runSql(Connection& connection, const QString& sql, const QVariantHash& params) {
-    const PositionalSql p = toPositional(sql);
+    const PositionalSql p = toPositional(sql, true);
     return runPositional(connection, p.text, boundValues(p.names, params));
 }
 
@@ -694,13 +740,11 @@ QString Dataset::keyWhere(const Row& original, QVariantList& binds) const {
         if (v.isNull()) {
             parts << quoteIdent(k) + QLatin1String(" is null");
         } else {
-            parts << quoteIdent(k) + QLatin1String(" = ?");
-            binds << v;
+            parts << quoteIdent(k) + QLatin1String(" = ") + bindNext(binds, v);
         }
     }
     if (!m_writeColumn.isEmpty() && m_writeValue) {
-        parts << quoteIdent(m_writeColumn) + QLatin1String(" = ?");
-        binds << m_writeValue();
+        parts << quoteIdent(m_writeColumn) + QLatin1String(" = ") + bindNext(binds, m_writeValue());
     }
     return parts.join(QLatin1String(" and "));
 }
@@ -724,29 +768,29 @@ QString Dataset::unchangedCondition(int pos, QVariantList& binds) const {
     if (isSecretColumn(f.name)) {
         // the old password is not sent, only a digest of it under a salt of this statement
         const QByteArray salt = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-        binds << QString::fromLatin1(salt)
-              << QString::fromLatin1(QCryptographicHash::hash(salt + v.toString().toUtf8(), QCryptographicHash::Sha256).toHex());
-        return QLatin1String("encode(sha256(convert_to(?::text || ") + col + QLatin1String("::text, 'UTF8')), 'hex') = ?");
+        const QString saltMark = bindNext(binds, QString::fromLatin1(salt));
+        const QString digestMark =
+            bindNext(binds, QString::fromLatin1(QCryptographicHash::hash(salt + v.toString().toUtf8(), QCryptographicHash::Sha256).toHex()));
+        return QLatin1String("encode(sha256(convert_to(") + saltMark + QLatin1String("::text || ") + col +
+               QLatin1String("::text, 'UTF8')), 'hex') = ") + digestMark;
     }
     switch (f.pgType) {
     case kBytea:
         // a digest, not the content a second time
-        binds << QString::fromLatin1(QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Md5).toHex());
-        return QLatin1String("md5(") + col + QLatin1String(") = ?");
+        return QLatin1String("md5(") + col + QLatin1String(") = ") +
+               bindNext(binds, QString::fromLatin1(QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Md5).toHex()));
     case kTimestamp:
     case kTimestampTz:
     case kTime:
         // held to the millisecond, stored to the microsecond
-        binds << v;
-        return col + QLatin1String(" - ? between interval '-0.5 milliseconds' and interval '0.5 milliseconds'");
+        return col + QLatin1String(" - ") + bindNext(binds, v) +
+               QLatin1String(" between interval '-0.5 milliseconds' and interval '0.5 milliseconds'");
     case kJson:
     case kXml:
         // no equality of their own: the text they were read as
-        binds << v;
-        return col + QLatin1String("::text = ?");
+        return col + QLatin1String("::text = ") + bindNext(binds, v);
     default:
-        binds << v;
-        return col + QLatin1String(" = ?");
+        return col + QLatin1String(" = ") + bindNext(binds, v);
     }
 }
 
@@ -820,7 +864,7 @@ void Dataset::post() {
             QStringList cols, marks;
             for (const QString& n : names) {
                 cols << quoteIdent(n);
-                marks << QStringLiteral("?");
+                marks << QLatin1Char('$') + QString::number(marks.size() + 1);
             }
             sql += QLatin1String(" (") + cols.join(QLatin1Char(',')) + QLatin1String(") values (") +
                    marks.join(QLatin1Char(',')) + QLatin1Char(')');
@@ -830,7 +874,8 @@ void Dataset::post() {
         storeReturned(q, stored);
     } else if (!names.isEmpty()) {
         QStringList sets;
-        for (const QString& n : names) sets << quoteIdent(n) + QLatin1String(" = ?");
+        // the changed values are the first binds, in the order of `names`
+        for (const QString& n : names) sets << quoteIdent(n) + QLatin1String(" = $") + QString::number(sets.size() + 1);
         QString where = keyWhere(m_original, binds);
         for (int pos : positions)
             if (!isStamp(m_fields[pos].name))

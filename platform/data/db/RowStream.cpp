@@ -89,6 +89,7 @@ RowStream::RowStream(Connection& connection, const QString& sql, const QList<QBy
     m_pending = st == PGRES_SINGLE_TUPLE;
     if (!m_pending) {
         // the end of a result without rows is the end of the statement
+        keepAffected(m_res);
         PQclear(m_res);
         m_res = nullptr;
         confirmEnd();
@@ -107,6 +108,7 @@ RowStream::RowStream(PGconn* conn, PGresult* first, int timeoutSeconds)
     }
     m_complete = true;
     m_row = -1;
+    keepAffected(first);
     confirmEnd();
 }
 
@@ -134,6 +136,8 @@ void RowStream::describe(const PGresult* r) {
         m_sizes << PQfsize(r, i);
     }
 }
+
+void RowStream::keepAffected(const PGresult* r) { m_affected = QByteArray(PQcmdTuples(const_cast<PGresult*>(r))).toInt(); }
 
 void RowStream::drain() {
     while (PGresult* r = PQgetResult(m_conn)) PQclear(r);
@@ -169,6 +173,7 @@ bool RowStream::next() {
     const ExecStatusType st = PQresultStatus(m_res);
     if (st == PGRES_SINGLE_TUPLE) return true;
     if (st != PGRES_TUPLES_OK) fail(m_res);
+    keepAffected(m_res);
     PQclear(m_res);
     m_res = nullptr;
     confirmEnd();

@@ -59,10 +59,14 @@ public:
     bool isNull(int column) const;
     const char* value(int column) const;  // the server's text form, UTF-8; "" for NULL
     int length(int column) const;
+    // The rows the statement changed or returned (its command status), known once next() has
+    // returned false; 0 for a statement that reports none.
+    int rowsAffected() const { return m_affected; }
 
 private:
     [[noreturn]] void fail(pg_result* r);
     void describe(const pg_result* r);
+    void keepAffected(const pg_result* r);
     void confirmEnd();
     void drain();
 
@@ -78,6 +82,7 @@ private:
     // A whole result: its rows are handed out by index; no connection is read.
     bool m_complete = false;
     int m_row = 0;  // the row handed out (always 0 in single-row mode)
+    int m_affected = 0;
 };
 
 } // namespace fl
