@@ -134,24 +134,30 @@ QSqlRecord recordOf(const RowStream& q) {
     return record;
 }
 
+// The rows still to come from `q`, whose columns `rec` describes.
+RowStore rowsOf(RowStream& q, const QSqlRecord& rec) {
+    QVector<int> types;
+    for (int i = 0; i < rec.count(); ++i) types << rec.field(i).typeID();
+    RowStore rows;
+    rows.setColumns(types);
+    std::vector<const char*> texts(std::size_t(rec.count()));
+    std::vector<int> lengths(std::size_t(rec.count()));
+    while (q.next()) {
+        for (int i = 0; i < rec.count(); ++i) {
+            texts[std::size_t(i)] = q.isNull(i) ? nullptr : q.value(i);
+            lengths[std::size_t(i)] = q.length(i);
+        }
+        rows.appendText(texts.data(), lengths.data());
+    }
+    return rows;
+}
+
 // A statement's answer read whole, served to QSqlQuery as Qt's PostgreSQL driver would serve it
 // (the same values, under the high-precision policy), so that the callers of runSql keep their
 // QSqlQuery.
 class HeldResult : public QSqlResult {
 public:
-    HeldResult(const QSqlDriver* driver, RowStream& q) : QSqlResult(driver), m_record(recordOf(q)) {
-        QVector<int> types;
-        for (int i = 0; i < m_record.count(); ++i) types << m_record.field(i).typeID();
-        m_rows.setColumns(types);
-        std::vector<const char*> texts(std::size_t(types.size()));
-        std::vector<int> lengths(std::size_t(types.size()));
-        while (q.next()) {
-            for (int i = 0; i < types.size(); ++i) {
-                texts[std::size_t(i)] = q.isNull(i) ? nullptr : q.value(i);
-                lengths[std::size_t(i)] = q.length(i);
-            }
-            m_rows.appendText(texts.data(), lengths.data());
-        }
+    HeldResult(const QSqlDriver* driver, RowStream& q) : QSqlResult(driver), m_record(recordOf(q)), m_rows(rowsOf(q, m_record)) {
         m_affected = q.rowsAffected();
         setNumericalPrecisionPolicy(QSql::HighPrecision);
         setSelect(m_record.count() > 0);
@@ -408,19 +414,7 @@ void Dataset::fill(RowStream* ahead) {
     }
     RowStream& q = ahead ? *ahead : *own;
     const QSqlRecord rec = recordOf(q);
-    QVector<int> types;
-    for (int i = 0; i < rec.count(); ++i) types << rec.field(i).typeID();
-    RowStore rows;
-    rows.setColumns(types);
-    std::vector<const char*> texts(std::size_t(rec.count()));
-    std::vector<int> lengths(std::size_t(rec.count()));
-    while (q.next()) {
-        for (int i = 0; i < rec.count(); ++i) {
-            texts[std::size_t(i)] = q.isNull(i) ? nullptr : q.value(i);
-            lengths[std::size_t(i)] = q.length(i);
-        }
-        rows.appendText(texts.data(), lengths.data());
-    }
+    RowStore rows = rowsOf(q, rec);
     QVector<FieldInfo> fields;
     QHash<QString, int> fieldIndex;
     for (int i = 0; i < rec.count(); ++i) {
