@@ -23,8 +23,9 @@ QVector<LabelRow> labelRowsOfTicked(const fl::Dataset& list) {
     const int um = list.fieldIndex(QStringLiteral("um"));
     QVector<LabelRow> rows;
     bool ticked = false;
-    for (int r = 0; r < list.rowCount(); ++r) {
-        if (!list.valueAt(r, tick).toBool()) continue;
+    const int count = list.rowCount();
+    for (int r = 0; r < count; ++r) {
+        if (!list.boolAt(r, tick)) continue;
         ticked = true;
         const qlonglong n = list.valueAt(r, copies).toLongLong();
         for (qlonglong i = 1; i <= n; ++i) {

@@ -1,7 +1,8 @@
 // The quick article list and the bar-code label list on 500,000 articles with bar codes: opening
 // each window against its statement read through libpq and painted by a bare QTableView of the
 // window's size, the process's peak memory, "Listeaza CB"
-// with 1,000 ticks against drawing those rows directly, and posting a new article in the list.
+// with 1,000 ticks against drawing those rows directly into the same PDF file, and posting a new
+// article in the list.
 // Usage: bench_article_lists HOST DATABASE OPERATOR PASSWORD PORT [articles]
 // Works in a copy of DATABASE ("<database>_bench_liste"), dropped at the end.
 #include "BareView.h"
@@ -13,9 +14,12 @@
 #include "articles/TfrmListareArticol_etichete_cod_bare.h"
 #include "articles/labels/LabelLayouts.h"
 #include "common/nomenclature/NomenclatureForm.h"
+#include "platform/data/files/PrivateFiles.h"
 #include "services/ReportPrinter.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -123,9 +127,26 @@ int main(int argc, char** argv) {
                 ds.setValue(QStringLiteral("da_nu_listare"), true);
                 ds.post();
             }
+            // Both draw the same rows and write the same PDF bytes the same way: a whole file put in
+            // place and flushed to disk (its first flush waits on whatever else the disk holds).
+            // Alternating, so that neither pays alone for the fonts' and the bar codes' first use.
             const QVector<fl::articles::LabelRow> rows = fl::articles::labelRowsOfTicked(ds);
-            const double direct = timeIt([&] { fl::articles::renderLabels(QStringLiteral("EKaluni"), rows); });
-            const double ours = timeIt([&] { labels.listeaza(QStringLiteral("EKaluni")); });
+            const QString directFile = pdfs.path() + QStringLiteral("/direct.pdf");
+            std::vector<double> direct, ours;
+            qint64 directBytes = 0;
+            for (int run = 0; run < 5; ++run) {
+                direct.push_back(timeIt([&] {
+                    const QByteArray pdf = fl::articles::renderLabels(QStringLiteral("EKaluni"), rows);
+                    QSaveFile file(directFile);
+                    file.setDirectWriteFallback(false);
+                    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+                        throw fl::FileError(file.errorString());
+                    directBytes = pdf.size();
+                }));
+                ours.push_back(timeIt([&] { labels.listeaza(QStringLiteral("EKaluni")); }));
+            }
+            std::printf("Listeaza CB: %lld PDF bytes written, %lld by the direct drawing\n",
+                        qlonglong(QFileInfo(pdfs.path() + QStringLiteral("/EKaluni.pdf")).size()), qlonglong(directBytes));
             targets.ratio("Listeaza CB with 1,000 ticks against drawing those rows directly", ours, direct, "<=", 1.3);
             labels.close();
         }

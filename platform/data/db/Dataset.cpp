@@ -608,6 +608,18 @@ QVariant Dataset::valueAt(int row, int pos) const {
     return m_rows.value(row, pos);
 }
 
+RowStore::Held Dataset::heldAt(int row, int pos) const {
+    if (row < 0 || row >= m_rows.size() || pos < 0 || pos >= m_fields.size()) return {};
+    if (row == m_current && isEditing()) return {};
+    return m_rows.held(row, pos);
+}
+
+bool Dataset::boolAt(int row, int pos) const {
+    const RowStore::Held h = heldAt(row, pos);
+    if (h.kind == RowStore::Held::Bool) return h.flag;
+    return h.kind != RowStore::Held::Null && valueAt(row, pos).toBool();
+}
+
 bool Dataset::isNull(const QString& name) const {
     const QVariant v = value(name);
     return !v.isValid() || v.isNull();

@@ -172,6 +172,10 @@ public:
     QVariant value(const QString& name) const { return value(requireField(name)); }
     QVariant value(int pos) const;
     QVariant valueAt(int row, int pos) const;
+    // valueAt's text or Boolean as the rows hold it, without a QVariant (see RowStore::held).
+    RowStore::Held heldAt(int row, int pos) const;
+    // valueAt(row, pos).toBool(), quick for a Boolean column (a tick looked for among many rows).
+    bool boolAt(int row, int pos) const;
     bool isNull(const QString& name) const;
     QString text(const QString& name) const { return value(name).toString(); }
     std::optional<Decimal> decimal(const QString& name) const { return Decimal::fromVariant(value(name)); }

@@ -555,8 +555,17 @@ QVariant RowStore::value(int r, int col) const {
         default: return {};
         }
     }
+    const QByteArrayView bytes = varBytes(row, col);
+    switch (k) {
+    case Kind::Numeric: return QVariant(unpackDecimal(bytes.data(), std::size_t(bytes.size())));
+    case Kind::Bytes: return QVariant(QByteArray(bytes.data(), bytes.size()));
+    default: return QVariant(QString::fromUtf8(bytes));
+    }
+}
+
+QByteArrayView RowStore::varBytes(const char* row, int col) const {
     const int vi = m_fixedOffset[std::size_t(col)];
-    const char* ends = fixed + m_fixedSize;
+    const char* ends = row + 1 + m_bitmapSize + m_fixedSize;
     std::size_t from = 0, to = 0;
     if (row[0] & kWideOffsets) {
         from = vi ? load<std::uint32_t>(ends + (vi - 1) * 4) : 0;
@@ -566,12 +575,25 @@ QVariant RowStore::value(int r, int col) const {
         to = load<std::uint16_t>(ends + vi * 2);
     }
     const char* data = ends + std::size_t(m_varCount) * ((row[0] & kWideOffsets) ? 4 : 2) + from;
-    const std::size_t len = to - from;
-    switch (k) {
-    case Kind::Numeric: return QVariant(unpackDecimal(data, len));
-    case Kind::Bytes: return QVariant(QByteArray(data, qsizetype(len)));
-    default: return QVariant(QString::fromUtf8(data, qsizetype(len)));
+    return QByteArrayView(data, qsizetype(to - from));
+}
+
+RowStore::Held RowStore::held(int r, int col) const {
+    const char* row = m_rows[std::size_t(r)];
+    Held h;
+    if (row[0] & kBoxedRow) return h;
+    const Kind k = m_kinds[std::size_t(col)];
+    if (k != Kind::Text && k != Kind::Bool) return h;
+    if (row[1 + col / 8] & (1 << (col % 8))) {
+        h.kind = Held::Null;
+    } else if (k == Kind::Bool) {
+        h.kind = Held::Bool;
+        h.flag = row[1 + m_bitmapSize + m_fixedOffset[std::size_t(col)]] != 0;
+    } else {
+        h.kind = Held::Text;
+        h.text = varBytes(row, col);
     }
+    return h;
 }
 
 RowStore::Row RowStore::row(int r) const {

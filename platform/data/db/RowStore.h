@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QMetaType>
 #include <QVariant>
 #include <QVector>
@@ -37,6 +38,14 @@ public:
     void clear();
 
     QVariant value(int row, int col) const;
+    // A text or Boolean value as held, without making a QVariant of it (a filter asks this of
+    // every row): `text` holds the UTF-8 that value() would decode. Other means: ask value().
+    struct Held {
+        enum Kind { Other, Null, Text, Bool } kind = Other;
+        QByteArrayView text;
+        bool flag = false;
+    };
+    Held held(int row, int col) const;
     Row row(int r) const;
     void push_back(const Row& values);
     void replace(int r, const Row& values);
@@ -64,6 +73,8 @@ private:
         char packed[16];
     };
     static bool isFixed(Kind k);
+    // The bytes of a variable-width value of a row in the compact form.
+    QByteArrayView varBytes(const char* row, int col) const;
     const char* encode(std::vector<Cell>& cells);
     static void writeFixed(Kind k, const Cell& x, char* at);
     bool encodeVariant(int col, const QVariant& v, Cell& c, std::vector<QByteArray>& keep) const;

@@ -222,12 +222,30 @@ FilterMatcher::FilterMatcher(const GridFilter& filter, const Dataset& ds, const 
 }
 
 bool FilterMatcher::testShown(const Cond& c, const QString& shown) const {
-    const QString s = commaForms(m_ci ? shown.toLower() : shown);
+    return testFolded(c, commaForms(m_ci ? shown.toLower() : shown));
+}
+
+bool FilterMatcher::testFolded(const Cond& c, QStringView s) const {
     if (c.op == FilterOp::Like || c.op == FilterOp::NotLike) {
         const bool hit = c.prefixOnly ? s.startsWith(c.text) : likeMatch(s, c.text);
         return c.op == FilterOp::Like ? hit : !hit;
     }
     return opHolds(c.op, sign(s.compare(c.text)));
+}
+
+bool FilterMatcher::testHeldText(const Cond& c, QByteArrayView utf8) const {
+    // Most texts are ASCII: lower-cased byte by byte they are what toLower() gives, and they hold
+    // no cedilla letters, so they are compared without a QString made and folded per row.
+    // A prefix is decided by as many characters as it has: the rest is not read.
+    const bool prefix = c.prefixOnly && (c.op == FilterOp::Like || c.op == FilterOp::NotLike);
+    const qsizetype n = prefix ? std::min(utf8.size(), c.text.size()) : utf8.size();
+    if (m_folded.size() < std::size_t(n)) m_folded.resize(std::size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b >= 0x80) return testShown(c, QString::fromUtf8(utf8));
+        m_folded[std::size_t(i)] = char16_t(m_ci && b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+    }
+    return testFolded(c, QStringView(m_folded.data(), n));
 }
 
 bool FilterMatcher::testShownCached(const Cond& c, const QVariant& v) const {
@@ -274,22 +292,40 @@ bool FilterMatcher::compareStored(const Cond& c, const QVariant& v) const {
     return opHolds(c.op, cmp);
 }
 
-bool FilterMatcher::test(const Cond& c, const QVariant& v) const {
-    const bool isNull = !v.isValid() || v.isNull();
-    if (c.op == FilterOp::IsNull) return isNull;
-    if (c.op == FilterOp::IsNotNull) return !isNull;
-    if (isNull) {
-        if (c.op == FilterOp::Like) return c.matchesEmpty;
-        if (c.op == FilterOp::NotLike) return !c.matchesEmpty;
-        return c.op == FilterOp::NotEqual;
+bool FilterMatcher::testNull(const Cond& c) const {
+    switch (c.op) {
+    case FilterOp::IsNull: return true;
+    case FilterOp::IsNotNull: return false;
+    case FilterOp::Like: return c.matchesEmpty;
+    case FilterOp::NotLike: return !c.matchesEmpty;
+    default: return c.op == FilterOp::NotEqual;
     }
+}
+
+bool FilterMatcher::test(const Cond& c, const QVariant& v) const {
+    if (!v.isValid() || v.isNull()) return testNull(c);
+    if (c.op == FilterOp::IsNull || c.op == FilterOp::IsNotNull) return c.op == FilterOp::IsNotNull;
     if (c.shown) return c.kind == Kind::Text ? testShown(c, v.toString()) : testShownCached(c, v);
     return compareStored(c, v);
 }
 
 bool FilterMatcher::matches(int row) const {
-    for (const Cond& c : m_conds)
-        if (!test(c, m_ds.valueAt(row, c.pos))) return false;
+    for (const Cond& c : m_conds) {
+        // a text (stored or shown, the same) or a Boolean compared as stored is read as held
+        const bool held = c.kind == Kind::Text || (c.kind == Kind::Boolean && !c.shown);
+        const RowStore::Held h = held ? m_ds.heldAt(row, c.pos) : RowStore::Held{};
+        const bool nullOp = c.op == FilterOp::IsNull || c.op == FilterOp::IsNotNull;
+        bool ok = false;
+        if (h.kind == RowStore::Held::Null)
+            ok = testNull(c);
+        else if (h.kind == RowStore::Held::Text && c.kind == Kind::Text)
+            ok = nullOp ? c.op == FilterOp::IsNotNull : testHeldText(c, h.text);
+        else if (h.kind == RowStore::Held::Bool && c.kind == Kind::Boolean)
+            ok = nullOp ? c.op == FilterOp::IsNotNull : opHolds(c.op, int(h.flag) - int(c.flag));
+        else
+            ok = test(c, m_ds.valueAt(row, c.pos));
+        if (!ok) return false;
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace fl {
 
@@ -111,12 +112,17 @@ private:
         mutable QHash<QString, bool> byText;
     };
     bool test(const Cond& c, const QVariant& v) const;
+    bool testNull(const Cond& c) const;
     bool testShown(const Cond& c, const QString& shown) const;
+    // a text already lower-cased (when ci) and in comma forms
+    bool testFolded(const Cond& c, QStringView s) const;
+    bool testHeldText(const Cond& c, QByteArrayView utf8) const;
     bool testShownCached(const Cond& c, const QVariant& v) const;
     bool compareStored(const Cond& c, const QVariant& v) const;
     const Dataset& m_ds;
     QVector<Cond> m_conds;
     bool m_ci = false;
+    mutable std::vector<char16_t> m_folded;   // an ASCII text folded, reused from row to row
 };
 
 } // namespace fl

@@ -24,6 +24,26 @@ constexpr int kText = 25, kBool = 16, kInt4 = 23, kInt8 = 20, kFloat8 = 701, kNu
 class TstRowStore : public QObject {
     Q_OBJECT
 
+    // A text or a Boolean read as held is what value() gives; another type is left to value().
+    static void heldAgrees(const RowStore& s, int r, int c, int oid) {
+        const QVariant v = s.value(r, c);
+        const RowStore::Held h = s.held(r, c);
+        QCOMPARE(h.kind == RowStore::Held::Other, oid != kText && oid != kBool);
+        switch (h.kind) {
+        case RowStore::Held::Null: QVERIFY(v.isNull()); break;
+        case RowStore::Held::Text:
+            QCOMPARE(v.metaType(), QMetaType::fromType<QString>());
+            QVERIFY(!v.isNull());
+            QCOMPARE(QString::fromUtf8(h.text), v.toString());
+            break;
+        case RowStore::Held::Bool:
+            QCOMPARE(v.metaType(), QMetaType::fromType<bool>());
+            QCOMPARE(h.flag, v.toBool());
+            break;
+        case RowStore::Held::Other: break;
+        }
+    }
+
 private slots:
     void fractionsRoundAsQtParsesThem() {
         // fractions of one to six digits, at a plain second and at the last second of a day: all
@@ -117,6 +137,8 @@ private slots:
         QCOMPARE(show(s.value(1, 2)), QStringLiteral("QString \"vecin\""));
         QCOMPARE(show(s.value(0, 1)), show(value));
         QCOMPARE(show(s.value(0, 0)), QStringLiteral("int 2"));
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 3; ++c) heldAgrees(s, r, c, QList<int>{kInt4, oid, kText}[c]);
     }
 
     void serverTextReadsAsTheDriverReadsIt_data() {
@@ -181,6 +203,9 @@ private slots:
         s.setValue(1, 0, QVariant(QStringLiteral("nu e numar")));
         QCOMPARE(show(s.value(1, 0)), QStringLiteral("QString \"nu e numar\""));
         QCOMPARE(show(s.value(1, 2)), QStringLiteral("QString \"c\""));
+        // a boxed row is read through value() only
+        QCOMPARE(s.held(1, 2).kind, RowStore::Held::Other);
+        QCOMPARE(s.held(0, 2).kind, RowStore::Held::Text);
         s.setValue(0, 0, QVariant(9));
         QCOMPARE(s.value(0, 0).toInt(), 9);
         QCOMPARE(show(s.value(0, 1)), QStringLiteral("QString \"4.00\""));

@@ -188,6 +188,24 @@ private slots:
         QTest::newRow("date against a moment of its day")
             << "data" << ge << QVariant(QDateTime(QDate(2024, 1, 5), QTime(12, 0))) << false << QStringList{"2", "5"};
         QTest::newRow("date before") << "data" << lt << QVariant(QDate(2024, 1, 5)) << false << QStringList{"4"};
+        // plain ASCII names are compared as the rows hold them, the others as texts: the same answers
+        const int ne = int(fl::FilterOp::NotEqual), notLike = int(fl::FilterOp::NotLike);
+        const int isNull = int(fl::FilterOp::IsNull), notNull = int(fl::FilterOp::IsNotNull);
+        QTest::newRow("prefix in capitals, any case") << "nume" << like << QVariant("ANCA%") << true << QStringList{"4", "5"};
+        QTest::newRow("prefix in capitals, case kept") << "nume" << like << QVariant("ANCA%") << false << QStringList{};
+        QTest::newRow("prefix longer than a name") << "nume" << like << QVariant("anax%") << true << QStringList{};
+        QTest::newRow("not like, any case") << "nume" << notLike << QVariant("an%") << true << QStringList{"1", "2", "6"};
+        QTest::newRow("text before, case kept") << "nume" << lt << QVariant("B") << false << QStringList{"3", "5"};
+        QTest::newRow("text before, any case") << "nume" << lt << QVariant("b") << true << QStringList{"3", "4", "5"};
+        QTest::newRow("text after a cedilla letter") << "nume" << gt << QVariant("ş") << true << QStringList{"1", "2", "6"};
+        QTest::newRow("not equal, any case") << "nume" << ne << QVariant("ANA") << true << QStringList{"1", "2", "4", "5", "6"};
+        QTest::newRow("boolean true") << "activ" << eq << QVariant(true) << false << QStringList{"1", "3", "4", "6"};
+        QTest::newRow("boolean not false keeps nulls") << "activ" << ne << QVariant(false) << false
+                                                       << QStringList{"1", "3", "4", "5", "6"};
+        QTest::newRow("boolean is null") << "activ" << isNull << QVariant() << false << QStringList{"5"};
+        QTest::newRow("text is not null") << "nume" << notNull << QVariant() << false
+                                          << QStringList{"1", "2", "3", "4", "5", "6"};
+        QTest::newRow("number is null") << "suma" << isNull << QVariant() << false << QStringList{"3"};
         QTest::newRow("unknown field filters nothing") << "nu_exista" << like << QVariant("x%") << false
                                                        << QStringList{"1", "2", "3", "4", "5", "6"};
     }
@@ -214,6 +232,29 @@ private slots:
         f.setEnabled(f.items().first().id, true);
         f.setActive(false);
         QCOMPARE(grid->model()->visibleDatasetRows().size(), 6);
+        f.clear();
+    }
+
+    // A row in edit is filtered by what it holds now, not by what was read.
+    void rowInEditFilteredByItsEdit() {
+        fl::GridFilter& f = grid->filter();
+        ds->setCurrentRow(2);  // "Ana"
+        ds->setValue("nume", "Zoe");
+        const auto filterBy = [&](const char* pattern) {
+            fl::GridFilter::Guard g(f);
+            f.clear();
+            f.setCaseInsensitive(true);
+            f.add({0, "nume", fl::FilterOp::Like, pattern, pattern, true});
+            f.setActive(true);
+        };
+        filterBy("zo%");
+        QCOMPARE(column(*grid->model(), "id"), QStringList{"3"});
+        filterBy("an%");
+        QCOMPARE(column(*grid->model(), "id"), QStringList({"4", "5"}));
+        ds->cancel();
+        f.clear();
+        filterBy("an%");
+        QCOMPARE(column(*grid->model(), "id"), QStringList({"3", "4", "5"}));
         f.clear();
     }
 
