@@ -82,11 +82,9 @@ int childMain(int argc, char** argv) {
         std::fputs("larger than the reader takes\n", stderr);
         return kRefused;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return kCannotOpen;
     FrameWriter out;
     try {
-        const XlsReader book(bytes);
+        const XlsReader book(file, list ? XlsReader::Part::Sheets : XlsReader::Part::Cells);
         if (book.encrypted()) {
             out.frame('P');
         } else if (list) {
@@ -101,6 +99,7 @@ int childMain(int argc, char** argv) {
             });
         }
     } catch (const XlsDamaged& e) {
+        if (file.error() != QFileDevice::NoError) return kCannotOpen;
         std::fprintf(stderr, "damaged: %s\n", e.what());
         return kRefused;
     } catch (const std::bad_alloc&) {
