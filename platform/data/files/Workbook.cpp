@@ -24,6 +24,7 @@
 #include <exception>
 #include <limits>
 #include <expat.h>
+#include <memory>
 #include <mutex>
 #include <pugixml.hpp>
 #include <string>
@@ -261,14 +262,14 @@ public:
     InflateAhead(const InflateAhead&) = delete;
     InflateAhead& operator=(const InflateAhead&) = delete;
 
-    // The next block, empty at the end of the part; false when the part cannot be read.
+    // The next block, empty at the end of the part; false when the part cannot be read. The block
+    // passed in is done with: its room is used again.
     bool next(std::vector<char>& block) {
         std::unique_lock lock(m_mutex);
+        if (block.capacity() && m_spare.size() <= kAhead) m_spare.push_back(std::move(block));
+        block = {};
         m_changed.wait(lock, [&] { return !m_blocks.empty() || m_done; });
-        if (m_blocks.empty()) {
-            block.clear();
-            return !m_failed;
-        }
+        if (m_blocks.empty()) return !m_failed;
         block = std::move(m_blocks.front());
         m_blocks.pop_front();
         m_changed.notify_all();
@@ -290,7 +291,16 @@ private:
 
     void inflate(PartInflater& part, std::size_t blockSize) {
         for (;;) {
-            std::vector<char> block(blockSize);
+            // fresh memory for every block costs more than the inflating
+            std::vector<char> block;
+            {
+                const std::lock_guard lock(m_mutex);
+                if (!m_spare.empty()) {
+                    block = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
+            }
+            block.resize(blockSize);
             const zip_int64_t n = part.read(block.data(), blockSize);
             std::unique_lock lock(m_mutex);
             if (n <= 0) {
@@ -310,6 +320,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::vector<char>> m_blocks;
+    std::vector<std::vector<char>> m_spare;  // blocks handed on and given back
     bool m_done = false, m_failed = false, m_stop = false;
     std::thread m_worker;  // last: starts once the rest is there
 };
@@ -580,15 +591,17 @@ struct Workbook::Impl {
         XML_SetElementHandler(pp.parser, start, end);
         if (text) XML_SetCharacterDataHandler(pp.parser, text);
         // large reads: expat scans a token cut off at a read's end again with the next one
-        std::vector<char> buf(std::size_t(4) << 20);
+        // left unfilled: a small part touches only the little it takes
+        constexpr std::size_t kRead = std::size_t(4) << 20;
+        const auto buf = std::make_unique_for_overwrite<char[]>(kRead);
         bool ok = true;
         for (;;) {
-            const zip_int64_t n = inflated.read(buf.data(), buf.size());
+            const zip_int64_t n = inflated.read(buf.get(), kRead);
             if (n < 0) {
                 ok = false;
                 break;
             }
-            const XML_Status st = XML_Parse(pp.parser, buf.data(), int(n), n == 0);
+            const XML_Status st = XML_Parse(pp.parser, buf.get(), int(n), n == 0);
             if (pp.error || pp.stopped) break;
             if (st != XML_STATUS_OK) {
                 ok = false;

@@ -237,6 +237,21 @@ public:
     // BIFF8 characters: compressed (Latin-1) or UTF-16; where a CONTINUE part cuts them, the part
     // starts with its own flag byte.
     QString characters(quint32 count, bool wide) {
+        // most often all in this part: made at once
+        if (m_at < parts[m_part].size()) {
+            const std::size_t left = parts[m_part].size() - m_at;
+            const char* p = parts[m_part].data() + m_at;
+            if (!wide && count <= left) {
+                m_at += count;
+                return QString::fromLatin1(p, qsizetype(count));
+            }
+            if (wide && std::size_t(count) * 2 <= left) {
+                m_at += std::size_t(count) * 2;
+                QString out(qsizetype(count), Qt::Uninitialized);
+                for (quint32 i = 0; i < count; ++i) out[i] = QChar(u16(p + 2 * i));
+                return out;
+            }
+        }
         QString out;
         out.reserve(qsizetype(std::min<quint32>(count, 32767)));
         while (count) {
