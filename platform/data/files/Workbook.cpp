@@ -24,6 +24,7 @@
 #include <exception>
 #include <limits>
 #include <expat.h>
+#include <memory>
 #include <mutex>
 #include <pugixml.hpp>
 #include <string>
@@ -261,14 +262,14 @@ public:
     InflateAhead(const InflateAhead&) = delete;
     InflateAhead& operator=(const InflateAhead&) = delete;
 
-    // The next block, empty at the end of the part; false when the part cannot be read.
+    // The next block, empty at the end of the part; false when the part cannot be read. The block
+    // passed in is done with: its room is used again.
     bool next(std::vector<char>& block) {
         std::unique_lock lock(m_mutex);
+        if (block.capacity() && m_spare.size() <= kAhead) m_spare.push_back(std::move(block));
+        block = {};
         m_changed.wait(lock, [&] { return !m_blocks.empty() || m_done; });
-        if (m_blocks.empty()) {
-            block.clear();
-            return !m_failed;
-        }
+        if (m_blocks.empty()) return !m_failed;
         block = std::move(m_blocks.front());
         m_blocks.pop_front();
         m_changed.notify_all();
@@ -290,7 +291,16 @@ private:
 
     void inflate(PartInflater& part, std::size_t blockSize) {
         for (;;) {
-            std::vector<char> block(blockSize);
+            // fresh memory for every block costs more than the inflating
+            std::vector<char> block;
+            {
+                const std::lock_guard lock(m_mutex);
+                if (!m_spare.empty()) {
+                    block = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
+            }
+            block.resize(blockSize);
             const zip_int64_t n = part.read(block.data(), blockSize);
             std::unique_lock lock(m_mutex);
             if (n <= 0) {
@@ -310,6 +320,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::vector<char>> m_blocks;
+    std::vector<std::vector<char>> m_spare;  // blocks handed on and given back
     bool m_done = false, m_failed = false, m_stop = false;
     std::thread m_worker;  // last: starts once the rest is there
 };
@@ -580,15 +591,17 @@ struct Workbook::Impl {
         XML_SetElementHandler(pp.parser, start, end);
         if (text) XML_SetCharacterDataHandler(pp.parser, text);
         // large reads: expat scans a token cut off at a read's end again with the next one
-        std::vector<char> buf(std::size_t(4) << 20);
+        // left unfilled: a small part touches only the little it takes
+        constexpr std::size_t kRead = std::size_t(4) << 20;
+        const auto buf = std::make_unique_for_overwrite<char[]>(kRead);
         bool ok = true;
         for (;;) {
-            const zip_int64_t n = inflated.read(buf.data(), buf.size());
+            const zip_int64_t n = inflated.read(buf.get(), kRead);
             if (n < 0) {
                 ok = false;
                 break;
             }
-            const XML_Status st = XML_Parse(pp.parser, buf.data(), int(n), n == 0);
+            const XML_Status st = XML_Parse(pp.parser, buf.get(), int(n), n == 0);
             if (pp.error || pp.stopped) break;
             if (st != XML_STATUS_OK) {
                 ok = false;
@@ -952,17 +965,19 @@ void Workbook::Impl::readXlsx(int index, const RowCallback& row) const {
     if (!parseRuns(part, std::numeric_limits<zip_uint64_t>::max(), "sheetData", "row", handle)) unreadable();
 }
 
-// The sheet parsed on a thread of its own while the program's events run; its rows come back
-// through a short queue (the parser waits while it is full) and are handed on here, in order.
+// The sheet parsed on a thread of its own while the program's events run; its rows come back in
+// batches through a short queue (the parser waits while it is full) and are handed on here, in
+// order. A batch a time keeps the two threads from waking each other for every row.
 void Workbook::Impl::readXlsxAside(int index, const RowCallback& row) const {
     struct Row {
         int number;
         QStringList cells;
     };
-    constexpr std::size_t kQueued = 256;
+    using Batch = std::vector<Row>;
+    constexpr std::size_t kBatchRows = 64, kQueuedBatches = 4;
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<Row> queue;
+    std::deque<Batch> queue;
     bool finished = false, stop = false;
     std::exception_ptr error;
     WorkbookWait wait(path);
@@ -974,19 +989,28 @@ void Workbook::Impl::readXlsxAside(int index, const RowCallback& row) const {
         changed.notify_all();
     };
     std::thread parser([&] {
+        Batch batch;
+        // false once the read is stopped
+        const auto send = [&] {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return stop || queue.size() < kQueuedBatches; });
+            if (stop) return false;
+            queue.push_back(std::move(batch));
+            batch = Batch();
+            if (queue.size() == 1) wait.wake();
+            return true;
+        };
         try {
             readXlsx(index, [&](int number, const QStringList& cells) {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stop || queue.size() < kQueued; });
-                if (stop) return false;
-                queue.push_back({number, cells});
-                if (queue.size() == 1) wait.wake();
-                return true;
+                batch.push_back({number, cells});
+                return batch.size() < kBatchRows || send();
             });
         } catch (...) {
             const std::lock_guard lock(mutex);
             error = std::current_exception();
         }
+        // the rows read before an error are handed on before it, as the rows come
+        if (!batch.empty()) send();
         {
             const std::lock_guard lock(mutex);
             finished = true;
@@ -1001,25 +1025,34 @@ void Workbook::Impl::readXlsxAside(int index, const RowCallback& row) const {
             thread.join();
         }
     } join{parser, halt};
+    Batch current;  // the batch being handed on, from `next` on
+    std::size_t next = 0;
     wait.run(
         [&] {
             QElapsedTimer slice;
             slice.start();
             for (;;) {
-                Row next;
-                {
-                    const std::lock_guard lock(mutex);
-                    if (wait.cancelled() || queue.empty()) {
-                        if (!finished) return false;
-                        if (error && !wait.cancelled()) std::rethrow_exception(error);
-                        return true;
+                if (next == current.size()) {
+                    {
+                        const std::lock_guard lock(mutex);
+                        if (wait.cancelled() || queue.empty()) {
+                            if (!finished) return false;
+                            if (error && !wait.cancelled()) std::rethrow_exception(error);
+                            return true;
+                        }
+                        current = std::move(queue.front());
+                        queue.pop_front();
                     }
-                    next = std::move(queue.front());
-                    queue.pop_front();
+                    next = 0;
+                    changed.notify_all();
                 }
-                changed.notify_all();
+                if (wait.cancelled()) {
+                    next = current.size();
+                    continue;
+                }
+                const Row& r = current[next++];
                 wait.rowRead();
-                if (!row(next.number, next.cells)) return true;
+                if (!row(r.number, r.cells)) return true;
                 // the windows are painted between slices of a long run of rows
                 if (slice.elapsed() > WorkbookWait::kSliceMs) {
                     wait.again();
@@ -1042,18 +1075,8 @@ Workbook::Workbook(const QString& path, const QString& textCodePage) try : d(std
         d->kind = Kind::Xlsx;
         d->openXlsx();
     } else if (head == QByteArray(ole, 8)) {
-        // A password-protected .xlsx is a compound file holding an encrypted package.
-        f.seek(0);
-        static const QByteArray encrypted = QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
-        bool locked = false;
-        QByteArray tail;
-        while (!f.atEnd() && !locked) {
-            const QByteArray chunk = tail + f.read(1 << 20);
-            locked = chunk.contains(encrypted);
-            tail = chunk.right(encrypted.size());
-        }
+        // the reader tells a password-protected .xlsx too: a compound file holding an encrypted package
         f.close();
-        if (locked) throw WorkbookError(WorkbookError::encryptedMessage(path));
         d->kind = Kind::Xls;
         const XlsReaderProcess::Contents contents = XlsReaderProcess::contents(path);
         d->names = contents.sheetNames;

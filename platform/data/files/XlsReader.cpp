@@ -1,5 +1,6 @@
 #include "XlsReader.h"
 
+#include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -29,19 +30,19 @@ constexpr quint32 kNoStream = 0xFFFFFFFF;
 
 class CompoundFile {
 public:
-    explicit CompoundFile(const QByteArray& file) : m_file(file) {
-        if (file.size() < 512 || !file.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+    // Reads only the sectors it needs: the header, the FAT, the directory and the chains asked for.
+    explicit CompoundFile(QFile& file) : m_file(file), m_bytes(file.size()) {
+        char h[512];
+        if (m_bytes < 512 || !readAt(0, h, 512) || std::memcmp(h, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
             damaged("no compound file");
-        const char* h = file.constData();
         const int shift = u16(h + 0x1E);
         if ((shift != 9 && shift != 12) || u16(h + 0x20) != 6) damaged("sector size");
         m_sectorSize = quint32(1) << shift;
-        if (quint64(file.size()) < m_sectorSize) damaged("header");
+        if (quint64(m_bytes) < m_sectorSize) damaged("header");
         // a writer that does not pad the last sector leaves it short: read as if zero-padded
-        if (const qsizetype part = file.size() % m_sectorSize) m_file.append(QByteArray(m_sectorSize - part, '\0'));
-        h = m_file.constData();
-        m_sectors = quint32((quint64(m_file.size()) - m_sectorSize) / m_sectorSize);
+        m_sectors = quint32((quint64(m_bytes) + m_sectorSize - 1) / m_sectorSize - 1);
         m_miniCutoff = u32(h + 0x38);
+        m_miniFatStart = u32(h + 0x3C);
 
         // the FAT's own sectors: 109 in the header, the rest in the DIFAT chain
         std::vector<quint32> fatSectors;
@@ -49,17 +50,19 @@ public:
         if (fatCount > m_sectors) damaged("FAT size");
         for (quint32 i = 0; i < std::min<quint32>(fatCount, 109); ++i) fatSectors.push_back(u32(h + 0x4C + 4 * i));
         quint32 difat = u32(h + 0x44);
+        QByteArray s(qsizetype(m_sectorSize), Qt::Uninitialized);
         for (quint32 steps = 0; fatSectors.size() < fatCount; ++steps) {
             if (steps > m_sectors || difat >= m_sectors) damaged("DIFAT chain");
-            const char* s = sector(difat);
+            readSectors(difat, 1, s.data());
             const quint32 perSector = m_sectorSize / 4 - 1;
-            for (quint32 i = 0; i < perSector && fatSectors.size() < fatCount; ++i) fatSectors.push_back(u32(s + 4 * i));
-            difat = u32(s + 4 * perSector);
+            for (quint32 i = 0; i < perSector && fatSectors.size() < fatCount; ++i) fatSectors.push_back(u32(s.constData() + 4 * i));
+            difat = u32(s.constData() + 4 * perSector);
         }
-        for (const quint32 s : fatSectors) {
-            if (s >= m_sectors) damaged("FAT sector");
-            const char* p = sector(s);
-            for (quint32 i = 0; i < m_sectorSize / 4; ++i) m_fat.push_back(u32(p + 4 * i));
+        m_fat.reserve(fatSectors.size() * (m_sectorSize / 4));
+        for (const quint32 f : fatSectors) {
+            if (f >= m_sectors) damaged("FAT sector");
+            readSectors(f, 1, s.data());
+            for (quint32 i = 0; i < m_sectorSize / 4; ++i) m_fat.push_back(u32(s.constData() + 4 * i));
         }
 
         const QByteArray directory = chain(m_fat, u32(h + 0x30), std::nullopt);
@@ -81,28 +84,16 @@ public:
         if (m_entries.empty() || m_entries.front().type != 5) damaged("no root entry");
     }
 
+    bool has(const QString& name) const { return find(name); }
+
     // A stream of the root storage by name (case-insensitive), or a null array when there is none.
     // An embedded object's storage may hold a stream of the same name: only the root's own count.
     QByteArray stream(const QString& name) const {
-        const Entry* e = nullptr;
-        // the root's children: a tree through their left and right links, from the root's child
-        std::vector<bool> seen(m_entries.size());
-        std::vector<quint32> next{m_entries.front().child};
-        while (!next.empty()) {
-            const quint32 i = next.back();
-            next.pop_back();
-            if (i == kNoStream) continue;
-            if (i >= m_entries.size() || seen[i]) damaged("directory tree");
-            seen[i] = true;
-            const Entry& x = m_entries[i];
-            if (!e && x.type == 2 && x.name.compare(name, Qt::CaseInsensitive) == 0) e = &x;
-            next.push_back(x.left);
-            next.push_back(x.right);
-        }
+        const Entry* e = find(name);
         if (!e) return {};
         if (e->size >= m_miniCutoff) return chain(m_fat, e->start, e->size);
         // a small stream lives in 64-byte sectors of the mini stream, itself held by the root entry
-        const QByteArray miniFatBytes = chain(m_fat, u32(m_file.constData() + 0x3C), std::nullopt);
+        const QByteArray miniFatBytes = chain(m_fat, m_miniFatStart, std::nullopt);
         std::vector<quint32> miniFat(std::size_t(miniFatBytes.size() / 4));
         for (std::size_t i = 0; i < miniFat.size(); ++i) miniFat[i] = u32(miniFatBytes.constData() + 4 * i);
         const QByteArray mini = chain(m_fat, m_entries.front().start, m_entries.front().size);
@@ -125,24 +116,67 @@ private:
         quint32 start = kEndOfChain;
         quint32 size = 0;
     };
-    QByteArray m_file;  // whole sectors
+    QFile& m_file;
+    qint64 m_bytes;
     quint32 m_sectorSize = 512;
-    quint32 m_sectors = 0;
+    quint32 m_sectors = 0;  // after the header, the last one counted if only part of it is there
     quint32 m_miniCutoff = 4096;
+    quint32 m_miniFatStart = kEndOfChain;
     std::vector<quint32> m_fat;
     std::vector<Entry> m_entries;  // by their place in the directory, which the links name
 
-    const char* sector(quint32 s) const { return m_file.constData() + qsizetype(s + 1) * m_sectorSize; }
+    const Entry* find(const QString& name) const {
+        const Entry* e = nullptr;
+        // the root's children: a tree through their left and right links, from the root's child
+        std::vector<bool> seen(m_entries.size());
+        std::vector<quint32> next{m_entries.front().child};
+        while (!next.empty()) {
+            const quint32 i = next.back();
+            next.pop_back();
+            if (i == kNoStream) continue;
+            if (i >= m_entries.size() || seen[i]) damaged("directory tree");
+            seen[i] = true;
+            const Entry& x = m_entries[i];
+            if (!e && x.type == 2 && x.name.compare(name, Qt::CaseInsensitive) == 0) e = &x;
+            next.push_back(x.left);
+            next.push_back(x.right);
+        }
+        return e;
+    }
+
+    bool readAt(qint64 at, char* to, qint64 n) const { return m_file.seek(at) && m_file.read(to, n) == n; }
+    // `count` sectors from `first` on, all below m_sectors; the part past the file's end as zeros
+    void readSectors(quint32 first, quint32 count, char* to) const {
+        const qint64 at = qint64(first + 1) * m_sectorSize;
+        const qint64 n = qint64(count) * m_sectorSize;
+        const qint64 there = std::min(n, m_bytes - at);
+        if (!readAt(at, to, there)) damaged("the file could not be read");
+        std::memset(to + there, 0, std::size_t(n - there));
+    }
 
     // The sectors of a chain joined; `size` given: exactly that many bytes, which the chain must hold.
+    // A run of sectors one after the other in the file is read at once.
     QByteArray chain(const std::vector<quint32>& fat, quint32 start, std::optional<quint32> size) const {
         QByteArray out;
         if (size) out.reserve(qsizetype(std::min<quint64>(*size, quint64(m_sectors) * m_sectorSize)));
-        quint32 s = start;
-        for (quint32 steps = 0; s != kEndOfChain && (!size || out.size() < qsizetype(*size)); ++steps) {
+        const auto regular = [&](quint32 s, quint32 steps) {
             if (s > kLastRegular || s >= m_sectors || s >= fat.size() || steps > m_sectors) damaged("chain");
-            out.append(sector(s), m_sectorSize);
-            s = fat[s];
+        };
+        quint32 s = start;
+        for (quint32 steps = 0; s != kEndOfChain && (!size || out.size() < qsizetype(*size));) {
+            regular(s, steps);
+            // the run: as far as the chain goes on to the next sector, and no further than needed
+            quint32 run = 1;
+            ++steps;
+            while (fat[s + run - 1] == s + run && (!size || out.size() + qsizetype(run) * m_sectorSize < qsizetype(*size))) {
+                regular(s + run, steps);
+                ++run;
+                ++steps;
+            }
+            const qsizetype at = out.size();
+            out.resize(at + qsizetype(run) * m_sectorSize);
+            readSectors(s, run, out.data() + at);
+            s = fat[s + run - 1];
         }
         if (size) {
             if (out.size() < qsizetype(*size)) damaged("short stream");
@@ -188,6 +222,12 @@ public:
             n -= step;
         }
     }
+    // Ready for the next record, its parts' room kept.
+    void reset(quint16 recordType) {
+        type = recordType;
+        parts.clear();
+        m_part = m_at = 0;
+    }
     bool atEnd() const { return m_part + 1 >= parts.size() && m_at >= parts[m_part].size(); }
     void rewind(std::size_t at) {
         m_part = 0;
@@ -197,6 +237,21 @@ public:
     // BIFF8 characters: compressed (Latin-1) or UTF-16; where a CONTINUE part cuts them, the part
     // starts with its own flag byte.
     QString characters(quint32 count, bool wide) {
+        // most often all in this part: made at once
+        if (m_at < parts[m_part].size()) {
+            const std::size_t left = parts[m_part].size() - m_at;
+            const char* p = parts[m_part].data() + m_at;
+            if (!wide && count <= left) {
+                m_at += count;
+                return QString::fromLatin1(p, qsizetype(count));
+            }
+            if (wide && std::size_t(count) * 2 <= left) {
+                m_at += std::size_t(count) * 2;
+                QString out(qsizetype(count), Qt::Uninitialized);
+                for (quint32 i = 0; i < count; ++i) out[i] = QChar(u16(p + 2 * i));
+                return out;
+            }
+        }
         QString out;
         out.reserve(qsizetype(std::min<quint32>(count, 32767)));
         while (count) {
@@ -240,8 +295,7 @@ public:
     bool next(Record& r) {
         if (m_at + 4 > m_size) return false;
         m_start = m_at;
-        r = Record();
-        r.type = u16(m_data + m_at);
+        r.reset(u16(m_data + m_at));
         r.parts.push_back(take());
         while (m_at + 4 <= m_size && u16(m_data + m_at) == kContinue) r.parts.push_back(take());
         return true;
@@ -300,8 +354,13 @@ QString recordText(Record& r, std::size_t at, quint32 length, bool biff8, int co
 
 } // namespace
 
-XlsReader::XlsReader(const QByteArray& file) {
+XlsReader::XlsReader(QFile& file, Part part) : m_cells(part == Part::Cells) {
     const CompoundFile compound(file);
+    // a password-protected .xlsx: its package kept encrypted in a compound file
+    if (compound.has(QStringLiteral("EncryptedPackage"))) {
+        m_encrypted = true;
+        return;
+    }
     m_stream = compound.stream(QStringLiteral("Workbook"));
     if (m_stream.isNull()) {
         m_stream = compound.stream(QStringLiteral("Book"));
@@ -371,6 +430,7 @@ void XlsReader::readGlobals() {
             xfFormats.push_back(u16(d + 2));
             break;
         case 0x00FC: {  // SST, its strings running on into CONTINUE records
+            if (!m_cells) break;
             r.need(8);
             const quint32 unique = u32(d + 4);
             r.rewind(8);
@@ -406,7 +466,7 @@ QString XlsReader::numberCell(double value, int xf) const {
 }
 
 void XlsReader::cells(int index, bool texts, const std::function<void(int, int, Cell&&)>& put) const {
-    if (m_encrypted || index < 0 || std::size_t(index) >= m_sheets.size()) damaged("no such sheet");
+    if (m_encrypted || !m_cells || index < 0 || std::size_t(index) >= m_sheets.size()) damaged("no such sheet");
     Records records(m_stream, m_sheets[std::size_t(index)].offset);
     Record r;
     if (!records.next(r) || r.type != kBof) damaged("no sheet BOF");

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <vector>
 
+class QFile;
+
 namespace fl {
 
 class XlsDamaged : public std::runtime_error {
@@ -28,8 +30,12 @@ public:
 
 class XlsReader {
 public:
-    // Reads the compound file and the workbook's global records; throws XlsDamaged.
-    explicit XlsReader(const QByteArray& file);
+    // Reads the compound file's workbook stream, its sectors straight from the open file, and the
+    // workbook's global records; throws XlsDamaged. A password-protected .xlsx (a compound file
+    // holding an encrypted package) reads as encrypted.
+    // Part::Sheets leaves out what only the cells need (the shared strings).
+    enum class Part { Sheets, Cells };
+    XlsReader(QFile& file, Part part);
 
     // Saved with a password: the sheets cannot be read.
     bool encrypted() const { return m_encrypted; }
@@ -58,6 +64,7 @@ private:
         quint32 offset = 0;
     };
     QByteArray m_stream;
+    bool m_cells = true;
     bool m_biff8 = true;
     bool m_encrypted = false;
     bool m_date1904 = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace fl::XlsReaderProcess {
 
@@ -29,17 +30,15 @@ public:
             } else if (c.sharedString >= 0) {
                 append(0x80000000u | sharedString(c));
             } else {
-                const QByteArray utf8 = c.text.toUtf8();
-                append(quint32(utf8.size()));
-                m_body += utf8;
+                text(c.text);
             }
         }
-        frame('R', m_body);
+        frame('R', QByteArrayView(m_body.data(), qsizetype(m_body.size())));
     }
     bool flush() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
 private:
-    QByteArray m_body;
+    std::string m_body;
     std::vector<qint32> m_sent;  // by the workbook's index: the number the string was sent as, or -1
     quint32 m_sentCount = 0;
 
@@ -56,6 +55,23 @@ private:
     void append(quint32 v) {
         const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
         m_body.append(b, 4);
+    }
+    // A cell's length and UTF-8; a number's text is ASCII, written as it stands.
+    void text(const QString& t) {
+        const qsizetype n = t.size();
+        const QChar* u = t.constData();
+        qsizetype i = 0;
+        while (i < n && u[i].unicode() < 0x80) ++i;
+        if (i < n) {
+            const QByteArray utf8 = t.toUtf8();
+            append(quint32(utf8.size()));
+            m_body.append(utf8.constData(), std::size_t(utf8.size()));
+            return;
+        }
+        append(quint32(n));
+        const std::size_t at = m_body.size();
+        m_body.resize(at + std::size_t(n));
+        for (i = 0; i < n; ++i) m_body[at + std::size_t(i)] = char(u[i].unicode());
     }
     static void word(quint32 v) {
         const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
@@ -82,11 +98,9 @@ int childMain(int argc, char** argv) {
         std::fputs("larger than the reader takes\n", stderr);
         return kRefused;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return kCannotOpen;
     FrameWriter out;
     try {
-        const XlsReader book(bytes);
+        const XlsReader book(file, list ? XlsReader::Part::Sheets : XlsReader::Part::Cells);
         if (book.encrypted()) {
             out.frame('P');
         } else if (list) {
@@ -101,6 +115,7 @@ int childMain(int argc, char** argv) {
             });
         }
     } catch (const XlsDamaged& e) {
+        if (file.error() != QFileDevice::NoError) return kCannotOpen;
         std::fprintf(stderr, "damaged: %s\n", e.what());
         return kRefused;
     } catch (const std::bad_alloc&) {

@@ -37,7 +37,17 @@ quint32 u32(const char* p) {
     return v;
 }
 
-QString utf8Text(QByteArrayView bytes) { return QString::fromUtf8(bytes.data(), bytes.size()); }
+// Most cells are numbers, ASCII: widened as they stand.
+QString utf8Text(QByteArrayView bytes) {
+    const qsizetype n = bytes.size();
+    const char* p = bytes.data();
+    for (qsizetype i = 0; i < n; ++i)
+        if (uchar(p[i]) >= 0x80) return QString::fromUtf8(p, n);
+    QString t(n, Qt::Uninitialized);
+    QChar* out = t.data();
+    for (qsizetype i = 0; i < n; ++i) out[i] = QLatin1Char(p[i]);
+    return t;
+}
 
 // One run of the child, its answer read frame by frame as the child's output comes, while the
 // program's events run (WorkbookWait); the time spent waiting counts against the whole read's
