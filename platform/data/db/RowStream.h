@@ -59,6 +59,8 @@ public:
     bool isNull(int column) const;
     const char* value(int column) const;  // the server's text form, UTF-8; "" for NULL
     int length(int column) const;
+    // The whole row at once: each column's text and length, a null pointer for NULL.
+    void row(const char** values, int* lengths) const;
 
 private:
     [[noreturn]] void fail(pg_result* r);
