@@ -219,10 +219,11 @@ int main(int argc, char** argv) {
                 held.push_back(std::make_unique<fl::SheetModel>());
                 fl::SheetModel* model = held.back().get();
                 // the heap in use, not the resident size: earlier work left freed memory the
-                // import may reuse, which the resident size would not show
+                // import may reuse, which the resident size would not show; datasets' large row
+                // blocks are mapped outside the heap
                 const auto inUse = [] {
                     const struct mallinfo2 m = mallinfo2();
-                    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+                    return double(m.uordblks + m.hblkhd + fl::pages::mappedBytes()) / (1024.0 * 1024.0);
                 };
                 resetShape(shape);
                 const double before = inUse();

@@ -41,10 +41,11 @@ select p.partener, 'Punct ' || k || ' ' || p.localit, p.localit, p.cod_cci, 'Str
  where p.partener_id_ext % 4 = 0 and p.partener_id_ext < 2 * :n
 )SQL";
 
-// The heap the process holds (not the resident size: freed memory stays resident).
+// The heap the process holds (not the resident size: freed memory stays resident), with the
+// large row blocks the datasets map outside it.
 double heapMb() {
     const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+    return double(m.uordblks + m.hblkhd + fl::pages::mappedBytes()) / (1024.0 * 1024.0);
 }
 
 using bench::median;

@@ -143,10 +143,7 @@ RowStore rowsOf(RowStream& q, const QSqlRecord& rec) {
     std::vector<const char*> texts(std::size_t(rec.count()));
     std::vector<int> lengths(std::size_t(rec.count()));
     while (q.next()) {
-        for (int i = 0; i < rec.count(); ++i) {
-            texts[std::size_t(i)] = q.isNull(i) ? nullptr : q.value(i);
-            lengths[std::size_t(i)] = q.length(i);
-        }
+        q.row(texts.data(), lengths.data());
         rows.appendText(texts.data(), lengths.data());
     }
     return rows;

@@ -1,6 +1,7 @@
 #include "RowStore.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QDate>
 #include <QDateTime>
@@ -9,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <libpq-fe.h>
+#include <sys/mman.h>
 
 namespace fl {
 
@@ -28,7 +31,7 @@ constexpr std::int32_t kInvalidTime = -1;
 constexpr std::int64_t kInvalidDateTime = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMsecsPerDay = 86400000;
 constexpr std::int64_t kEpochJulianDay = 2440588;
-constexpr std::size_t kFirstBlock = 4096, kLargestBlock = std::size_t(1) << 20;
+constexpr std::size_t kFirstBlock = 4096, kLargestBlock = pages::kHuge;
 
 template <typename T> T load(const char* p) {
     T v;
@@ -147,8 +150,6 @@ int isoTimeMsecs(const char* p, int len, bool carryPastMidnight) {
     return ((h * 60 + m) * 60 + s) * 1000 + msec;
 }
 
-bool RowStore::isFixed(Kind k) { return k != Kind::Text && k != Kind::Numeric && k != Kind::Bytes; }
-
 QMetaType RowStore::metaTypeOf(int pgType) {
     switch (pgType) {
     case kBoolOid: return QMetaType::fromType<bool>();
@@ -202,7 +203,7 @@ void RowStore::setColumns(const QVector<int>& pgTypes) {
 }
 
 void RowStore::clear() {
-    std::vector<const char*>().swap(m_rows);
+    decltype(m_rows)().swap(m_rows);
     m_blocks.clear();
     m_boxed.clear();
     m_free = nullptr;
@@ -210,12 +211,49 @@ void RowStore::clear() {
     m_nextBlock = kFirstBlock;
 }
 
+namespace {
+std::atomic<std::size_t> g_mapped{0};
+}
+
+std::size_t pages::mappedBytes() { return g_mapped.load(); }
+
+char* pages::map(std::size_t bytes) {
+    // one huge page more, and the ends beside the aligned run unmapped again
+    void* m = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) throw std::bad_alloc();
+    char* start = static_cast<char*>(m);
+    const std::size_t head = (kHuge - reinterpret_cast<std::uintptr_t>(start) % kHuge) % kHuge;
+    if (head) munmap(start, head);
+    munmap(start + head + bytes, kHuge - head);
+    madvise(start + head, bytes, MADV_HUGEPAGE);
+    g_mapped += bytes;
+    return start + head;
+}
+
+void pages::unmap(char* p, std::size_t bytes) {
+    munmap(p, bytes);
+    g_mapped -= bytes;
+}
+
+void RowStore::BlockRelease::operator()(char* p) const {
+    if (mapped) pages::unmap(p, mapped);
+    else delete[] p;
+}
+
 char* RowStore::allocate(std::size_t n) {
     if (n > m_left) {
         if (m_nextBlock < kFirstBlock) m_nextBlock = kFirstBlock;
-        const std::size_t size = std::max(n, m_nextBlock);
-        m_blocks.emplace_back(new char[size]);
-        m_free = m_blocks.back().get();
+        std::size_t size = std::max(n, m_nextBlock), mapped = 0;
+        char* block = nullptr;
+        if (size >= kLargestBlock) {
+            size = mapped = (size + kLargestBlock - 1) / kLargestBlock * kLargestBlock;
+            block = pages::map(size);
+        } else {
+            block = new char[size];
+        }
+        std::unique_ptr<char, BlockRelease> owned(block, BlockRelease{mapped});
+        m_blocks.push_back(std::move(owned));
+        m_free = block;
         m_left = size;
         m_nextBlock = std::min(m_nextBlock * 2, kLargestBlock);
     }
@@ -223,6 +261,16 @@ char* RowStore::allocate(std::size_t n) {
     m_free += n;
     m_left -= n;
     return p;
+}
+
+// inline: called for every value of every row read
+inline void RowStore::writeFixed(Kind k, const Cell& x, char* at) {
+    switch (k) {
+    case Kind::Bool: *at = char(x.bits ? 1 : 0); break;
+    case Kind::Int32: case Kind::Date: case Kind::Time: store(at, std::int32_t(x.bits)); break;
+    case Kind::Double: store(at, x.real); break;
+    default: store(at, x.bits); break;
+    }
 }
 
 const char* RowStore::encode(std::vector<Cell>& cells) {
@@ -263,15 +311,6 @@ const char* RowStore::encode(std::vector<Cell>& cells) {
         else store(ends + vi * 2, std::uint16_t(at));
     }
     return row;
-}
-
-void RowStore::writeFixed(Kind k, const Cell& x, char* at) {
-    switch (k) {
-    case Kind::Bool: *at = char(x.bits ? 1 : 0); break;
-    case Kind::Int32: case Kind::Date: case Kind::Time: store(at, std::int32_t(x.bits)); break;
-    case Kind::Double: store(at, x.real); break;
-    default: store(at, x.bits); break;
-    }
 }
 
 void RowStore::encodeText(int col, const char* p, int len, Cell& c, std::vector<QByteArray>& keep) const {
@@ -459,8 +498,17 @@ void RowStore::appendText(const char* const* values, const int* lengths) {
     m_keep.clear();
     m_keep.reserve(std::size_t(n));
     for (int c = 0; c < n; ++c) {
-        if (!values[c]) m_scratch[c].null = true;
-        else encodeText(c, values[c], lengths[c], m_scratch[c], m_keep);
+        Cell& cell = m_scratch[std::size_t(c)];
+        if (!values[c]) {
+            cell.null = true;
+        } else if (m_kinds[std::size_t(c)] == Kind::Text) {
+            // most columns: the text as it stands, without a call
+            cell.null = cell.hex = false;
+            cell.data = values[c];
+            cell.size = std::size_t(lengths[c]);
+        } else {
+            encodeText(c, values[c], lengths[c], cell, m_keep);
+        }
     }
     m_rows.push_back(encode(m_scratch));
 }

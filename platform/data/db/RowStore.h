@@ -10,6 +10,35 @@
 
 namespace fl {
 
+namespace pages {
+// Large runs of memory mapped on their own, in whole huge pages where the system has them:
+// written 4 KB at a time, a large list pays a page fault per 4 KB, more than reading it costs.
+constexpr std::size_t kHuge = std::size_t(2) << 20;
+// `bytes` (a multiple of kHuge) aligned to a huge page; throws std::bad_alloc when refused.
+char* map(std::size_t bytes);
+void unmap(char* p, std::size_t bytes);
+// The bytes mapped so and not yet unmapped, in the whole process: memory the heap's own figures
+// (mallinfo) do not count.
+std::size_t mappedBytes();
+
+// Mapped for kHuge bytes and more, from the heap below.
+template <typename T> struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <typename U> Allocator(const Allocator<U>&) {}
+    static bool mapped(std::size_t n) { return n * sizeof(T) >= kHuge; }
+    static std::size_t bytes(std::size_t n) { return (n * sizeof(T) + kHuge - 1) / kHuge * kHuge; }
+    T* allocate(std::size_t n) {
+        return mapped(n) ? reinterpret_cast<T*>(map(bytes(n))) : std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (mapped(n)) unmap(reinterpret_cast<char*>(p), bytes(n));
+        else std::allocator<T>().deallocate(p, n);
+    }
+    template <typename U> bool operator==(const Allocator<U>&) const { return true; }
+};
+} // namespace pages
+
 // The rows of a query kept compactly: each row is one run of bytes in a few large blocks (a null
 // bitmap, fixed-width numbers and dates, then texts and decimals with their end offsets), turned
 // into QVariants only when a value is asked for. The QVariants are those Qt's PostgreSQL driver
@@ -72,7 +101,7 @@ private:
         bool hex = false;  // data is bytea hex text, decoded while the row is written
         char packed[16];
     };
-    static bool isFixed(Kind k);
+    static bool isFixed(Kind k) { return k != Kind::Text && k != Kind::Numeric && k != Kind::Bytes; }
     // The bytes of a variable-width value of a row in the compact form.
     QByteArrayView varBytes(const char* row, int col) const;
     const char* encode(std::vector<Cell>& cells);
@@ -89,8 +118,13 @@ private:
     int m_varCount = 0;
     int m_bitmapSize = 0;
 
-    std::vector<const char*> m_rows;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    // Blocks of the largest size are mapped (pages::map).
+    struct BlockRelease {
+        std::size_t mapped = 0;  // the mapping's length; 0 for a block from the heap
+        void operator()(char* p) const;
+    };
+    std::vector<const char*, pages::Allocator<const char*>> m_rows;
+    std::vector<std::unique_ptr<char, BlockRelease>> m_blocks;
     char* m_free = nullptr;
     std::size_t m_left = 0;
     std::size_t m_nextBlock = 0;

@@ -188,4 +188,13 @@ bool RowStream::isNull(int column) const { return PQgetisnull(m_res, m_row, colu
 const char* RowStream::value(int column) const { return PQgetvalue(m_res, m_row, column); }
 int RowStream::length(int column) const { return PQgetlength(m_res, m_row, column); }
 
+void RowStream::row(const char** values, int* lengths) const {
+    for (int i = 0; i < m_columns; ++i) {
+        // a NULL reads as length 0, so only an empty value needs asking which it is
+        const int len = PQgetlength(m_res, m_row, i);
+        lengths[i] = len;
+        values[i] = len == 0 && PQgetisnull(m_res, m_row, i) ? nullptr : PQgetvalue(m_res, m_row, i);
+    }
+}
+
 } // namespace fl

@@ -62,6 +62,8 @@ public:
     // The rows the statement changed or returned (its command status), known once next() has
     // returned false; 0 for a statement that reports none.
     int rowsAffected() const { return m_affected; }
+    // The whole row at once: each column's text and length, a null pointer for NULL.
+    void row(const char** values, int* lengths) const;
 
 private:
     [[noreturn]] void fail(pg_result* r);

@@ -241,6 +241,41 @@ private slots:
             QCOMPARE(s.value(i, 3).toDate(), QDate(2020, 1, 1).addDays(i));
         }
     }
+
+    void largeListsLiveInMappedPages() {
+        // past 262,144 rows the row index, and past a few MB the rows, are mapped outside the heap;
+        // one value is larger than a whole block
+        const std::size_t before = fl::pages::mappedBytes();
+        const QByteArray wide(3 << 20, 'x');
+        {
+            RowStore s;
+            s.setColumns({kInt4, kText});
+            const int n = 300000;
+            for (int i = 0; i < n; ++i) {
+                const QByteArray id = QByteArray::number(i);
+                const QByteArray text = i == 1000 ? wide : "rând " + id;
+                const char* values[] = {id.constData(), i % 7 ? text.constData() : nullptr};
+                const int lengths[] = {int(id.size()), i % 7 ? int(text.size()) : 0};
+                s.appendText(values, lengths);
+            }
+            QVERIFY(fl::pages::mappedBytes() >= before + (std::size_t(8) << 20));
+            QCOMPARE(s.size(), n);
+            for (int i = 1; i < n; i += 4999) {
+                QCOMPARE(s.value(i, 0).toInt(), i);
+                if (i % 7) QCOMPARE(s.value(i, 1).toString(), QStringLiteral("rând %1").arg(i));
+                else QVERIFY(s.value(i, 1).isNull());
+            }
+            QCOMPARE(s.value(1000, 1).toString().size(), wide.size());
+            s.move(n - 1, 0);
+            s.removeAt(1);
+            QCOMPARE(s.value(0, 0).toInt(), n - 1);
+            QCOMPARE(s.value(1, 0).toInt(), 1);
+            QCOMPARE(s.size(), n - 1);
+            s.keepIf([](int r) { return r % 2 == 0; });
+            QCOMPARE(s.size(), n / 2);
+        }
+        QCOMPARE(fl::pages::mappedBytes(), before);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstRowStore)
