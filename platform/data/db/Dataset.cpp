@@ -269,8 +269,27 @@ void openTogether(const QList<Dataset*>& datasets) {
 QString SqlCommand::sqlText() const { return joinSqlLines(m_lines); }
 
 int SqlCommand::exec() {
-    QSqlQuery q = runSql(*m_connection, sqlText(), m_params);
-    return q.numRowsAffected();
+    const PositionalSql p = toPositional(sqlText(), true);
+    if (p.names.isEmpty()) {
+        // without parameters the driver's plain query, which may hold several statements
+        QSqlQuery q = runSql(*m_connection, sqlText(), m_params);
+        return q.numRowsAffected();
+    }
+    // With parameters one round trip through libpq, the values sent as the datasets send theirs;
+    // the driver's prepared statement would take three (prepare, execute, deallocate).
+    const int timeoutSeconds = m_connection->params().commandTimeoutSeconds;
+    PGconn* conn = libpqHandle(*m_connection);
+    while (PGresult* r = PQgetResult(conn)) PQclear(r);  // what a forward-only query of the driver left unread
+    const QList<QByteArray> binds = parameterTexts(p.names, m_params);
+    std::vector<const char*> values;
+    for (const QByteArray& v : binds) values.push_back(v.isNull() ? nullptr : v.constData());
+    const QByteArray text = p.text.toUtf8();
+    PGresult* r = PQexecParams(conn, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throwLibpqError(conn, r, timeoutSeconds);
+    const int changed = QByteArray(PQcmdTuples(r)).toInt();
+    PQclear(r);
+    return changed;
 }
 
 int SqlCommand::execCancellable(const QString& waitText) {
