@@ -17,11 +17,26 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace fl {
+
+namespace {
+// The item under the mouse is written in blue (a selected one keeps its highlighted text).
+class HoverBlueDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->state & QStyle::State_MouseOver) option->palette.setColor(QPalette::Text, QColor(0x00, 0x00, 0xFF));
+    }
+};
+} // namespace
 
 TfrmMenuFundarelista::TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent)
     : QMainWindow(parent), dsMeniu(&dm.pgConn, QStringLiteral("dsMeniu")), m_dm(dm) {
@@ -37,13 +52,25 @@ TfrmMenuFundarelista::TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent)
     TreeView1->setHeaderHidden(true);
     TreeView1->setIndentation(19);
     TreeView1->setMouseTracking(true);
-    TreeView1->setStyleSheet(QStringLiteral("QTreeView { background: #FFFFD9; }"
-                                            "QTreeView::item:hover { color: #0000FF; text-decoration: underline; }"));
+    // Colours by palette rather than a style sheet: a sheet's parse and repolish cost the start-up
+    // more than the rest of the window. The window role colours the frame as the sheet did.
+    const QColor background(0xFF, 0xFF, 0xD9);
+    QPalette treeColours = TreeView1->palette();
+    treeColours.setColor(QPalette::Base, background);
+    treeColours.setColor(QPalette::Window, background);
+    TreeView1->setPalette(treeColours);
+    TreeView1->setItemDelegate(new HoverBlueDelegate(TreeView1));
     Label1 = new QLabel(QStringLiteral("QUVw Fundarelista XE v.14.04.2025 12:00"), client);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setFixedHeight(16);
-    Label1->setStyleSheet(QStringLiteral("QLabel { background: #EDB712; font-weight: bold; }"));
+    QPalette labelColours = Label1->palette();
+    labelColours.setColor(QPalette::Window, QColor(0xED, 0xB7, 0x12));
+    Label1->setPalette(labelColours);
+    Label1->setAutoFillBackground(true);
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
     layout->addWidget(TreeView1, 1);
     layout->addWidget(Label1);
     setCentralWidget(client);
