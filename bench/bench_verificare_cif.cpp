@@ -203,14 +203,27 @@ int main(int argc, char** argv) {
         auto* tp = qobject_cast<fl::partners::TfrmPart*>(part);
         fl::Dataset& ds = tp->dsPart;
         const int bigRows = ds.rowCount();
-        ds.setCurrentRow(ds.rowCount() / 2);
-        const double post = timed([&] {
-            ds.edit();
-            ds.setValue(QStringLiteral("telefon"), QStringLiteral("0700 000 001"));
-            ds.post();
-            QApplication::processEvents();
-        });
-        // the same post on a list of 1,000 partners
+        // Each list's posts are timed after one untimed post on it: the first post of a window
+        // reads its table's columns from the catalogue and warms the server's plans, a cost paid
+        // once whatever the list's size, which the list read second would otherwise find paid.
+        // The rows posted lie far apart, so that the grid moves to each as the operator's jump would.
+        constexpr int kPosts = 5;
+        const auto posts = [&](const QString& phone) {
+            std::vector<double> ms;
+            for (int i = 0; i <= kPosts; ++i) {
+                ds.setCurrentRow((ds.rowCount() / 2 + i * (ds.rowCount() / (kPosts + 2))) % ds.rowCount());
+                const double one = timed([&] {
+                    ds.edit();
+                    ds.setValue(QStringLiteral("telefon"), phone + QString::number(i));
+                    ds.post();
+                    QApplication::processEvents();
+                });
+                if (i > 0) ms.push_back(one);
+            }
+            return ms;
+        };
+        const std::vector<double> bigPosts = posts(QStringLiteral("0700 000 1"));
+        // the same posts on a list of 1,000 partners
         part->hide();
         part->replaceListSql({QStringLiteral("select *,"), QStringLiteral("o_gen_is_valid_cui(cod_cci) as cui_corect "),
                               QStringLiteral("from partener"), QStringLiteral("where partener_id_ext < 1000"),
@@ -218,15 +231,9 @@ int main(int argc, char** argv) {
         ds.open();
         part->show();
         QApplication::processEvents();
-        ds.setCurrentRow(ds.rowCount() / 2);
-        const double smallPost = timed([&] {
-            ds.edit();
-            ds.setValue(QStringLiteral("telefon"), QStringLiteral("0700 000 002"));
-            ds.post();
-            QApplication::processEvents();
-        });
-        targets.ratio(QStringLiteral("partner editor's post on %1 vs on 1,000 partners").arg(bigRows).toStdString(), post, smallPost, "<=",
-                      1.5);
+        const std::vector<double> smallPosts = posts(QStringLiteral("0700 000 2"));
+        targets.ratio(QStringLiteral("partner editor's post on %1 vs on 1,000 partners").arg(bigRows).toStdString(), bigPosts,
+                      smallPosts, "<=", 1.5);
     } catch (const fl::OperatorError& e) {
         std::fprintf(stderr, "bench_verificare_cif: %s\n", qPrintable(e.message()));
         return 1;
