@@ -169,13 +169,13 @@ int main(int argc, char** argv) {
             bareConn.exec(QStringLiteral("update partener\n"
                                          "set da_nu_platitor_tva = v.da_nu_platitor_tva,\n"
                                          "    atribut_fiscal = case when v.da_nu_platitor_tva then 'RO' else '' end,\n"
-                                         "    cod_cci = case when v.da_nu_platitor_tva then 'RO' else '' end\n"
-                                         "              || (o_cui_atribut_fiscal(partener.cod_cci)).pcui\n"
+                                         "    cod_cci = case when v.da_nu_platitor_tva then 'RO' else '' end || v.cod_cci\n"
                                          "from verif_partener v\n"
                                          "where v.emitent = $1\n"
                                          "  and partener.partener = v.partener_original\n"
                                          "  and v.da_nu_platitor_tva is not null\n"
-                                         "  and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva"),
+                                         "  and v.da_nu_platitor_tva_original <> v.da_nu_platitor_tva\n"
+                                         "  and romanian_fiscal_digits(partener.cod_cci) = v.cod_cci"),
                           {op});
             bareConn.exec(QStringLiteral("rollback"));
         });
