@@ -239,7 +239,8 @@ bool FilterMatcher::testHeldText(const Cond& c, QByteArrayView utf8) const {
     // A prefix is decided by as many characters as it has: the rest is not read.
     const bool prefix = c.prefixOnly && (c.op == FilterOp::Like || c.op == FilterOp::NotLike);
     const qsizetype n = prefix ? std::min(utf8.size(), c.text.size()) : utf8.size();
-    if (m_folded.size() < std::size_t(n)) m_folded.resize(std::size_t(n));
+    // never a null view, even when empty: a null text starts with no empty one
+    if (m_folded.size() <= std::size_t(n)) m_folded.resize(std::size_t(n) + 1);
     for (qsizetype i = 0; i < n; ++i) {
         const auto b = static_cast<unsigned char>(utf8[i]);
         if (b >= 0x80) return testShown(c, QString::fromUtf8(utf8));

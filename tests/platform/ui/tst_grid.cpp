@@ -193,6 +193,9 @@ private slots:
         const int isNull = int(fl::FilterOp::IsNull), notNull = int(fl::FilterOp::IsNotNull);
         QTest::newRow("prefix in capitals, any case") << "nume" << like << QVariant("ANCA%") << true << QStringList{"4", "5"};
         QTest::newRow("prefix in capitals, case kept") << "nume" << like << QVariant("ANCA%") << false << QStringList{};
+        QTest::newRow("empty pattern, as a cleared filter box") << "nume" << like << QVariant("") << true
+                                                               << QStringList{"1", "2", "3", "4", "5", "6"};
+        QTest::newRow("only a percent sign") << "nume" << like << QVariant("%") << false << QStringList{"1", "2", "3", "4", "5", "6"};
         QTest::newRow("prefix longer than a name") << "nume" << like << QVariant("anax%") << true << QStringList{};
         QTest::newRow("not like, any case") << "nume" << notLike << QVariant("an%") << true << QStringList{"1", "2", "6"};
         QTest::newRow("text before, case kept") << "nume" << lt << QVariant("B") << false << QStringList{"3", "5"};
