@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <string>
@@ -44,7 +45,43 @@ void refuseBadInput(const QStringList& cifList, const QDate& date) {
                                  .arg(cifList.at(i)));
 }
 
-QString ask(const AnafListSettings& s, const QStringList& codes, const QDate& date, QNetworkAccessManager& manager) {
+// At most a short line of what the service answered, for "Detaliu tehnic:": the text of a page
+// without its markup, on one line.
+QString bodyLine(const QByteArray& body) {
+    constexpr qsizetype kLongest = 150;
+    QString text = QString::fromUtf8(body.left(4096));
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>?"));
+    if (text.trimmed().startsWith(QLatin1Char('<'))) text.replace(markup, QStringLiteral(" "));
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) c = QLatin1Char(' ');
+    text = text.simplified();
+    if (text.size() > kLongest) text = text.left(kLongest - 3) + QStringLiteral("...");
+    return text;
+}
+
+[[noreturn]] void failWith(const QString& sentence, const HttpResponse& response) {
+    const QString detail = bodyLine(response.body);
+    throw NetError(sentence + QStringLiteral(" Nu s-a preluat nimic.") +
+                       (detail.isEmpty() ? QString() : QStringLiteral(" Detaliu tehnic: ") + detail),
+                   response.status);
+}
+
+const QString kFailed = QStringLiteral("Lista de coduri fiscale nu a putut fi verificata la ANAF. ");
+
+// The service's answer is JSON with 200, or with 404 (its "no code found"); anything else is said
+// with its HTTP status.
+void checkAnswer(const QUrl& url, const HttpResponse& response) {
+    const bool json = anaf::isJson(response, anaf::ContentTypeRule::ParametersAllowed);
+    if (json && (response.status == 200 || response.status == 404)) return;
+    if (response.status != 200) failWith(kFailed + httpStatusMessage(url, response.status), response);
+    const QByteArray type = response.header("Content-Type");
+    failWith(kFailed + QStringLiteral("Serverul %1 a raspuns cu HTTP 200, dar cu un continut care nu este JSON (%2).")
+                           .arg(url.port() > 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host(),
+                                type.isEmpty() ? QStringLiteral("tip nedeclarat") : QString::fromLatin1(type)),
+             response);
+}
+
+HttpResponse ask(const AnafListSettings& s, const QStringList& codes, const QDate& date, QNetworkAccessManager& manager) {
     const int limitMs = (s.timeoutSeconds > 0 ? s.timeoutSeconds : 30) * 1000;
     HttpRequest request;
     request.url = s.url;
@@ -66,7 +103,8 @@ QString ask(const AnafListSettings& s, const QStringList& codes, const QDate& da
                 continue;
             }
         }
-        return anaf::checkedAnswer(response, anaf::ContentTypeRule::ParametersAllowed);
+        checkAnswer(request.url, response);
+        return response;
     }
 }
 
@@ -107,7 +145,8 @@ bool askPart(const AnafListSettings& s, const QStringList& codes, const QDate& d
              std::string& found, std::string& notFound, QString& firstAnswer) {
     QStringList missing = codes;
     for (int round = 0; round < 2 && !missing.isEmpty(); ++round) {
-        const QString answerText = ask(s, missing, date, manager);
+        const HttpResponse response = ask(s, missing, date, manager);
+        const QString answerText = QString::fromUtf8(response.body);
         if (round == 0) firstAnswer = answerText;
         QSet<QString> answered;
         try {
@@ -116,7 +155,9 @@ bool askPart(const AnafListSettings& s, const QStringList& codes, const QDate& d
             appendElements(answer, "found", found, answered);
             appendElements(answer, "notFound", notFound, answered);
         } catch (const std::exception&) {
-            throw NetError(QStringLiteral("EROARE - Raspuns ANAF = ") + answerText);
+            failWith(kFailed + QStringLiteral("Raspunsul (HTTP %1) nu este documentul JSON asteptat, cu listele found si notFound.")
+                                   .arg(response.status),
+                     response);
         }
         missing.removeIf([&](const QString& c) { return answered.contains(anaf::jsonNumber(c)); });
         if (round == 0 && missing.isEmpty()) return true;

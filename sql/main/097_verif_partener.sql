@@ -15,8 +15,8 @@ create table verif_partener (
 ) partition by list (emitent);
 
 -- o_verif_partener_preluare: replaces the operator's rows with today's active legal-person
--- partners, each with the digits it is asked as (null for a foreign or malformed code, which is
--- not asked). The rows go into a new table, keyed once they are all in, which then takes the place
+-- partners, each with the digits it is asked as (null for a malformed code, or any code of a
+-- partner whose country is set and is not Romania: neither is asked). The rows go into a new table, keyed once they are all in, which then takes the place
 -- of the operator's partition: deleting a million rows and inserting as many through the key
 -- costs several times that. The other operators' partitions are not touched; the parent is held
 -- only for the exchange at the end.
@@ -39,7 +39,8 @@ begin
                 cast(cod_cci as text)  as cod_cci_original,
                 da_nu_platitor_tva    as da_nu_platitor_tva_original,
                 partener              as partener_original,
-                cast(romanian_fiscal_digits(cod_cci) as character varying(20)) as cod_cci,
+                cast(case when coalesce(btrim(tara), '''') in ('''', ''RO'')
+                          then romanian_fiscal_digits(cod_cci) end as character varying(20)) as cod_cci,
                 cast(null as character varying(200)) as partener,
                 cast(null as boolean) as da_nu_platitor_tva,
                 cast(null as timestamp) as cand,

@@ -45,6 +45,15 @@ QByteArray listBody(const QStringList& numbers, const QDate& d) {
     return b + "]";
 }
 
+// What the list raises for an answer that is not the service's: what failed, in words, then a
+// short line of the answer.
+QString failure(const QString& what, const QString& detail) {
+    return QStringLiteral("Lista de coduri fiscale nu a putut fi verificata la ANAF. ") + what + QStringLiteral(" Nu s-a preluat nimic.") +
+           (detail.isEmpty() ? QString() : QStringLiteral(" Detaliu tehnic: ") + detail);
+}
+const QString kMaintenance = QStringLiteral("Mentenanta sistem Mentenanta sistem Ne cerem scuze, serviciul este momentan indisponibil "
+                                            "din cauza lucrarilor de mentenanta.");
+
 qint64 msBetween(const FakeAnaf::Request& a, const FakeAnaf::Request& b) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(b.at - a.at).count();
 }
@@ -62,6 +71,7 @@ class TestAnafList : public QObject {
         QSettings s(qEnvironmentVariable("FUNDARELISTA_SETTINGS"), QSettings::IniFormat);
         s.setValue(key, v);
     }
+    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(QUrl(fake.url()).port()); }
     Outcome query(const QStringList& list, const QDate& d) {
         Outcome o;
         try {
@@ -236,7 +246,8 @@ private slots:
         const Outcome o = query(codes(250), date);
         QCOMPARE(fake.count(), 2);
         QVERIFY(!o.ok);
-        QCOMPARE(o.raised, QStringLiteral("EROARE - Raspuns ANAF = <html><body>Internal Server Error</body></html>"));
+        QCOMPARE(o.raised, failure(QStringLiteral("Serverul %1 a raspuns cu eroarea HTTP 500 (eroare interna a serverului).").arg(server()),
+                                   QStringLiteral("Internal Server Error")));
         QCOMPARE(o.errMsg, o.raised);
         QCOMPARE(o.answer, QString());
     }
@@ -319,19 +330,25 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("retryAfter");
         QTest::addColumn<QList<int>>("pausesMs");  // between the requests sent
-        QTest::addColumn<QString>("raisedPrefix");
+        QTest::addColumn<QString>("raised");  // %1: the server
         const QByteArray tooMany = "{\"message\":\"Too Many Requests\"}";
         const QByteArray html = anafFixture(QStringLiteral("anaf_maintenance.html"));
+        const QString refused429 = failure(QStringLiteral("Serverul %1 a raspuns cu eroarea HTTP 429 (prea multe cereri intr-un timp scurt)."),
+                                           QString::fromUtf8(tooMany));
         QTest::newRow("429 asking for a second") << 429 << "application/json" << tooMany << QByteArray("1")
-                                                 << QList<int>{1000, 1000, 1000} << "EROARE - Raspuns ANAF (HTTP 429) = ";
+                                                 << QList<int>{1000, 1000, 1000} << refused429;
         QTest::newRow("429 naming no pause") << 429 << "application/json" << tooMany << QByteArray()
-                                             << QList<int>{1000, 2000, 4000} << "EROARE - Raspuns ANAF (HTTP 429) = ";
+                                             << QList<int>{1000, 2000, 4000} << refused429;
         QTest::newRow("503 maintenance page") << 503 << "text/html" << html << QByteArray("1") << QList<int>{1000, 1000, 1000}
-                                              << "EROARE - Raspuns ANAF = ";
+                                              << failure(QStringLiteral("Serverul %1 a raspuns cu eroarea HTTP 503 (serviciul nu este "
+                                                                        "disponibil momentan)."),
+                                                         kMaintenance);
         QTest::newRow("429 asking for an hour") << 429 << "application/json" << tooMany << QByteArray("3600") << QList<int>{}
-                                                << "EROARE - Raspuns ANAF (HTTP 429) = ";
+                                                << refused429;
         QTest::newRow("500 is no pause") << 500 << "application/json" << QByteArray("{\"cod\":500}") << QByteArray("1")
-                                         << QList<int>{} << "EROARE - Raspuns ANAF (HTTP 500) = ";
+                                         << QList<int>{}
+                                         << failure(QStringLiteral("Serverul %1 a raspuns cu eroarea HTTP 500 (eroare interna a serverului)."),
+                                                    QStringLiteral("{\"cod\":500}"));
     }
     void refusalsAreWaitedOutAFewTimes() {
         QFETCH(int, status);
@@ -339,11 +356,11 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, retryAfter);
         QFETCH(QList<int>, pausesMs);
-        QFETCH(QString, raisedPrefix);
+        QFETCH(QString, raised);
         fake.answer({status, contentType.toStdString(), body.toStdString(), 0, retryAfter.toStdString()});
         const Outcome o = query({QStringLiteral("18938573")}, date);
         QVERIFY(!o.ok);
-        QCOMPARE(o.raised, raisedPrefix + QString::fromUtf8(body));
+        QCOMPARE(o.raised, raised.arg(server()));
         QCOMPARE(o.answer, QString());
         const std::vector<FakeAnaf::Request> rs = fake.requests();
         QCOMPARE(rs.size(), size_t(pausesMs.size() + 1));
@@ -388,7 +405,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("contentType");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("raisedPrefix");  // empty: taken as the answer
+        QTest::addColumn<QString>("raised");  // empty: taken as the answer; %1: the server
         const QByteArray found = anafFixture(QStringLiteral("anaf_found.json"));
         const QByteArray html = anafFixture(QStringLiteral("anaf_maintenance.html"));
         const QByteArray page404 = "<html><head><title>404 Not Found</title></head><body>/PlatitorTvaRest/api/v1/ws/tva</body></html>";
@@ -397,26 +414,47 @@ private slots:
         QTest::newRow("404 with the service's JSON") << 404 << "application/json"
                                                      << anafFixture(QStringLiteral("anaf_notfound_404.json")).replace("24187730", "18938573")
                                                      << "";
-        QTest::newRow("404 page at the retired path") << 404 << "text/html" << page404 << "EROARE - Raspuns ANAF = ";
-        QTest::newRow("maintenance page with 200") << 200 << "text/html; charset=utf-8" << html << "EROARE - Raspuns ANAF = ";
+        // what failed said in words, with the status, and at most a short line of the answer
+        QTest::newRow("404 page at the retired path")
+            << 404 << "text/html" << page404
+            << failure(QStringLiteral("Serverul %1 a raspuns cu eroarea HTTP 404 (adresa nu exista pe server)."),
+                       QStringLiteral("404 Not Found /PlatitorTvaRest/api/v1/ws/tva"));
+        QTest::newRow("maintenance page with 200")
+            << 200 << "text/html; charset=utf-8" << html
+            << failure(QStringLiteral("Serverul %1 a raspuns cu HTTP 200, dar cu un continut care nu este JSON (text/html; charset=utf-8)."),
+                       kMaintenance);
         QTest::newRow("500 with JSON") << 500 << "application/json" << QByteArray("{\"cod\":500}")
-                                       << "EROARE - Raspuns ANAF (HTTP 500) = ";
+                                       << failure(QStringLiteral("Serverul %1 a raspuns cu eroarea HTTP 500 (eroare interna a serverului)."),
+                                                  QStringLiteral("{\"cod\":500}"));
+        QByteArray trace;
+        for (int i = 0; i < 200; ++i) trace += "\tat ro.anaf.ws.Tva.line" + QByteArray::number(i) + "(Tva.java)\r\n";
+        QTest::newRow("500 with a long trace")
+            << 500 << "text/plain" << trace
+            << failure(QStringLiteral("Serverul %1 a raspuns cu eroarea HTTP 500 (eroare interna a serverului)."),
+                       QString::fromLatin1(trace).simplified().left(147) + QStringLiteral("..."));
+        QTest::newRow("200 JSON of another shape")
+            << 200 << "application/json" << QByteArray("[\"found\"]")
+            << failure(QStringLiteral("Raspunsul (HTTP 200) nu este documentul JSON asteptat, cu listele found si notFound."),
+                       QStringLiteral("[\"found\"]"));
+        QTest::newRow("200 without a content type")
+            << 200 << "" << QByteArray("")
+            << failure(QStringLiteral("Serverul %1 a raspuns cu HTTP 200, dar cu un continut care nu este JSON (tip nedeclarat)."), QString());
     }
     void answers() {
         QFETCH(int, status);
         QFETCH(QString, contentType);
         QFETCH(QByteArray, body);
-        QFETCH(QString, raisedPrefix);
+        QFETCH(QString, raised);
         fake.answer({status, contentType.toStdString(), body.toStdString(), 0, {}});
         const Outcome o = query({QStringLiteral("18938573")}, date);
-        if (raisedPrefix.isEmpty()) {
+        if (raised.isEmpty()) {
             QCOMPARE(o.raised, QString());
             QVERIFY(o.ok);
             QCOMPARE(o.errMsg, QStringLiteral("fara mesaj"));
             QCOMPARE(o.answer.toUtf8(), body);
         } else {
             QVERIFY(!o.ok);
-            QCOMPARE(o.raised, raisedPrefix + QString::fromUtf8(body));
+            QCOMPARE(o.raised, raised.contains(QLatin1String("%1")) ? raised.arg(server()) : raised);
             QCOMPARE(o.errMsg, o.raised);
             QCOMPARE(o.answer, QString());
         }

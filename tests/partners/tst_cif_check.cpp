@@ -274,12 +274,13 @@ private slots:
             QString asked;          // the digits sent; empty: never sent
             QString codeAfter;      // null: the row as it was
             bool statusAfter;
+            QString country = {};   // tara; null: not set
         };
         const QString nbsp = QString(QChar(0x00A0)), narrow = QString(QChar(0x202F));
         const QList<Case> cases{
             {QStringLiteral("RO 12345678"), QStringLiteral("RO"), false, QStringLiteral("12345678"), QStringLiteral("RO12345678"), true},
-            {QStringLiteral("ro 123 456 78"), QString(), false, QStringLiteral("12345678"), QStringLiteral("RO12345678"), true},
-            {QStringLiteral("12.345.678"), QString(), false, QStringLiteral("12345678"), QStringLiteral("RO12345678"), true},
+            {QStringLiteral("ro 123 456 78"), QString(), false, QStringLiteral("12345678"), QStringLiteral("RO12345678"), true, QStringLiteral("RO")},
+            {QStringLiteral("12.345.678"), QString(), false, QStringLiteral("12345678"), QStringLiteral("RO12345678"), true, QStringLiteral("")},
             {QStringLiteral("RO-45678123\n"), QStringLiteral("RO"), true, QStringLiteral("45678123"), QStringLiteral("45678123"), false},
             {QStringLiteral("RO") + nbsp + QStringLiteral("45678124"), QString(), false, QStringLiteral("45678124"), QStringLiteral("RO45678124"), true},
             {QStringLiteral("RO") + narrow + QStringLiteral("45 678 125\r\n"), QStringLiteral("RO"), true, QStringLiteral("45678125"), QString(), true},
@@ -292,12 +293,18 @@ private slots:
             {QStringLiteral("123A45678"), QString(), false, QString(), QString(), false},
             {QStringLiteral("RO 123 456 789 01"), QString(), false, QString(), QString(), false},
             {QString(""), QString(), false, QString(), QString(), false},
+            // a foreign partner is never asked as Romanian, whatever its code looks like
+            {QStringLiteral("812345678"), QString(), false, QString(), QString(), false, QStringLiteral("DE")},
+            {QStringLiteral("RO 12345678"), QStringLiteral("RO"), false, QString(), QString(), false, QStringLiteral("HU")},
+            {QStringLiteral("45678123"), QString(), true, QString(), QString(), true, QStringLiteral("BG ")},
         };
         QList<std::tuple<QString, QString, bool>> rows;
         for (int i = 0; i < cases.size(); ++i) rows.append({name(i), cases[i].code, cases[i].stored});
         partners(rows);
         for (int i = 0; i < cases.size(); ++i)
-            db().exec(QStringLiteral("update partener set atribut_fiscal = %1 where partener = %2").arg(sq(cases[i].attribute), sq(name(i))));
+            db().exec(QStringLiteral("update partener set atribut_fiscal = %1, tara = %2 where partener = %3")
+                          .arg(sq(cases[i].attribute), cases[i].country.isNull() ? QStringLiteral("null") : sq(cases[i].country),
+                               sq(name(i))));
         fake.company("12345678", FakeCompanyData::full("12345678", "FIRMA 12345678", "true"));
         fake.company("45678123", FakeCompanyData::full("45678123", "FIRMA 45678123", "false"));
         fake.company("45678124", FakeCompanyData::full("45678124", "FIRMA 45678124", "true"));

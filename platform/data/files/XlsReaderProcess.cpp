@@ -24,12 +24,37 @@ namespace {
 
 constexpr rlim_t kMaxMemory = rlim_t(1) << 30;
 constexpr rlim_t kMaxSeconds = 60;
-// The time the program may spend waiting for the child over the whole read, however it writes.
-constexpr int kMaxWaitMs = 60'000;
+// The whole read's time, the child's answer and the program's handling of it alike.
+constexpr int kMaxReadMs = 60'000;
+// The most text a cell's file bytes do not pay for: a number's text (a date, 15 digits, a padded
+// code).
+constexpr qint64 kCellText = 1024;
 // The most a row or a sheet name can hold that its file bytes do not pay for: the cell words and
-// a number's text (a date, 15 digits, a padded code) in each of the 256 cells.
-constexpr qint64 kFrameAllowance = 1024 + XlsReader::kMaxColumns * (4 + 1024);
+// a number's text in each of the 256 cells.
+constexpr qint64 kFrameAllowance = 1024 + XlsReader::kMaxColumns * (4 + kCellText);
 constexpr int kMaxRow = 65'536;
+
+QString g_testProgram;
+int g_testReadMs = 0;
+
+// What a file can make the child send. Each kind of frame is bounded by the fewest bytes of the
+// file that make one, and the text by what the bytes can spell (3 bytes of UTF-8 each).
+struct AnswerBounds {
+    explicit AnswerBounds(qint64 fileBytes)
+        : text(3 * fileBytes + kFrameAllowance),
+          strings(fileBytes / 3),                                   // an SST string: its length and flags
+          sheets(qMax<qint64>(1, fileBytes / 12)),                  // a BOUNDSHEET record
+          cells(fileBytes / 6),                                     // one of a MULRK's cells
+          rows(qMin<qint64>(kMaxRow, cells)),                       // each ends with a cell
+          answer(5 * (strings + sheets + rows + 3) + 4 + 3 * text + rows * (8 + 4 * XlsReader::kMaxColumns) +
+                 cells * kCellText) {}
+    qint64 text;     // of all shared strings, of all sheet names, of the cells' own text beyond kCellText each
+    qint64 strings;  // shared strings
+    qint64 sheets;
+    qint64 cells;    // cells that are not empty
+    qint64 rows;
+    qint64 answer;   // bytes of the whole answer, frames and lengths
+};
 
 quint32 u32(const char* p) {
     quint32 v = 0;
@@ -50,8 +75,8 @@ QString utf8Text(QByteArrayView bytes) {
 }
 
 // One run of the child, its answer read frame by frame as the child's output comes, while the
-// program's events run (WorkbookWait); the time spent waiting counts against the whole read's
-// limit, the time the frames' handler takes does not.
+// program's events run (WorkbookWait). The whole run counts against the read's time limit, and
+// the answer's bytes against what the file can make.
 class ChildRun {
 public:
     // Hands on a frame but the last ('D'); returns false to stop.
@@ -63,6 +88,8 @@ public:
         const qint64 fileBytes = QFileInfo(path).size();
         if (fileBytes > kMaxFileBytes) fail(QStringLiteral("the file is larger than the reader takes"));
         m_maxFrame = 3 * fileBytes + kFrameAllowance;
+        m_maxAnswer = AnswerBounds(fileBytes).answer;
+        m_maxReadMs = g_testReadMs > 0 ? g_testReadMs : kMaxReadMs;
         m_child.setProgram(program());
         m_child.setArguments(QStringList(arguments) << path);
         m_child.setStandardInputFile(QProcess::nullDevice());
@@ -95,11 +122,11 @@ public:
     // the handler asked to stop, or the read was cancelled. Throws WorkbookError.
     bool step() {
         if (m_done || m_wait.cancelled()) return true;
-        const qint64 waited = m_clock.elapsed() - m_handling;
-        if (waited >= kMaxWaitMs) {
+        const qint64 spent = m_clock.elapsed();
+        if (spent >= m_maxReadMs) {
             stop();
             fail(m_answered ? QStringLiteral("timed out: did not end after its answer")
-                            : QStringLiteral("timed out: no whole answer within %1 s").arg(kMaxWaitMs / 1000));
+                            : QStringLiteral("timed out: no whole answer within %1 s").arg(m_maxReadMs / 1000.0));
         }
         if (m_answered) {
             if (m_child.bytesAvailable() > 0) {
@@ -107,6 +134,11 @@ public:
                 fail(QStringLiteral("wrote on after its answer"));
             }
         } else {
+            m_received += m_child.bytesAvailable();
+            if (m_received > m_maxAnswer) {
+                stop();
+                fail(QStringLiteral("sent more than the file can make (%1 bytes)").arg(m_received));
+            }
             m_buffer += m_child.readAllStandardOutput();
             if (frames()) return true;
             if (std::exchange(m_sliced, false)) return false;  // frames still in the buffer
@@ -116,7 +148,7 @@ public:
             finish();
             return m_done = true;
         }
-        m_deadline.start(int(kMaxWaitMs - waited));
+        m_deadline.start(int(m_maxReadMs - spent));
         return false;
     }
 
@@ -133,11 +165,12 @@ private:
     QProcess m_child;
     QTimer m_deadline;
     QElapsedTimer m_clock;
-    qint64 m_handling = 0;  // ms spent in the handler
+    int m_maxReadMs = kMaxReadMs;
     bool m_answered = false;
     bool m_sliced = false;
     QByteArray m_buffer;
     qint64 m_maxFrame = 0;
+    qint64 m_received = 0, m_maxAnswer = 0;
     bool m_done = false;
 
     [[noreturn]] void fail(const QString& why) const {
@@ -168,11 +201,7 @@ private:
                 m_buffer.clear();
                 return false;
             }
-            QElapsedTimer handling;
-            handling.start();
-            const bool more = m_frame(type, body);
-            m_handling += handling.elapsed();
-            if (!more) {
+            if (!m_frame(type, body)) {
                 stop();
                 return m_done = true;
             }
@@ -228,7 +257,13 @@ void run(const QString& path, const QStringList& arguments, const ChildRun::Fram
 
 } // namespace
 
+void setTestChild(const QString& path, int maxReadMs) {
+    g_testProgram = path;
+    g_testReadMs = maxReadMs;
+}
+
 QString program() {
+    if (!g_testProgram.isEmpty()) return g_testProgram;
     if (QCoreApplication::instance()) {
         const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/fundarelista-xls-reader");
         if (QFileInfo(beside).isExecutable()) return beside;
@@ -239,14 +274,18 @@ QString program() {
 Contents contents(const QString& path) {
     Contents c;
     bool active = false, locked = false;
+    const AnswerBounds most(QFileInfo(path).size());
+    qint64 nameBytes = 0;
     WorkbookWait wait(path);
     run(path, {QStringLiteral("list")}, [&](char type, QByteArrayView body) {
         if (type == 'S') {
+            nameBytes += body.size();
+            if (c.sheetNames.size() >= most.sheets || nameBytes > most.text) unreadable(path, "more sheets than the file holds");
             c.sheetNames << utf8Text(body);
-        } else if (type == 'A' && body.size() == 4) {
+        } else if (type == 'A' && body.size() == 4 && !active) {
             c.activeSheet = int(u32(body.data()));
             active = true;
-        } else if (type == 'P' && body.isEmpty()) {
+        } else if (type == 'P' && body.isEmpty() && !locked) {
             locked = true;
         } else {
             unreadable(path, "a frame a sheet list does not hold");
@@ -264,13 +303,13 @@ void readSheet(const QString& path, int index, const RowCallback& row) {
     QStringList cells;
     // each once, whatever the cells that name it: the cells share its data
     QList<QString> strings;
-    qint64 stringBytes = 0;
-    const qint64 mostStringBytes = 3 * QFileInfo(path).size() + kFrameAllowance;
+    const AnswerBounds most(QFileInfo(path).size());
+    qint64 stringBytes = 0, cellCount = 0, textCells = 0, textBytes = 0;
     WorkbookWait wait(path);
     run(path, {QStringLiteral("sheet"), QString::number(index)}, [&](char type, QByteArrayView body) {
         if (type == 'T') {
             stringBytes += body.size();
-            if (stringBytes > mostStringBytes) unreadable(path, "more shared text than the file holds");
+            if (strings.size() >= most.strings || stringBytes > most.text) unreadable(path, "more shared strings than the file holds");
             strings << utf8Text(body);
             return true;
         }
@@ -287,6 +326,7 @@ void readSheet(const QString& path, int index, const RowCallback& row) {
             if (end - p < 4) unreadable(path, "a row cut short");
             const quint32 word = u32(p);
             p += 4;
+            if (word != 0xFFFFFFFF && ++cellCount > most.cells) unreadable(path, "more cells than the file holds");
             if (word == 0xFFFFFFFF) {
                 cells << QString();
             } else if (word & 0x80000000u) {
@@ -295,6 +335,8 @@ void readSheet(const QString& path, int index, const RowCallback& row) {
                 cells << strings[qsizetype(n)];
             } else {
                 if (quint64(end - p) < word) unreadable(path, "a cell past its row");
+                textBytes += word;
+                if (textBytes > most.text + ++textCells * kCellText) unreadable(path, "more cell text than the file holds");
                 cells << utf8Text(QByteArrayView(p, qsizetype(word)));
                 p += word;
             }

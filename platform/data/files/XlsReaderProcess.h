@@ -14,7 +14,9 @@
 //   'R' a row: its number and its cell count, 4 bytes each, then per cell a 4-byte word:
 //       0xFFFFFFFF an empty cell, 0x80000000 + n the shared string n, else that many bytes of UTF-8
 //   'P' saved with a password           'D' the answer is whole
-// No frame holds more than the file could make of its bytes, and rows come in order.
+// No frame holds more than the file could make of its bytes, nor do all the frames of a kind
+// together (strings, sheets, cells, their text), and rows come in order. Past a bound, or past the
+// whole read's 60 s, the child is stopped and the file refused.
 #include "WorkbookError.h"
 
 #include <QString>
@@ -41,6 +43,9 @@ void readSheet(const QString& path, int index, const RowCallback& row);
 
 // The child's program: beside the running program, else where the build put it.
 QString program();
+// Tests run a child of their own, and the whole read's time limit in ms (0: the real one); an
+// empty path gives the real child back.
+void setTestChild(const QString& path, int maxReadMs = 0);
 
 // The child's side (XlsReaderChild.cpp): answers the command line ("list" <path>, or "sheet"
 // <index> <path>) on the standard output; returns the exit code (ChildExit).

@@ -448,6 +448,7 @@ void SftpClient::connectNow() {
             case KnownHostsVerdict::Kind::Revoked: judged.verdict = SftpServerKey::Verdict::Revoked; break;
             case KnownHostsVerdict::Kind::Changed: judged.verdict = SftpServerKey::Verdict::Changed; break;
             case KnownHostsVerdict::Kind::OtherType: judged.verdict = SftpServerKey::Verdict::OtherType; break;
+            case KnownHostsVerdict::Kind::Unreadable: judged.verdict = SftpServerKey::Verdict::Unreadable; break;
             case KnownHostsVerdict::Kind::Unknown:
                 judged.verdict = known.read.isEmpty() ? SftpServerKey::Verdict::Unreadable : SftpServerKey::Verdict::Unknown;
                 break;

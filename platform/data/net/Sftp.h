@@ -33,7 +33,8 @@ private:
 
 // The server's host key as the known-hosts files judge it.
 struct SftpServerKey {
-    // Unknown: in none of the files read; Unreadable: no file could be read;
+    // Unknown: in none of the files read; Unreadable: no file could be read, or one could not be
+    // read to its end;
     // Revoked: a "@revoked" line names the key; Certificate: the server offers only host
     // certificates, which are not accepted. Revoked and Certificate are refused whatever the
     // caller accepts.

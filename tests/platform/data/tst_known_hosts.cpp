@@ -36,9 +36,9 @@ const QByteArray kOther = keyText("ssh-ed25519", 'o');      // another key of it
 const QByteArray kRsa = keyText("ssh-rsa", 'r');            // a key of another type
 const QByteArray kName = "[sftp.example.ro]:10023";
 
-// "|1|salt|hash" of `name` as given (ssh hashes the lowercased name)
-QByteArray hashed(const QByteArray& name) {
-    const QByteArray salt = QByteArray(20, 'x');
+// "|1|salt|hash" of `name` as given (ssh hashes the lowercased name); ssh writes salts of 20 bytes
+QByteArray hashed(const QByteArray& name, int saltBytes = 20) {
+    const QByteArray salt = QByteArray(saltBytes, 'x');
     return "|1|" + salt.toBase64() + '|' + QMessageAuthenticationCode::hash(name, salt, QCryptographicHash::Sha1).toBase64();
 }
 
@@ -96,6 +96,13 @@ private slots:
         QTest::newRow("hashed, another port") << QString::fromLatin1(hashed("[sftp.example.ro]:10024")) << n << false;
         QTest::newRow("hashed, bad base64") << "|1|@@@|@@@" << n << false;
         QTest::newRow("hashed, another version") << QString::fromLatin1(hashed(kName)).replace(1, 1, u'2') << n << false;
+        // ssh takes only a salt of 20 bytes, and the name only as it writes it again
+        QTest::newRow("hashed, salt of 16 bytes") << QString::fromLatin1(hashed(kName, 16)) << n << false;
+        QTest::newRow("hashed, salt of 32 bytes") << QString::fromLatin1(hashed(kName, 32)) << n << false;
+        QTest::newRow("hashed, salt without its padding") << QString::fromLatin1(hashed(kName)).replace(u'=', QString()) << n << false;
+        QTest::newRow("begins with a bar, then a star") << "|x,*" << n << false;
+        // a subpattern of 1023 bytes or more ends the list unmatched, whatever came before it
+        QTest::newRow("a subpattern too long") << "*," + QString(1023, u'a') << n << false;
     }
     void fields() {
         QFETCH(QString, field);
@@ -142,9 +149,21 @@ private slots:
         row("type word that is not the key's", n + " ssh-rsa " + kServer.toBase64() + '\n', Kind::Unknown);
         row("bad base64, then the key", n + " ssh-ed25519 AAAA@@@\n" + n + ' ' + kKey + '\n', Kind::Known);
         row("key field missing", n + " ssh-ed25519\n", Kind::Unknown);
-        row("overlong line, then the key", n + ' ' + QByteArray(2 * 1024 * 1024, 'A') + '\n' + n + ' ' + kKey + '\n', Kind::Known);
+        // only blanks and tabs separate; a marker is followed by one; a NUL ends the line
+        row("form feed between host and key", n + '\f' + kKey + '\n', Kind::Unknown);
+        row("vertical tab between host and key", n + '\v' + kKey + '\n', Kind::Unknown);
+        row("carriage return between host and key", n + '\r' + kKey + '\n', Kind::Unknown);
+        row("form feed between type and key", n + " ssh-ed25519\f" + kServer.toBase64() + '\n', Kind::Unknown);
+        row("form feed, then a comment after the key", n + ' ' + kKey + "\fcomentariu\n", Kind::Unknown);
+        row("revoked with a form feed, then a plain line", "@revoked\f" + n + ' ' + kKey + '\n' + n + ' ' + kKey + '\n', Kind::Known);
+        row("NUL after the key", n + ' ' + kKey + QByteArray("\0junk\n", 6), Kind::Known);
+        row("form feed inside the key's base64", n + " ssh-ed25519 " + kServer.toBase64().insert(8, '\f') + '\n', Kind::Known);
+        // a line over the limit makes the file unreadable, and then no key is known
+        row("overlong line, then the key", n + ' ' + QByteArray(2 * 1024 * 1024, 'A') + '\n' + n + ' ' + kKey + '\n', Kind::Unreadable);
         const QByteArray longLine = n + ' ' + QByteArray(1024 * 1024, 'A') + '\n';
-        row("overlong lines, the key between them", "# x\n" + longLine + longLine + n + ' ' + kKey + '\n' + longLine, Kind::Known);
+        row("overlong lines, the key between them", "# x\n" + longLine + longLine + n + ' ' + kKey + '\n' + longLine, Kind::Unreadable);
+        row("overlong revoked line beside a plain line",
+            n + ' ' + kKey + "\n@revoked " + n + ' ' + kKey + ' ' + QByteArray(1024 * 1024, 'c') + '\n', Kind::Unreadable);
     }
     void verdicts() {
         QFETCH(QByteArray, content);
@@ -154,15 +173,20 @@ private slots:
         const fl::KnownHostsLookup found = fl::lookUpKnownHosts({file}, fl::knownHostsName(host, 10023));
         const KnownHostsVerdict v = found.judge(kServer);
         QCOMPARE(int(v.kind), verdict);
-        QCOMPARE(found.read, QStringList{file});
         if (v.kind != Kind::Unknown) QCOMPARE(v.file, file);
-        if (QByteArray(QTest::currentDataTag()).startsWith("overlong lines"))
-            QCOMPARE(found.problems,
-                     QStringList{QStringLiteral("3 linii din %1, prima fiind linia 2, au peste 1 MB si nu au fost citite.").arg(file)});
-        else if (QByteArray(QTest::currentDataTag()).startsWith("overlong line"))
-            QCOMPARE(found.problems, QStringList{QStringLiteral("Linia 1 din %1 are peste 1 MB si nu a fost citita.").arg(file)});
-        else
+        if (verdict != int(Kind::Unreadable)) {
+            QCOMPARE(found.read, QStringList{file});
             QCOMPARE(found.problems, QStringList());
+            return;
+        }
+        // named with its reason, like a file that cannot be read, and none of its lines taken
+        const int line = QByteArray(QTest::currentDataTag()).startsWith("overlong lines") ? 2
+                         : QByteArray(QTest::currentDataTag()).startsWith("overlong revoked") ? 2 : 1;
+        QCOMPARE(found.problems,
+                 QStringList{QStringLiteral("Fisierul de chei cunoscute %1 nu a putut fi citit: linia %2 are peste 1 MB.").arg(file).arg(line)});
+        QVERIFY(found.read.isEmpty());
+        QVERIFY(found.entries.isEmpty());
+        QVERIFY(found.knownKeyTypes().isEmpty());
     }
 
     // The key types the host is known by lead the server's choice of key, as in ssh.
