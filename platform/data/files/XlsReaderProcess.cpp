@@ -49,9 +49,9 @@ QString utf8Text(QByteArrayView bytes) {
     return t;
 }
 
-// One run of the child, its answer read frame by frame as the child's output comes, while the
-// program's events run (WorkbookWait); the time spent waiting counts against the whole read's
-// limit, the time the frames' handler takes does not.
+// One run of the child, its answer read frame by frame as the child's output comes: straight
+// through within a glance, then while the program's events run (WorkbookWait); the time spent
+// waiting counts against the whole read's limit, the time the frames' handler takes does not.
 class ChildRun {
 public:
     // Hands on a frame but the last ('D'); returns false to stop.
