@@ -12,6 +12,7 @@
 #include "platform/ui/forms/CaptionPrefix.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QLabel>
@@ -422,6 +423,7 @@ private slots:
         fl::TfrmMenuFundarelista ahead(*fl::dmQuv, nullptr, &rows);
         QVERIFY(own->tree()->topLevelItemCount() > 0);
         QCOMPARE(nodesOf(ahead.tree()), nodesOf(own->tree()));
+        fltest::renderWindow(&ahead);
         QVERIFY(!ahead.dsMeniu.isOpen() && !rows.isOpen());
         QVERIFY(m_messages.isEmpty());
         fl::CaptionPrefix::uninstall();
