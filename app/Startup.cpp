@@ -31,7 +31,8 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
         return 0;
     }
     using namespace SessionStartup;
-    registerAllForms();
+    // the windows' definitions are built when the menu or a window first asks for one
+    fl::FormRegistry::defineOnFirstUse(registerAllForms);
     installCaptionTranslation();
     fl::installQtRomanian();
     dmQuv = new TdmQuv(&app);
@@ -44,12 +45,14 @@ int runFundarelista(QApplication& app, const QStringList& arguments) {
         dmQuv->conQuv.openInBackground();
         // the font set loads while the logins run instead of after them, at the first window
         QFontMetrics(QApplication::font()).height();
-        readCentralConfig(*dmQuv);
-        dmQuv->pgConQuvGen.openInBackground();  // the main window's first show reads the tax authority's address there
-        // the whole session before the first window: the menu and every window read it
-        handOutSession(*dmQuv, readCheckedSession(*dmQuv, launch));
+        // the whole session before the first window: the menu and every window read it; the
+        // central database's address and the menu's rows come in the same round trip (the
+        // central database itself logs in once the window is shown)
+        fl::Dataset menuRows(&dmQuv->pgConn, QStringLiteral("dsMeniu"));
+        TfrmMenuFundarelista::menuQuery(menuRows, launch.operatorCode);
+        handOutSession(*dmQuv, readCheckedSession(*dmQuv, launch, {&menuRows}));
         if (const QString icon = iconPath(*dmQuv); !icon.isEmpty()) app.setWindowIcon(QIcon(icon));
-        frmMenuFundarelista = new TfrmMenuFundarelista(*dmQuv);
+        frmMenuFundarelista = new TfrmMenuFundarelista(*dmQuv, nullptr, &menuRows);
         // before the message loop, so that a session on screen is always a logged one
         writeLoginLog(*dmQuv, dmQuv->session().operatorCode);
     } catch (const fl::OperatorError& e) {

@@ -38,7 +38,7 @@ protected:
 };
 } // namespace
 
-TfrmMenuFundarelista::TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent)
+TfrmMenuFundarelista::TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent, fl::Dataset* menuRows)
     : QMainWindow(parent), dsMeniu(&dm.pgConn, QStringLiteral("dsMeniu")), m_dm(dm) {
     setObjectName(QStringLiteral("frmMenuFundarelista"));
     setWindowTitle(QStringLiteral("frmMenuFundarelista"));
@@ -82,7 +82,12 @@ TfrmMenuFundarelista::TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent)
     TreeView1->viewport()->installEventFilter(this);
     TreeView1->installEventFilter(this);
 
-    dsMeniu.setSql({
+    // Errors of the build are shown and the window still comes up, as after any failed handler.
+    fl::runAction(this, [this, menuRows] { FormCreate(menuRows); });
+}
+
+void TfrmMenuFundarelista::menuQuery(fl::Dataset& ds, const QString& operatorCode) {
+    ds.setSql({
         QStringLiteral("select a.emitent,"),
         QStringLiteral("a.aplicatie,"),
         QStringLiteral("coalesce(bb.menuquv_lang, b.menuquv) as nod_1,"),
@@ -135,27 +140,28 @@ TfrmMenuFundarelista::TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent)
         QStringLiteral("scv_4,"),
         QStringLiteral("nod_4"),
     });
-    dsMeniu.setReadOnly(true);
-
-    // Errors of the build are shown and the window still comes up, as after any failed handler.
-    fl::runAction(this, [this] { FormCreate(); });
+    ds.setReadOnly(true);
+    ds.setParam(QStringLiteral("emitent"), operatorCode);
+    ds.setParam(QStringLiteral("emitent1"), operatorCode);
 }
 
-void TfrmMenuFundarelista::FormCreate() {
+void TfrmMenuFundarelista::FormCreate(fl::Dataset* menuRows) {
     TreeView1->clear();
 
     const fl::Session& session = m_dm.session();
-    dsMeniu.close();
-    dsMeniu.setParam(QStringLiteral("emitent"), session.operatorCode);
-    dsMeniu.setParam(QStringLiteral("emitent1"), session.operatorCode);
-    dsMeniu.open();
-    if (dsMeniu.isEmpty()) {
-        fl::showMessage(this, QStringLiteral("Nu aveti acordate drepturi detaliate pentru modulul Fundarelista !"));
+    fl::Dataset& rows = menuRows && menuRows->isOpen() ? *menuRows : dsMeniu;
+    if (&rows == &dsMeniu) {
         dsMeniu.close();
+        menuQuery(dsMeniu, session.operatorCode);
+        dsMeniu.open();
+    }
+    if (rows.isEmpty()) {
+        fl::showMessage(this, QStringLiteral("Nu aveti acordate drepturi detaliate pentru modulul Fundarelista !"));
+        rows.close();
         return;
     }
-    m_menu.build(MenuTree::rowsOf(dsMeniu));
-    dsMeniu.close();
+    m_menu.build(MenuTree::rowsOf(rows));
+    rows.close();
     fillTree();
     fl::CaptionPrefix::install(session.database.toUpper());
 }
@@ -209,7 +215,7 @@ void TfrmMenuFundarelista::FormShow() {
 }
 
 void TfrmMenuFundarelista::afterShownOnScreen() {
-    // the central database's login may still be running: the window does not wait for it
+    // after the paint: the central database's first use waits for its login, started at the expose
     if (m_dm.session().anafBaseUrl.isEmpty()) fl::runAction(this, [this] { readTaxAuthorityAddress(); });
 }
 
@@ -235,6 +241,9 @@ bool TfrmMenuFundarelista::eventFilter(QObject* watched, QEvent* e) {
     if (watched == windowHandle() && e->type() == QEvent::Expose && m_shownPending && windowHandle()->isExposed()) {
         // queued: the expose paints the window first
         m_shownPending = false;
+        // the central database is needed only now: its login runs while the window paints, and
+        // its first use waits for it
+        m_dm.pgConQuvGen.openInBackground();
         QMetaObject::invokeMethod(this, [this] { afterShownOnScreen(); }, Qt::QueuedConnection);
     }
     // Enter opens the selected item as a click does; the arrows move as the tree moves them.

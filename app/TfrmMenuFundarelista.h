@@ -17,7 +17,11 @@ class TdmQuv;
 class TfrmMenuFundarelista : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent = nullptr);
+    // `menuRows`: the menu's query already read for the session's operator (menuQuery), taken
+    // instead of opening dsMeniu.
+    explicit TfrmMenuFundarelista(TdmQuv& dm, QWidget* parent = nullptr, fl::Dataset* menuRows = nullptr);
+    // dsMeniu's statement for the operator, on `ds`: start-up reads it with the session's rows.
+    static void menuQuery(fl::Dataset& ds, const QString& operatorCode);
     QTreeWidget* tree() const { return TreeView1; }
     const MenuTree& menu() const { return m_menu; }
     // The code of a tree item (its TIDMenu).
@@ -32,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void FormCreate();
+    void FormCreate(fl::Dataset* menuRows);
     void FormShow();
     void readTaxAuthorityAddress();
     void TreeView1Click();

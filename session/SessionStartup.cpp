@@ -60,7 +60,7 @@ void configureConnections(TdmQuv& dm, const LaunchValues& v) {
 }
 
 void readCentralConfig(TdmQuv& dm) {
-    dm.dsConfig_quv.open();
+    if (!dm.dsConfig_quv.isOpen()) dm.dsConfig_quv.open();
     if (dm.dsConfig_quv.isEmpty()) {
         dm.dsConfig_quv.close();
         throw fl::DbError(QStringLiteral("Tabela config_quv nu are niciun rand: adresa bazei de date centrale lipseste."));
@@ -154,10 +154,20 @@ fl::Session readSession(TdmQuv& dm, const LaunchValues& v) {
     return sessionFromRows(dm, v);
 }
 
-fl::Session readCheckedSession(TdmQuv& dm, const LaunchValues& v) {
+fl::Session readCheckedSession(TdmQuv& dm, const LaunchValues& v, const QList<fl::Dataset*>& alsoRead) {
     fl::Dataset check(&dm.pgConn);
     prepareCheck(check, v);
-    fl::openTogether(QList<fl::Dataset*>{&check} + sessionDatasets(dm, v.operatorCode));
+    dm.dsConfig_quv.close();
+    const QList<fl::Dataset*> session = QList<fl::Dataset*>{&dm.dsConfig_quv, &check} + sessionDatasets(dm, v.operatorCode);
+    try {
+        fl::openTogether(session + alsoRead);
+    } catch (const fl::DbError&) {
+        // what is read along fails where it is used, as if read there; the session's own rows
+        // come first, so they are all open when only that failed
+        for (const fl::Dataset* d : session)
+            if (!d->isOpen()) throw;
+    }
+    readCentralConfig(dm);
     refuseUnlessAccepted(check, v);
     return sessionFromRows(dm, v);
 }

@@ -51,10 +51,10 @@ qint64 importFlightSchedule(Connection& connection, const QString& path, const Q
             if (shown) shown(cells);
             return true;
         }
-        QStringList row = cells.mid(0, 6);
-        copy->addRow(row);
+        copy->addRow(cells);  // cells past the sixth are not loaded
         ++rows;
         if (shown) {
+            QStringList row = cells.mid(0, 6);
             row.resize(6);
             shown(row);
         }

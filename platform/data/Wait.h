@@ -1,6 +1,7 @@
 #pragma once
 // The one way the program's main thread waits for work that ends on its own: an outside call's
 // answer, a job on another thread, a statement the server runs, a pause, a child process.
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QString>
 #include <functional>
@@ -30,6 +31,14 @@ public:
     // which `cancel` must bring about soon. True when the operator cancelled: whatever failure the
     // work then ends with is his cancel, not a fault to report.
     bool run(const std::function<bool()>& done, const std::function<void()>& cancel = {});
+    // Work the main thread does itself, called between two of its shares. Within the glance it
+    // does nothing, so that a short work runs straight through; past it the program's events run
+    // once and the wait window shows, as in run(). True once the operator cancelled: the work
+    // must then end at once.
+    bool between();
+    // Of the glance, counted from the wait's first run() or between(); 0 once it has passed.
+    int glanceLeft();
+    ~Wait();
     // Has done() asked again; from any thread.
     void wake();
     // The receiver of the work's signals (their connections end with the wait).
@@ -39,10 +48,18 @@ public:
 
 private:
     void spin(QEventLoop::ProcessEventsFlags flags);
+    // Past the glance: the installed indicator shows the wait (none under a longer work's
+    // window); the events to run while waiting.
+    QEventLoop::ProcessEventsFlags show(const std::function<void()>& onCancel);
+    void hide();
 
     WaitLabel m_label;
     QEventLoop m_loop;
+    QElapsedTimer m_since;
     NetCallIndicator* m_shown = nullptr;
+    bool m_showing = false;  // past the glance, in between()
+    bool m_cancelled = false;
+    QEventLoop::ProcessEventsFlags m_flags = QEventLoop::ExcludeUserInputEvents;
 };
 
 } // namespace fl

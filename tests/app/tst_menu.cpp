@@ -12,10 +12,13 @@
 #include "platform/ui/forms/CaptionPrefix.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
+#include "tests/support/NomenclatureTestHelpers.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QLabel>
+#include <QHostAddress>
 #include <QSet>
+#include <QTcpServer>
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
@@ -78,6 +81,17 @@ QStringList leavesOf(const QTreeWidget* t) {
         for (int c = 0; c < i->childCount(); ++c) walk(i->child(c));
     };
     for (int i = 0; i < t->topLevelItemCount(); ++i) walk(t->topLevelItem(i));
+    return out;
+}
+
+// Every node as its text and code, depth first, its depth shown by indentation.
+QStringList nodesOf(const QTreeWidget* t) {
+    QStringList out;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* i, int depth) {
+        out << QString(depth, u' ') + i->text(0) + u'=' + fl::TfrmMenuFundarelista::codeOf(i);
+        for (int c = 0; c < i->childCount(); ++c) walk(i->child(c), depth + 1);
+    };
+    for (int i = 0; i < t->topLevelItemCount(); ++i) walk(t->topLevelItem(i), 0);
     return out;
 }
 
@@ -397,6 +411,60 @@ private slots:
         QCOMPARE(fl::dmQuv->session().anafBaseUrl, QStringLiteral("https://anaf.example/api/v9/tva"));
         QVERIFY(m_messages.isEmpty());
         fl::CaptionPrefix::uninstall();
+    }
+
+    // Start-up reads the menu's rows with the session's and hands them to the window: the same
+    // tree as the window's own query gives.
+    void menuRowsReadAheadBuildTheSameTree() {
+        const auto own = openMenu(QStringLiteral("QUV"));
+        fl::Dataset rows(&fl::dmQuv->pgConn);
+        fl::TfrmMenuFundarelista::menuQuery(rows, QStringLiteral("QUV"));
+        rows.open();
+        fl::TfrmMenuFundarelista ahead(*fl::dmQuv, nullptr, &rows);
+        QVERIFY(own->tree()->topLevelItemCount() > 0);
+        QCOMPARE(nodesOf(ahead.tree()), nodesOf(own->tree()));
+        fltest::renderWindow(&ahead);
+        QVERIFY(!ahead.dsMeniu.isOpen() && !rows.isOpen());
+        QVERIFY(m_messages.isEmpty());
+        fl::CaptionPrefix::uninstall();
+    }
+
+    // The central database logs in only once the main window is on screen; its first use there
+    // waits for the login, and a failed login is told in words while the window stays.
+    void centralDatabaseLogsInOnceTheWindowIsShown() {
+        auto& db = TestDatabase::instance();
+        db.exec("delete from servicii_web_anaf");
+        db.exec("insert into servicii_web_anaf values ('contribuabili', 'https://anaf.example/api/v9/tva')");
+        fl::ConnectionParams closed = db.params();
+        {
+            QTcpServer probe;  // a port nothing listens on once it is closed
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closed.port = probe.serverPort();
+        }
+        fl::Connection& central = fl::dmQuv->pgConQuvGen;
+        for (const bool reachable : {false, true}) {
+            auto w = openMenu(QStringLiteral("QUV"));
+            central.close();
+            central.setParams(reachable ? db.params() : closed);
+            fltest::changeSession([&](fl::Session& s) { s.anafBaseUrl.clear(); });
+            QTest::qWait(50);
+            QVERIFY(!central.isOpen());  // no login before the window shows
+            w->show();
+            if (reachable) {
+                QTRY_COMPARE(fl::dmQuv->session().anafBaseUrl, QStringLiteral("https://anaf.example/api/v9/tva"));
+                QVERIFY(central.isOpen());
+                QCOMPARE(m_messages, QStringList());
+            } else {
+                QTRY_COMPARE(m_messages.size(), 1);
+                const QString words = QStringLiteral("Nu se poate face conexiunea la serverul de baze de date %1, portul %2 (baza de date %3).")
+                                          .arg(closed.host).arg(closed.port).arg(closed.database);
+                QVERIFY2(m_messages[0].startsWith(words), qPrintable(m_messages[0]));
+                QVERIFY(w->isVisible());
+                QCOMPARE(fl::dmQuv->session().anafBaseUrl, QString());
+            }
+            fl::CaptionPrefix::uninstall();
+        }
+        db.exec("delete from servicii_web_anaf");
     }
 
     void menuQueryFailureIsShownAndWindowStillComes() {

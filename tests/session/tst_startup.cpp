@@ -288,6 +288,24 @@ private slots:
         QCOMPARE(logOrder(), QStringList{"row:in"});  // no logout for a session never logged in
     }
 
+    // The menu's rows come with the session's: their failure alone is shown over the window,
+    // which still comes up with the login log written, as when the window reads them itself.
+    void menuFailureAtStartStillShowsTheWindow() {
+        clearLogs();
+        QTemporaryDir lock;
+        auto& t = TestDatabase::instance();
+        t.exec("alter table menuquv_lang rename to menuquv_lang_away");
+        QProcess* p = launch(fiveValues(), lock.path(), true);
+        const bool ended = p->waitForFinished(30000);
+        t.exec("alter table menuquv_lang_away rename to menuquv_lang");
+        QVERIFY(ended);
+        QCOMPARE(p->exitCode(), 0);
+        const QByteArray err = p->readAllStandardError();
+        QVERIFY2(err.contains("menuquv_lang"), err.constData());
+        QVERIFY(p->readAllStandardOutput().contains("shown "));
+        QCOMPARE(logOrder(), (QStringList{"row:in", "fn:in"}));
+    }
+
     void refusedOperatorEndsBeforeAnyLog() {
         clearLogs();
         QTemporaryDir lock;

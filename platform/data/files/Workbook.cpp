@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QVector>
 
@@ -57,6 +56,15 @@ QList<QStringList> splitCsv(const QString& text, QChar sep, int maxRecords) {
         any = false;
     };
     const qsizetype n = text.size();
+    const QChar* const chars = text.constData();
+    // A run of plain characters from i is added in one piece, not a character at a time.
+    const auto addRun = [&](qsizetype& i, auto plain) {
+        qsizetype end = i + 1;
+        while (end < n && plain(chars[end])) ++end;
+        if (cell.isEmpty()) cell = QString(chars + i, end - i);  // most cells are one run: no room to spare
+        else cell.append(chars + i, end - i);
+        i = end - 1;
+    };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (inQuotes) {
@@ -68,7 +76,7 @@ QList<QStringList> splitCsv(const QString& text, QChar sep, int maxRecords) {
                     inQuotes = false;
                 }
             } else {
-                cell += c;
+                addRun(i, [](QChar x) { return x != QLatin1Char('"'); });
             }
             continue;
         }
@@ -82,7 +90,9 @@ QList<QStringList> splitCsv(const QString& text, QChar sep, int maxRecords) {
             endRecord();
             if (maxRecords > 0 && records.size() >= maxRecords) return records;
         } else {
-            cell += c;
+            addRun(i, [sep](QChar x) {
+                return x != sep && x != QLatin1Char('"') && x != QLatin1Char('\r') && x != QLatin1Char('\n');
+            });
             any = true;
         }
     }
@@ -738,7 +748,6 @@ struct Workbook::Impl {
     }
 
     void readXlsx(int index, const RowCallback& row) const;
-    void readXlsxAside(int index, const RowCallback& row) const;
 };
 
 namespace {
@@ -965,104 +974,6 @@ void Workbook::Impl::readXlsx(int index, const RowCallback& row) const {
     if (!parseRuns(part, std::numeric_limits<zip_uint64_t>::max(), "sheetData", "row", handle)) unreadable();
 }
 
-// The sheet parsed on a thread of its own while the program's events run; its rows come back in
-// batches through a short queue (the parser waits while it is full) and are handed on here, in
-// order. A batch a time keeps the two threads from waking each other for every row.
-void Workbook::Impl::readXlsxAside(int index, const RowCallback& row) const {
-    struct Row {
-        int number;
-        QStringList cells;
-    };
-    using Batch = std::vector<Row>;
-    constexpr std::size_t kBatchRows = 64, kQueuedBatches = 4;
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Batch> queue;
-    bool finished = false, stop = false;
-    std::exception_ptr error;
-    WorkbookWait wait(path);
-    const auto halt = [&] {
-        {
-            const std::lock_guard lock(mutex);
-            stop = true;
-        }
-        changed.notify_all();
-    };
-    std::thread parser([&] {
-        Batch batch;
-        // false once the read is stopped
-        const auto send = [&] {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return stop || queue.size() < kQueuedBatches; });
-            if (stop) return false;
-            queue.push_back(std::move(batch));
-            batch = Batch();
-            if (queue.size() == 1) wait.wake();
-            return true;
-        };
-        try {
-            readXlsx(index, [&](int number, const QStringList& cells) {
-                batch.push_back({number, cells});
-                return batch.size() < kBatchRows || send();
-            });
-        } catch (...) {
-            const std::lock_guard lock(mutex);
-            error = std::current_exception();
-        }
-        // the rows read before an error are handed on before it, as the rows come
-        if (!batch.empty()) send();
-        {
-            const std::lock_guard lock(mutex);
-            finished = true;
-        }
-        wait.wake();
-    });
-    struct Join {
-        std::thread& thread;
-        const std::function<void()> halt;
-        ~Join() {
-            halt();
-            thread.join();
-        }
-    } join{parser, halt};
-    Batch current;  // the batch being handed on, from `next` on
-    std::size_t next = 0;
-    wait.run(
-        [&] {
-            QElapsedTimer slice;
-            slice.start();
-            for (;;) {
-                if (next == current.size()) {
-                    {
-                        const std::lock_guard lock(mutex);
-                        if (wait.cancelled() || queue.empty()) {
-                            if (!finished) return false;
-                            if (error && !wait.cancelled()) std::rethrow_exception(error);
-                            return true;
-                        }
-                        current = std::move(queue.front());
-                        queue.pop_front();
-                    }
-                    next = 0;
-                    changed.notify_all();
-                }
-                if (wait.cancelled()) {
-                    next = current.size();
-                    continue;
-                }
-                const Row& r = current[next++];
-                wait.rowRead();
-                if (!row(r.number, r.cells)) return true;
-                // the windows are painted between slices of a long run of rows
-                if (slice.elapsed() > WorkbookWait::kSliceMs) {
-                    wait.again();
-                    return false;
-                }
-            }
-        },
-        halt);
-}
-
 // Running out of memory on a file is that file being unreadable, not the program's fault.
 Workbook::Workbook(const QString& path, const QString& textCodePage) try : d(std::make_unique<Impl>()) {
     d->path = path;
@@ -1112,7 +1023,13 @@ int Workbook::sheetIndex(const QString& name) const { return int(d->names.indexO
 void Workbook::readSheet(int index, const RowCallback& row) const try {
     if (index < 0 || index >= d->names.size()) d->unreadable();
     if (d->kind == Kind::Xlsx) {
-        d->readXlsxAside(index, row);
+        // parsed here: past a glance the windows live between its rows
+        WorkbookWait wait(d->path);
+        d->readXlsx(index, [&](int number, const QStringList& cells) {
+            if (!row(number, cells)) return false;
+            wait.rowHandedOn();
+            return true;
+        });
     } else if (d->kind == Kind::Xls) {
         XlsReaderProcess::readSheet(path(), index, row);
     } else {

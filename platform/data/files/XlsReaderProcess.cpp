@@ -74,9 +74,9 @@ QString utf8Text(QByteArrayView bytes) {
     return t;
 }
 
-// One run of the child, its answer read frame by frame as the child's output comes, while the
-// program's events run (WorkbookWait). The whole run counts against the read's time limit, and
-// the answer's bytes against what the file can make.
+// One run of the child, its answer read frame by frame as the child's output comes: straight
+// through within a glance, then while the program's events run (WorkbookWait). The whole run
+// counts against the read's time limit, and the answer's bytes against what the file can make.
 class ChildRun {
 public:
     // Hands on a frame but the last ('D'); returns false to stop.
@@ -118,15 +118,21 @@ public:
     ChildRun(const ChildRun&) = delete;
     ChildRun& operator=(const ChildRun&) = delete;
 
-    // Hands on the frames that came whole; true once the answer is whole and the child ended, or
-    // the handler asked to stop, or the read was cancelled. Throws WorkbookError.
-    bool step() {
+    // Hands on the frames that came whole, having waited for the child at most `waitMs`; true
+    // once the answer is whole and the child ended, or the handler asked to stop, or the read was
+    // cancelled. Throws WorkbookError.
+    bool step(int waitMs) {
         if (m_done || m_wait.cancelled()) return true;
         const qint64 spent = m_clock.elapsed();
         if (spent >= m_maxReadMs) {
             stop();
             fail(m_answered ? QStringLiteral("timed out: did not end after its answer")
                             : QStringLiteral("timed out: no whole answer within %1 s").arg(m_maxReadMs / 1000.0));
+        }
+        const int most = int(std::min<qint64>(waitMs, m_maxReadMs - spent));
+        if (most > 0 && m_child.state() != QProcess::NotRunning) {
+            if (m_answered) m_child.waitForFinished(most);
+            else if (m_child.bytesAvailable() == 0) m_child.waitForReadyRead(most);
         }
         if (m_answered) {
             if (m_child.bytesAvailable() > 0) {
@@ -148,7 +154,8 @@ public:
             finish();
             return m_done = true;
         }
-        m_deadline.start(int(m_maxReadMs - spent));
+        // awaited with the events running: woken by the child's output, its end or the limit
+        if (waitMs == 0) m_deadline.start(int(m_maxReadMs - spent));
         return false;
     }
 
@@ -206,8 +213,7 @@ private:
                 return m_done = true;
             }
             // the windows are painted between slices of a long run of rows
-            if (slice.elapsed() > WorkbookWait::kSliceMs) {
-                m_wait.again();
+            if (m_wait.sliceEnded(slice)) {
                 m_sliced = true;
                 break;
             }
@@ -247,7 +253,7 @@ private:
 // Runs the child to the end of its answer.
 void run(const QString& path, const QStringList& arguments, const ChildRun::FrameHandler& frame, WorkbookWait& wait) {
     ChildRun child(path, arguments, frame, wait);
-    wait.run([&] { return child.step(); }, [&] { child.stop(); });
+    wait.run([&](int waitMs) { return child.step(waitMs); }, [&] { child.stop(); });
 }
 
 [[noreturn]] void unreadable(const QString& path, const char* why) {

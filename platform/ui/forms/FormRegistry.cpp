@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace fl {
 
@@ -16,14 +17,25 @@ std::map<QString, std::unique_ptr<Entry>>& entries() {
     static std::map<QString, std::unique_ptr<Entry>> e;
     return e;
 }
+std::function<void()>& pendingDefinitions() {
+    static std::function<void()> define;
+    return define;
+}
+// The entries, once the definitions put off are made.
+std::map<QString, std::unique_ptr<Entry>>& defined() {
+    if (std::function<void()> define = std::exchange(pendingDefinitions(), {})) define();
+    return entries();
+}
 Entry* find(const QString& name) {
-    auto it = entries().find(name);
+    auto it = defined().find(name);
     return it == entries().end() ? nullptr : it->second.get();
 }
 } // namespace
 
+void FormRegistry::defineOnFirstUse(std::function<void()> define) { pendingDefinitions() = std::move(define); }
+
 void FormRegistry::registerForm(FormRegistration registration) {
-    std::unique_ptr<Entry>& e = entries()[registration.name];
+    std::unique_ptr<Entry>& e = defined()[registration.name];
     if (!e) e = std::make_unique<Entry>();
     if (e->form) {
         qWarning("Form %s is already created; its registration is kept", qPrintable(registration.name));
@@ -54,7 +66,7 @@ bool FormRegistry::isRegistered(const QString& name) {
 
 QStringList FormRegistry::registeredNames() {
     QStringList names;
-    for (const auto& [name, e] : entries())
+    for (const auto& [name, e] : defined())
         if (e->registration.factory) names << name;
     return names;
 }
@@ -65,14 +77,14 @@ const FormRegistration* FormRegistry::registration(const QString& name) {
 }
 
 const FormRegistration* FormRegistry::forMenuCode(const QString& code) {
-    for (const auto& [name, e] : entries())
+    for (const auto& [name, e] : defined())
         if (e->registration.factory && e->registration.menuCodes.contains(code)) return &e->registration;
     return nullptr;
 }
 
 QVector<const FormRegistration*> FormRegistry::registrations() {
     QVector<const FormRegistration*> out;
-    for (const auto& [name, e] : entries())
+    for (const auto& [name, e] : defined())
         if (e->registration.factory) out << &e->registration;
     return out;
 }
@@ -117,6 +129,7 @@ void FormRegistry::destroyAll() {
 
 void FormRegistry::clear() {
     destroyAll();
+    pendingDefinitions() = {};
     entries().clear();
 }
 

@@ -50,6 +50,9 @@ struct FormRegistration {
 
 class FormRegistry {
 public:
+    // The registrations made by `define`, run once, at the first use of the registry: a program
+    // whose windows are not yet needed does not build their definitions.
+    static void defineOnFirstUse(std::function<void()> define);
     // Registers a window (or replaces its registration while no instance exists).
     static void registerForm(FormRegistration registration);
     // A window no menu code opens; for a name already registered only the factory is replaced

@@ -1,5 +1,6 @@
 // Workbooks read as rows of text: one table of cell rules over .xlsx and .xls, the odd features
 // of hand-made .xlsx parts, and the files that are no readable workbook.
+#include "platform/data/WaitIndicator.h"
 #include "platform/data/files/NumberFormat.h"
 #include "platform/data/files/Workbook.h"
 #include "tests/support/WorkbookFiles.h"
@@ -7,6 +8,7 @@
 #include "tests/support/XlsRecords.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +16,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <cmath>
 #include <csignal>
@@ -434,6 +437,35 @@ private slots:
         QFile::copy(fixture("cells.xls"), path("realxls.xlsx"));
         QCOMPARE(Workbook(path("realxlsx.xls")).kind(), Workbook::Kind::Xlsx);
         QCOMPARE(Workbook(path("realxls.xlsx")).kind(), Workbook::Kind::Xls);
+    }
+
+    // A read that ends within a glance runs straight through on the caller's thread: no event of
+    // the program runs while its rows come, whatever the kind; past the glance the wait would.
+    void shortReadRunsStraightThrough() {
+        QFile csv(path("scurt.csv"));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("zi,avion\nLuni,YR-BMA\n");
+        csv.close();
+        for (const QString& f : {m_xlsx, fixture("cells.xls"), csv.fileName()}) {
+            Workbook wb(f);
+            QObject context;
+            bool eventRan = false;
+            QTimer::singleShot(0, &context, [&] { eventRan = true; });
+            int rows = 0;
+            bool elsewhere = false;
+            QElapsedTimer read;
+            read.start();
+            wb.readSheet(wb.activeSheet(), [&](int, const QStringList&) {
+                ++rows;
+                elsewhere |= QThread::currentThread() != thread();
+                return true;
+            });
+            const bool withinGlance = read.elapsed() < fl::kNetIndicatorDelayMs;
+            QVERIFY(rows > 0);
+            QVERIFY2(!elsewhere, qPrintable(f));
+            if (withinGlance) QVERIFY2(!eventRan, qPrintable(f));
+            QTRY_VERIFY(eventRan);  // once the program's events run again
+        }
     }
 
     // Parts no writer makes on demand.
