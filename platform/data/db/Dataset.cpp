@@ -51,17 +51,30 @@ QString dateTimeText(const QDateTime& dt) {
 
 QVariant forBinding(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
-    if (v.typeId() == QMetaType::QDateTime && !v.isNull()) {
-        const QDateTime dt = v.toDateTime();
-        return dt.isValid() ? QVariant(dateTimeText(dt)) : QVariant(QMetaType::fromType<QString>());
-    }
+    if (v.typeId() == QMetaType::QDateTime) return dateTimeText(v.toDateTime());
     return v;
+}
+
+// What Qt's driver sends as NULL: a null text or byte array, a date, time or date-time that is
+// no valid one, besides a null value of any type.
+bool sentAsNull(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().isNull();
+    case QMetaType::QByteArray: return v.toByteArray().isNull();
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    default: return false;
+    }
 }
 
 // A bound value as the server reads it from text; false for NULL.
 bool parameterText(const QVariant& value, QByteArray& out) {
+    if (sentAsNull(value)) return false;
     const QVariant v = forBinding(value);
-    if (!v.isValid() || v.isNull()) return false;
+    if (holdsNul(v))
+        throw DbError(QCoreApplication::translate("fl::Dataset", "Un text trimis serverului nu poate contine caracterul NUL."));
     switch (v.typeId()) {
     case QMetaType::Bool: out = v.toBool() ? "true" : "false"; break;
     case QMetaType::QDate: out = v.toDate().toString(Qt::ISODate).toLatin1(); break;
@@ -70,9 +83,10 @@ bool parameterText(const QVariant& value, QByteArray& out) {
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
+        // the shortest text that reads back as the same number, as the driver writes it
         out = qIsNaN(d) ? QByteArray("NaN")
               : qIsInf(d) ? QByteArray(d < 0 ? "-Infinity" : "Infinity")
-                          : QByteArray::number(d, 'g', 17);
+                          : v.toString().toLatin1();
         break;
     }
     default: out = v.toString().toUtf8();
@@ -163,8 +177,9 @@ public:
     }
 
 protected:
-    QVariant data(int i) override { return m_rows.value(at(), i); }
-    bool isNull(int i) override { return m_rows.value(at(), i).isNull(); }
+    // a column the result does not have is no value, as the driver gives it
+    QVariant data(int i) override { return hasColumn(i) ? m_rows.value(at(), i) : QVariant(); }
+    bool isNull(int i) override { return !hasColumn(i) || m_rows.value(at(), i).isNull(); }
     bool reset(const QString&) override { return false; }
     bool fetch(int i) override {
         if (i < 0 || i >= m_rows.size()) return false;
@@ -178,6 +193,7 @@ protected:
     QSqlRecord record() const override { return m_record; }
 
 private:
+    bool hasColumn(int i) const { return i >= 0 && i < m_record.count() && at() >= 0 && at() < m_rows.size(); }
     QSqlRecord m_record;
     RowStore m_rows;
     int m_affected = 0;
@@ -248,6 +264,14 @@ void openTogether(const QList<Dataset*>& datasets) {
     auto fail = [&](Batch& b, const PGresult* r) {
         if (!failure) failure = std::make_exception_ptr(statementError(b.conn, r, b.timeoutSeconds));
     };
+    // a value that cannot be sent is refused before any connection enters the pipeline
+    std::vector<std::pair<QByteArray, QList<QByteArray>>> statements;
+    for (Dataset* d : datasets) {
+        QString text;
+        QList<QByteArray> binds;
+        d->statement(text, binds);
+        statements.emplace_back(text.toUtf8(), binds);
+    }
     for (std::size_t i = 0; i < batches.size(); ++i) {
         Batch& b = batches[i];
         while (PGresult* r = PQgetResult(b.conn)) PQclear(r);  // what a forward-only query left unread
@@ -258,12 +282,9 @@ void openTogether(const QList<Dataset*>& datasets) {
         }
     }
     int sent = 0;
-    for (Dataset* d : datasets) {
-        Batch& b = batchOf(d->m_connection);
-        QString text;
-        QList<QByteArray> binds;
-        d->statement(text, binds);
-        const QByteArray sql = text.toUtf8();
+    for (qsizetype i = 0; i < datasets.size(); ++i) {
+        Batch& b = batchOf(datasets[i]->m_connection);
+        const auto& [sql, binds] = statements[std::size_t(i)];
         std::vector<const char*> values;
         for (const QByteArray& v : binds) values.push_back(v.isNull() ? nullptr : v.constData());
         if (!PQsendQueryParams(b.conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
