@@ -30,7 +30,8 @@ namespace fl {
 namespace {
 // PostgreSQL type oids that need care on the way in and out
 constexpr int kBool = 16, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700,
-              kFloat4 = 700, kFloat8 = 701, kMoney = 790, kBytea = 17, kTime = 1083, kJson = 114, kXml = 142;
+              kFloat4 = 700, kFloat8 = 701, kMoney = 790, kBytea = 17, kTime = 1083, kTimeTz = 1266, kJson = 114,
+              kXml = 142;
 
 // null and a value are different even where the value equals its type's default (false, 0)
 bool differs(const QVariant& a, const QVariant& b) { return a.isNull() != b.isNull() || (!a.isNull() && a != b); }
@@ -191,6 +192,10 @@ protected:
     int size() override { return isSelect() ? m_rows.size() : -1; }
     int numRowsAffected() override { return m_affected; }
     QSqlRecord record() const override { return m_record; }
+
+public:
+    // the current row's time column as the server wrote it (RowStore::serverText)
+    QByteArrayView serverText(int i) const { return hasColumn(i) ? m_rows.serverText(at(), i) : QByteArrayView(); }
 
 private:
     bool hasColumn(int i) const { return i >= 0 && i < m_record.count() && at() >= 0 && at() < m_rows.size(); }
@@ -773,13 +778,6 @@ QString Dataset::keyWhere(const Row& original, QVariantList& binds) const {
     return parts.join(QLatin1String(" and "));
 }
 
-bool Dataset::isSecretColumn(const QString& column) const {
-    const QString table = m_updateTable.section(QLatin1Char('.'), -1).toLower();
-    for (const auto& [t, c] : secretColumns())
-        if (t == table && c == column.toLower()) return true;
-    return false;
-}
-
 QString Dataset::unchangedCondition(int pos, QVariantList& binds) const {
     const FieldInfo& f = m_fields[pos];
     const QVariant& v = m_original[pos];
@@ -789,7 +787,7 @@ QString Dataset::unchangedCondition(int pos, QVariantList& binds) const {
     if ((v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid()) ||
         (v.typeId() == QMetaType::QDate && !v.toDate().isValid()))
         return {};
-    if (isSecretColumn(f.name)) {
+    if (isSecretColumn(m_updateTable, f.name)) {
         // the old password is not sent, only a digest of it under a salt of this statement
         const QByteArray salt = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
         const QString saltMark = bindNext(binds, QString::fromLatin1(salt));
@@ -803,9 +801,16 @@ QString Dataset::unchangedCondition(int pos, QVariantList& binds) const {
         // a digest, not the content a second time
         return QLatin1String("md5(") + col + QLatin1String(") = ") +
                bindNext(binds, QString::fromLatin1(QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Md5).toHex()));
+    case kTime:
+    case kTimeTz:
+        // by the text the server wrote: a QTime holds no 24:00:00, no zone and nothing past .999
+        if (const QByteArrayView exact = m_rows.serverText(m_current, pos); !exact.isNull())
+            return col + QLatin1String(" = ") + bindNext(binds, QString::fromLatin1(exact));
+        // else only what the program holds is known
+        if (f.pgType == kTimeTz || !v.toTime().isValid()) return {};
+        [[fallthrough]];
     case kTimestamp:
     case kTimestampTz:
-    case kTime:
         // held to the millisecond, stored to the microsecond
         return col + QLatin1String(" - ") + bindNext(binds, v) +
                QLatin1String(" between interval '-0.5 milliseconds' and interval '0.5 milliseconds'");
@@ -818,12 +823,16 @@ QString Dataset::unchangedCondition(int pos, QVariantList& binds) const {
     }
 }
 
-bool Dataset::storeReturned(QSqlQuery& q, Row& into) {
+bool Dataset::storeReturned(QSqlQuery& q, Row& into, QHash<int, QByteArray>& serverTexts) {
     if (!q.next()) return false;
+    const auto* held = dynamic_cast<const HeldResult*>(q.result());
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         const int pos = fieldIndex(rec.fieldName(i));
-        if (pos >= 0) into[pos] = q.value(i);
+        if (pos < 0) continue;
+        into[pos] = q.value(i);
+        if (const QByteArrayView t = held ? held->serverText(i) : QByteArrayView(); !t.isNull())
+            serverTexts.insert(pos, t.toByteArray());
     }
     return true;
 }
@@ -880,6 +889,7 @@ void Dataset::post() {
         binds << m_buffer[pos];
     }
     Row stored = m_buffer;
+    QHash<int, QByteArray> storedTexts;
     if (m_state == State::Insert) {
         QString sql = QLatin1String("insert into ") + quoteTable(m_updateTable);
         if (names.isEmpty()) {
@@ -895,7 +905,7 @@ void Dataset::post() {
         }
         sql += QLatin1String(" returning *");
         QSqlQuery q = runWrite(sql, binds);
-        storeReturned(q, stored);
+        storeReturned(q, stored, storedTexts);
     } else if (!names.isEmpty()) {
         QStringList sets;
         // the changed values are the first binds, in the order of `names`
@@ -907,7 +917,7 @@ void Dataset::post() {
         QString sql = QLatin1String("update ") + quoteTable(m_updateTable) + QLatin1String(" set ") +
                       sets.join(QLatin1String(", ")) + QLatin1String(" where ") + where + QLatin1String(" returning *");
         QSqlQuery q = runWrite(sql, binds);
-        if (!storeReturned(q, stored)) {
+        if (!storeReturned(q, stored, storedTexts)) {
             m_staleEdit = true;
             throw DbError(tr("Randul nu a mai fost gasit in tabela %1: a fost modificat sau sters intre timp. "
                              "Reincarcati datele.")
@@ -926,7 +936,7 @@ void Dataset::post() {
         m_buffer = typed;
     }
     if (tx) tx->commit();
-    keepPosted(stored);
+    keepPosted(stored, storedTexts);
 }
 
 QSqlQuery Dataset::runWrite(const QString& sql, const QVariantList& binds) {
@@ -949,8 +959,8 @@ QSqlQuery Dataset::runWrite(const QString& sql, const QVariantList& binds) {
     }
 }
 
-void Dataset::keepPosted(const Row& stored) {
-    m_rows.replace(m_current, stored);
+void Dataset::keepPosted(const Row& stored, const QHash<int, QByteArray>& serverTexts) {
+    m_rows.replace(m_current, stored, serverTexts);
     m_buffer.clear();
     m_original.clear();
     m_modified = false;
