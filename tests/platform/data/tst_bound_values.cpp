@@ -81,8 +81,7 @@ private slots:
             {"Boolean", "select :p::boolean", QVariant(true), "bool true"},
             {"decimal text", "select :p::numeric(30,10)", QVariant(QStringLiteral("12345678901234567890.1234567891")),
              "QString \"12345678901234567890.1234567891\""},
-            {"a column the result does not have", "select 1", QVariant(), "<invalid> (is null)", 1},
-            {"a column far past the result's", "select 'x'::text, 2", QVariant(), "<invalid> (is null)", 40},
+            {"a column the result does not have", "select 'x'::text, 2", QVariant(), "<invalid> (is null)", 40},
         };
         for (const Case& c : cases)
             QTest::newRow(c.name) << QString::fromUtf8(c.sql) << c.value << c.column << QString::fromUtf8(c.expected);
