@@ -4,6 +4,7 @@
 #include "session/TdmQuv.h"
 #include "common/nomenclature/NomenclatureForm.h"
 #include "platform/data/OperatorError.h"
+#include "platform/data/db/SecretColumns.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/grid/DataGrid.h"
@@ -139,7 +140,7 @@ void TfrmPart::buildUi() {
             const QString field = QString::fromLatin1(cols[i].field);
             fl::GridColumn* c = g->addColumn(field, cols[i].caption ? QString::fromLatin1(cols[i].caption) : field);
             c->setObjectName(name + field);
-            if (field == QLatin1String("parola")) c->secret = true;
+            c->secret = fl::isSecretColumn(ds->updateTable(), field);
             if (field == QLatin1String("cui_corect")) c->readOnly = true;
             if (cols[i].button) {
                 c->editor = fl::GridColumn::Editor::ButtonEdit;

@@ -100,7 +100,6 @@ struct Column {
     // (and by NomenclatureForm::loadDropDowns)
     QString itemsSql = {};
     bool dateEditor = false;       // a date editor with a calendar
-    bool secret = false;           // a password: masked, never grouped, filtered by value or exported
     bool multiLine = false;        // a memo cell: its editor takes several lines, Enter starts a new one
     QString format = {};           // number display format of the cells (",0.00;-,0.00")
     // a footer total: the sum of the column, in this format (empty: the cells' format); the

@@ -8,6 +8,7 @@
 #include "services/IbanCheck.h"
 #include "platform/data/OperatorError.h"
 #include "platform/data/db/DbError.h"
+#include "platform/data/db/SecretColumns.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/grid/GridPrinter.h"
@@ -84,7 +85,7 @@ void growRowsInSight(QTableView* v) {
     QObject::connect(v->horizontalHeader(), &QHeaderView::sectionResized, v, fit);
 }
 
-void addColumns(fl::DataGrid* grid, const QString& prefix, const QVector<Column>& columns) {
+void addColumns(fl::DataGrid* grid, const QString& prefix, const QString& table, const QVector<Column>& columns) {
     for (const Column& c : columns) {
         QString caption = c.caption;
         if (caption.isEmpty()) caption = c.field == QLatin1String("discontinued") ? QStringLiteral("Inactiv") : c.field;
@@ -94,7 +95,8 @@ void addColumns(fl::DataGrid* grid, const QString& prefix, const QVector<Column>
         col->visible = c.visible;
         col->width = c.width;
         col->timeOfDay = c.timeOfDay;
-        col->secret = c.secret;
+        // a password: masked, never grouped, filtered by value or exported
+        col->secret = fl::isSecretColumn(table, c.field);
         if (c.multiLine) col->editor = fl::GridColumn::Editor::Memo;
         col->format = fl::DisplayFormat(c.format);
         col->shownLength = c.shownLength;
@@ -235,7 +237,7 @@ void NomenclatureForm::buildUi() {
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
     m_grid->model()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     m_grid->setDataset(&m_ds);
-    addColumns(m_grid, QStringLiteral("cxGrid1DBTableView1"), m_d.columns);
+    addColumns(m_grid, QStringLiteral("cxGrid1DBTableView1"), m_d.table, m_d.columns);
     for (const Lookup& l : m_d.lookups) {
         fl::GridColumn* col = m_grid->column(l.field);
         if (!col) continue;
@@ -390,7 +392,7 @@ QWidget* NomenclatureForm::buildDetail() {
     m_detailGrid = new fl::DataGrid(this);
     m_detailGrid->setObjectName(QStringLiteral("cxGrid2"));
     m_detailGrid->setDataset(m_detail);
-    addColumns(m_detailGrid, QStringLiteral("cxGrid2DBTableView1"), d.columns);
+    addColumns(m_detailGrid, QStringLiteral("cxGrid2DBTableView1"), d.table, d.columns);
     m_detailGrid->setGroupByBoxVisible(false);
     m_detailGrid->filter().setCaseInsensitive(m_d.ci);
     m_detailGrid->setGoToNextCellOnEnter(m_d.enterMovesToNextCell);

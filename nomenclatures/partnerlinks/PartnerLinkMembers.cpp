@@ -42,7 +42,7 @@ const Descriptor TfrmPartener_delegat{
     .sql = {"select * from partener_delegat order by partener, nume"},
     .columns = {{.field = "partener", .width = 220}, {.field = "nume", .width = 170}, {.field = "ci_serie", .width = 60},
                 {.field = "ci_nr", .width = 90}, {.field = "ci_elib", .width = 120}, {.field = "transport_mijloc", .width = 120},
-                {.field = "transport_nr", .width = 100}, {.field = "parola", .width = 90, .secret = true}},
+                {.field = "transport_nr", .width = 100}, {.field = "parola", .width = 90}},
     .creation = Creation::None, .showing = Showing::R, .closing = Closing::A, .activation = Activation::T,
     .ci = true,
     .lookups = {{.field = "partener", .picker = "frmPartener"}},

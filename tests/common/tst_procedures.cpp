@@ -190,6 +190,23 @@ private slots:
         QCOMPARE(workRows(QStringLiteral("tmp_import")), QStringList{"unu"});
     }
 
+    // A line holding NUL refuses the file whole and names the line: nothing of it is loaded and
+    // the work table keeps what it held.
+    void nulLineRefusesTheFile() {
+        const QString good = writeFile(QStringLiteral("bun.txt"), "cod;den;suma\nRO123;Firma A;100.00\n");
+        QVERIFY(fl::frmProcedures->fncPreluareFisierTabDelimited(good, false, QStringLiteral("tmp_nul")));
+        const QString f = writeFile(QStringLiteral("nul.txt"),
+                                    QByteArray("cod;den;suma\nRO123;Firma A;100.00\nRO456;Firm\0 B;200.00\n", 55));
+        try {
+            fl::frmProcedures->fncPreluareFisierTabDelimited(f, false, QStringLiteral("tmp_nul"));
+            QFAIL("a line with NUL was loaded");
+        } catch (const fl::InputError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Linia 3 din fisierul %1 contine caracterul NUL: fisierul nu a fost preluat.").arg(f));
+        }
+        QCOMPARE(workRows(QStringLiteral("tmp_nul")), QStringList{"RO123;Firma A;100.00"});
+        QVERIFY(m_messages.isEmpty());
+    }
+
     void missingFileIsAnError() {
         QVERIFY_THROWS_EXCEPTION(fl::FileError, fl::frmProcedures->fncPreluareFisierTabDelimited(
                                                   m_dir.filePath(QStringLiteral("nu_exista.txt")), false,

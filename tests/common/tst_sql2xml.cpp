@@ -259,6 +259,7 @@ private slots:
         QTest::newRow("file size limit") << "select g, repeat('x', 200) as r from generate_series(1, 20000) g"
                                          << "nu a putut fi scris";
         QTest::newRow("secret column") << "select emitent, operator_parola from emitent" << "parola";
+        QTest::newRow("FTP user's password") << "select partener, user_pass as u from partener_ftp_user" << "parola";
     }
     void failuresLeaveTheFormerFile() {
         QFETCH(QString, sql);

@@ -36,10 +36,13 @@ QStringList StatementLog::sinceMark() const {
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly) || !f.seek(m_offset)) return {QStringLiteral("cannot read ") + m_path};
     static const QRegularExpression line(QStringLiteral("\\[(\\d+)\\] LOG:  (?:statement|execute [^:]*): (.*)"));
+    static const QRegularExpression values(QStringLiteral("\\[(\\d+)\\] DETAIL:  (parameters: .*)"));
     QStringList out;
     for (const QByteArray& l : f.readAll().split('\n')) {
-        const QRegularExpressionMatch m = line.match(QString::fromUtf8(l));
-        if (m.hasMatch() && m.captured(1) == m_pid) out << m.captured(2);
+        const QString text = QString::fromUtf8(l);
+        if (const QRegularExpressionMatch m = line.match(text); m.hasMatch() && m.captured(1) == m_pid) out << m.captured(2);
+        else if (const QRegularExpressionMatch v = values.match(text); v.hasMatch() && v.captured(1) == m_pid && !out.isEmpty())
+            out.last() += QStringLiteral("\n") + v.captured(2);
     }
     return out;
 }

@@ -18,7 +18,8 @@ public:
 
     // Forgets what was sent so far.
     void mark();
-    // The statements sent since the mark, each as the log gives it (its first line).
+    // The statements sent since the mark, each as the log gives it (its first line), followed by
+    // the line of its parameters' values when it had any.
     QStringList sinceMark() const;
 
 private:

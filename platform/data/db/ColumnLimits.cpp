@@ -39,6 +39,8 @@ QString integerRefusal(const FieldInfo& f, const QVariant& v) {
 }
 } // namespace
 
+bool holdsNul(const QVariant& v) { return v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)); }
+
 FieldInfo fieldInfoOf(const QSqlField& f) {
     FieldInfo info{f.name(), f.typeID(), f.metaType()};
     // QtSql gives varchar(n) and char(n) as length n, numeric(p,s) as length p and precision s
@@ -64,6 +66,7 @@ FieldInfo fieldInfoOf(const QString& name, int typeOid, QMetaType type, int typm
 
 QString valueRefusal(const FieldInfo& f, const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
+    if (holdsNul(v)) return QStringLiteral("Campul %1 nu poate contine caracterul NUL.").arg(f.name);
     if (f.length > 0) {
         const QString s = v.toString();
         // blanks past the end are cut by the server without a word, as they are here

@@ -14,5 +14,7 @@ FieldInfo fieldInfoOf(const QString& name, int typeOid, QMetaType type, int typm
 // only the server can tell (a text that is not a number, an unbounded column). Checked before a
 // statement is sent, so the operator never meets the server's "value too long" or "overflow".
 QString valueRefusal(const FieldInfo& f, const QVariant& v);
+// A text holding U+0000: libpq would send it cut at that character, and no text column holds it.
+bool holdsNul(const QVariant& v);
 
 } // namespace fl

@@ -30,7 +30,8 @@ namespace fl {
 namespace {
 // PostgreSQL type oids that need care on the way in and out
 constexpr int kBool = 16, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700,
-              kFloat4 = 700, kFloat8 = 701, kMoney = 790, kBytea = 17, kTime = 1083, kJson = 114, kXml = 142;
+              kFloat4 = 700, kFloat8 = 701, kMoney = 790, kBytea = 17, kTime = 1083, kTimeTz = 1266, kJson = 114,
+              kXml = 142;
 
 // null and a value are different even where the value equals its type's default (false, 0)
 bool differs(const QVariant& a, const QVariant& b) { return a.isNull() != b.isNull() || (!a.isNull() && a != b); }
@@ -51,17 +52,30 @@ QString dateTimeText(const QDateTime& dt) {
 
 QVariant forBinding(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<Decimal>()) return v.value<Decimal>().toString();
-    if (v.typeId() == QMetaType::QDateTime && !v.isNull()) {
-        const QDateTime dt = v.toDateTime();
-        return dt.isValid() ? QVariant(dateTimeText(dt)) : QVariant(QMetaType::fromType<QString>());
-    }
+    if (v.typeId() == QMetaType::QDateTime) return dateTimeText(v.toDateTime());
     return v;
+}
+
+// What Qt's driver sends as NULL: a null text or byte array, a date, time or date-time that is
+// no valid one, besides a null value of any type.
+bool sentAsNull(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().isNull();
+    case QMetaType::QByteArray: return v.toByteArray().isNull();
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    default: return false;
+    }
 }
 
 // A bound value as the server reads it from text; false for NULL.
 bool parameterText(const QVariant& value, QByteArray& out) {
+    if (sentAsNull(value)) return false;
     const QVariant v = forBinding(value);
-    if (!v.isValid() || v.isNull()) return false;
+    if (holdsNul(v))
+        throw DbError(QCoreApplication::translate("fl::Dataset", "Un text trimis serverului nu poate contine caracterul NUL."));
     switch (v.typeId()) {
     case QMetaType::Bool: out = v.toBool() ? "true" : "false"; break;
     case QMetaType::QDate: out = v.toDate().toString(Qt::ISODate).toLatin1(); break;
@@ -70,9 +84,10 @@ bool parameterText(const QVariant& value, QByteArray& out) {
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
+        // the shortest text that reads back as the same number, as the driver writes it
         out = qIsNaN(d) ? QByteArray("NaN")
               : qIsInf(d) ? QByteArray(d < 0 ? "-Infinity" : "Infinity")
-                          : QByteArray::number(d, 'g', 17);
+                          : v.toString().toLatin1();
         break;
     }
     default: out = v.toString().toUtf8();
@@ -163,8 +178,9 @@ public:
     }
 
 protected:
-    QVariant data(int i) override { return m_rows.value(at(), i); }
-    bool isNull(int i) override { return m_rows.value(at(), i).isNull(); }
+    // a column the result does not have is no value, as the driver gives it
+    QVariant data(int i) override { return hasColumn(i) ? m_rows.value(at(), i) : QVariant(); }
+    bool isNull(int i) override { return !hasColumn(i) || m_rows.value(at(), i).isNull(); }
     bool reset(const QString&) override { return false; }
     bool fetch(int i) override {
         if (i < 0 || i >= m_rows.size()) return false;
@@ -177,7 +193,12 @@ protected:
     int numRowsAffected() override { return m_affected; }
     QSqlRecord record() const override { return m_record; }
 
+public:
+    // the current row's time column as the server wrote it (RowStore::serverText)
+    QByteArrayView serverText(int i) const { return hasColumn(i) ? m_rows.serverText(at(), i) : QByteArrayView(); }
+
 private:
+    bool hasColumn(int i) const { return i >= 0 && i < m_record.count() && at() >= 0 && at() < m_rows.size(); }
     QSqlRecord m_record;
     RowStore m_rows;
     int m_affected = 0;
@@ -248,6 +269,14 @@ void openTogether(const QList<Dataset*>& datasets) {
     auto fail = [&](Batch& b, const PGresult* r) {
         if (!failure) failure = std::make_exception_ptr(statementError(b.conn, r, b.timeoutSeconds));
     };
+    // a value that cannot be sent is refused before any connection enters the pipeline
+    std::vector<std::pair<QByteArray, QList<QByteArray>>> statements;
+    for (Dataset* d : datasets) {
+        QString text;
+        QList<QByteArray> binds;
+        d->statement(text, binds);
+        statements.emplace_back(text.toUtf8(), binds);
+    }
     for (std::size_t i = 0; i < batches.size(); ++i) {
         Batch& b = batches[i];
         while (PGresult* r = PQgetResult(b.conn)) PQclear(r);  // what a forward-only query left unread
@@ -258,12 +287,9 @@ void openTogether(const QList<Dataset*>& datasets) {
         }
     }
     int sent = 0;
-    for (Dataset* d : datasets) {
-        Batch& b = batchOf(d->m_connection);
-        QString text;
-        QList<QByteArray> binds;
-        d->statement(text, binds);
-        const QByteArray sql = text.toUtf8();
+    for (qsizetype i = 0; i < datasets.size(); ++i) {
+        Batch& b = batchOf(datasets[i]->m_connection);
+        const auto& [sql, binds] = statements[std::size_t(i)];
         std::vector<const char*> values;
         for (const QByteArray& v : binds) values.push_back(v.isNull() ? nullptr : v.constData());
         if (!PQsendQueryParams(b.conn, sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
@@ -752,13 +778,6 @@ QString Dataset::keyWhere(const Row& original, QVariantList& binds) const {
     return parts.join(QLatin1String(" and "));
 }
 
-bool Dataset::isSecretColumn(const QString& column) const {
-    const QString table = m_updateTable.section(QLatin1Char('.'), -1).toLower();
-    for (const auto& [t, c] : secretColumns())
-        if (t == table && c == column.toLower()) return true;
-    return false;
-}
-
 QString Dataset::unchangedCondition(int pos, QVariantList& binds) const {
     const FieldInfo& f = m_fields[pos];
     const QVariant& v = m_original[pos];
@@ -768,7 +787,7 @@ QString Dataset::unchangedCondition(int pos, QVariantList& binds) const {
     if ((v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid()) ||
         (v.typeId() == QMetaType::QDate && !v.toDate().isValid()))
         return {};
-    if (isSecretColumn(f.name)) {
+    if (isSecretColumn(m_updateTable, f.name)) {
         // the old password is not sent, only a digest of it under a salt of this statement
         const QByteArray salt = QByteArray::number(QRandomGenerator::system()->generate64(), 16);
         const QString saltMark = bindNext(binds, QString::fromLatin1(salt));
@@ -782,9 +801,16 @@ QString Dataset::unchangedCondition(int pos, QVariantList& binds) const {
         // a digest, not the content a second time
         return QLatin1String("md5(") + col + QLatin1String(") = ") +
                bindNext(binds, QString::fromLatin1(QCryptographicHash::hash(v.toByteArray(), QCryptographicHash::Md5).toHex()));
+    case kTime:
+    case kTimeTz:
+        // by the text the server wrote: a QTime holds no 24:00:00, no zone and nothing past .999
+        if (const QByteArrayView exact = m_rows.serverText(m_current, pos); !exact.isNull())
+            return col + QLatin1String(" = ") + bindNext(binds, QString::fromLatin1(exact));
+        // else only what the program holds is known
+        if (f.pgType == kTimeTz || !v.toTime().isValid()) return {};
+        [[fallthrough]];
     case kTimestamp:
     case kTimestampTz:
-    case kTime:
         // held to the millisecond, stored to the microsecond
         return col + QLatin1String(" - ") + bindNext(binds, v) +
                QLatin1String(" between interval '-0.5 milliseconds' and interval '0.5 milliseconds'");
@@ -797,12 +823,16 @@ QString Dataset::unchangedCondition(int pos, QVariantList& binds) const {
     }
 }
 
-bool Dataset::storeReturned(QSqlQuery& q, Row& into) {
+bool Dataset::storeReturned(QSqlQuery& q, Row& into, QHash<int, QByteArray>& serverTexts) {
     if (!q.next()) return false;
+    const auto* held = dynamic_cast<const HeldResult*>(q.result());
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         const int pos = fieldIndex(rec.fieldName(i));
-        if (pos >= 0) into[pos] = q.value(i);
+        if (pos < 0) continue;
+        into[pos] = q.value(i);
+        if (const QByteArrayView t = held ? held->serverText(i) : QByteArrayView(); !t.isNull())
+            serverTexts.insert(pos, t.toByteArray());
     }
     return true;
 }
@@ -859,6 +889,7 @@ void Dataset::post() {
         binds << m_buffer[pos];
     }
     Row stored = m_buffer;
+    QHash<int, QByteArray> storedTexts;
     if (m_state == State::Insert) {
         QString sql = QLatin1String("insert into ") + quoteTable(m_updateTable);
         if (names.isEmpty()) {
@@ -874,7 +905,7 @@ void Dataset::post() {
         }
         sql += QLatin1String(" returning *");
         QSqlQuery q = runWrite(sql, binds);
-        storeReturned(q, stored);
+        storeReturned(q, stored, storedTexts);
     } else if (!names.isEmpty()) {
         QStringList sets;
         // the changed values are the first binds, in the order of `names`
@@ -886,7 +917,7 @@ void Dataset::post() {
         QString sql = QLatin1String("update ") + quoteTable(m_updateTable) + QLatin1String(" set ") +
                       sets.join(QLatin1String(", ")) + QLatin1String(" where ") + where + QLatin1String(" returning *");
         QSqlQuery q = runWrite(sql, binds);
-        if (!storeReturned(q, stored)) {
+        if (!storeReturned(q, stored, storedTexts)) {
             m_staleEdit = true;
             throw DbError(tr("Randul nu a mai fost gasit in tabela %1: a fost modificat sau sters intre timp. "
                              "Reincarcati datele.")
@@ -905,7 +936,7 @@ void Dataset::post() {
         m_buffer = typed;
     }
     if (tx) tx->commit();
-    keepPosted(stored);
+    keepPosted(stored, storedTexts);
 }
 
 QSqlQuery Dataset::runWrite(const QString& sql, const QVariantList& binds) {
@@ -928,8 +959,8 @@ QSqlQuery Dataset::runWrite(const QString& sql, const QVariantList& binds) {
     }
 }
 
-void Dataset::keepPosted(const Row& stored) {
-    m_rows.replace(m_current, stored);
+void Dataset::keepPosted(const Row& stored, const QHash<int, QByteArray>& serverTexts) {
+    m_rows.replace(m_current, stored, serverTexts);
     m_buffer.clear();
     m_original.clear();
     m_modified = false;

@@ -232,15 +232,15 @@ private:
     // The statement as sent: libpq's "$n" markers and each parameter's text (null for NULL).
     void statement(QString& text, QList<QByteArray>& binds) const;
     friend void openTogether(const QList<Dataset*>& datasets);
-    bool storeReturned(QSqlQuery& q, Row& into);
+    // The row a write returned, by column name; `serverTexts` gets its time columns' texts.
+    bool storeReturned(QSqlQuery& q, Row& into, QHash<int, QByteArray>& serverTexts);
     // The posted row takes its place among the rows; the dataset browses again.
-    void keepPosted(const Row& stored);
+    void keepPosted(const Row& stored, const QHash<int, QByteArray>& serverTexts = {});
     // The update table's columns with the limits the table itself declares (a domain's included).
     const QVector<FieldInfo>& tableColumns();
     QString keyWhere(const Row& original, QVariantList& binds) const;
     // "column holds the value read", for a column the update changes
     QString unchangedCondition(int pos, QVariantList& binds) const;
-    bool isSecretColumn(const QString& column) const;
     bool isStamp(const QString& column) const;
     // Settles a pending row before the rows are read again; an edit refused as stale stays.
     void settleBeforeReading();

@@ -27,7 +27,8 @@ constexpr int kBoolOid = 16, kByteaOid = 17, kInt8Oid = 20, kInt2Oid = 21, kInt4
 constexpr std::uint8_t kBoxedRow = 1, kWideOffsets = 2;
 constexpr std::uint8_t kRawDecimal = 0xFF;
 constexpr std::int32_t kInvalidDate = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kInvalidTime = -1;
+// begins a time held as the program set it, in milliseconds of the day (none: an invalid time)
+constexpr char kProgramTime = '\x01';
 constexpr std::int64_t kInvalidDateTime = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMsecsPerDay = 86400000;
 constexpr std::int64_t kEpochJulianDay = 2440588;
@@ -150,6 +151,18 @@ int isoTimeMsecs(const char* p, int len, bool carryPastMidnight) {
     return ((h * 60 + m) * 60 + s) * 1000 + msec;
 }
 
+namespace {
+// A held time as Qt's driver reads the server's text.
+QTime timeOf(QByteArrayView held) {
+    if (held.startsWith(kProgramTime)) {
+        const QByteArrayView ms = held.sliced(1);
+        return ms.isEmpty() ? QTime() : QTime::fromMSecsSinceStartOfDay(ms.toByteArray().toInt());
+    }
+    const int ms = isoTimeMsecs(held.data(), int(held.size()), false);
+    return ms >= 0 ? QTime::fromMSecsSinceStartOfDay(ms) : QTime::fromString(QString::fromLatin1(held), Qt::ISODate);
+}
+} // namespace
+
 QMetaType RowStore::metaTypeOf(int pgType) {
     switch (pgType) {
     case kBoolOid: return QMetaType::fromType<bool>();
@@ -183,7 +196,7 @@ void RowStore::setColumns(const QVector<int>& pgTypes) {
         case kNumericOid: k = Kind::Numeric; break;
         case kFloat4Oid: case kFloat8Oid: k = Kind::Double; width = 8; break;
         case kAbstimeOid: case kReltimeOid: case kDateOid: k = Kind::Date; width = 4; break;
-        case kTimeOid: case kTimeTzOid: k = Kind::Time; width = 4; break;
+        case kTimeOid: case kTimeTzOid: k = Kind::ServerTime; break;
         case kTimestampOid: k = Kind::Timestamp; width = 8; break;
         case kTimestampTzOid: k = Kind::TimestampTz; width = 8; break;
         case kByteaOid: k = Kind::Bytes; break;
@@ -267,7 +280,7 @@ char* RowStore::allocate(std::size_t n) {
 inline void RowStore::writeFixed(Kind k, const Cell& x, char* at) {
     switch (k) {
     case Kind::Bool: *at = char(x.bits ? 1 : 0); break;
-    case Kind::Int32: case Kind::Date: case Kind::Time: store(at, std::int32_t(x.bits)); break;
+    case Kind::Int32: case Kind::Date: store(at, std::int32_t(x.bits)); break;
     case Kind::Double: store(at, x.real); break;
     default: store(at, x.bits); break;
     }
@@ -318,6 +331,7 @@ void RowStore::encodeText(int col, const char* p, int len, Cell& c, std::vector<
     c.hex = false;
     switch (m_kinds[col]) {
     case Kind::Text:
+    case Kind::ServerTime:
         c.data = p;
         c.size = std::size_t(len);
         return;
@@ -355,16 +369,6 @@ void RowStore::encodeText(int col, const char* p, int len, Cell& c, std::vector<
         } else {
             const QDate d = QDate::fromString(QString::fromLatin1(p, len), Qt::ISODate);
             c.bits = d.isValid() ? d.toJulianDay() : kInvalidDate;
-        }
-        return;
-    }
-    case Kind::Time: {
-        const int ms = isoTimeMsecs(p, len, false);
-        if (ms >= 0) {
-            c.bits = ms;
-        } else {
-            const QTime t = QTime::fromString(QString::fromLatin1(p, len), Qt::ISODate);
-            c.bits = t.isValid() ? t.msecsSinceStartOfDay() : kInvalidTime;
         }
         return;
     }
@@ -454,10 +458,13 @@ bool RowStore::encodeVariant(int col, const QVariant& v, Cell& c, std::vector<QB
         c.bits = d.isValid() ? d.toJulianDay() : kInvalidDate;
         return true;
     }
-    case Kind::Time: {
+    case Kind::ServerTime: {
         if (t != QMetaType::QTime) return false;
+        // marked as the program's value, which no text of the server's begins with
         const QTime tm = v.toTime();
-        c.bits = tm.isValid() ? tm.msecsSinceStartOfDay() : kInvalidTime;
+        keep.push_back(kProgramTime + (tm.isValid() ? QByteArray::number(tm.msecsSinceStartOfDay()) : QByteArray()));
+        c.data = keep.back().constData();
+        c.size = std::size_t(keep.back().size());
         return true;
     }
     case Kind::Timestamp:
@@ -479,12 +486,20 @@ bool RowStore::encodeVariant(int col, const QVariant& v, Cell& c, std::vector<QB
     return false;
 }
 
-const char* RowStore::storeRow(const Row& values) {
+const char* RowStore::storeRow(const Row& values, const QHash<int, QByteArray>& serverTexts) {
     const int n = int(m_kinds.size());
     m_keep.clear();
     m_keep.reserve(std::size_t(n));  // the cells point into these: no reallocation while encoding
     bool plain = values.size() == n;
-    for (int c = 0; plain && c < n; ++c) plain = encodeVariant(c, values[c], m_scratch[c], m_keep);
+    for (int c = 0; plain && c < n; ++c) {
+        const auto text = serverTexts.constFind(c);
+        if (text == serverTexts.cend() || m_kinds[std::size_t(c)] != Kind::ServerTime) {
+            plain = encodeVariant(c, values[c], m_scratch[c], m_keep);
+        } else {
+            m_keep.push_back(*text);
+            encodeText(c, m_keep.back().constData(), int(m_keep.back().size()), m_scratch[c], m_keep);
+        }
+    }
     if (plain) return encode(m_scratch);
     char* row = allocate(1 + sizeof(std::uint32_t));
     row[0] = char(kBoxedRow);
@@ -515,9 +530,9 @@ void RowStore::appendText(const char* const* values, const int* lengths) {
 
 void RowStore::push_back(const Row& values) { m_rows.push_back(storeRow(values)); }
 
-void RowStore::replace(int r, const Row& values) {
+void RowStore::replace(int r, const Row& values, const QHash<int, QByteArray>& serverTexts) {
     const char* old = m_rows[std::size_t(r)];
-    m_rows[std::size_t(r)] = storeRow(values);
+    m_rows[std::size_t(r)] = storeRow(values, serverTexts);
     if (old[0] & kBoxedRow) m_boxed[load<std::uint32_t>(old + 1)].reset();
 }
 
@@ -588,10 +603,6 @@ QVariant RowStore::value(int r, int col) const {
             const std::int32_t jd = load<std::int32_t>(f);
             return QVariant(jd == kInvalidDate ? QDate() : QDate::fromJulianDay(jd));
         }
-        case Kind::Time: {
-            const std::int32_t ms = load<std::int32_t>(f);
-            return QVariant(ms == kInvalidTime ? QTime() : QTime::fromMSecsSinceStartOfDay(ms));
-        }
         case Kind::Timestamp: {
             const std::int64_t ms = load<std::int64_t>(f);
             return QVariant(ms == kInvalidDateTime ? QDateTime() : wallClock(ms));
@@ -607,6 +618,7 @@ QVariant RowStore::value(int r, int col) const {
     switch (k) {
     case Kind::Numeric: return QVariant(unpackDecimal(bytes.data(), std::size_t(bytes.size())));
     case Kind::Bytes: return QVariant(QByteArray(bytes.data(), bytes.size()));
+    case Kind::ServerTime: return QVariant(timeOf(bytes));
     default: return QVariant(QString::fromUtf8(bytes));
     }
 }
@@ -642,6 +654,15 @@ RowStore::Held RowStore::held(int r, int col) const {
         h.text = varBytes(row, col);
     }
     return h;
+}
+
+QByteArrayView RowStore::serverText(int r, int col) const {
+    const char* row = m_rows[std::size_t(r)];
+    if ((row[0] & kBoxedRow) || m_kinds[std::size_t(col)] != Kind::ServerTime || (row[1 + col / 8] & (1 << (col % 8))))
+        return {};
+    const QByteArrayView text = varBytes(row, col);
+    if (text.startsWith(kProgramTime)) return {};
+    return text.isNull() ? QByteArrayView("", 0) : text;
 }
 
 RowStore::Row RowStore::row(int r) const {

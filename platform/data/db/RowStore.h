@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArrayView>
+#include <QHash>
 #include <QMetaType>
 #include <QVariant>
 #include <QVector>
@@ -75,9 +76,13 @@ public:
         bool flag = false;
     };
     Held held(int row, int col) const;
+    // A time or time-with-zone value as the server wrote it ("24:00:00", "10:00:00.9999+02"), which
+    // its QTime cannot tell; a null view when the row holds it otherwise (NULL, a value set here).
+    QByteArrayView serverText(int row, int col) const;
     Row row(int r) const;
     void push_back(const Row& values);
-    void replace(int r, const Row& values);
+    // `serverTexts` (column, text) keeps some time columns as the server wrote them.
+    void replace(int r, const Row& values, const QHash<int, QByteArray>& serverTexts = {});
     void removeAt(int r);
     // One value of a held row; a fixed-width one of the column's own type is written in place.
     void setValue(int r, int col, const QVariant& v);
@@ -90,7 +95,8 @@ public:
     void appendText(const char* const* values, const int* lengths);
 
 private:
-    enum class Kind : std::uint8_t { Text, Bool, Int32, Int64, Double, Numeric, Date, Time, Timestamp, TimestampTz, Bytes };
+    // ServerTime: the server's text, read as a QTime only when asked
+    enum class Kind : std::uint8_t { Text, Bool, Int32, Int64, Double, Numeric, Date, ServerTime, Timestamp, TimestampTz, Bytes };
     // One value on its way into a row.
     struct Cell {
         bool null = true;
@@ -101,14 +107,14 @@ private:
         bool hex = false;  // data is bytea hex text, decoded while the row is written
         char packed[16];
     };
-    static bool isFixed(Kind k) { return k != Kind::Text && k != Kind::Numeric && k != Kind::Bytes; }
+    static bool isFixed(Kind k) { return k != Kind::Text && k != Kind::Numeric && k != Kind::Bytes && k != Kind::ServerTime; }
     // The bytes of a variable-width value of a row in the compact form.
     QByteArrayView varBytes(const char* row, int col) const;
     const char* encode(std::vector<Cell>& cells);
     static void writeFixed(Kind k, const Cell& x, char* at);
     bool encodeVariant(int col, const QVariant& v, Cell& c, std::vector<QByteArray>& keep) const;
     void encodeText(int col, const char* p, int len, Cell& c, std::vector<QByteArray>& keep) const;
-    const char* storeRow(const Row& values);
+    const char* storeRow(const Row& values, const QHash<int, QByteArray>& serverTexts = {});
     char* allocate(std::size_t n);
 
     std::vector<Kind> m_kinds;

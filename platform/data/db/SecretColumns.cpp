@@ -13,10 +13,18 @@ const QList<QPair<QString, QString>>& secretColumns() {
         {QStringLiteral("emitent"), QStringLiteral("operator_parola")},
         {QStringLiteral("emitent"), QStringLiteral("em_outgoing_email_psw")},
         {QStringLiteral("partener_delegat"), QStringLiteral("parola")},
+        {QStringLiteral("partener_ftp_user"), QStringLiteral("user_pass")},
         {QStringLiteral("firma_servicii_web"), QStringLiteral("user_pass")},
         {QStringLiteral("web_service"), QStringLiteral("passw")},
     };
     return list;
+}
+
+bool isSecretColumn(const QString& table, const QString& column) {
+    const QString t = table.section(QLatin1Char('.'), -1).toLower(), c = column.toLower();
+    for (const auto& s : secretColumns())
+        if (s.first == t && s.second == c) return true;
+    return false;
 }
 
 void refuseSecretColumns(Connection& connection, const QList<ColumnOrigin>& origins, const QList<QString>& names) {

@@ -9,8 +9,11 @@ namespace fl {
 
 class Connection;
 
-// (table, column) pairs, lower case.
+// (table, column) pairs, lower case: the one list of them. A grid masks these columns, an export
+// refuses them and a save compares their old value only by a salted digest.
 const QList<QPair<QString, QString>>& secretColumns();
+// Whether `column` of `table` (schema-qualified or not, in any case) is in that list.
+bool isSecretColumn(const QString& table, const QString& column);
 
 // A result column's origin as the server describes it: table oid and column number, 0 for none.
 struct ColumnOrigin {

@@ -78,10 +78,16 @@ QString checkedWorkTableName(Connection& connection, const QString& requested, c
 int importTextFileToWorkTable(Connection& connection, const QString& fileName, const QString& table,
                               const QString& fallbackCodePage) {
     const QString quoted = QStringLiteral("\"%1\"").arg(checkedWorkTableName(connection, table, QStringLiteral("rand:text")));
+    const QStringList lines = readTextFileLines(fileName, fallbackCodePage);
+    // a line the table cannot hold stops the file before the work table is touched
+    for (int i = 1; i < lines.size(); ++i)
+        if (lines.at(i).contains(QChar(0)))
+            throw InputError(QStringLiteral("Linia %1 din fisierul %2 contine caracterul NUL: fisierul nu a fost preluat.")
+                                 .arg(i + 1)
+                                 .arg(fileName));
     runSql(connection, QStringLiteral("drop table if exists ") + quoted + QStringLiteral(";"), {});
     runSql(connection, QStringLiteral("CREATE  TABLE ") + quoted + QStringLiteral("(rand text)"), {});
 
-    const QStringList lines = readTextFileLines(fileName, fallbackCodePage);
     int inserted = 0;
     const QString insert = QStringLiteral("insert into ") + quoted + QStringLiteral(" values(:pRand)");
     for (int i = 1; i < lines.size(); ++i) {

@@ -23,7 +23,8 @@ QStringList readTextFileLines(const QString& fileName, const QString& fallbackCo
 QString checkedWorkTableName(Connection& connection, const QString& name, const QString& columns);
 
 // Replaces the work table `table`(rand text) with the file's lines after its header line and
-// returns how many were loaded. A table name that is not a plain name (folded to lower case), or that names one
+// returns how many were loaded. A line holding U+0000 refuses the whole file, naming the line,
+// before the table is touched. A table name that is not a plain name (folded to lower case), or that names one
 // of the database's real tables, is refused with an error before anything is dropped.
 int importTextFileToWorkTable(Connection& connection, const QString& fileName, const QString& table,
                               const QString& fallbackCodePage);

@@ -116,6 +116,9 @@ private slots:
         QTest::newRow("integer past, as text") << "i4" << QVariant("2147483648") << false;
         QTest::newRow("bigint past, as text") << "i8" << QVariant("9223372036854775808") << false;
         QTest::newRow("unbounded text") << "t" << QVariant(QString(10000, QLatin1Char('x'))) << true;
+        const QString nul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+        QTest::newRow("NUL in bounded text") << "v" << QVariant(nul) << false;
+        QTest::newRow("NUL in unbounded text") << "t" << QVariant(nul) << false;
         QTest::newRow("unbounded numeric") << "nn" << QVariant("123456789012345678901234567890.5") << true;
     }
     void valuesAgainstTheirColumns() {
@@ -235,6 +238,31 @@ private slots:
         QVERIFY(ds->isNull(QStringLiteral("n")));
         QVERIFY2(m_messages.size() == 1 && m_messages.first().contains(QLatin1String("campul n")),
                  qPrintable(m_messages.join(QLatin1Char('\n'))));
+    }
+
+    // A text holding NUL pasted into a cell is refused whole, naming the column: libpq would send
+    // it cut at the NUL.
+    void gridCellRefusesNul() {
+        auto ds = limits();
+        fl::DataGrid grid;
+        grid.setDataset(ds.get());
+        for (const char* f : {"id", "v", "t"}) grid.addColumn(QString::fromLatin1(f));
+        grid.resize(600, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QModelIndex idx = grid.model()->index(0, 2);
+        grid.view()->setCurrentIndex(idx);
+        grid.view()->edit(idx);
+        auto* e = qobject_cast<QLineEdit*>(grid.view()->indexWidget(idx));
+        QVERIFY(e);
+        mark();
+        e->setText(QStringLiteral("Firm") + QChar(0) + QStringLiteral(" B"));
+        grid.commitEditor();
+        QCOMPARE(m_messages, QStringList{QStringLiteral("ERROR Campul t nu poate contine caracterul NUL.")});
+        QCOMPARE(lastStatement(), QStringLiteral("select 'marker'"));
+        QVERIFY(ds->isNull(QStringLiteral("t")));
+        ds->cancel();
+        QVERIFY(TestDatabase::instance().scalar("select t is null from t_lim where id = 1").toBool());
     }
 };
 

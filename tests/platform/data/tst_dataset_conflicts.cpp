@@ -4,10 +4,12 @@
 // program's own stamps are written on every save and never compared.
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/DbError.h"
+#include "platform/data/db/RowStream.h"
 #include "tests/support/StatementLog.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDateTime>
+#include <QTime>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -46,7 +48,7 @@ private slots:
         m_b->setParams(TestDatabase::instance().params());
         TestDatabase::instance().exec(
             "create table t_conflict (id int primary key, txt varchar(20), num numeric(12,2), ts timestamp, tz timestamptz,"
-            " f8 float8, f4 real, bin bytea, d date, other text, stamp text)");
+            " f8 float8, f4 real, bin bytea, d date, tm time, ttz timetz, other text, stamp text)");
     }
     void init() { TestDatabase::instance().exec("delete from t_conflict"); }
 
@@ -84,6 +86,17 @@ private slots:
         QTest::newRow("bytes untouched") << "bin" << "'\\x00ff10'::bytea" << "" << QVariant(QByteArray("nou")) << false;
         QTest::newRow("bytes changed") << "bin" << "'\\x00ff10'::bytea" << "'\\x00ff11'::bytea" << QVariant(QByteArray("nou")) << true;
         QTest::newRow("date changed") << "d" << "'2026-03-01'" << "'2026-03-02'" << QVariant(QDate(2026, 5, 1)) << true;
+        // times a QTime cannot hold: past 23:59:59.999, 24:00:00, any with its zone
+        const QVariant eight(QTime(8, 0));
+        QTest::newRow("time past .999 untouched") << "tm" << "'23:59:59.9999'" << "" << eight << false;
+        QTest::newRow("time past .999 changed") << "tm" << "'23:59:59.9999'" << "'23:59:59.9991'" << eight << true;
+        QTest::newRow("time changed by a microsecond") << "tm" << "'10:00:00.123456'" << "'10:00:00.123457'" << eight << true;
+        QTest::newRow("time 24:00 untouched") << "tm" << "'24:00:00'" << "" << eight << false;
+        QTest::newRow("time 24:00 made midnight") << "tm" << "'24:00:00'" << "'00:00:00'" << eight << true;
+        QTest::newRow("time with zone untouched") << "ttz" << "'10:00:00+02'" << "" << eight << false;
+        QTest::newRow("time with zone to the microsecond untouched") << "ttz" << "'23:59:59.999999-05:30'" << "" << eight << false;
+        QTest::newRow("time with zone changed") << "ttz" << "'10:00:00+02'" << "'10:00:01+02'" << eight << true;
+        QTest::newRow("time with zone, same instant in another zone") << "ttz" << "'10:00:00+02'" << "'08:00:00+00'" << eight << true;
     }
     void changedColumnIsComparedAsTheServerDoes() {
         QFETCH(QString, column);
@@ -113,6 +126,33 @@ private slots:
             QVERIFY2(storedText(column) != afterA, qPrintable(afterA));
         }
         QCOMPARE(storedText(QStringLiteral("other")), QStringLiteral("de la A"));  // A's other column stays
+    }
+
+    // A time B saved is compared, at B's next save, by what the server stored for it.
+    void timeComparedAfterASave() {
+        TestDatabase::instance().exec("insert into t_conflict (id, tm, ttz) values (1, '12:00:00', '12:00:00+02')");
+        auto b = readByB();
+        fl::runSql(*m_b, QStringLiteral("set time zone 'Asia/Kolkata'"), {});
+        b->setValue(QStringLiteral("ttz"), QTime(8, 0));
+        b->setValue(QStringLiteral("tm"), QTime(23, 59, 59, 999));
+        b->post();
+        QCOMPARE(storedText(QStringLiteral("ttz")), QStringLiteral("08:00:00+05:30"));
+        writeAsA(QStringLiteral("update t_conflict set tm = '23:59:59.9999', ttz = '08:00:00+02' where id = 1"));
+        b->setValue(QStringLiteral("ttz"), QTime(9, 0));
+        QVERIFY_THROWS_EXCEPTION(fl::DbError, b->post());
+        b->cancel();
+        b->setValue(QStringLiteral("tm"), QTime(9, 0));
+        QVERIFY_THROWS_EXCEPTION(fl::DbError, b->post());
+        b->cancel();
+        QCOMPARE(storedText(QStringLiteral("ttz")), QStringLiteral("08:00:00+02"));
+        QCOMPARE(storedText(QStringLiteral("tm")), QStringLiteral("23:59:59.9999"));
+        // after the refresh the values A wrote are B's to change
+        b->requery();
+        b->setValue(QStringLiteral("ttz"), QTime(9, 0));
+        b->setValue(QStringLiteral("tm"), QTime(9, 0));
+        b->post();
+        QCOMPARE(storedText(QStringLiteral("tm")), QStringLiteral("09:00:00"));
+        fl::runSql(*m_b, QStringLiteral("reset time zone"), {});
     }
 
     // The refused edit is still B's after the refresh, now over A's values, and posts; A's change
@@ -180,31 +220,68 @@ private slots:
         QCOMPARE(TestDatabase::instance().scalar("select stamp from t_conflict where id = 2").toString(), QStringLiteral("QUV"));
     }
 
-    // A password's old value is compared without being sent: only a salted digest of it goes.
+    // A password column, whichever window masks it: its old value is compared without being sent
+    // (only a salted digest goes, as the server's own log shows with the statements' parameters),
+    // a change by another operator meanwhile is still refused, and no export reads the column.
+    void secretOldValueIsNotSent_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("key");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("insert");  // two rows holding %1, the old password
+        QTest::addColumn<QString>("rows");    // the condition that reads them, in order
+        QTest::newRow("web service") << "web_service" << QStringList{"web_service"} << "passw"
+                                     << "(web_service, user_name, passw) values ('ws-test1', 'u', %1), ('ws-test2', 'u', %1)"
+                                     << "web_service like 'ws-test%' order by web_service";
+        QTest::newRow("FTP users") << "partener_ftp_user" << QStringList{"partener_ftp_user_id"} << "user_pass"
+                                   << "(partener, user_name, user_pass) values ('CARMANGERIA MOLDOVEI SRL', 't52-a', %1),"
+                                      " ('CARMANGERIA MOLDOVEI SRL', 't52-b', %1)"
+                                   << "user_name like 't52-%' order by user_name";
+    }
     void secretOldValueIsNotSent() {
-        TestDatabase::instance().exec("insert into web_service (web_service, user_name, passw) values "
-                                      "('ws-test', 'u', 'parola-veche-73'), ('ws-test2', 'u', 'parola-veche-73')");
-        Dataset b(m_b, QStringLiteral("dsWs"));
-        b.setSql({QStringLiteral("select * from web_service where web_service like 'ws-test%' order by web_service")});
-        b.setUpdateTable(QStringLiteral("web_service"), {QStringLiteral("web_service")});
+        QFETCH(QString, table);
+        QFETCH(QStringList, key);
+        QFETCH(QString, column);
+        QFETCH(QString, insert);
+        QFETCH(QString, rows);
+        const QString old = QStringLiteral("parola-veche-73");
+        auto& db = TestDatabase::instance();
+        db.exec(QStringLiteral("insert into %1 %2").arg(table, insert.arg(QStringLiteral("'") + old + QLatin1Char('\''))));
+        const auto stored = [&](int row) {
+            return db.scalar(QStringLiteral("select %1 from %2 where %3 offset %4 limit 1").arg(column, table, rows).arg(row)).toString();
+        };
+        Dataset b(m_b, QStringLiteral("dsSecret"));
+        b.setSql({QStringLiteral("select * from %1 where %2").arg(table, rows)});
+        b.setUpdateTable(table, key);
         b.open();
+        QCOMPARE(b.rowCount(), 2);
         fltest::StatementLog log(*m_b);
         // untouched: saved
-        b.setValue(QStringLiteral("passw"), QStringLiteral("parola-noua-1"));
+        b.setValue(column, QStringLiteral("parola-noua-1"));
         b.post();
-        QCOMPARE(TestDatabase::instance().scalar("select passw from web_service where web_service = 'ws-test'").toString(),
-                 QStringLiteral("parola-noua-1"));
+        QCOMPARE(stored(0), QStringLiteral("parola-noua-1"));
         // changed by A meanwhile: refused
         b.next();
-        writeAsA(QStringLiteral("update web_service set passw = 'parola-lui-A' where web_service = 'ws-test2'"));
-        b.setValue(QStringLiteral("passw"), QStringLiteral("parola-noua-2"));
+        QStringList where;
+        for (const QString& k : key) where << QStringLiteral("%1 = '%2'").arg(k, b.text(k));
+        writeAsA(QStringLiteral("update %1 set %2 = 'parola-lui-A' where %3").arg(table, column, where.join(QLatin1String(" and "))));
+        b.setValue(column, QStringLiteral("parola-noua-2"));
         QVERIFY_THROWS_EXCEPTION(fl::DbError, b.post());
         b.cancel();
+        QCOMPARE(stored(1), QStringLiteral("parola-lui-A"));
         const QStringList sent = log.sinceMark();
-        QVERIFY(!sent.isEmpty());
-        for (const QString& s : sent) QVERIFY2(!s.contains(QLatin1String("parola-veche-73")), qPrintable(s));
-        QCOMPARE(TestDatabase::instance().scalar("select passw from web_service where web_service = 'ws-test2'").toString(),
-                 QStringLiteral("parola-lui-A"));
+        QVERIFY(sent.join(QLatin1Char('\n')).contains(QLatin1String("parola-noua-1")));  // the log holds the values
+        for (const QString& s : sent) QVERIFY2(!s.contains(old), qPrintable(s));
+        // no export reads it, under its own name or another
+        for (const QString& sql : {QStringLiteral("select * from %1").arg(table),
+                                   QStringLiteral("select %1 as x from %2").arg(column, table)}) {
+            try {
+                fl::RowStream r(*m_b, sql, {}, fl::RowStream::Statements::One, QStringLiteral("fara randuri"));
+                QFAIL(qPrintable(QStringLiteral("exported: ") + sql));
+            } catch (const fl::DbError& e) {
+                QVERIFY2(e.message().endsWith(QLatin1String(" tine o parola si nu se exporta.")), qPrintable(e.message()));
+            }
+        }
+        db.exec(QStringLiteral("delete from %1 where %2").arg(table, rows.section(QLatin1String(" order by"), 0, 0)));
     }
 };
 
