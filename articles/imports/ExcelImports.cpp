@@ -102,9 +102,9 @@ SheetLoad loadWorkTable(Connection& connection, const QString& path, const QStri
             if (shown) shown(header);
             copy = std::make_unique<CopyIn>(connection, QStringLiteral("pg_temp.") + table, columns);
         },
-        [&](int, const QStringList& cells) {
+        [&](int number, const QStringList& cells) {
             const QStringList row = cut(cells, width);
-            copy->addRow(row);
+            copy->addRow(row, number);
             ++load.rows;
             if (shown) shown(row);
         });
@@ -248,7 +248,7 @@ qint64 importCana(Connection& connection, const QString& path, const QString& sh
                 }
                 out[qsizetype(i)] = std::move(v);
             }
-            copy->addRow(out);
+            copy->addRow(out, number);
             ++rows;
             if (shown) shown(row);
         });

@@ -32,7 +32,7 @@ qint64 importFlightSchedule(Connection& connection, const QString& path, const Q
     bool header = true;
     // while the read is awaited the connection, its COPY open, takes no other window's statement
     std::optional<Connection::Waiting> waiting(std::in_place, connection);
-    wb.readSheet(wb.activeSheet(), [&](int, const QStringList& cells) {
+    wb.readSheet(wb.activeSheet(), [&](int number, const QStringList& cells) {
         // the rows go to the COPY between the waits
         waiting.reset();
         const auto again = qScopeGuard([&] { waiting.emplace(connection); });
@@ -51,7 +51,7 @@ qint64 importFlightSchedule(Connection& connection, const QString& path, const Q
             if (shown) shown(cells);
             return true;
         }
-        copy->addRow(cells);  // cells past the sixth are not loaded
+        copy->addRow(cells, number);  // cells past the sixth are not loaded
         ++rows;
         if (shown) {
             QStringList row = cells.mid(0, 6);

@@ -461,6 +461,11 @@ private slots:
             QTest::addRow("%s: encrypted", form) << form << locked << fl::WorkbookError::encryptedMessage(locked) << false;
             QTest::addRow("%s: damaged xls", form) << form << damagedXls << fl::WorkbookError::unreadableMessage(damagedXls) << false;
         }
+        // a text cell holding NUL (.xls strings carry their length): refused whole, never stored cut
+        const QString nulXls = path("nul.xls");
+        fltest::writeXls(nulXls, {{"Foaie1", {{"articol", "cod_bare"}, {kLapte, "590"}, {QString::fromUtf16(u"Ca\0s", 4), "591"}}}});
+        QTest::newRow("list: NUL in a cell") << "list" << nulXls
+                                             << "Randul 3 contine caracterul NUL in coloana articol: nu s-a preluat nimic." << false;
         QTest::newRow("codp: empty header cell")
             << "codp" << xlsx("h1.xlsx", {{"articol", QVariant(), "codart"}, {"a", "b", "c"}})
             << "Coloana B din capul de tabel nu are un nume de coloana." << false;

@@ -219,6 +219,9 @@ private slots:
         QTest::newRow("5 columns") << file("cinci.csv", "zi,avion,nrcursa,ruta,plecare\nLuni,A,RO1,OTP-VIE,7:00\n") << kColumns5 << good;
         QTest::newRow("7 columns") << file("sapte.csv", (kHeader + ",pret\nLuni,A,RO1,OTP-VIE,7:00,8:00,100\n").toUtf8())
                                    << QString(kColumns5).replace(QLatin1Char('5'), QLatin1Char('7')) << good;
+        QTest::newRow(".csv with NUL in a cell")
+            << file("nul.csv", kHeader.toUtf8() + QByteArray("\nLuni,A,RO1,OTP-VIE,7:00,8:00\nMarti,B,RO2,OTP\0-VIE,9:00,10:00\n", 62))
+            << QStringLiteral("Randul 3 contine caracterul NUL in coloana ruta: nu s-a preluat nimic.") << good;
         const QString fake = file("fals.xlsx", "nu sunt un registru Excel");
         QTest::newRow("not a workbook") << fake << fl::WorkbookError::unreadableMessage(fake) << good;
         QTest::newRow("cancelled choice") << QString() << QStringLiteral("Nu s-a ales niciun fisier...") << good;

@@ -4,7 +4,10 @@
 #include "DbError.h"
 #include "RowStream.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <utility>
 #include <libpq-fe.h>
 
 namespace fl {
@@ -20,7 +23,7 @@ QString quoted(const QString& name) {
 } // namespace
 
 CopyIn::CopyIn(Connection& connection, const QString& table, const QStringList& columns)
-    : m_columns(int(columns.size())) {
+    : m_columns(int(columns.size())), m_names(columns) {
     PGconn* conn = libpqHandle(connection);
     m_conn = conn;
     while (PGresult* r = PQgetResult(conn)) PQclear(r);  // what a forward-only query left unread
@@ -34,18 +37,20 @@ CopyIn::CopyIn(Connection& connection, const QString& table, const QStringList& 
     m_buffer.reserve(1 << 17);
 }
 
-CopyIn::~CopyIn() {
-    if (!m_open) return;
+CopyIn::~CopyIn() { abandon(); }
+
+void CopyIn::abandon() {
+    if (!std::exchange(m_open, false)) return;
     auto* conn = static_cast<PGconn*>(m_conn);
     PQputCopyEnd(conn, "abandoned");
     while (PGresult* r = PQgetResult(conn)) PQclear(r);
 }
 
-void CopyIn::addRow(const QStringList& cells) {
+void CopyIn::addRow(const QStringList& cells, qint64 row) {
     for (int i = 0; i < m_columns; ++i) {
         if (i) m_buffer += '\t';
         if (i >= cells.size() || cells[i].isNull()) m_buffer += "\\N";
-        else appendText(cells[i]);
+        else appendText(cells[i], i, row > 0 ? row : m_rows + 1);
     }
     m_buffer += '\n';
     ++m_rows;
@@ -54,7 +59,7 @@ void CopyIn::addRow(const QStringList& cells) {
 
 // The cell as UTF-8 straight into the buffer, then escaped for COPY's text format; cells rarely
 // hold any of the escaped bytes, so the second pass mostly only looks.
-void CopyIn::appendText(const QString& cell) {
+void CopyIn::appendText(const QString& cell, int column, qint64 row) {
     const qsizetype start = m_buffer.size();
     m_buffer.resize(start + m_utf8.requiredSpace(cell.size()));
     const char* const end = m_utf8.appendToBuffer(m_buffer.data() + start, cell);
@@ -70,7 +75,11 @@ void CopyIn::appendText(const QString& cell) {
         case '\t': m_buffer += "\\t"; break;
         case '\n': m_buffer += "\\n"; break;
         case '\r': m_buffer += "\\r"; break;
-        case '\0': break;  // text cannot hold it
+        case '\0':  // text cannot hold it: the row is refused whole rather than stored cut
+            abandon();
+            throw DbError(QCoreApplication::translate("fl::CopyIn", "Randul %1 contine caracterul NUL in coloana %2: nu s-a preluat nimic.")
+                              .arg(row)
+                              .arg(m_names.value(column)));
         default: m_buffer += c;
         }
     }

@@ -20,18 +20,23 @@ public:
     CopyIn& operator=(const CopyIn&) = delete;
 
     // One row: a null QString is NULL; missing cells are NULL, cells beyond the columns ignored.
-    void addRow(const QStringList& cells);
+    // A cell holding NUL abandons the whole COPY (DbError naming the row and column): `row` is
+    // the caller's number of the row (as the file shows it), by default its place in this COPY.
+    void addRow(const QStringList& cells, qint64 row = 0);
     // Ends the COPY and returns the rows the server loaded; throws DbError with its message.
     qint64 finish();
     qint64 rowsSent() const { return m_rows; }
 
 private:
     void flush();
-    void appendText(const QString& cell);
+    // The server gets an error and loads nothing of this COPY; the connection is free again.
+    void abandon();
+    void appendText(const QString& cell, int column, qint64 row);
     [[noreturn]] void fail(const QString& text);
 
     void* m_conn = nullptr;
     int m_columns = 0;
+    QStringList m_names;
     QByteArray m_buffer;
     QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     qint64 m_rows = 0;
