@@ -49,7 +49,7 @@ const Descriptor TfrmArt{
     // the list is read once; the dialog's refresh reads it again
     .creation = Creation::H, .showing = Showing::O, .activation = Activation::N, .ci = true,
     .filterBox = {.fields = {"articol", "cod_art", "cod_bare", "grupa_articol", "articol_lang"}},
-    .buttons = {{.caption = "Edit", .name = "btnEdit", .action = [](NomenclatureForm& f) { editInArtDet(f, false); }},
+    .buttons = {{.caption = "Edit", .name = "btnEdit", .action = [](NomenclatureForm& f) { editInArtDet(f, false); }, .onRow = true},
                 {.caption = "Insert", .name = "btnInsert", .action = [](NomenclatureForm& f) { editInArtDet(f, true); }}},
     .size = {1100, 600},
     .hooks = {.create =

@@ -295,6 +295,8 @@ void TfrmArticol::actualizareDetaliata() {
 }
 
 void TfrmArticol::actualizarePersonalizata() {
+    // the article the operator sees chosen: none while the filter hides every row
+    if (currentArticol().isEmpty()) throw fl::InputError(noRowMessage());
     fl::Form* form = fl::FormRegistry::instance(QStringLiteral("frmArticolUpdate"));
     if (!form) return;
     form->openFor({{QStringLiteral("articol"), currentArticol()}}, Show::Modal);
@@ -317,6 +319,7 @@ fl::PickedRow TfrmArticol::pickedRow() {
 }
 
 void TfrmArticol::printCodBare() {
+    if (currentArticol().isEmpty()) throw fl::InputError(noRowMessage());
     fl::Dataset& t = TfrmAlegeTipizat::frmAlegeTipizat()->dsTipizat;
     TfrmAlegeTipizat::frmAlegeTipizat()->selectTemplates(QStringLiteral("CodBareArt"), false);
     if (t.rowCount() != 1)

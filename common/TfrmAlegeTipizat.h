@@ -29,6 +29,8 @@ public:
     fl::DataGrid* dataGrid() const { return m_grid; }
     QTableView* grid() const;   // the grid's table, where the current row is chosen
     QPushButton* okButton() const { return m_ok; }
+    // The templates listed: its "Ok" hands the caller one the operator sees chosen, or says none is.
+    fl::Dataset* listDataset() override { return &dsTipizat; }
 
 private:
     fl::DataGrid* m_grid;

@@ -273,7 +273,7 @@ const Descriptor TfrmPartenerContact{
     .creation = Creation::None, .showing = Showing::R, .closing = Closing::None, .activation = Activation::N,
     .lookups = {{.field = "partener_punct_lucru", .picker = "frmPartener_punct_lucru", .pickerFilterField = "partener",
                  .pickerFilterValue = contactPartner}},
-    .buttons = {{.caption = QStringLiteral("\u2709"), .name = "btnMail", .action = mailContact}},
+    .buttons = {{.caption = QStringLiteral("\u2709"), .name = "btnMail", .action = mailContact, .onRow = true}},
     .size = {980, 380},
     .hooks = {.show = hideRetiredContacts, .newRecord = contactNewRecord},
 };

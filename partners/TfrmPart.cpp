@@ -259,6 +259,8 @@ bool TfrmPart::formClose() {
 }
 
 void TfrmPart::edit() {
+    // the partner the operator sees chosen: none while the filter hides every row
+    fl::Form::requireRow(&dsPart);
     std::optional<BusyCursor> busy;
     busy.emplace();
     fl::Form* det = fl::FormRegistry::instance(QStringLiteral("frmPartDet"));

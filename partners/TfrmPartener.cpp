@@ -3,6 +3,7 @@
 #include "TfrmPartenerForma.h"
 #include "session/TdmQuv.h"
 #include "common/export/GridExportPair.h"
+#include "platform/data/OperatorError.h"
 #include "platform/ui/forms/FormRegistry.h"
 #include "platform/ui/forms/MessageBox.h"
 #include "platform/ui/grid/DataGrid.h"
@@ -210,7 +211,11 @@ void TfrmPartener::openReport(const QString& form, bool forPartner, bool modal) 
         return;
     }
     fl::OpenContext context;
-    if (forPartner) context.insert(QStringLiteral("partener"), focusedPartner());
+    if (forPartner) {
+        // the partner the operator sees chosen: none while the filter hides every row
+        if (focusedPartner().isEmpty()) throw fl::InputError(fl::Form::noRowMessage());
+        context.insert(QStringLiteral("partener"), focusedPartner());
+    }
     f->openFor(context, modal ? Show::Modal : Show::NonModal);
 }
 
@@ -296,6 +301,7 @@ void TfrmPartener::ok() {
     }
     // a pick gives no result when nothing was chosen or the partner could not be loaded
     if (loaded && !partner.isEmpty() && !forma->dsPartener().isEmpty()) pickOk();
+    else if (loaded && partner.isEmpty() && isShownModally()) fl::showMessage(this, noRowMessage());
 }
 
 } // namespace fl::partners

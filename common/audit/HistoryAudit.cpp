@@ -16,7 +16,7 @@ QString dateText(const QVariant& v) {
 } // namespace
 
 QString generalNumberText(const QVariant& v) {
-    if (v.isNull()) return QStringLiteral("0");
+    if (!v.isValid() || v.isNull()) return {};  // a cleared value shows as empty, not as a zero
     bool ok = false;
     double d = v.toString().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(d) || d == 0) return QStringLiteral("0");
@@ -34,7 +34,7 @@ QString generalNumberText(const QVariant& v) {
 QString turnoverAuditText(const QVariant& date, const QVariant& vatOnCollection, const QVariant& turnover) {
     const QString flag = vatOnCollection.isNull() ? QString()
                                                   : vatOnCollection.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    const QString amount = turnover.isNull() ? QStringLiteral("0") : QString::number(turnover.toLongLong());
+    const QString amount = !turnover.isValid() || turnover.isNull() ? QString() : QString::number(turnover.toLongLong());
     return dateText(date) + QLatin1Char(' ') + flag + QLatin1Char(' ') + amount;
 }
 

@@ -193,6 +193,9 @@ struct Button {
     QString caption;
     QString name = {};
     std::function<void(NomenclatureForm&)> action = {};
+    // acts on the list's current row: with no row shown to the operator (a filter hides every
+    // row, a collapsed group holds it) the template says that no row is selected and runs nothing
+    bool onRow = false;
 };
 
 // A print button in the bottom row: prints the grid as shown (fl::GridPrinter) through the

@@ -295,8 +295,13 @@ void NomenclatureForm::buildUi() {
         w->setObjectName(b.name);
         w->setAutoDefault(false);
         const auto action = b.action;
-        connect(w, &QPushButton::clicked, this, [this, action] {
-            if (action) fl::runAction(this, [this, &action] { action(*this); });
+        const bool onRow = b.onRow;
+        connect(w, &QPushButton::clicked, this, [this, action, onRow] {
+            if (action) fl::runAction(this, [this, &action, onRow] {
+                    // the row the grid shows current, never one a filter or a folded group hides
+                    if (onRow) fl::Form::requireRow(m_grid->hasChosenRow() ? &m_ds : nullptr);
+                    action(*this);
+                });
         });
         bottom->addWidget(w);
     }
@@ -386,6 +391,8 @@ QWidget* NomenclatureForm::buildDetail() {
     m_detail->setReadOnly(!fl::holds(m_d.writeRight));
     setRequiredColumns(*m_detail, d.columns);
     m_detail->onNewRecord = [this, link = d.link, master = d.masterColumn(), bits = d.newRow](fl::Dataset& ds) {
+        // a detail row belongs to the master row the operator sees: none, no new detail row
+        fl::Form::requireRow(m_grid->hasChosenRow() ? &m_ds : nullptr);
         ds.setValue(link, m_ds.value(master));
         setNewRowDefaults(bits, ds);
     };
@@ -519,6 +526,8 @@ void NomenclatureForm::formCreate() {
 fl::PickedRow NomenclatureForm::pickedRow() {
     if (m_pickedValues) return fl::PickedRow(*m_pickedValues);
     if (m_d.hooks.pickedRow) return m_d.hooks.pickedRow(*this);
+    // the row the grid shows current, never one its filter or a folded group hides
+    if (!m_grid->hasChosenRow()) return {};
     return fl::Form::pickedRow();
 }
 

@@ -43,6 +43,8 @@ fl::nom::Hooks hooksFor(const TickList& list) {
             },
         // "Accepta" counts a tick still in edit
         .ok = [](NomenclatureForm& f) { f.dataset().postPending(); },
+        // the choice is the ticked rows, whichever row is current or shown: "Accepta" always has one
+        .pickedRow = [](NomenclatureForm&) { return fl::PickedRow(QVariantMap{}); },
     };
 }
 

@@ -63,7 +63,7 @@ const Descriptor TfrmMoneda{
                 {.field = "lim_sup_reg_inc_pl", .caption = "Limita Reglare"}, {.field = "discontinued", .caption = "Inactiv"}},
     .creation = Creation::H, .showing = Showing::R, .closing = Closing::A, .activation = Activation::T,
     .ci = true,
-    .buttons = {{.caption = "Curs", .name = "cxButton2", .action = showRates}},
+    .buttons = {{.caption = "Curs", .name = "cxButton2", .action = showRates, .onRow = true}},
     .bottomPanel = rateFetchGroup,
     .ok = {.name = "cxButton3"},
     .size = {640, 460},

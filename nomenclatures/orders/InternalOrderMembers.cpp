@@ -292,7 +292,7 @@ const Descriptor TfrmCom_int{
                 {.field = "eu_punct_lucru", .picker = "frmEu_punct_lucru"}},
     .filterPanel = [](NomenclatureForm& f) { return searchPanel(f, kOrderColumns, false); },
     .buttons = {{.caption = "Corectii Destinatii", .name = "cxButton6", .action = startCorrection},
-                {.caption = "ToDoList AgTurismRezervare", .name = "cxButton7", .action = showToDoList},
+                {.caption = "ToDoList AgTurismRezervare", .name = "cxButton7", .action = showToDoList, .onRow = true},
                 {.caption = "Salvare/Restaurare Mod Prezentare Grid", .name = "cxButton8", .action = showGridStyles},
                 {.caption = "ImportCurseAvioane", .name = "cxButton9", .action = showFlightImport}},
     .exportPair = true,

@@ -77,11 +77,14 @@ private slots:
         const QDate d(2025, 3, 7);
         QTest::newRow("turnover") << fl::nom::turnoverAuditText(d, true, qlonglong(4850000)) << "07.03.2025 True 4850000";
         QTest::newRow("turnover false") << fl::nom::turnoverAuditText(d, false, qlonglong(0)) << "07.03.2025 False 0";
-        QTest::newRow("turnover nulls") << fl::nom::turnoverAuditText(kNull, kNull, kNull) << "  0";
+        QTest::newRow("turnover nulls") << fl::nom::turnoverAuditText(kNull, kNull, kNull) << "  ";
         QTest::newRow("turnover null flag") << fl::nom::turnoverAuditText(d, kNull, qlonglong(12)) << "07.03.2025  12";
         QTest::newRow("prorata comma") << fl::nom::proRataAuditText(d, QStringLiteral("87.5")) << "07.03.2025 87,5";
         QTest::newRow("prorata whole") << fl::nom::proRataAuditText(d, QStringLiteral("100")) << "07.03.2025 100";
-        QTest::newRow("prorata null") << fl::nom::proRataAuditText(kNull, kNull) << " 0";
+        QTest::newRow("prorata null") << fl::nom::proRataAuditText(kNull, kNull) << " ";
+        // a cleared value is empty in the note, not a zero
+        QTest::newRow("prorata cleared") << fl::nom::proRataAuditText(d, kNull) << "07.03.2025 ";
+        QTest::newRow("turnover cleared") << fl::nom::turnoverAuditText(d, true, kNull) << "07.03.2025 True ";
         QTest::newRow("no exponent") << fl::nom::generalNumberText(QStringLiteral("1e-05")) << "0,00001";
         QTest::newRow("15 digits") << fl::nom::generalNumberText(QStringLiteral("0.1234567890123456789")) << "0,123456789012346";
         QTest::newRow("large") << fl::nom::generalNumberText(QStringLiteral("12345678.25")) << "12345678,25";
@@ -150,7 +153,7 @@ private slots:
         fl::runSql(fl::dmQuv->pgConn, QStringLiteral("set TimeZone to default"), {});
         fltest::changeSession([workPoint](fl::Session& s) { s.workPoint = workPoint; });
         QCOMPARE(auditRows(before),
-                 (QStringList{"adaugare/modificare in eu_prorata|01.05.2026 0|QUV|<null>",
+                 (QStringList{"adaugare/modificare in eu_prorata|01.05.2026 |QUV|<null>",
                               "adaugare/modificare in eu_prorata|" + QString(50, QLatin1Char('x')) + "|QUV|<null>"}));
         // read back as text, so that no time zone of this side or the server's shifts it
         const QDateTime stored = QDateTime::fromString(

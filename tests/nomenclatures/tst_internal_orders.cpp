@@ -316,7 +316,12 @@ private slots:
         nomenclatureForm(QStringLiteral("frmCom_int"))->dataset().close();
         NomenclatureForm* f = fltest::showForm(window);
         QVERIFY(goTo(f, keyField, key));
-        whenModal(QStringLiteral("frmCom_int"), [](NomenclatureForm* o) { o->okButton()->click(); });
+        // nothing searched, no row: "Ok" says that no row is selected and the pick stays open
+        whenModal(QStringLiteral("frmCom_int"), [](NomenclatureForm* o) {
+            o->okButton()->click();
+            QVERIFY(o->isVisible());
+            o->close();
+        });
         f->runLookup(QStringLiteral("com_int"));
         QVERIFY(!f->dataset().isEditing());
         whenModal(QStringLiteral("frmCom_int"), [this](NomenclatureForm* o) {

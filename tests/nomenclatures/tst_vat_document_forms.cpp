@@ -240,7 +240,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, guard);
         NomenclatureForm* f = showForm(form);
-        f->dataset().first();
+        // the first row the grid shows, as a click chooses it (the list's first row may be hidden)
+        f->grid()->view()->setCurrentIndex(f->grid()->model()->index(0, 0));
         fltest::typeInCell(f, field, "7");
         f->close();
         QVERIFY(f->isVisible());
@@ -296,7 +297,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("Ok writes the code") << "ok" << "VATEX-EU-G";
         QTest::newRow("window button leaves it") << "close" << "VATEX-EU-IC";
-        QTest::newRow("Ok on an empty list leaves it") << "empty" << "VATEX-EU-IC";
+        QTest::newRow("Ok on an empty list leaves it, open") << "empty" << "VATEX-EU-IC";
     }
     void vatexPick() {
         QFETCH(QString, how);
@@ -316,6 +317,11 @@ private slots:
                 QVERIFY(p->dataset().locate(QStringLiteral("vatex_code"), QStringLiteral("VATEX-EU-G")));
             }
             p->okButton()->click();
+            if (how == QLatin1String("empty")) {
+                // no row is selected: "Ok" says so and the pick stays open, closed by the operator
+                QVERIFY(p->isVisible());
+                p->close();
+            }
         });
         f->runLookup("vatex_code");
         QCOMPARE(f->dataset().text("vatex_code"), expected);

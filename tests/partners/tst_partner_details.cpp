@@ -604,7 +604,7 @@ private slots:
         QTest::newRow("null flag") << kB << QVariant(QDate(2014, 1, 1)) << QVariant(QMetaType::fromType<bool>())
                                    << QVariant(qlonglong(1950000)) << kB + " 01.01.2014  1950000";
         QTest::newRow("empty turnover") << kB << QVariant(QDate(2014, 1, 1)) << QVariant(true)
-                                        << QVariant(QMetaType::fromType<qlonglong>()) << kB + " 01.01.2014 True 0";
+                                        << QVariant(QMetaType::fromType<qlonglong>()) << kB + " 01.01.2014 True ";
     }
     void turnoverAuditText() {
         QFETCH(QString, partner);
@@ -647,8 +647,9 @@ private slots:
         fltest::changeSession([workPoint](fl::Session& s) { s.workPoint = workPoint; });
         QCOMPARE(turnoverAudits(before),
                  (QStringList{"adaugare/modificare in partener_cifra_afaceri|" + kB + " 01.03.2026 True 5300000|Sediu Bucuresti",
-                              "adaugare/modificare in partener_cifra_afaceri|" + kB + " 01.03.2026 True 0|Sediu Bucuresti",
-                              "stergere in partener_cifra_afaceri|" + kB + " 01.03.2026 True 0|<null>"}));
+                              // the cleared turnover is empty in the note, not a zero
+                              "adaugare/modificare in partener_cifra_afaceri|" + kB + " 01.03.2026 True |Sediu Bucuresti",
+                              "stergere in partener_cifra_afaceri|" + kB + " 01.03.2026 True |<null>"}));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from partener_cifra_afaceri where partener = '%1'").arg(kB)).toInt(), 0);
     }
 

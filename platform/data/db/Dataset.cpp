@@ -38,9 +38,10 @@ bool differs(const QVariant& a, const QVariant& b) { return a.isNull() != b.isNu
 
 // The workstation's wall-clock time with its offset from UTC: a timestamp column keeps the time
 // as the operator saw it (the server ignores the offset there) and a timestamptz column the right
-// instant, whatever the server's TimeZone. QtSql would send the UTC time instead.
+// instant, whatever the server's TimeZone. QtSql would send the UTC time instead. A value held
+// with no zone (Qt::UTC: a timestamp column's, as read) goes as it is, with offset zero.
 QString dateTimeText(const QDateTime& dt) {
-    const QDateTime local = dt.toLocalTime();
+    const QDateTime local = dt.timeSpec() == Qt::UTC ? dt : dt.toLocalTime();
     const int offset = local.offsetFromUtc();
     const int a = qAbs(offset);
     QString text = QLocale::c().toString(local, QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
@@ -237,6 +238,7 @@ bool FieldInfo::isNumeric() const {
 bool FieldInfo::isBoolean() const { return pgType == kBool; }
 bool FieldInfo::isDate() const { return pgType == kDate; }
 bool FieldInfo::isDateTime() const { return pgType == kTimestamp || pgType == kTimestampTz; }
+bool FieldInfo::isWallClock() const { return pgType == kTimestamp; }
 
 QSqlQuery runSql(Connection& connection, const QString& sql, const QVariantHash& params) {
     const PositionalSql p = toPositional(sql, true);
@@ -578,6 +580,15 @@ void Dataset::setCurrentRow(int row) {
     emit currentRowChanged(row);
 }
 
+void Dataset::clearCurrentRow() {
+    requireOpen();
+    if (m_current < 0) return;
+    requireNotEditing();
+    if (beforeScroll) beforeScroll(*this);
+    m_current = -1;
+    emit currentRowChanged(-1);
+}
+
 bool Dataset::locate(const QString& field, const QVariant& v) {
     requireOpen();
     const int pos = requireField(field);
@@ -677,6 +688,7 @@ void Dataset::edit() {
         append();
         return;
     }
+    if (m_current < 0) throw DbError(tr("Nu este selectata nicio inregistrare."));
     if (beforeEdit) beforeEdit(*this);
     m_buffer = m_rows.row(m_current);
     m_original = m_buffer;

@@ -29,6 +29,9 @@ struct FieldInfo {
     bool isBoolean() const;
     bool isDate() const;
     bool isDateTime() const;
+    // A timestamp without time zone: a wall-clock value, held with no zone (Qt::UTC) and shown,
+    // edited and compared as stored, whatever the workstation's zone (a time its clock skips too).
+    bool isWallClock() const;
 };
 
 // Runs one statement with named parameters; throws DbError with the server's text.
@@ -146,6 +149,10 @@ public:
     int currentRow() const { return m_current; }
     // Moving posts nothing: a pending edit must be posted or cancelled first.
     void setCurrentRow(int row);
+    // Leaves no row current, as when a grid's filter hides every row from the operator: value()
+    // reads null, edit() refuses with "no row is selected" and remove() does nothing, until a row
+    // is made current again. Like a move, it posts nothing and runs beforeScroll.
+    void clearCurrentRow();
     void first() { setCurrentRow(0); }
     void last() { setCurrentRow(rowCount() - 1); }
     void next() { setCurrentRow(m_current + 1); }

@@ -61,10 +61,12 @@ bool parseIsoDate(const char* p, int len, std::int64_t& jd) {
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
+// A timestamp without time zone as its wall-clock fields, held with no zone (Qt::UTC): in the
+// workstation's zone a time its clock skips (a spring-forward hour) would be no time at all.
 QDateTime wallClock(std::int64_t ms) {
     const std::int64_t days = floorDiv(ms, kMsecsPerDay);
     return QDateTime(QDate::fromJulianDay(days + kEpochJulianDay),
-                     QTime::fromMSecsSinceStartOfDay(int(ms - days * kMsecsPerDay)), Qt::LocalTime);
+                     QTime::fromMSecsSinceStartOfDay(int(ms - days * kMsecsPerDay)), Qt::UTC);
 }
 
 std::int64_t wallMsecs(const QDateTime& dt) {
@@ -471,7 +473,10 @@ bool RowStore::encodeVariant(int col, const QVariant& v, Cell& c, std::vector<QB
     case Kind::TimestampTz: {
         if (t != QMetaType::QDateTime) return false;
         const QDateTime dt = v.toDateTime();
-        if (dt.timeSpec() != Qt::LocalTime) return false;
+        // a wall-clock value keeps its fields, with or without a zone; an instant must be local
+        if (m_kinds[col] == Kind::TimestampTz ? dt.timeSpec() != Qt::LocalTime
+                                              : dt.timeSpec() != Qt::LocalTime && dt.timeSpec() != Qt::UTC)
+            return false;
         c.bits = !dt.isValid() ? kInvalidDateTime
                  : m_kinds[col] == Kind::TimestampTz ? dt.toMSecsSinceEpoch() : wallMsecs(dt);
         return true;

@@ -8,6 +8,12 @@ namespace fl {
 // null date for anything else.
 QDate typedDate(const QString& text);
 
+// A date and time as the operator types it: "31.03.2024 03:30:00", "31.03.2024 03:30", a date
+// alone (midnight) or ISO; an invalid one for anything else. `wallClock` (a timestamp without time
+// zone) holds it with no zone (Qt::UTC), so a time the workstation's clock skips is still one;
+// otherwise it is the workstation's local time (a timestamptz).
+QDateTime typedDateTime(const QString& text, bool wallClock);
+
 // A date edit that can be emptied (Delete or Backspace over the whole text): empty is its
 // minimum date, shown as a blank, and reads as a null date. An emptied edit takes a date typed
 // whole again, with its dots or as eight digits.

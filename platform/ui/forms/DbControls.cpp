@@ -47,10 +47,8 @@ std::optional<QVariant> parseFieldText(const FieldInfo& field, const QString& te
         return QVariant(d);
     }
     if (field.isDateTime()) {
-        QDateTime d = QDateTime::fromString(text.trimmed(), kDateTimeFormat);
-        if (!d.isValid()) d = QDateTime::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy HH:mm"));
-        if (!d.isValid()) d = QDateTime(QDate::fromString(text.trimmed(), kDateFormat), QTime(0, 0));
-        if (!d.isValid()) d = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+        // a timestamp without time zone takes the time as typed, one the local clock skips too
+        const QDateTime d = typedDateTime(text, field.isWallClock());
         if (!d.isValid()) return std::nullopt;
         return QVariant(d);
     }

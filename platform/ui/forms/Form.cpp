@@ -4,6 +4,7 @@
 #include "UnsavedGuards.h"
 #include "DbControls.h"
 #include "ScreenPlacement.h"
+#include "platform/data/OperatorError.h"
 #include "platform/data/db/Dataset.h"
 
 #include <QApplication>
@@ -120,7 +121,17 @@ void Form::showPendingRow() {
 }
 
 void Form::pickOk() {
-    if (m_modal) done(ModalResult::Ok);
+    if (!m_modal) return;
+    // a window with a list hands its caller a row of it: one the operator sees and chose
+    if (listDataset() && !pickedRow().isValid()) {
+        showMessage(this, noRowMessage());
+        return;
+    }
+    done(ModalResult::Ok);
+}
+
+void Form::requireRow(const Dataset* ds) {
+    if (!ds || !ds->isOpen() || ds->currentRow() < 0) throw InputError(noRowMessage());
 }
 
 void Form::showEvent(QShowEvent* e) {

@@ -115,7 +115,9 @@ public:
     // operator is shown where the edit is that keeps the program open.
     void showPendingRow();
 
-    // The picker's "Ok": closes a modal window with ModalResult::Ok, when its guard agrees.
+    // The picker's "Ok": closes a modal window with ModalResult::Ok, when its guard agrees. A
+    // window with a list (listDataset()) and nothing to hand the caller (pickedRow() invalid: no
+    // row shown and chosen) says that no row is selected, and the pick stays open.
     void pickOk();
 
     // ---- typed seams between windows ----
@@ -150,6 +152,13 @@ public:
 
     // The text of a window's unsaved-changes guard where it has none of its own.
     static QString unpostedRowMessage() { return QStringLiteral("Apasati Commit sau RollBack.."); }
+    // What an action on "the current row" says when the operator sees none (a filter hides every
+    // row of the list, a collapsed group holds it, the list is empty).
+    static QString noRowMessage() { return QStringLiteral("Nu este selectata nicio inregistrare."); }
+    // Throws an InputError with noRowMessage() when `ds` has no current row: the one check every
+    // button acting on a list's current row goes through (the grid leaves no row current that
+    // the operator does not see).
+    static void requireRow(const Dataset* ds);
 
     // Runs an activation handler. When it fails, its error box hands the activation back to the
     // window as it closes; that one activation is let pass, or the box would come back forever.

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -170,8 +171,7 @@ public:
         if (event->type() == QEvent::MouseButtonDblClick && onButton(event, option, index)) return true;
         if (event->type() == QEvent::MouseButtonPress) {
             if (model->isGroupRow(index.row())) {
-                const GridModel::GroupInfo g = model->groupInfo(index.row());
-                model->setGroupExpanded(index.row(), !g.expanded);
+                m_grid->toggleGroup(index.row());
                 return true;
             }
             if (onButton(event, option, index)) return false;  // the view moves to the row; the release picks
@@ -213,6 +213,13 @@ public:
                 }
         }
         return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+    // The release of this click lands on a lookup cell's "…": the button picks, no editor opens.
+    bool clickPicks(QMouseEvent* event, const QRect& cell, const QModelIndex& index) const {
+        QStyleOptionViewItem option;
+        option.rect = cell;
+        return onButton(event, option, index);
     }
 
 private:
@@ -479,16 +486,71 @@ QString styleFor(const GridStyleSheet::Element& e) {
 
 // ---- the table view ----------------------------------------------------------------------------
 
-GridTableView::GridTableView(DataGrid* grid) : QTableView(grid), m_grid(grid) {}
+GridTableView::GridTableView(DataGrid* grid) : QTableView(grid), m_grid(grid), m_clickEdit(new QTimer(this)) {
+    m_clickEdit->setSingleShot(true);
+    connect(m_clickEdit, &QTimer::timeout, this, &GridTableView::editClicked);
+}
+
+void GridTableView::keyboardSearch(const QString& search) {
+    if (m_grid->edits()) return;  // a key that opened no editor moves nothing
+    QTableView::keyboardSearch(search);
+}
+
+void GridTableView::mousePressEvent(QMouseEvent* e) {
+    m_clickEdit->stop();
+    // rows are selected whole: a press on any cell of the current row is on the row already chosen
+    const QModelIndex at = indexAt(e->position().toPoint());
+    const QModelIndex cur = currentIndex();
+    m_pressed = e->button() == Qt::LeftButton && at.isValid() && cur.isValid() && at.row() == cur.row() &&
+                        selectionModel()->isSelected(at)
+                    ? at
+                    : QModelIndex();
+    QTableView::mousePressEvent(e);
+}
+
+void GridTableView::mouseReleaseEvent(QMouseEvent* e) {
+    // Qt's own SelectedClicked waits the double-click time too, but meanwhile refuses a typed key,
+    // which then fell to type-to-find and moved the row: the wait is the grid's own, and a key
+    // ends it at once on the clicked cell.
+    const QModelIndex at = indexAt(e->position().toPoint());
+    const bool again = m_pressed.isValid() && at == m_pressed && e->button() == Qt::LeftButton &&
+                       e->modifiers() == Qt::NoModifier && state() != EditingState &&
+                       (model()->flags(at) & Qt::ItemIsEditable) &&
+                       !static_cast<GridDelegate*>(itemDelegate())->clickPicks(e, visualRect(at), at);
+    m_pressed = QModelIndex();
+    if (again) {
+        // started before the release is handled: a pick it opens takes the focus and stops it
+        m_clickedCell = at;
+        m_clickEdit->start(QApplication::doubleClickInterval());
+    }
+    QTableView::mouseReleaseEvent(e);
+}
+
+void GridTableView::mouseDoubleClickEvent(QMouseEvent* e) {
+    m_clickEdit->stop();
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+void GridTableView::focusOutEvent(QFocusEvent* e) {
+    m_clickEdit->stop();
+    QTableView::focusOutEvent(e);
+}
+
+void GridTableView::editClicked() {
+    if (!m_clickedCell.isValid() || currentIndex() != m_clickedCell || state() == EditingState || !hasFocus()) return;
+    edit(m_clickedCell);
+}
 
 void GridTableView::keyPressEvent(QKeyEvent* e) {
+    // a key typed while a click waits for its double click edits the clicked cell, now
+    m_clickEdit->stop();
     GridModel* model = m_grid->model();
     Dataset* ds = m_grid->dataset();
     const QModelIndex cur = currentIndex();
     if (state() != QAbstractItemView::EditingState) {
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && cur.isValid() &&
             model->isGroupRow(cur.row())) {
-            model->setGroupExpanded(cur.row(), !model->groupInfo(cur.row()).expanded);
+            m_grid->toggleGroup(cur.row());
             return;
         }
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() & Qt::ControlModifier && cur.isValid()) {
@@ -545,6 +607,8 @@ void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditH
 }
 
 void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (current.isValid() && m_grid->model()->datasetRow(current.row()) >= 0)
+        if (GridColumn* c = m_grid->model()->visibleColumn(current.column())) m_grid->m_currentColumn = c;
     if (!m_grid->m_syncing && current.isValid() && (!previous.isValid() || current.row() != previous.row())) {
         const bool ok = m_grid->guarded([&] { m_grid->model()->moveTo(current.row()); });
         if (!ok) {
@@ -559,8 +623,6 @@ void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex
     viewport()->update();
 }
 
-void GridTableView::mousePressEvent(QMouseEvent* e) { QTableView::mousePressEvent(e); }
-
 // ---- the grid ----------------------------------------------------------------------------------
 
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::standardQuv()) {
@@ -574,8 +636,11 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), m_style(&GridStyleSheet::
     m_view->setHorizontalHeader(header);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // a click on a cell of the current row edits it too, after the grid's own wait for a double
+    // click (GridTableView::mouseReleaseEvent): Qt's SelectedClicked let a key typed meanwhile move
+    // the row
     m_view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                            QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+                            QAbstractItemView::EditKeyPressed);
     m_view->setWordWrap(false);
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView* hh = m_view->horizontalHeader();
@@ -732,10 +797,19 @@ void DataGrid::syncCurrent(int displayRow) {
     if (m_syncing) return;
     m_syncing = true;
     if (displayRow >= 0) {
-        const int col = qMax(0, m_view->currentIndex().column());
-        const QModelIndex idx = m_model->index(displayRow, qMin(col, m_model->columnCount() - 1));
+        // the cursor keeps its column: a refresh, a sort or a filter resets the view, and typing
+        // at once must go where it went before, not into the first column
+        int col = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : -1;
+        if (m_currentColumn && (col < 0 || m_model->datasetRow(m_view->currentIndex().row()) < 0))
+            col = m_model->sectionOf(m_currentColumn);
+        col = qBound(0, col, qMax(0, m_model->columnCount() - 1));
+        const QModelIndex idx = m_model->index(displayRow, col);
         if (idx != m_view->currentIndex()) m_view->setCurrentIndex(idx);
         m_view->scrollTo(idx);
+    } else if (const QModelIndex cur = m_view->currentIndex(); cur.isValid() && m_model->datasetRow(cur.row()) >= 0) {
+        // no row is current: the cursor leaves the data rows (a group's header may keep it)
+        m_view->selectionModel()->clearSelection();
+        m_view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
     m_syncing = false;
     m_view->verticalHeader()->viewport()->update();
@@ -793,9 +867,26 @@ void DataGrid::insertRow() {
     m_view->setFocus();
 }
 
+void DataGrid::toggleGroup(int displayRow) {
+    if (!m_model->isGroupRow(displayRow)) return;
+    m_model->setGroupExpanded(displayRow, !m_model->groupInfo(displayRow).expanded);
+    // the rows before it stay as they were: the cursor stays on the header the operator chose, and
+    // no data row is current there
+    if (m_model->isGroupRow(displayRow)) m_view->setCurrentIndex(m_model->index(displayRow, 0));
+}
+
+bool DataGrid::edits() const {
+    const Dataset* ds = dataset();
+    if (!ds || ds->isReadOnly()) return false;
+    for (int s = 0; s < m_model->columnCount(); ++s)
+        if (const GridColumn* c = m_model->visibleColumn(s); c && !c->readOnly) return true;
+    return false;
+}
+
 void DataGrid::deleteRow() {
     Dataset* ds = dataset();
-    if (!ds || !ds->isOpen() || ds->currentRow() < 0) return;
+    // only the row the operator sees current: none while the filter hides every row
+    if (!ds || !ds->isOpen() || !hasChosenRow()) return;
     if (m_confirmDelete && askQuestion(this, QStringLiteral("Stergeti inregistrarea?"), QMessageBox::Yes | QMessageBox::No,
                                        QMessageBox::Yes) != QMessageBox::Yes)
         return;
@@ -803,6 +894,7 @@ void DataGrid::deleteRow() {
 }
 
 void DataGrid::editRow() {
+    if (!hasChosenRow()) return;
     if (Dataset* ds = dataset()) guarded([&] { ds->edit(); });
     m_view->edit(m_view->currentIndex());
 }
@@ -828,8 +920,9 @@ void DataGrid::focusColumn(const QString& field) {
     GridColumn* c = column(field);
     const int s = m_model->sectionOf(c);
     if (s < 0) return;
-    int row = m_model->displayRowOf(dataset() ? dataset()->currentRow() : -1);
-    if (row < 0) row = 0;
+    m_currentColumn = c;
+    const int row = m_model->displayRowOf(dataset() ? dataset()->currentRow() : -1);
+    if (row < 0) return;  // no row is current: the column waits for one
     m_syncing = true;
     m_view->setCurrentIndex(m_model->index(row, s));
     m_syncing = false;
@@ -999,9 +1092,11 @@ void GridNavigator::updateState() {
     // rows closes the editor without a word: then nothing is typed any more)
     const bool editing = open && (ds->isEditing() || (m_grid->isTyping() && m_grid->openEditor()));
     const bool ro = !open || ds->isReadOnly();
+    // Delete and Edit act on the row the operator sees current, and on no other
+    const bool chosen = open && m_grid->hasChosenRow();
     m_buttons[Insert]->setEnabled(!ro);
-    m_buttons[Delete]->setEnabled(!ro && ds->currentRow() >= 0);
-    m_buttons[Edit]->setEnabled(!ro && !editing && ds->currentRow() >= 0);
+    m_buttons[Delete]->setEnabled(!ro && chosen);
+    m_buttons[Edit]->setEnabled(!ro && !editing && chosen);
     m_buttons[Post]->setEnabled(editing);
     m_buttons[Cancel]->setEnabled(editing);
 }

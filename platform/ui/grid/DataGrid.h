@@ -13,6 +13,7 @@ class QLineEdit;
 class QCheckBox;
 class QToolButton;
 class QHBoxLayout;
+class QTimer;
 
 namespace fl {
 
@@ -52,15 +53,28 @@ public:
     explicit GridTableView(DataGrid* grid);
     void relayout() { updateGeometries(); }
 
+    // Type-to-find: only in a grid that edits nothing (a pick list); in one that edits, a key
+    // belongs to the current cell and never moves the row.
+    void keyboardSearch(const QString& search) override;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // A click on a cell of the current row opens its editor once the double-click time has
+    // passed; a key typed before then opens it at once, on that cell, and goes into it.
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     friend class DataGrid;
+    void editClicked();
     DataGrid* m_grid;
+    QTimer* m_clickEdit;                // the wait for a double click after a click on the current row
+    QPersistentModelIndex m_clickedCell;
+    QPersistentModelIndex m_pressed;    // pressed on a cell of the row already current
 };
 
 // The data-aware grid (the program's cxGrid): a table over one dataset with the StandardQuv look,
@@ -158,6 +172,13 @@ public:
     bool isTyping() const { return m_typing; }
     // Runs a grid action and shows its error to the operator; false when it failed.
     bool guarded(const std::function<void()>& action);
+    // The operator sees a current row, the one Delete, Edit and Ctrl+Del act on (a filter that
+    // hides every row, or a collapsed group, leaves none).
+    bool hasChosenRow() const { return m_model->shownCurrentRow() >= 0; }
+    // Some cell can be typed into: the dataset takes edits and a shown column is not read-only.
+    bool edits() const;
+    // Opens or folds the group whose header is shown at displayRow; the cursor stays on it.
+    void toggleGroup(int displayRow);
 
 signals:
     void errorShown(const QString& text);
@@ -186,6 +207,8 @@ private:
     bool m_confirmDelete = true;
     bool m_syncing = false;
     bool m_typing = false;
+    // the column the cursor stands in, kept across a refresh, a sort or a filter
+    QPointer<GridColumn> m_currentColumn;
     int m_commitErrors = 0;   // errors the model reported, to tell a refused commit
     QHash<QString, int> m_headerItems;   // lower-case field -> its header filter's item
 };

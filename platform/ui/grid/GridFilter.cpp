@@ -1,5 +1,7 @@
 #include "GridFilter.h"
 
+#include "platform/ui/forms/ClearableDateEdit.h"
+
 #include "platform/data/db/Dataset.h"
 #include "platform/data/db/Decimal.h"
 #include "platform/data/Wildcard.h"
@@ -159,13 +161,11 @@ std::optional<Decimal> numberOf(const QVariant& v) {
 QDateTime dateOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
-    const QString s = v.toString().trimmed();
-    for (const char* fmt : {"dd.MM.yyyy", "yyyy-MM-dd", "dd.MM.yyyy hh:mm:ss", "yyyy-MM-ddThh:mm:ss"}) {
-        const QDateTime d = QDateTime::fromString(s, QString::fromLatin1(fmt));
-        if (d.isValid()) return d;
-    }
-    return {};
+    // a typed day and time as written, one the local clock skips too
+    return typedDateTime(v.toString(), true);
 }
+
+qint64 wallOf(const QDateTime& d) { return d.date().toJulianDay() * 86400000LL + d.time().msecsSinceStartOfDay(); }
 
 bool isIntegerType(int id) {
     return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::ULongLong ||
@@ -282,7 +282,10 @@ bool FilterMatcher::compareStored(const Cond& c, const QVariant& v) const {
     case Kind::DateTime: {
         const QDateTime a = dateOf(v);
         if (!a.isValid() || !c.moment.isValid()) return c.op == FilterOp::NotEqual;
-        cmp = a < c.moment ? -1 : (c.moment < a ? 1 : 0);
+        // compared as the cell shows them, day and time, whatever zone either is held in (a
+        // timestamp's wall clock, a typed text's local time)
+        const qint64 x = wallOf(a), y = wallOf(c.moment);
+        cmp = x < y ? -1 : (y < x ? 1 : 0);
         break;
     }
     case Kind::Text: {

@@ -50,6 +50,15 @@ void GridModel::setDataset(Dataset* ds) {
             emit datasetStateChanged();
         });
         connect(ds, &Dataset::currentRowChanged, this, [this](int row) { emit currentChanged(displayRowOf(row)); });
+        // A row in edit that the filter or a folded group hid (it is filtered by what it holds)
+        // stays current until it is posted or cancelled; then the filter is asked again, and a
+        // row still hidden gives way to one shown, or to none.
+        const auto settleHidden = [this] {
+            if (m_ds->isOpen() && !m_ds->isEditing() && m_ds->currentRow() >= 0 && displayRowOf(m_ds->currentRow()) < 0)
+                rebuild();
+        };
+        connect(ds, &Dataset::afterPost, this, settleHidden);
+        connect(ds, &Dataset::cancelled, this, settleHidden);
     }
     rebuild();
 }
@@ -160,6 +169,7 @@ void GridModel::setAllGroupsExpanded(bool on) {
     rebuildDisplay();
     endResetModel();
     emit layoutRebuilt();
+    settleCurrent(-1, false);
 }
 
 void GridModel::setGroupExpanded(int displayRow, bool on) {
@@ -178,6 +188,8 @@ void GridModel::setGroupExpanded(int displayRow, bool on) {
     rebuildDisplay();
     endResetModel();
     emit layoutRebuilt();
+    // a row folded away is no longer the operator's choice
+    settleCurrent(-1, false);
 }
 
 void GridModel::setGroupFootersShown(bool on) {
@@ -187,6 +199,7 @@ void GridModel::setGroupFootersShown(bool on) {
     rebuildDisplay();
     endResetModel();
     emit layoutRebuilt();
+    settleCurrent(-1, false);
 }
 
 int GridModel::fieldPos(const GridColumn* c) const { return (m_ds && c) ? m_ds->fieldIndex(c->field()) : -1; }
@@ -326,14 +339,45 @@ void GridModel::rebuild() {
     rebuildDisplay();
     endResetModel();
     emit layoutRebuilt();
+    // a current row the filter hid gives way to the first row shown, or to none
+    settleCurrent(-1, true);
+}
+
+int GridModel::shownCurrentRow() const {
+    if (!m_ds || !m_ds->isOpen()) return -1;
+    const int row = m_ds->currentRow();
+    return row >= 0 && displayRowOf(row) >= 0 ? row : -1;
+}
+
+int GridModel::firstDataRowFrom(int displayRow) const {
+    const int n = int(m_display.size());
+    if (n == 0) return -1;
+    displayRow = qBound(0, displayRow, n - 1);
+    for (int d = displayRow; d < n; ++d)
+        if (m_display[d] >= 0) return m_display[d];
+    for (int d = displayRow - 1; d >= 0; --d)
+        if (m_display[d] >= 0) return m_display[d];
+    return -1;
+}
+
+void GridModel::settleCurrent(int preferDisplayRow, bool orFirst) {
     if (!m_ds) return;
-    // a current row the filter hid gives way to the first row shown
-    if (m_ds->isOpen() && !m_ds->isEditing() && displayRowOf(m_ds->currentRow()) < 0 && !m_view.isEmpty()) {
-        for (int d : m_display)
-            if (d >= 0) {
-                m_ds->setCurrentRow(d);
-                break;
+    if (m_ds->isOpen() && !m_ds->isEditing()) {
+        const int cur = m_ds->currentRow();
+        const bool shown = cur >= 0 && displayRowOf(cur) >= 0;
+        if (!shown && (cur >= 0 || orFirst)) {
+            const int target = preferDisplayRow >= 0 ? firstDataRowFrom(preferDisplayRow) : orFirst ? firstDataRowFrom(0) : -1;
+            try {
+                // no row the operator does not see stays current for an action to take
+                if (target >= 0)
+                    m_ds->setCurrentRow(target);
+                else
+                    m_ds->clearCurrentRow();
+            } catch (const OperatorError& e) {
+                emit error(e.message());  // a detail row refused its post: the master stays
+            } catch (const Abort&) {
             }
+        }
     }
     emit currentChanged(displayRowOf(m_ds->currentRow()));
 }
@@ -439,7 +483,14 @@ void GridModel::onRowRemoved(int row) {
     for (int& r : m_display)
         if (r > row) --r;
     if (at >= 0) endRemoveRows();
-    if (!m_groupList.isEmpty()) rebuild();
+    if (!m_groupList.isEmpty()) {
+        rebuild();
+        return;
+    }
+    // the dataset's next row may be one the filter hides or the sort shows elsewhere: the row
+    // shown in the removed one's place becomes current
+    if (m_ds && m_ds->isOpen() && !m_ds->isEditing() && displayRowOf(m_ds->currentRow()) < 0)
+        settleCurrent(at >= 0 ? at : 0, true);
 }
 
 void GridModel::onRowChanged(int row) {
@@ -594,9 +645,8 @@ QVariant convertTyped(const FieldInfo& f, const QVariant& in) {
         return d;
     }
     if (f.isDateTime() || tid == QMetaType::QDateTime) {
-        QDateTime d = QDateTime::fromString(s.trimmed(), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-        if (!d.isValid()) d = QDateTime::fromString(s.trimmed(), QStringLiteral("dd.MM.yyyy"));
-        if (!d.isValid()) d = QDateTime::fromString(s.trimmed(), Qt::ISODate);
+        // a timestamp without time zone takes the time as typed, one the local clock skips too
+        const QDateTime d = typedDateTime(s, !f.isDateTime() || f.isWallClock());
         if (!d.isValid()) throw InputError(QStringLiteral("Data \"%1\" nu este corecta (zz.ll.aaaa hh:mm:ss).").arg(s));
         return d;
     }
@@ -650,7 +700,14 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 void GridModel::moveTo(int displayRow) {
     if (!m_ds || !m_ds->isOpen()) return;
     int target = datasetRow(displayRow);
-    if (target < 0 || target == m_ds->currentRow()) return;
+    if (target < 0) {
+        // a group's header or footer: the operator chose no data row there
+        if (displayRow < 0 || displayRow >= m_display.size() || m_ds->currentRow() < 0) return;
+        m_ds->postPending();
+        m_ds->clearCurrentRow();
+        return;
+    }
+    if (target == m_ds->currentRow()) return;
     if (m_ds->isEditing()) {
         // a list read again after its post (or a dropped new row) moves rows: the target is
         // found again by its key

@@ -161,8 +161,14 @@ public:
     void invalidateSummaries() { m_summaryCache.clear(); }
 
     // Makes the dataset's current row the one shown at displayRow; a pending edit is posted
-    // first (throws the server's error, and the current row stays).
+    // first (throws the server's error, and the current row stays). A group's header or footer
+    // row leaves the dataset without a current row: no data row is chosen there.
     void moveTo(int displayRow);
+    // The dataset's current row when the grid shows it, else -1: the one row an action may take.
+    // The grid keeps the dataset on a row it shows or on none (a filter that hides every row, a
+    // folded group); a row in edit that the filter hides stays current, unchosen, until it is
+    // posted or cancelled.
+    int shownCurrentRow() const;
 
     void setImmediatePost(bool on) { m_immediatePost = on; }
     // Runs when a cell's new value is committed (typed, picked from a drop-down, a check box
@@ -188,6 +194,10 @@ private:
     void onRowRemoved(int row);
     void onRowChanged(int row);
     void refreshVisible();
+    // After the shown rows changed: a current row no longer shown gives way to the data row shown
+    // at `preferDisplayRow` (or before it), or with `orFirst` to the first one shown, else to none.
+    void settleCurrent(int preferDisplayRow, bool orFirst);
+    int firstDataRowFrom(int displayRow) const;
     QString groupKey(int level, int dsRow) const;
     QString summaryOver(const GridColumn* c, const int* first, const int* last) const;
     int groupIndex(int displayRow) const;           // of a header or footer row, else -1

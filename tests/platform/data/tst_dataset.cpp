@@ -18,6 +18,8 @@ using fltest::TestDatabase;
 using fltest::show;
 
 namespace {
+constexpr int kTimestampOid = 1114;
+
 // Every column type the schema uses, with the values that read back in a special way: nulls,
 // empty strings, extremes, NaN and infinities, fractions of seconds that round into the next
 // day, a date-time in a skipped hour, dates before Christ. (No lone double quote in here: moc
@@ -67,7 +69,22 @@ class TstDataset : public QObject {
         while (q.next()) {
             QVERIFY2(row < ds.rowCount(), "the driver reads more rows");
             for (int c = 0; c < n; ++c) {
-                const QString ours = show(ds.valueAt(row, c)), driver = show(q.value(c));
+                QVariant expected = q.value(c);
+                if (rec.field(c).typeID() == kTimestampOid && expected.typeId() == QMetaType::QDateTime && !expected.isNull()) {
+                    // a timestamp without time zone is its wall clock, held with no zone; a time the
+                    // local clock skips, which the driver cannot hold, is read as the server prints it
+                    const QDateTime d = expected.toDateTime();
+                    if (d.isValid()) {
+                        expected = QDateTime(d.date(), d.time(), Qt::UTC);
+                    } else if (ds.valueAt(row, c).toDateTime().isValid()) {
+                        QSqlQuery t(m_conn->database());
+                        QVERIFY(t.exec(QStringLiteral("select (s.%1)::text from (%2) s offset %3 limit 1").arg(rec.fieldName(c), sql).arg(row)));
+                        QVERIFY(t.next());
+                        expected = QDateTime::fromString(t.value(0).toString().replace(QLatin1Char(' '), QLatin1Char('T')) + QLatin1Char('Z'),
+                                                         Qt::ISODateWithMs);
+                    }
+                }
+                const QString ours = show(ds.valueAt(row, c)), driver = show(expected);
                 if (ours != driver)
                     QFAIL(qPrintable(QStringLiteral("row %1, %2: %3, the driver gives %4")
                                          .arg(row).arg(rec.fieldName(c), ours, driver)));

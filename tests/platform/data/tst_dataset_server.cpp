@@ -528,9 +528,12 @@ private slots:
             QTest::addRow("%s, winter", zone) << zone << winter << "2026-03-10 18:55:00" << "2026-03-10 16:55:00";
             QTest::addRow("%s, summer", zone) << zone << summer << "2026-07-01 09:30:15" << "2026-07-01 06:30:15";
         }
-        // a time given in UTC is still stored as the workstation's clock shows it
-        QTest::addRow("UTC value") << "UTC" << QDateTime(QDate(2026, 3, 10), QTime(16, 55), Qt::UTC)
-                                   << "2026-03-10 18:55:00" << "2026-03-10 16:55:00";
+        // a value held with no zone, as a timestamp column reads it, goes in as it is:
+        // the timestamp column keeps that clock, the timestamptz column that instant
+        QTest::addRow("value without a zone") << "UTC" << QDateTime(QDate(2026, 3, 10), QTime(16, 55), Qt::UTC)
+                                              << "2026-03-10 16:55:00" << "2026-03-10 16:55:00";
+        QTest::addRow("value without a zone, server elsewhere")
+            << "Asia/Tokyo" << QDateTime(QDate(2026, 7, 1), QTime(22, 30), Qt::UTC) << "2026-07-01 22:30:00" << "2026-07-01 22:30:00";
     }
     void dateTimesKeepTheOperatorsClock() {
         QFETCH(QString, serverZone);
@@ -548,7 +551,11 @@ private slots:
             QCOMPARE(t.scalar("select d::text" + where).toString(), day.toString(Qt::ISODate));
         };
         const auto readsBack = [&](const QVariant& ts, const QVariant& tz) {
-            QCOMPARE(ts.toDateTime().toLocalTime(), typed.toLocalTime());
+            // the timestamp as its wall clock, whatever zone it is held in; the timestamptz as an instant
+            const QDateTime wall = ts.toDateTime();
+            QCOMPARE(QDateTime(wall.date(), wall.time(), Qt::UTC),
+                     QDateTime(QDate::fromString(wallClock.left(10), Qt::ISODate),
+                               QTime::fromString(wallClock.mid(11), QStringLiteral("HH:mm:ss")), Qt::UTC));
             QCOMPARE(tz.toDateTime().toLocalTime(), typed.toLocalTime());
         };
 

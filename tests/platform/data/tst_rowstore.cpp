@@ -104,7 +104,8 @@ private slots:
         QTest::newRow("date") << kDate << QVariant(QDate(2026, 12, 10));
         QTest::newRow("invalid date") << kDate << QVariant(QDate());
         QTest::newRow("time") << kTime << QVariant(QTime(23, 59, 59, 999));
-        QTest::newRow("timestamp") << kTimestamp << QVariant(QDateTime(QDate(1900, 1, 1), QTime(0, 0, 0, 1)));
+        // a timestamp without time zone is its wall clock, held with no zone
+        QTest::newRow("timestamp") << kTimestamp << QVariant(QDateTime(QDate(1900, 1, 1), QTime(0, 0, 0, 1), Qt::UTC));
         QTest::newRow("timestamptz") << kTimestampTz << QVariant(QDateTime(QDate(2026, 1, 2), QTime(18, 55)));
         QTest::newRow("timestamp invalid") << kTimestamp << QVariant(QDateTime());
         QTest::newRow("bytea") << kBytea << QVariant(QByteArray("\0\xff\x10", 3));
@@ -158,7 +159,7 @@ private slots:
         QTest::newRow("date infinity") << kDate << QByteArray("infinity") << QVariant(QDate());
         QTest::newRow("time 24:00") << kTime << QByteArray("24:00:00") << QVariant(QTime(0, 0));
         QTest::newRow("timestamp fraction") << kTimestamp << QByteArray("2026-06-30 23:59:59.9996")
-                                            << QVariant(QDateTime(QDate(2026, 7, 1), QTime(0, 0)));
+                                            << QVariant(QDateTime(QDate(2026, 7, 1), QTime(0, 0), Qt::UTC));
         QTest::newRow("timestamptz offset") << kTimestampTz << QByteArray("2026-01-02 16:55:00.5+05:30")
                                             << QVariant(QDateTime::fromString(QStringLiteral("2026-01-02T16:55:00.500+05:30"), Qt::ISODate).toLocalTime());
         QTest::newRow("bytea hex") << kBytea << QByteArray("\\x00ff10") << QVariant(QByteArray("\0\xff\x10", 3));
