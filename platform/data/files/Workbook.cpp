@@ -801,8 +801,9 @@ struct SheetRows {
             if (type == 'e') return raw;
             if (type != 'd') return WorkbookCells::unescapeText(raw);  // a type no writer uses
         }
-        const NumberFormat format =
-            style >= 0 && std::size_t(style) < book->styles.size() ? book->styles[std::size_t(style)] : NumberFormat{};
+        static const NumberFormat general;
+        const NumberFormat& format =
+            style >= 0 && std::size_t(style) < book->styles.size() ? book->styles[std::size_t(style)] : general;
         if (type == 'd') return isoText(QString::fromUtf8(value).trimmed(), format, book->date1904);
         if (format.shows == Shows::Number && showsAsStored(first, last)) return QString::fromLatin1(first, last - first);
         double d = 0;
