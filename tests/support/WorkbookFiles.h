@@ -133,6 +133,7 @@ struct HandMadeXlsx {
     QString workbookExtra;   // inside <workbook>, before <sheets> (workbookPr, bookViews)
     QStringList sheetNames{QStringLiteral("Foaie1")};
     QList<QString> sheetData;  // the <sheetData> content of each sheet, elements written with prefix
+    QString beforeSheetData;   // in every sheet before <sheetData> (cols)
     QString sharedStrings;     // the <sst> content, or empty for none
     QString styles;            // the <styleSheet> content, or empty for none
 
@@ -173,7 +174,7 @@ struct HandMadeXlsx {
                                .toUtf8());
         for (int i = 0; i < sheetNames.size(); ++i)
             out << qMakePair(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
-                               part("worksheet", QStringLiteral("<%1>%2</%1>").arg(el("sheetData"), sheetData.value(i))));
+                               part("worksheet", beforeSheetData + QStringLiteral("<%1>%2</%1>").arg(el("sheetData"), sheetData.value(i))));
         if (!styles.isEmpty()) out << qMakePair(QStringLiteral("xl/styles.xml"), part("styleSheet", styles));
         if (!sharedStrings.isEmpty()) out << qMakePair(QStringLiteral("xl/sharedStrings.xml"), part("sst", sharedStrings));
         return out;

@@ -533,7 +533,8 @@ QString isoText(const QString& raw, const NumberFormat& format, bool date1904) {
         if (format.shows == Shows::TimeSeconds) return time.toString(QStringLiteral("hh:mm:ss"));
         return dateShown + time.toString(QStringLiteral(" hh:mm:ss"));
     case Shows::Number:
-    case Shows::ZeroPad: break;
+    case Shows::ZeroPad:
+    case Shows::Boolean: break;
     }
     // a number format over a date: the date, and its time when there is one
     if (!date.isValid()) return time.toString(QStringLiteral("hh:mm:ss"));
@@ -628,6 +629,7 @@ struct Workbook::Impl {
     struct Rels {
         QHash<QString, QString> byId;
         QHash<QString, QString> byType;  // the type's last path segment: "officeDocument", "styles", ...
+        QHash<QString, QString> typeById;
     };
     Rels readRels(const QString& part) const {
         struct Ctx {
@@ -646,8 +648,12 @@ struct Workbook::Impl {
                 const char* mode = attribute(atts, "TargetMode");
                 if (!target || (mode && std::strcmp(mode, "External") == 0)) return;
                 const QString t = normalisePath(c->base, QString::fromUtf8(target));
-                if (id) c->rels.byId.insert(QString::fromUtf8(id), t);
-                if (type) c->rels.byType.insert(QString::fromUtf8(type).section(QLatin1Char('/'), -1), t);
+                const QString kind = type ? QString::fromUtf8(type).section(QLatin1Char('/'), -1) : QString();
+                if (id) {
+                    c->rels.byId.insert(QString::fromUtf8(id), t);
+                    c->rels.typeById.insert(QString::fromUtf8(id), kind);
+                }
+                if (type) c->rels.byType.insert(kind, t);
             },
             [](void*, const XML_Char*) {}, nullptr, &ctx, pp);
         return ctx.rels;
@@ -684,8 +690,20 @@ struct Workbook::Impl {
             },
             [](void*, const XML_Char*) {}, nullptr, &ctx, pp);
         if (!found || names.isEmpty()) unreadable();
-        for (const QString& id : ctx.ids) sheetParts << rels.byId.value(id);
-        if (active < 0 || active >= names.size()) active = 0;
+        // chart sheets (and dialog or macro sheets) hold no rows: worksheets only, and the first of
+        // them when the workbook opens on another kind
+        const int activeTab = active;
+        active = 0;
+        QStringList worksheets;
+        for (int i = 0; i < ctx.ids.size(); ++i) {
+            const QString type = rels.typeById.value(ctx.ids[i]);
+            if (!type.isEmpty() && type != QLatin1String("worksheet")) continue;
+            if (i == activeTab) active = int(worksheets.size());
+            worksheets << names[i];
+            sheetParts << rels.byId.value(ctx.ids[i]);
+        }
+        names = worksheets;
+        if (names.isEmpty()) unreadable();
         readSharedStrings(rels.byType.value(QStringLiteral("sharedStrings")));
         readStyles(rels.byType.value(QStringLiteral("styles")));
     }
@@ -695,8 +713,10 @@ struct Workbook::Impl {
     // item (at most kMaxItemBytes) whatever the part's size, up to `most` inflated bytes. What lies
     // around the container is checked when the part ends. `handle` returns false to stop. False
     // when the archive has no such part.
+    // `before`, when given, gets the text before the container's start tag ahead of the first run.
     bool parseRuns(const QString& part, zip_uint64_t most, std::string_view container, std::string_view item,
-                   const std::function<bool(const pugi::xml_node& run)>& handle) const;
+                   const std::function<bool(const pugi::xml_node& run)>& handle,
+                   const std::function<void(std::string_view)>& before = {}) const;
 
     void readSharedStrings(const QString& part) {
         if (part.isEmpty()) return;
@@ -756,8 +776,11 @@ namespace {
 struct SheetRows {
     const Workbook::Impl* book = nullptr;
     const Workbook::RowCallback* row = nullptr;
+    QString sheetName;
     int rowNumber = 0;
     QStringList cells;
+    // the style of the cells without one of their own, by column: the columns' formats
+    std::vector<int> columnStyles;
     // the cell being read
     char type = 'n';  // the first letter of t: s(hared), i(nline), (s)t(r) as 'r', b, e, d, n
     int style = 0;
@@ -765,6 +788,7 @@ struct SheetRows {
     std::string collected;
 
     bool rows(const pugi::xml_node& run);
+    void readColumns(std::string_view beforeRows);
 
     QString cellText() const {
         const char* first = value.data();
@@ -786,8 +810,9 @@ struct SheetRows {
             if (type == 'e') return raw;
             if (type != 'd') return WorkbookCells::unescapeText(raw);  // a type no writer uses
         }
-        const NumberFormat format =
-            style >= 0 && std::size_t(style) < book->styles.size() ? book->styles[std::size_t(style)] : NumberFormat{};
+        static const NumberFormat general;
+        const NumberFormat& format =
+            style >= 0 && std::size_t(style) < book->styles.size() ? book->styles[std::size_t(style)] : general;
         if (type == 'd') return isoText(QString::fromUtf8(value).trimmed(), format, book->date1904);
         if (format.shows == Shows::Number && showsAsStored(first, last)) return QString::fromLatin1(first, last - first);
         double d = 0;
@@ -796,6 +821,21 @@ struct SheetRows {
         return format.shown(d, book->date1904);
     }
 };
+
+// A formula saved without its result (generators that do not calculate write none): a text
+// formula's result may be empty, so long as it is there.
+bool withoutResult(const pugi::xml_node& c) {
+    bool formula = false, result = false;
+    for (pugi::xml_node k = c.first_child(); k; k = k.next_sibling()) {
+        if (k.type() != pugi::node_element) continue;
+        formula = formula || isLocal(k, "f");
+        result = result || isLocal(k, "v");
+    }
+    const char* t = nullptr;
+    for (pugi::xml_attribute a = c.first_attribute(); a && !t; a = a.next_attribute())
+        if (std::strcmp(a.name(), "t") == 0) t = a.value();
+    return formula && !(result && t && std::strcmp(t, "str") == 0);
+}
 
 int columnOf(const char* ref) {
     int col = 0;
@@ -810,9 +850,43 @@ int columnOf(const char* ref) {
     return any ? col - 1 : -1;
 }
 
+// The columns' formats (<cols><col min max style>), which hold for the cells without a style
+// of their own. Excel writes the ranges in order without overlap; one reaching back fills only
+// the columns not yet filled, so that no list costs more than the sheet's columns.
+void SheetRows::readColumns(std::string_view beforeRows) {
+    const char* const b = beforeRows.data();
+    const char* const e = b + beforeRows.size();
+    Tag open, close;
+    if (findTag(b, e, "cols", TagKind::Start, open) != Scan::Found || open.empty ||
+        findTag(open.close, e, "cols", TagKind::End, close) != Scan::Found)
+        return;
+    std::string text(open.open, std::size_t(close.close - open.open));
+    pugi::xml_document doc;
+    if (!doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8))
+        book->unreadable();
+    int filled = 0;  // the columns filled so far, from the first
+    for (pugi::xml_node cols = doc.first_child(); cols; cols = cols.next_sibling()) {
+        if (cols.type() != pugi::node_element) continue;
+        for (pugi::xml_node col = cols.first_child(); col; col = col.next_sibling()) {
+            if (col.type() != pugi::node_element || !isLocal(col, "col")) continue;
+            const int style = col.attribute("style").as_int(0);
+            const int first = std::max(col.attribute("min").as_int(0), filled + 1);
+            const int last = std::min(col.attribute("max").as_int(0), kMaxColumns);
+            if (style <= 0 || first > last) continue;
+            columnStyles.resize(std::size_t(last), 0);
+            std::fill(columnStyles.begin() + (first - 1), columnStyles.end(), style);
+            filled = last;
+        }
+    }
+}
+
 bool SheetRows::rows(const pugi::xml_node& run) {
     for (pugi::xml_node r = run.first_child(); r; r = r.next_sibling()) {
         if (r.type() != pugi::node_element || !isLocal(r, "row")) continue;
+        // a row's format holds for its cells without their own, when the row says it is set
+        int rowStyle = -1;
+        if (const pugi::xml_attribute custom = r.attribute("customFormat"); custom && custom.as_bool())
+            rowStyle = r.attribute("s").as_int(0);
         if (const pugi::xml_attribute number = r.attribute("r")) {
             const char* v = number.value();
             int n = 0;
@@ -842,7 +916,10 @@ bool SheetRows::rows(const pugi::xml_node& run) {
             if (column >= kMaxColumns) book->unreadable();  // past XFD: no sheet Excel wrote
             // s, inlineStr, str, b, e, d, n
             type = !t ? 'n' : std::strcmp(t, "str") == 0 ? 'r' : t[0];
-            style = s ? std::atoi(s) : 0;
+            style = s ? std::atoi(s)
+                    : rowStyle >= 0 ? rowStyle
+                    : std::size_t(column) < columnStyles.size() ? columnStyles[std::size_t(column)]
+                                                                : 0;
             value = {};
             // most cells are <c ...><v>text</v></c>: taken in place, without the general walk
             const pugi::xml_node v = c.first_child();
@@ -854,6 +931,10 @@ bool SheetRows::rows(const pugi::xml_node& run) {
                 collected.clear();
                 collectText(c, false, false, false, 0, collected);
                 value = collected;
+                if (value.empty() && withoutResult(c)) {
+                    throw WorkbookError(
+                        WorkbookError::formulaWithoutResultMessage(book->path, sheetName, column, rowNumber));
+                }
             }
             if (value.empty()) continue;
             QString text = cellText();
@@ -870,7 +951,8 @@ bool SheetRows::rows(const pugi::xml_node& run) {
 }  // namespace
 
 bool Workbook::Impl::parseRuns(const QString& part, zip_uint64_t most, std::string_view container, std::string_view item,
-                               const std::function<bool(const pugi::xml_node& run)>& handle) const {
+                               const std::function<bool(const pugi::xml_node& run)>& handle,
+                               const std::function<void(std::string_view)>& before) const {
     const QByteArray name = part.toUtf8();
     const zip_int64_t index = zip_name_locate(zip.z, name.constData(), ZIP_FL_NOCASE);
     if (index < 0) return false;
@@ -923,6 +1005,7 @@ bool Workbook::Impl::parseRuns(const QString& part, zip_uint64_t most, std::stri
         return true;
     }
     outside.assign(buf.data(), std::size_t(tag.close - buf.data()));
+    if (before) before(outside);
     drop(std::size_t(tag.close - buf.data()));
     std::size_t scanned = 0;  // how much of buf is known to hold no whole item
 
@@ -969,9 +1052,11 @@ void Workbook::Impl::readXlsx(int index, const RowCallback& row) const {
     SheetRows rows;
     rows.book = this;
     rows.row = &row;
+    rows.sheetName = names.value(index);
     // no limit of its own: a sheet's rows are handed on, not held
     const auto handle = [&](const pugi::xml_node& run) { return rows.rows(run); };
-    if (!parseRuns(part, std::numeric_limits<zip_uint64_t>::max(), "sheetData", "row", handle)) unreadable();
+    const auto columns = [&](std::string_view beforeRows) { rows.readColumns(beforeRows); };
+    if (!parseRuns(part, std::numeric_limits<zip_uint64_t>::max(), "sheetData", "row", handle, columns)) unreadable();
 }
 
 // Running out of memory on a file is that file being unreadable, not the program's fault.

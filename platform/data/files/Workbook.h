@@ -13,9 +13,11 @@ namespace fl {
 // One rule for every cell of both kinds, the text an operator sees in a Romanian Excel:
 //   - text as stored (leading zeros and blanks kept); an empty text is an empty cell;
 //   - a number, a date or a time as its number format shows it (NumberFormat.h); a date or time
-//     stored as ISO text follows its format the same way;
+//     stored as ISO text follows its format the same way. A cell without a style of its own takes
+//     its row's (a row whose format is set), else its column's;
 //   - TRUE / FALSE, and an error cell's own text (#N/A).
-// An empty cell is a null QString.
+// An empty cell is a null QString. A formula saved without its result (as generators that do not
+// calculate save them) is refused with a message naming the sheet and the cell.
 //
 // A .xls file is read from its own records by a child process of the program's own, bounded in
 // time and memory, so that no damaged file can end the program (XlsReaderProcess.h).
@@ -45,8 +47,9 @@ public:
 
     Kind kind() const;
     QString path() const;
+    // The worksheets, chart sheets left out.
     QStringList sheetNames() const;
-    // The sheet the workbook opens on.
+    // The sheet the workbook opens on; the first worksheet when it opens on a chart.
     int activeSheet() const;
     // The index of the sheet of that name, or -1.
     int sheetIndex(const QString& name) const;

@@ -485,6 +485,7 @@ void XlsReader::cells(int index, bool texts, const std::function<void(int, int, 
     int stringRow = -1, stringColumn = 0;  // a formula whose text follows in a STRING record
     while (depth > 0) {
         if (!records.next(r)) damaged("no sheet EOF");
+        if (r.type == kEof && depth == 1 && stringRow >= 0) damaged("formula without its text result");
         if (r.type == kBof) ++depth;
         if (r.type == kEof) --depth;
         // a length that runs into another sheet would read that sheet's cells as this one's
@@ -496,7 +497,9 @@ void XlsReader::cells(int index, bool texts, const std::function<void(int, int, 
         const char* d = r.first().data();
         const auto cellAt = [&](std::size_t size) {
             r.need(size);
-            stringRow = -1;
+            // a formula's text result is the STRING record that follows it: without one the
+            // result is missing, not empty
+            if (stringRow >= 0) damaged("formula without its text result");
             return std::pair{u16(d), u16(d + 2)};
         };
         switch (r.type) {
@@ -548,6 +551,8 @@ void XlsReader::cells(int index, bool texts, const std::function<void(int, int, 
                 cell(rw, col, booleanText(v[2]));
             } else if (v[0] == 2) {
                 cell(rw, col, errorText(uchar(v[2])));
+            } else if (v[0] != 3) {  // 3: an empty text
+                damaged("formula result of no known kind");
             }
             break;
         }

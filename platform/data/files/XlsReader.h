@@ -7,9 +7,9 @@
 // 9-byte BOOLERR, a widened record of no use here), a last sector cut short (read as zero-padded).
 // Every length and offset is checked against the bytes it points into, and a file that breaks a
 // rule (a length past its stream, a loop in a chain or in the directory, a column past the
-// format's 256) throws XlsDamaged. Only the root storage's own workbook stream is read, never an
-// embedded object's. Even so it runs only in the reader's own child process
-// (XlsReaderProcess.h): a file never read before cannot end the program.
+// format's 256, a formula's text result missing) throws XlsDamaged. Only the root storage's own
+// workbook stream is read, never an embedded object's. Even so it runs only in the reader's own
+// child process (XlsReaderProcess.h): a file never read before cannot end the program.
 #include "NumberFormat.h"
 
 #include <QByteArray>

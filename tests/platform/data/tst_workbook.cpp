@@ -64,6 +64,33 @@ QString valueOf(const QString& path, const QString& name) {
     return found;
 }
 
+// The columns named (by the header) of a writer's CSV "as shown", as rowsOf has rows: "n: a|b".
+QStringList shownRows(const QString& csvPath, const QStringList& columns) {
+    QFile csv(csvPath);
+    if (!csv.open(QIODevice::ReadOnly)) return {QStringLiteral("<no %1>").arg(csvPath)};
+    const QList<QStringList> records = fl::WorkbookCells::csvRecords(QString::fromUtf8(csv.readAll()), QLatin1Char(','));
+    QStringList out;
+    for (int r = 0; r < records.size(); ++r) {
+        QStringList cells;
+        for (const QString& name : columns) cells << records[r].value(records[0].indexOf(name));
+        out << QStringLiteral("%1: %2").arg(r + 1).arg(cells.join(QLatin1Char('|')));
+    }
+    return out;
+}
+
+// rowsOf's rows cut to the columns given.
+QStringList rowsAs(const QStringList& rows, const QList<int>& columns) {
+    QStringList out;
+    for (const QString& row : rows) {
+        const qsizetype colon = row.indexOf(QLatin1String(": "));
+        const QStringList cells = row.mid(colon + 2).split(QLatin1Char('|'));
+        QStringList kept;
+        for (int c : columns) kept << cells.value(c);
+        out << row.left(colon + 2) + kept.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 // A cell written by both writers: a number, a Boolean or a text, with its number format.
 struct XlsCase {
     QString name;
@@ -189,6 +216,14 @@ const Mutation kMutations[] = {
     {"stream longer than the file", [](QByteArray& b) {
          const qsizetype directory = (qsizetype(le16(b, 0x30)) + 1) * 512;
          setLe32(b, directory + 128 + 0x78, 0x7FFFFFFF);
+         return true;
+     }},
+    {"formula's text result missing", [](QByteArray& b) {
+         // the number cell made a formula whose text result would follow in a STRING record
+         const qsizetype at = recordAt(b, 0x0203);
+         if (at < 0) return false;
+         setLe16(b, at, 0x0006);
+         b.replace(at + 10, 8, QByteArray("\0\0\0\0\0\0\xFF\xFF", 8));
          return true;
      }},
     {"cell past column 256", [](QByteArray& b) {
@@ -492,8 +527,10 @@ private slots:
             << "" << tr << ""
             << "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>0042</t></is></c><c r=\"B2\" t=\"str\"><f>A2&amp;\"x\"</f><v>0042x</v></c>"
                "<c r=\"C2\"><f>1/3</f><v>0.33333333333333331</v></c><c r=\"D2\" t=\"b\"><v>0</v></c><c r=\"E2\" t=\"e\"><v>#N/A</v></c>"
-               "<c r=\"F2\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c></row>"
-            << "" << "" << QStringList{"2: 0042|0042x|0.333333333333333|FALSE|#N/A|ab"};
+               "<c r=\"F2\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c>"
+               // LibreOffice's ="": an empty text result, not a missing one
+               "<c r=\"G2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"H2\"><v>1</v></c></row>"
+            << "" << "" << QStringList{"2: 0042|0042x|0.333333333333333|FALSE|#N/A|ab|~|1"};
         QTest::newRow("cells and rows without r")
             << "" << tr << "" << "<row><c><v>1</v></c><c><v>2</v></c><c r=\"E1\"><v>5</v></c><c><v>6</v></c></row><row><c><v>7</v></c></row>"
             << "" << "" << QStringList{"1: 1|2|~|~|5|6", "2: 7"};
@@ -1076,6 +1113,144 @@ open(sys.argv[1], "wb").write(header + struct.pack("<128I", *fat) + dirs + struc
                     }
             QVERIFY(compared >= 8);
         }
+    }
+
+    // Formats set on a whole column (<col style>) or on a row (<row s customFormat>) hold for
+    // the cells without a style of their own; a cell's own style, even s="0", wins over its row's,
+    // a row's over its column's. The files' writers and what they show: columns-gnumeric.xlsx is
+    // ssconvert's of fixtures/columns.gnumeric, columns-openpyxl.xlsx openpyxl's
+    // (fixtures/make_shown.sh), each beside its writer's CSV; the hand-made one as LibreOffice 7.4
+    // shows it. (In .xls every cell names its own format, Gnumeric's and LibreOffice's alike.)
+    void columnAndRowFormats_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Gnumeric") << "columns-gnumeric.xlsx"
+                                  << QStringList{"1: cod|cod de bare|data|pret", "2: 0012|0594123456789|15.03.2023|12.5",
+                                                 "3: 0007|5941234567890|31.12.2023|3", "4: 000345|000042|045000|000009"};
+        QTest::newRow("openpyxl") << "columns-openpyxl.xlsx"
+                                  << QStringList{"1: cod|cod de bare|data|pret", "2: 0012|0594123456789|15.03.2023|12.5",
+                                                 "3: 0007|5941234567890|31.12.2023|3", "4: 000345|000042|045000|000009",
+                                                 "5: 0008|0000000000009|15.03.2023|4"};
+        QTest::newRow("own style over row over column") << "" << QStringList{"1: 0012|12", "2: 000012|12|15.03.2023|000012", "3: 0012|~|~|12"};
+    }
+    void columnAndRowFormats() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        if (file.isEmpty()) {
+            HandMadeXlsx x;
+            x.beforeSheetData = "<cols><col min=\"1\" max=\"3\" width=\"10\" style=\"1\"/></cols>";
+            x.sheetData = {"<row r=\"1\"><c r=\"A1\"><v>12</v></c><c r=\"B1\" s=\"0\"><v>12</v></c></row>"
+                           "<row r=\"2\" s=\"2\" customFormat=\"1\"><c r=\"A2\"><v>12</v></c><c r=\"B2\" s=\"0\"><v>12</v></c>"
+                           "<c r=\"C2\" s=\"3\"><v>45000</v></c><c r=\"D2\"><v>12</v></c></row>"
+                           // a row's style without customFormat is no format of the row's
+                           "<row r=\"3\" s=\"2\"><c r=\"A3\"><v>12</v></c><c r=\"D3\"><v>12</v></c></row>"};
+            x.styles = "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"0000\"/><numFmt numFmtId=\"165\" formatCode=\"000000\"/>"
+                       "<numFmt numFmtId=\"166\" formatCode=\"dd.mm.yyyy\"/></numFmts>"
+                       "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/></cellXfs>";
+            file = path("styled.xlsx");
+            x.write(file);
+        } else {
+            QCOMPARE(shownRows(fixture(file + ".Coduri.csv"), {"cod", "cod de bare", "data"}),
+                     rowsAs(expected, {0, 1, 2}));
+            file = fixture(file);
+        }
+        QCOMPARE(rowsOf(file), expected);
+    }
+
+    // A number in a format whose integer part ends in two or more 0 placeholders reads as its
+    // writer shows it, its literal text and escapes kept, padding and trailing blanks left out,
+    // in .xlsx and .xls alike: padding-openpyxl.xlsx written by openpyxl, padding-lo.xls
+    // LibreOffice's .xls of it (fixtures/make_shown.sh), each beside LibreOffice's CSV.
+    void zeroPaddingFormats_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("expected");
+        const char* const cases[][2] = {
+            {"0000_ ", "0012"},           {"0000_);(0000)", "0012"},   {"(0000) for a negative", "(0012)"},
+            {"#0000", "0012"},            {"\"RO\"0000", "RO0012"},    {"00000\\-000", "00000-012"},
+            {"0000 ", "0012"},            {"00000-0000", "00000-0012"}, {"000-00-0000", "000-00-0012"},
+            {"000-00-0000 full", "123-45-6789"}, {"#0000 rounded", "0013"}, {"\"RO\"0000 negative", "-RO0012"},
+            {"00.00", "01.50"},
+        };
+        for (int i = 0; i < int(std::size(cases)); ++i) QTest::newRow(cases[i][0]) << i + 2 << QString::fromUtf8(cases[i][1]);
+    }
+    void zeroPaddingFormats() {
+        QFETCH(int, row);
+        QFETCH(QString, expected);
+        for (const QString file : {"padding-openpyxl.xlsx", "padding-lo.xls"}) {
+            const QStringList shown = shownRows(fixture(file + ".Coduri.csv"), {"valoare"});
+            QCOMPARE(shown.value(row - 1).trimmed(), QStringLiteral("%1: %2").arg(row).arg(expected));
+            Workbook wb(fixture(file));
+            QString got = QStringLiteral("<missing>");
+            wb.readSheet(0, [&](int n, const QStringList& cells) {
+                if (n == row) got = cells.value(1);
+                return n < row;
+            });
+            QVERIFY2(got == expected, qPrintable(file + ": " + got));
+        }
+    }
+
+    // A formula saved without its result (openpyxl stores none) is refused in words naming the
+    // sheet and its first such cell: formulas-openpyxl.xlsx, written by openpyxl
+    // (fixtures/make_openpyxl.py), and the same cell hand-made with no <v> at all.
+    void formulaWithoutResult_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("openpyxl: empty <v>") << "formulas-openpyxl.xlsx" << "Preturi" << 2 << 2 << "C2";
+        QTest::newRow("no <v>") << "" << "Foaie1" << 27 << 7 << "AB7";
+    }
+    void formulaWithoutResult() {
+        QFETCH(QString, file);
+        QFETCH(QString, sheet);
+        QFETCH(int, column);
+        QFETCH(int, row);
+        QFETCH(QString, cell);
+        if (file.isEmpty()) {
+            HandMadeXlsx x;
+            x.sheetData = {"<row r=\"7\"><c r=\"A7\"><v>5</v></c><c r=\"AB7\" t=\"str\"><f>A7&amp;\"x\"</f></c></row>"};
+            file = path("noresult.xlsx");
+            x.write(file);
+        } else {
+            file = fixture(file);
+        }
+        const Workbook wb(file);
+        try {
+            rowsOf(wb, wb.activeSheet());
+            QFAIL("read");
+        } catch (const WorkbookError& e) {
+            QCOMPARE(e.message(), WorkbookError::formulaWithoutResultMessage(file, sheet, column, row));
+            QVERIFY(e.message().contains("\"" + sheet + "\", celula " + cell + ",") && e.message().contains("salvati-l"));
+        }
+    }
+
+    // Chart sheets are no sheets to import: chart-openpyxl.xlsx (fixtures/make_openpyxl.py) opens
+    // on its chart, before two worksheets; the first worksheet is read.
+    void chartTabs() {
+        const Workbook wb(fixture("chart-openpyxl.xlsx"));
+        QCOMPARE(wb.sheetNames(), (QStringList{"Preturi", "Coduri"}));
+        QCOMPARE(wb.activeSheet(), 0);
+        QCOMPARE(rowsOf(wb, wb.activeSheet()), (QStringList{"1: cod|pret", "2: 0012|5"}));
+        QCOMPARE(rowsOf(wb, 1), (QStringList{"1: cod"}));
+    }
+
+    // A comparison's result that LibreOffice stores as a number in a format of its Boolean words
+    // ("ADEVĂRAT";"ADEVĂRAT";"FALS", and "TRUE";"TRUE";"FALSE" in English) reads TRUE / FALSE, as a
+    // typed Boolean does: boolean-lo.xlsx and .xls, LibreOffice's of fixtures/boolean.fods
+    // (fixtures/make_shown.sh). LibreOffice shows them in the format's words.
+    void booleanFormats_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xlsx") << "boolean-lo.xlsx";
+        QTest::newRow("xls") << "boolean-lo.xls";
+    }
+    void booleanFormats() {
+        QFETCH(QString, file);
+        const QStringList expected{"1: pret|scump|ieftin", "2: 150|TRUE|FALSE", "3: 50|FALSE|TRUE"};
+        QStringList shown = shownRows(fixture(file + ".Preturi.csv"), {"pret", "scump", "ieftin"});
+        shown.replaceInStrings(QString::fromUtf8("ADEVĂRAT"), "TRUE").replaceInStrings("FALS|", "FALSE|");
+        QCOMPARE(shown, expected);
+        QCOMPARE(rowsOf(fixture(file)), expected);
     }
 
     // What the .xls side refuses, the .xlsx side refuses too: rows repeated or going back, and a
