@@ -28,7 +28,7 @@ QDate typedDate(const QString& text) {
 
 QDateTime typedDateTime(const QString& text, bool wallClock) {
     const QString t = text.trimmed();
-    const Qt::TimeSpec spec = wallClock ? Qt::UTC : Qt::LocalTime;
+    const Qt::TimeSpec zone = wallClock ? Qt::UTC : Qt::LocalTime;
     static const QRegularExpression dated(QStringLiteral("^([^ T]+)(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?)?$"));
     if (const QRegularExpressionMatch m = dated.match(t); m.hasMatch()) {
         const QDate d = typedDate(m.captured(1));
@@ -36,12 +36,12 @@ QDateTime typedDateTime(const QString& text, bool wallClock) {
                              ? QTime(0, 0)
                              : QTime(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
                                      m.captured(5).isEmpty() ? 0 : m.captured(5).leftJustified(3, QLatin1Char('0')).toInt());
-        if (d.isValid() && tm.isValid()) return QDateTime(d, tm, spec);
+        if (d.isValid() && tm.isValid()) return QDateTime(d, tm, zone);
     }
     // an ISO text with its own offset names an instant: shown in the column's terms
     const QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!iso.isValid()) return {};
-    if (iso.timeSpec() == Qt::LocalTime) return QDateTime(iso.date(), iso.time(), spec);
+    if (iso.timeSpec() == Qt::LocalTime) return QDateTime(iso.date(), iso.time(), zone);
     return wallClock ? QDateTime(iso.date(), iso.time(), Qt::UTC) : iso.toLocalTime();
 }
 
